@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, starts the stand-in backend and the application against it.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup.sh
+
+PORT=${POS_RUN_PORT:-8765}
+BUILD=build-run
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOS_BUILD_TESTS=OFF \
+  -DPOS_BACKEND_URL="http://127.0.0.1:$PORT" -DPOS_CURRENCY_URL="http://127.0.0.1:$PORT" \
+  -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
+
+mkdir -p .data
+if [ -x "$BUILD/backend/pos_backend" ]; then
+  SEED=()
+  [ -f .data/backend.sqlite ] || SEED=(--seed-demo)
+  "$BUILD/backend/pos_backend" --port "$PORT" --data .data/backend.sqlite "${SEED[@]}" &
+  BACKEND=$!
+  trap 'kill $BACKEND 2>/dev/null || true' EXIT
+fi
+"$BUILD/sorvanta_desktop"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// A failure of the platform's secure store (no answer in time, locked keyring on write, ...).
+class SecureStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bearer token in the platform's secure store, under the one key "user_token".
+// Operations run one after another in the order they were issued.
+class AppSecured
+{
+public:
+    AppSecured() = delete;
+
+    // The stored token, or none when there is no entry. Throws SecureStoreError.
+    static QCoro::Task<std::optional<QString>> readString();
+    // Stores the token, replacing any earlier one. Throws SecureStoreError.
+    static QCoro::Task<> saveString(QString token);
+    // Deletes every entry of the application's store. Throws SecureStoreError.
+    static QCoro::Task<> clear();
+};

@@ -1,0 +1,1 @@
+// Anchors the test_support library; the helpers live beside this file.
