@@ -1,0 +1,235 @@
+#include "models/json_rules.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace JsonRules {
+
+namespace {
+
+std::string keyText(std::string_view key)
+{
+    return std::string(key);
+}
+
+const Json *find(const Json &object, std::string_view key)
+{
+    if (!object.is_object())
+        throw TypeError("expected a JSON object while reading \"" + keyText(key) + "\"");
+    const auto it = object.find(keyText(key));
+    return it == object.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+QString numberText(double value)
+{
+    if (std::isnan(value))
+        return u"NaN"_s;
+    if (std::isinf(value))
+        return value < 0 ? u"-Infinity"_s : u"Infinity"_s;
+
+    // Shortest round-trip digits and their decimal exponent: d.ddd x 10^exp.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    const bool negative = sci.front() == '-';
+    if (negative)
+        sci.erase(0, 1);
+    const auto ePos = sci.find('e');
+    std::string digits = sci.substr(0, ePos);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int exp = std::atoi(sci.c_str() + ePos + 1);
+
+    std::string out;
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21)) {
+        if (exp >= 0) {
+            const auto intLen = static_cast<std::size_t>(exp) + 1;
+            if (digits.size() <= intLen) {
+                out = digits + std::string(intLen - digits.size(), '0') + ".0";
+            } else {
+                out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+            }
+        } else {
+            out = "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+        }
+    } else {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += exp < 0 ? "e-" : "e+";
+        out += std::to_string(std::abs(exp));
+    }
+    if (negative)
+        out.insert(0, 1, '-');
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString moneyText(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString textForm(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+        return u"null"_s;
+    case Json::value_t::string:
+        return toQString(value.get_ref<const std::string &>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? u"true"_s : u"false"_s;
+    case Json::value_t::number_integer:
+        return QString::number(value.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(value.get<quint64>());
+    case Json::value_t::number_float:
+        return numberText(value.get<double>());
+    default:
+        return toQString(value.dump());
+    }
+}
+
+QString textForm(const Json &object, std::string_view key)
+{
+    const Json *v = find(object, key);
+    return v ? textForm(*v) : u"null"_s;
+}
+
+std::optional<double> parseReal(const QString &text)
+{
+    static const QRegularExpression number(u"^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"_s);
+    QString t = text.trimmed();
+    if (t == u"NaN"_s)
+        return std::nan("");
+    if (t == u"Infinity"_s || t == u"+Infinity"_s)
+        return HUGE_VAL;
+    if (t == u"-Infinity"_s)
+        return -HUGE_VAL;
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    const QByteArray bytes = t.toLatin1();
+    double out = 0;
+    const auto res = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), out);
+    if (res.ec == std::errc::result_out_of_range) {
+        // from_chars reports overflow and underflow; the text still names a number.
+        return std::strtod(bytes.constData(), nullptr);
+    }
+    if (res.ec != std::errc() || res.ptr != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<qint64> parseWhole(const QString &text)
+{
+    static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
+    QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double requiredReal(const Json &object, std::string_view key)
+{
+    const QString text = textForm(object, key);
+    const auto v = parseReal(text);
+    if (!v)
+        throw FormatError("\"" + keyText(key) + "\" is not a number: " + text.toStdString());
+    return *v;
+}
+
+qint64 requiredWhole(const Json &object, std::string_view key)
+{
+    const QString text = textForm(object, key);
+    const auto v = parseWhole(text);
+    if (!v)
+        throw FormatError("\"" + keyText(key) + "\" is not a whole number: " + text.toStdString());
+    return *v;
+}
+
+std::optional<QString> optionalText(const Json &object, std::string_view key)
+{
+    const Json *v = find(object, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_string())
+        throw TypeError("\"" + keyText(key) + "\" is not a text");
+    return toQString(v->get_ref<const std::string &>());
+}
+
+std::optional<qint64> optionalInt(const Json &object, std::string_view key)
+{
+    const Json *v = find(object, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (v->is_number_integer()) {
+        if (v->is_number_unsigned() && v->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+            throw FormatError("\"" + keyText(key) + "\" is out of range");
+        return v->get<qint64>();
+    }
+    throw TypeError("\"" + keyText(key) + "\" is not an integer");
+}
+
+std::optional<bool> optionalBool(const Json &object, std::string_view key)
+{
+    const Json *v = find(object, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_boolean())
+        throw TypeError("\"" + keyText(key) + "\" is not a boolean");
+    return v->get<bool>();
+}
+
+const Json *optionalObject(const Json &object, std::string_view key)
+{
+    const Json *v = find(object, key);
+    if (!v || v->is_null())
+        return nullptr;
+    if (!v->is_object())
+        throw TypeError("\"" + keyText(key) + "\" is not an object");
+    return v;
+}
+
+const Json *optionalArray(const Json &object, std::string_view key)
+{
+    const Json *v = find(object, key);
+    if (!v || v->is_null())
+        return nullptr;
+    if (!v->is_array())
+        throw TypeError("\"" + keyText(key) + "\" is not a list");
+    return v;
+}
+
+void requireObject(const Json &value, std::string_view what)
+{
+    if (!value.is_object())
+        throw TypeError(keyText(what) + " is not an object");
+}
+
+Json toJson(const QString &text)
+{
+    return Json(text.toStdString());
+}
+
+QString toQString(const std::string &utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+} // namespace JsonRules
