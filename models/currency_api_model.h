@@ -3,6 +3,7 @@
 #include "services/apis/service_result.h"
 
 #include <QList>
+#include <QString>
 
 #include <string_view>
 

@@ -1,0 +1,300 @@
+#include "models/json_rules.h"
+#include "models/products_model.h"
+#include "tests/support/json_patch.h"
+
+#include <QMap>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString sampleReply = uR"({"success":true,"message":"ok","products":[{
+    "product_id":9,"product_name":"قلم","product_code":"P-1","product_category":"أدوات",
+    "product_price":"12.50","product_cost":10,"product_quota":5,"product_sales":2,
+    "product_revenue":25,"product_profit":"5","product_dateCreated":"2025-03-01 18:00:00",
+    "product_dateModified":null,"history":[{"transaction_id":4,"transaction_type":"sale",
+    "transaction_dateCreated":"2025-03-01 18:00:00","transaction_dateModified":null,
+    "item_quantity":3,"item_price":"7.5","item_totalPrice":22.5}]}],
+    "categories":[{"category_title":"أدوات","category_type":"products"}]})"_s;
+
+QString opt(const std::optional<QString> &v)
+{
+    return v ? *v : u"none"_s;
+}
+template<class N> QString num(const std::optional<N> &v)
+{
+    if (!v)
+        return u"none"_s;
+    if constexpr (std::is_floating_point_v<N>)
+        return JsonRules::numberText(*v);
+    else
+        return QString::number(*v);
+}
+
+// The first product, its first history line and the first category, by JSON key.
+QMap<QString, QString> fields(const ProductsModel &m)
+{
+    QMap<QString, QString> f;
+    f.insert(u"products"_s, m.products ? QString::number(m.products->size()) : u"none"_s);
+    f.insert(u"categories"_s, QString::number(m.categories.size()));
+    if (!m.categories.isEmpty()) {
+        f.insert(u"category_title"_s, opt(m.categories.first().categoryTitle));
+        f.insert(u"category_type"_s, opt(m.categories.first().categoryType));
+    }
+    if (!m.products || m.products->isEmpty())
+        return f;
+    const Product &p = m.products->first();
+    f.insert(u"product_id"_s, num(p.productId));
+    f.insert(u"product_name"_s, opt(p.productName));
+    f.insert(u"product_code"_s, opt(p.productCode));
+    f.insert(u"product_category"_s, opt(p.productCategory));
+    f.insert(u"product_price"_s, num(p.productPrice));
+    f.insert(u"product_cost"_s, num(p.productCost));
+    f.insert(u"product_quota"_s, num(p.productQuota));
+    f.insert(u"product_sales"_s, num(p.productSales));
+    f.insert(u"product_revenue"_s, num(p.productRevenue));
+    f.insert(u"product_profit"_s, num(p.productProfit));
+    f.insert(u"product_dateCreated"_s, opt(p.productDateCreated));
+    f.insert(u"product_dateModified"_s, opt(p.productDateModified));
+    f.insert(u"history"_s, p.history ? QString::number(p.history->size()) : u"none"_s);
+    if (p.history && !p.history->isEmpty()) {
+        const ProductHistroyModel &h = p.history->first();
+        f.insert(u"transaction_type"_s, h.transactionType);
+        f.insert(u"transaction_dateCreated"_s, opt(h.transactionDateCreated));
+        f.insert(u"item_quantity"_s, h.itemQuantity);
+        f.insert(u"item_totalPrice"_s, h.itemTotalPrice);
+    }
+    return f;
+}
+
+Product dialogProduct()
+{
+    Product p;
+    p.productName = u"قلم"_s;
+    p.productCode = u"P-1"_s;
+    p.productCategory = u"أدوات"_s;
+    p.productCost = 12;
+    p.productPrice = 15.5;
+    p.productQuota = 5;
+    return p;
+}
+
+QString dumped(const Json &json)
+{
+    return JsonRules::toQString(json.dump());
+}
+
+} // namespace
+
+class TestProductsModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reading_data()
+    {
+        QTest::addColumn<QString>("pointer");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<ReadOutcome>("outcome");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+
+        const auto row = [](const char *name, const char *prefix, const char *key, const char *value,
+                            ReadOutcome o, const char *expected = "") {
+            QTest::newRow(name) << QString::fromLatin1(prefix) + QString::fromLatin1(key)
+                                << QString::fromUtf8(value) << o << QString::fromLatin1(key)
+                                << QString::fromUtf8(expected);
+        };
+        const char *product = "/products/0/";
+        const char *history = "/products/0/history/0/";
+        const char *category = "/categories/0/";
+        const char *reply = "/";
+        using enum ReadOutcome;
+        row("price text with zeros", product, "product_price", R"("12.50")", Value, "12.5");
+        row("price number", product, "product_price", "12.5", Value, "12.5");
+        row("price number with zeros", product, "product_price", "12.50", Value, "12.5");
+        row("price absent", product, "product_price", "<absent>", Format);
+        row("cost null", product, "product_cost", "null", Format);
+        row("profit absent", product, "product_profit", "<absent>", Format);
+        row("revenue word", product, "product_revenue", R"("lots")", Format);
+        row("quota integer", product, "product_quota", "5", Value, "5");
+        row("quota text", product, "product_quota", R"("5")", Type);
+        row("quota real", product, "product_quota", "5.0", Type);
+        row("quota absent", product, "product_quota", "<absent>", Value, "none");
+        row("sales null", product, "product_sales", "null", Value, "none");
+        row("id text", product, "product_id", R"("9")", Type);
+        row("id absent", product, "product_id", "<absent>", Value, "none");
+        row("name number", product, "product_name", "3", Type);
+        row("code absent", product, "product_code", "<absent>", Value, "none");
+        row("category boolean", product, "product_category", "false", Type);
+        row("date on two lines", product, "product_dateCreated", R"("2025-03-01 18:00:00")", Value,
+            "2025-03-01\n18:00:00");
+        row("only the first space", product, "product_dateCreated", R"("1 2 3")", Value, "1\n2 3");
+        row("date without space", product, "product_dateCreated", R"("2025-03-01")", Value, "2025-03-01");
+        row("date absent", product, "product_dateCreated", "<absent>", Value, "null");
+        row("date null", product, "product_dateModified", "null", Value, "null");
+        row("date number", product, "product_dateModified", "5", Value, "5");
+        row("history absent", product, "history", "<absent>", Value, "none");
+        row("history null", product, "history", "null", Value, "none");
+        row("history empty", product, "history", "[]", Value, "0");
+        row("history object", product, "history", "{}", Type);
+        row("history element not an object", product, "history", "[1]", Type);
+        row("line quantity number", history, "item_quantity", "3", Value, "3");
+        row("line quantity real", history, "item_quantity", "3.0", Value, "3.0");
+        row("line total absent", history, "item_totalPrice", "<absent>", Value, "null");
+        row("line type absent", history, "transaction_type", "<absent>", Value, "null");
+        row("line date number", history, "transaction_dateCreated", "5", Type);
+        row("line date absent", history, "transaction_dateCreated", "<absent>", Value, "none");
+        row("line modified number", history, "transaction_dateModified", "5", Type);
+        row("line modified text", history, "transaction_dateModified", R"("x")", Value);
+        row("line unit price list", history, "item_price", "[1]", Value);
+        row("line id object", history, "transaction_id", "{}", Value);
+        row("category title number", category, "category_title", "3", Type);
+        row("category type null", category, "category_type", "null", Value, "none");
+        row("categories absent", reply, "categories", "<absent>", Value, "0");
+        row("categories null", reply, "categories", "null", Value, "0");
+        row("categories text", reply, "categories", R"("a")", Type);
+        row("category not an object", reply, "categories", R"(["a"])", Type);
+        row("products absent", reply, "products", "<absent>", Value, "none");
+        row("products null", reply, "products", "null", Value, "none");
+        row("products empty", reply, "products", "[]", Value, "0");
+        row("product not an object", reply, "products", "[[]]", Type);
+        row("success text", reply, "success", R"("true")", Type);
+        row("message number", reply, "message", "1", Type);
+    }
+    void reading()
+    {
+        QFETCH(QString, pointer);
+        QFETCH(QString, value);
+        QFETCH(ReadOutcome, outcome);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        const Json reply = patched(parsed(sampleReply), pointer, value);
+        switch (outcome) {
+        case ReadOutcome::Value:
+            if (!expected.isEmpty())
+                QCOMPARE(fields(ProductsModel::fromJson(reply)).value(field), expected);
+            else
+                ProductsModel::fromJson(reply);
+            break;
+        case ReadOutcome::Format:
+            QVERIFY_THROWS_EXCEPTION(JsonRules::FormatError, ProductsModel::fromJson(reply));
+            break;
+        case ReadOutcome::Type:
+            QVERIFY_THROWS_EXCEPTION(JsonRules::TypeError, ProductsModel::fromJson(reply));
+            break;
+        }
+    }
+
+    void readsEveryField()
+    {
+        const QMap<QString, QString> expected {
+            {u"products"_s, u"1"_s},
+            {u"categories"_s, u"1"_s},
+            {u"category_title"_s, u"أدوات"_s},
+            {u"category_type"_s, u"products"_s},
+            {u"product_id"_s, u"9"_s},
+            {u"product_name"_s, u"قلم"_s},
+            {u"product_code"_s, u"P-1"_s},
+            {u"product_category"_s, u"أدوات"_s},
+            {u"product_price"_s, u"12.5"_s},
+            {u"product_cost"_s, u"10.0"_s},
+            {u"product_quota"_s, u"5"_s},
+            {u"product_sales"_s, u"2"_s},
+            {u"product_revenue"_s, u"25.0"_s},
+            {u"product_profit"_s, u"5.0"_s},
+            {u"product_dateCreated"_s, u"2025-03-01\n18:00:00"_s},
+            {u"product_dateModified"_s, u"null"_s},
+            {u"history"_s, u"1"_s},
+            {u"transaction_type"_s, u"sale"_s},
+            {u"transaction_dateCreated"_s, u"2025-03-01 18:00:00"_s},
+            {u"item_quantity"_s, u"3"_s},
+            {u"item_totalPrice"_s, u"22.5"_s},
+        };
+        QCOMPARE(fields(ProductsModel::fromJson(parsed(sampleReply))), expected);
+    }
+
+    void historyTypeAR_data()
+    {
+        QTest::addColumn<QString>("type"); // "<absent>": no key
+        QTest::addColumn<QString>("label");
+        QTest::newRow("sale") << u"sale"_s << u"مبيعات"_s;
+        QTest::newRow("inventory return") << u"inventory_return"_s << u"مرتجع مشتريات"_s;
+        QTest::newRow("sale return") << u"sale_return"_s << u"مرتجع مبيعات"_s;
+        QTest::newRow("inventory") << u"inventory"_s << u"مشتريات"_s;
+        QTest::newRow("expense") << u"expense"_s << u"مصروفات"_s;
+        QTest::newRow("cashout") << u"cashout"_s << u"سحب"_s;
+        QTest::newRow("deposit") << u"deposit"_s << u"إيداع"_s;
+        QTest::newRow("other text") << u"transfer"_s << u"إيداع"_s;
+        QTest::newRow("no type") << absentKey << u"إيداع"_s;
+    }
+    void historyTypeAR()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, label);
+        const QString value
+            = type == absentKey ? absentKey : JsonRules::toQString(Json(type.toStdString()).dump());
+        const Json line = patched(parsed(uR"({"transaction_type":"sale"})"_s), u"/transaction_type"_s, value);
+        QCOMPARE(ProductHistroyModel::fromJson(line).typeAR(), label);
+    }
+
+    void addJson_data()
+    {
+        QTest::addColumn<Product>("product");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("whole cost, fractional price, stock")
+            << dialogProduct()
+            << uR"({"product_name":"قلم","product_code":"P-1","product_cost":"12.0","product_price":"15.5",)"
+               uR"("product_category":"أدوات","product_quota":"5"})"_s;
+        Product p = dialogProduct();
+        p.productQuota.reset();
+        p.productId = 9; // never sent on add
+        QTest::newRow("no stock quantity")
+            << p
+            << uR"({"product_name":"قلم","product_code":"P-1","product_cost":"12.0","product_price":"15.5",)"
+               uR"("product_category":"أدوات","product_quota":"null"})"_s;
+        p = Product();
+        p.productCost = 1e-7;
+        p.productPrice = 1e21;
+        QTest::newRow("bulk row without texts")
+            << p
+            << uR"({"product_name":null,"product_code":null,"product_cost":"1e-7","product_price":"1e+21",)"
+               uR"("product_category":null,"product_quota":"null"})"_s;
+    }
+    void addJson()
+    {
+        QFETCH(Product, product);
+        QFETCH(QString, json);
+        QCOMPARE(dumped(product.addJson()), json);
+    }
+
+    void updateJson_data()
+    {
+        QTest::addColumn<Product>("product");
+        QTest::addColumn<QString>("json");
+        Product p = dialogProduct();
+        p.productId = 9;
+        QTest::newRow("edited product")
+            << p
+            << uR"({"product_id":"9","product_name":"قلم","product_cost":"12.0","product_price":"15.5",)"
+               uR"("product_category":"أدوات","product_code":"P-1"})"_s;
+        p.productCode.reset();
+        p.productId.reset();
+        p.productCategory.reset();
+        QTest::newRow("no id, code or category")
+            << p
+            << uR"({"product_id":"null","product_name":"قلم","product_cost":"12.0","product_price":"15.5",)"
+               uR"("product_category":null,"product_code":"null"})"_s;
+    }
+    void updateJson()
+    {
+        QFETCH(Product, product);
+        QFETCH(QString, json);
+        QCOMPARE(dumped(product.updateJson()), json);
+    }
+};
+
+Q_DECLARE_METATYPE(Product)
+
+QTEST_GUILESS_MAIN(TestProductsModel)
+#include "test_products_model.moc"
