@@ -222,6 +222,59 @@ void requireObject(const Json &value, std::string_view what)
         throw TypeError(keyText(what) + " is not an object");
 }
 
+namespace {
+
+void encodeInto(const Json &value, std::string &out)
+{
+    switch (value.type()) {
+    case Json::value_t::number_float: {
+        const double v = value.get<double>();
+        if (!std::isfinite(v))
+            throw FormatError("a number that is not finite has no JSON form");
+        out += numberText(v).toStdString();
+        break;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const auto &element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            encodeInto(element, out);
+        }
+        out += ']';
+        break;
+    }
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto &[key, element] : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += Json(key).dump();
+            out += ':';
+            encodeInto(element, out);
+        }
+        out += '}';
+        break;
+    }
+    default:
+        out += value.dump();
+        break;
+    }
+}
+
+} // namespace
+
+QString encode(const Json &value)
+{
+    std::string out;
+    encodeInto(value, out);
+    return toQString(out);
+}
+
 Json toJson(const QString &text)
 {
     return Json(text.toStdString());

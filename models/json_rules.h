@@ -60,6 +60,10 @@ const Json *optionalArray(const Json &object, std::string_view key);
 // Throws TypeError unless value is a JSON object (records read only objects).
 void requireObject(const Json &value, std::string_view what);
 
+// Compact JSON text with every real in the numberText form (15.0, 1e-7, 100000000000000000000.0).
+// NaN and infinities have no JSON form: FormatError.
+QString encode(const Json &value);
+
 // JSON text for a QString and back.
 Json toJson(const QString &text);
 QString toQString(const std::string &utf8);

@@ -44,6 +44,32 @@ private slots:
             QCOMPARE(*parseReal(text), value); // reads back to the same double
     }
 
+    void encode_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole real keeps .0") << uR"({"a":15.0,"b":7.5})"_s << uR"({"a":15.0,"b":7.5})"_s;
+        QTest::newRow("integers stay integers") << u"[3,-7,0]"_s << u"[3,-7,0]"_s;
+        QTest::newRow("large real has no exponent") << u"[1e20]"_s << u"[100000000000000000000.0]"_s;
+        QTest::newRow("small real") << u"[1e-7,0.000001]"_s << u"[1e-7,0.000001]"_s;
+        QTest::newRow("key order kept")
+            << uR"({"z":1,"a":null,"m":true})"_s << uR"({"z":1,"a":null,"m":true})"_s;
+        QTest::newRow("texts escaped") << QString::fromUtf8("{\"k\":\"a\\\"b\\\\ج\\n\"}")
+                                       << QString::fromUtf8("{\"k\":\"a\\\"b\\\\ج\\n\"}");
+        QTest::newRow("nested") << uR"([{"a":[1.5,{}]},[]])"_s << uR"([{"a":[1.5,{}]},[]])"_s;
+    }
+    void encode()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        QCOMPARE(JsonRules::encode(Json::parse(json.toStdString())), text);
+    }
+    void encodeRejectsNonFinite()
+    {
+        QVERIFY_THROWS_EXCEPTION(FormatError, JsonRules::encode(Json::array({std::nan("")})));
+        QVERIFY_THROWS_EXCEPTION(FormatError, JsonRules::encode(Json {{"k", HUGE_VAL}}));
+    }
+
     void moneyText_data()
     {
         QTest::addColumn<double>("value");
