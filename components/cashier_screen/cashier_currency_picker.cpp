@@ -1,0 +1,110 @@
+#include "components/cashier_screen/cashier_currency_picker.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QList<CurrencyData> &allCurrencies()
+{
+    static const QList<CurrencyData> table {
+        {u"EGP"_s, u"\u062C.\u0645"_s},
+        {u"AED"_s, u"\u062F.\u0625"_s},
+        {u"SAR"_s, u"\u0631.\u0633"_s},
+        {u"QAR"_s, u"\u0631.\u0642"_s},
+        {u"KWD"_s, u"\u062F.\u0643"_s},
+        {u"BHD"_s, u"\u062F.\u0628"_s},
+        {u"OMR"_s, u"\u0631.\u0639"_s},
+        {u"JOD"_s, u"\u062F.\u0627"_s},
+        {u"LBP"_s, u"\u0644.\u0644"_s},
+        {u"SYP"_s, u"\u0644.\u0633"_s},
+        {u"IQD"_s, u"\u0639.\u062F"_s},
+        {u"YER"_s, u"\u0631.\u064A"_s},
+        {u"ILS"_s, u"\u20AA"_s},
+        {u"LYD"_s, u"\u0644.\u062F"_s},
+        {u"TND"_s, u"\u062F.\u062A"_s},
+        {u"MAD"_s, u"\u062F.\u0645"_s},
+        {u"DZD"_s, u"\u062F.\u062C"_s},
+        {u"SDG"_s, u"\u062C.\u0633"_s},
+        {u"SOS"_s, u"S"_s},
+        {u"DJF"_s, u"Fdj"_s},
+        {u"KMF"_s, u"\u0641\u0631"_s},
+        {u"MRU"_s, u"\u0623.\u0645.\u0623"_s},
+        {u"USD"_s, u"$"_s},
+        {u"GBP"_s, u"\u00A3"_s},
+        {u"EUR"_s, u"\u20AC"_s},
+        {u"JPY"_s, u"\u00A5"_s},
+        {u"CNY"_s, u"\u00A5"_s},
+        {u"INR"_s, u"\u20B9"_s},
+        {u"CAD"_s, u"C$"_s},
+        {u"AUD"_s, u"A$"_s},
+        {u"CHF"_s, u"CHF"_s},
+        {u"SEK"_s, u"kr"_s},
+        {u"NOK"_s, u"kr"_s},
+        {u"DKK"_s, u"kr"_s},
+        {u"NZD"_s, u"NZ$"_s},
+        {u"SGD"_s, u"S$"_s},
+        {u"HKD"_s, u"HK$"_s},
+        {u"KRW"_s, u"\u20A9"_s},
+        {u"MYR"_s, u"RM"_s},
+        {u"THB"_s, u"\u0E3F"_s},
+        {u"IDR"_s, u"Rp"_s},
+        {u"PHP"_s, u"\u20B1"_s},
+        {u"VND"_s, u"\u20AB"_s},
+        {u"BDT"_s, u"\u09F3"_s},
+        {u"PKR"_s, u"\u20A8"_s},
+        {u"LKR"_s, u"\u20A8"_s},
+        {u"TRY"_s, u"\u20BA"_s},
+        {u"IRR"_s, u"\uFDFC"_s},
+        {u"AFN"_s, u"\u060B"_s},
+        {u"RUB"_s, u"\u20BD"_s},
+        {u"UAH"_s, u"\u20B4"_s},
+        {u"PLN"_s, u"z\u0142"_s},
+        {u"CZK"_s, u"K\u010D"_s},
+        {u"HUF"_s, u"Ft"_s},
+        {u"RON"_s, u"lei"_s},
+        {u"BGN"_s, u"\u043B\u0432"_s},
+        {u"EUR"_s, u"\u20AC"_s},
+        {u"RSD"_s, u"\u0434\u0438\u043D"_s},
+        {u"BAM"_s, u"KM"_s},
+        {u"MKD"_s, u"\u0434\u0435\u043D"_s},
+        {u"ALL"_s, u"L"_s},
+        {u"EUR"_s, u"\u20AC"_s},
+        {u"EUR"_s, u"\u20AC"_s},
+        {u"EUR"_s, u"\u20AC"_s},
+        {u"BRL"_s, u"R$"_s},
+        {u"ARS"_s, u"$"_s},
+        {u"MXN"_s, u"$"_s},
+        {u"CLP"_s, u"$"_s},
+        {u"COP"_s, u"$"_s},
+        {u"PEN"_s, u"S/"_s},
+        {u"UYU"_s, u"$U"_s},
+        {u"PYG"_s, u"\u20B2"_s},
+        {u"ZAR"_s, u"R"_s},
+        {u"NGN"_s, u"\u20A6"_s},
+        {u"KES"_s, u"KSh"_s},
+        {u"GHS"_s, u"\u20B5"_s},
+        {u"ETB"_s, u"Br"_s},
+        {u"UGX"_s, u"USh"_s},
+        {u"TZS"_s, u"TSh"_s},
+        {u"RWF"_s, u"FRw"_s},
+        {u"ZMW"_s, u"ZK"_s},
+        {u"MWK"_s, u"MK"_s},
+        {u"BWP"_s, u"P"_s},
+        {u"SZL"_s, u"L"_s},
+        {u"LSL"_s, u"L"_s},
+        {u"MUR"_s, u"\u20A8"_s},
+        {u"SCR"_s, u"\u20A8"_s},
+        {u"MGA"_s, u"Ar"_s},
+    };
+    return table;
+}
+
+std::optional<CurrencyData> currencyBySymbol(const QString &symbol)
+{
+    const auto &table = allCurrencies();
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [&](const CurrencyData &row) { return row.symbol == symbol; });
+    if (it == table.end())
+        return std::nullopt;
+    return *it;
+}

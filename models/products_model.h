@@ -1,0 +1,72 @@
+#pragma once
+
+#include "services/apis/service_result.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One line of a product's history: a transaction line that moved the product.
+class ProductHistroyModel
+{
+public:
+    QString transactionType = QStringLiteral("null");
+    std::optional<QString> transactionDateCreated;
+    QString itemQuantity = QStringLiteral("null");
+    QString itemTotalPrice = QStringLiteral("null");
+
+    static ProductHistroyModel fromJson(const Json &json);
+    QString typeAR() const;
+};
+
+// One category of the catalogue.
+class CategoryModel
+{
+public:
+    std::optional<QString> categoryTitle;
+    // "products" for the categories the products page offers.
+    std::optional<QString> categoryType;
+
+    static CategoryModel fromJson(const Json &json);
+};
+
+// One stock item. Every field is unset on a product built field by field.
+class Product
+{
+public:
+    std::optional<qint64> productId;
+    std::optional<QString> productName;
+    std::optional<QString> productCode;
+    std::optional<QString> productCategory;
+    std::optional<double> productPrice;
+    std::optional<double> productCost;
+    std::optional<qint64> productQuota;
+    std::optional<qint64> productSales;
+    std::optional<double> productRevenue;
+    std::optional<double> productProfit;
+    // Date and time on two lines; "null" when the reply had none.
+    std::optional<QString> productDateCreated;
+    std::optional<QString> productDateModified;
+    // None when the reply had no history (not the same as an empty one).
+    std::optional<QList<ProductHistroyModel>> history;
+
+    static Product fromJson(const Json &json);
+
+    // A new product: every value a JSON text, or null for an unset name, code or category.
+    Json addJson() const;
+    // A changed product: never carries the stock quantity. Values are texts, or null for an unset
+    // name or category.
+    Json updateJson() const;
+};
+
+// The catalogue reply.
+class ProductsModel
+{
+public:
+    // None when the reply has no "products".
+    std::optional<QList<Product>> products;
+    QList<CategoryModel> categories;
+
+    static ProductsModel fromJson(const Json &json);
+};
