@@ -2,7 +2,9 @@
 
 #include "models/clients_model.h"
 #include "models/configs_model.h"
+#include "models/products_model.h"
 #include "models/transactions_model.h"
+#include "models/treasury_model.h"
 #include "models/users_model.h"
 #include "models/vendors_model.h"
 
@@ -20,9 +22,11 @@ public:
     static std::optional<Users> currentUser;
     static std::optional<Vendors> currentVendor;
     static std::optional<ConfigsModel> configs;
+    static std::optional<ProductsModel> productsModel;
     static std::optional<ClientsModel> clientsModel;
     static std::optional<UsersModel> usersModel;
     static std::optional<TransactionsModel> transactionsModel;
+    static std::optional<TreasuryModel> treasuryModel;
     // None means the walk-in cash customer.
     static std::optional<Client> selectedClient;
     static QString selectedCategory;

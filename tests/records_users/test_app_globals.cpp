@@ -15,9 +15,11 @@ private slots:
         QVERIFY(!AppGlobals::currentUser);
         QVERIFY(!AppGlobals::currentVendor);
         QVERIFY(!AppGlobals::configs);
+        QVERIFY(!AppGlobals::productsModel);
         QVERIFY(!AppGlobals::clientsModel);
         QVERIFY(!AppGlobals::usersModel);
         QVERIFY(!AppGlobals::transactionsModel);
+        QVERIFY(!AppGlobals::treasuryModel);
         QVERIFY(!AppGlobals::selectedClient);
         QCOMPARE(AppGlobals::selectedCategory, QString(u""_s));
         QVERIFY(AppGlobals::selectedPermissions.isEmpty());
