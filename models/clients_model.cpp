@@ -1,0 +1,186 @@
+#include "models/clients_model.h"
+
+#include "models/json_rules.h"
+#include "src/app_globals.h"
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace JsonRules;
+
+namespace {
+
+Json textOrNull(const std::optional<QString> &text)
+{
+    return text ? JsonRules::toJson(*text) : Json(nullptr);
+}
+
+double paidOf(const Transactions &tx)
+{
+    return tx.transactionCashAmount.value_or(0.0) + tx.transactionBankAmount.value_or(0.0);
+}
+
+bool typeIn(const Transactions &tx, QLatin1StringView a, QLatin1StringView b)
+{
+    return tx.transactionType && (*tx.transactionType == a || *tx.transactionType == b);
+}
+
+// Amounts are money: 0.1 + 0.2 pays 0.3.
+bool differsToTheCent(double a, double b)
+{
+    return std::round(a * 100.0) != std::round(b * 100.0);
+}
+
+} // namespace
+
+Client Client::fromJson(const Json &json)
+{
+    requireObject(json, "a client");
+    Client c;
+    c.clientId = textForm(json, "client_id");
+    c.clientName = textForm(json, "client_name");
+    c.clientPhone = textForm(json, "client_phone");
+    c.clientPhone2 = textForm(json, "client_phone2");
+    c.clientAddress = textForm(json, "client_address");
+    c.clientEmail = textForm(json, "client_email");
+    c.clientGender = textForm(json, "client_gender");
+    optionalText(json, "client_image");
+    c.clientType = optionalText(json, "client_type");
+    c.clientDateCreated = textForm(json, "client_dateCreated");
+    if (const Json *list = optionalArray(json, "transactions")) {
+        QList<Transactions> transactions;
+        for (const Json &element : *list)
+            transactions.append(Transactions::fromJson(element));
+        c.transactions = transactions;
+    }
+    return c;
+}
+
+Json Client::toJson(const std::optional<QString> &balance) const
+{
+    Json json = Json::object();
+    json["client_id"] = textOrNull(clientId);
+    json["client_name"] = textOrNull(clientName);
+    json["client_phone"] = textOrNull(clientPhone);
+    json["client_phone2"] = textOrNull(clientPhone2);
+    json["client_address"] = textOrNull(clientAddress);
+    json["client_email"] = textOrNull(clientEmail);
+    json["client_gender"] = textOrNull(clientGender);
+    json["client_type"] = textOrNull(clientType);
+    if (balance)
+        json["client_balance"] = JsonRules::toJson(*balance);
+    return json;
+}
+
+double Client::totalPaid() const
+{
+    double sum = 0.0;
+    if (transactions) {
+        for (const Transactions &tx : *transactions) {
+            if (typeIn(tx, "sale"_L1, "inventory"_L1))
+                sum += paidOf(tx);
+        }
+    }
+    return sum;
+}
+
+double Client::totalPrice() const
+{
+    double sum = 0.0;
+    if (transactions) {
+        for (const Transactions &tx : *transactions) {
+            if (typeIn(tx, "sale"_L1, "inventory"_L1))
+                sum += tx.transactionPrice.value_or(0.0);
+        }
+    }
+    return sum;
+}
+
+double Client::totalLeft() const
+{
+    return totalPrice() - totalPaid();
+}
+
+double Client::totalReturned() const
+{
+    double sum = 0.0;
+    if (transactions) {
+        for (const Transactions &tx : *transactions) {
+            if (typeIn(tx, "sale_return"_L1, "inventory_return"_L1))
+                sum += paidOf(tx);
+        }
+    }
+    return sum;
+}
+
+bool Client::isDebit() const
+{
+    if (!transactions)
+        return false;
+    for (const Transactions &tx : *transactions) {
+        if (differsToTheCent(paidOf(tx), tx.transactionPrice.value_or(0.0)))
+            return true;
+    }
+    return false;
+}
+
+bool Client::isSupplier() const
+{
+    return clientType == u"supplier"_s;
+}
+
+QString Client::statusAr() const
+{
+    if (!transactions || transactions->isEmpty())
+        return u"لا توجد معاملات"_s;
+    return isDebit() ? u"مستحق المدفوعات"_s : u"مكتمل المدفوعات"_s;
+}
+
+QString Client::typeAR() const
+{
+    return isSupplier() ? u"مورد"_s : u"عميل"_s;
+}
+
+QList<Transactions> Client::txs() const
+{
+    QList<Transactions> mine;
+    const auto &model = AppGlobals::transactionsModel;
+    if (!model || !model->transactions || !clientId)
+        return mine;
+    for (const Transactions &tx : *model->transactions) {
+        if (tx.transactionClientId == clientId)
+            mine.append(tx);
+    }
+    return mine;
+}
+
+ClientsModel ClientsModel::fromJson(const Json &json)
+{
+    requireObject(json, "the clients reply");
+    ClientsModel m;
+    m.success = optionalBool(json, "success");
+    m.message = optionalText(json, "message");
+    if (const Json *list = optionalArray(json, "clients")) {
+        QList<Client> clients;
+        for (const Json &element : *list)
+            clients.append(Client::fromJson(element));
+        m.clients = clients;
+    }
+    return m;
+}
+
+Json ClientsModel::toJson() const
+{
+    Json json = Json::object();
+    json["success"] = success ? Json(*success) : Json(nullptr);
+    json["message"] = textOrNull(message);
+    if (clients) {
+        Json list = Json::array();
+        for (const Client &c : *clients)
+            list.push_back(c.toJson());
+        json["clients"] = list;
+    } else {
+        json["clients"] = nullptr;
+    }
+    return json;
+}
