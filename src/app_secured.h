@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -14,7 +15,8 @@ public:
 };
 
 // The bearer token in the platform's secure store, under the one key "user_token".
-// Operations run one after another in the order they were issued.
+// Operations run one after another in the order they were issued; each gives up with
+// SecureStoreError when the store has not answered within the time limit.
 class AppSecured
 {
 public:
@@ -26,4 +28,16 @@ public:
     static QCoro::Task<> saveString(QString token);
     // Deletes every entry of the application's store. Throws SecureStoreError.
     static QCoro::Task<> clear();
+
+    static constexpr std::chrono::milliseconds defaultTimeLimit {10000};
+
+    // Test seams: a store of its own per test program, and a shorter wait for a dead keyring.
+    static void setServiceName(const QString &service);
+    static void setTimeLimit(std::chrono::milliseconds limit);
+
+private:
+    class SecureStorage;
+    static SecureStorage &storage();
+
+    static SecureStorage *_secureStorage;
 };
