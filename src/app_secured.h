@@ -16,7 +16,8 @@ public:
 
 // The bearer token in the platform's secure store, under the one key "user_token".
 // Operations run one after another in the order they were issued; each gives up with
-// SecureStoreError when the store has not answered within the time limit.
+// SecureStoreError when the store has not answered within the time limit. One that gave up may
+// still be carried out by the keyring later, in its place in that order.
 class AppSecured
 {
 public:

@@ -14,7 +14,7 @@
 // QCoro::waitFor (0.8) swallows a thrown failure and then waits forever. A task that does not
 // finish within the limit aborts the test program instead of hanging it.
 template<typename T>
-T waitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(60))
+T waitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     QEventLoop loop;
     bool done = false;
