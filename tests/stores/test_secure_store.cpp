@@ -145,4 +145,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSecureStore)
-#include "tst_secure_store.moc"
+#include "test_secure_store.moc"

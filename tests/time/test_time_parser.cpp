@@ -53,4 +53,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTimeParser)
-#include "tst_time_parser.moc"
+#include "test_time_parser.moc"

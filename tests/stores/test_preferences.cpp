@@ -97,4 +97,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPreferences)
-#include "tst_preferences.moc"
+#include "test_preferences.moc"
