@@ -1,0 +1,76 @@
+#pragma once
+
+#include "services/apis/endpoints.h"
+#include "services/apis/request_body.h"
+#include "services/apis/service_result.h"
+
+#include <QCoroTask>
+#include <QLoggingCategory>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+Q_DECLARE_LOGGING_CATEGORY(lcBackend)
+
+// A request that could not be built, sent or answered, thrown by endpoints whose failure rule
+// guards only the decoding of the reply.
+class RequestError : public std::runtime_error
+{
+public:
+    explicit RequestError(const QString &description);
+    QString description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// The failure texts callers recognise; made here and nowhere else.
+namespace FailureText {
+QString plain(); // "error"
+QString status(int httpStatus); // "error: 409"
+QString described(const QString &description); // "error <description>"
+} // namespace FailureText
+
+// What every backend call shares: address, token header, body kinds, reply decoding, status rules
+// and failure rules, debug-log lines. A service method is one send() with its endpoint and body.
+class RequestFrame
+{
+public:
+    RequestFrame() = delete;
+
+    // Reads the decoded reply inside the guarded steps (for example into a record); whatever it
+    // throws is handled by the endpoint's failure rule.
+    using ReplyReader = std::function<void(const Json &)>;
+    // Where the token comes from; AppSecured::readString unless replaced for tests.
+    using TokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    struct Call
+    {
+        EndpointId endpoint;
+        BodyBuilder body = {};
+        ReplyReader reader = {};
+        QString pathArgument = {}; // the lower-case currency code of the currency-rate request
+    };
+
+    // Completes with the decoded reply, a failure text, or none (F3). Throws SecureStoreError when
+    // the token cannot be read, and RequestError under F4 when the request cannot be sent.
+    static QCoro::Task<ServiceResult> send(Call call);
+    static QCoro::Task<ServiceResult> send(EndpointId endpoint, BodyBuilder body = {},
+                                           ReplyReader reader = {});
+
+    // The address a call goes to, or an invalid QUrl when the base address cannot be used.
+    static QUrl address(EndpointId endpoint, const QString &pathArgument = {});
+
+    // Test seams; an empty QUrl or an empty function restores the build settings.
+    static void setBaseUrlForTesting(const QUrl &url);
+    static void setCurrencyUrlForTesting(const QUrl &url);
+    static void setTokenSourceForTesting(TokenSource source);
+
+private:
+    static QNetworkAccessManager *network();
+};
