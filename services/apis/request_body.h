@@ -48,8 +48,9 @@ struct MultipartField
 };
 using MultipartFields = QList<MultipartField>;
 
-// The entries of a JSON object as multipart text fields, in key order: a text unchanged, an integer
-// as its digits, null as "null", a boolean as "true"/"false", other numbers as their shortest text.
+// The entries of a JSON object as multipart text fields, in key order, each in its text form
+// (JsonRules::textForm): a text unchanged, an integer as its digits, a real in its shortest form,
+// null unset (sent as "null").
 // Throws std::invalid_argument for an array or object value, or when json is not an object.
 MultipartFields multipartFieldsFromJson(const Json &object);
 
@@ -61,7 +62,8 @@ struct MultipartBody
     std::optional<QString> filePath;
 };
 
-// A JSON text body (the frame writes the text; a value that cannot be written is a body failure).
+// A JSON text body, written by JsonRules::encode (reals as 15.0, 1e-7); a value that cannot be
+// written (bad UTF-8, NaN) is a body failure.
 struct JsonBody
 {
     Json json;

@@ -1,6 +1,7 @@
 #include "services/apis/request_frame.h"
 
 #include "build_settings.h"
+#include "models/json_rules.h"
 #include "src/app_secured.h"
 
 #include <QCoreApplication>
@@ -242,7 +243,7 @@ Prepared prepare(const Endpoint &ep, const RequestFrame::Call &call, const std::
         const auto *json = std::get_if<JsonBody>(&body);
         if (!json)
             bodyMismatch();
-        p.bytes = QByteArray::fromStdString(json->json.dump());
+        p.bytes = JsonRules::encode(json->json).toUtf8();
         p.request.setRawHeader("Content-Type",
                                ep.body == BodyKind::JsonTextJsonType
                                    ? QByteArray("application/json")

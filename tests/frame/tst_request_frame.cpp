@@ -1,12 +1,14 @@
 #include "services/apis/request_frame.h"
 #include "src/app_secured.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/wait_task.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,7 +66,7 @@ QCoro::Task<Outcome> runCall(RequestFrame::Call call)
 
 Outcome call(RequestFrame::Call c)
 {
-    return QCoro::waitFor(runCall(std::move(c)));
+    return waitTask(runCall(std::move(c)), std::chrono::seconds(20));
 }
 
 // A valid body of the endpoint's kind.
@@ -361,6 +363,9 @@ void TestRequestFrame::replies_data()
         << describedFailure(E::CreateTransaction, R()).withBody([] {
                return RequestBody(JsonBody {Json("\xff")});
            });
+    QTest::newRow("JSON body with NaN fails F1") << describedFailure(E::CreateTransaction, R()).withBody([] {
+        return RequestBody(JsonBody {Json {{"x", std::numeric_limits<double>::quiet_NaN()}}});
+    });
     QTest::newRow("missing file fails F1") << describedFailure(E::Register, R()).withBody([] {
         return RequestBody(MultipartBody {{}, u"/nonexistent/logo.png"_s});
     });
@@ -485,18 +490,21 @@ void TestRequestFrame::requests_data()
                      {{"Content-Type", "text/plain; charset=utf-8"}},
                      {},
                      R"({"client_ids":[12,15]})"};
-    QTest::newRow("JSON text in UTF-8")
-        << WireCase {E::CreateTransaction,
-                     [] {
-                         return RequestBody(JsonBody {
-                             Json {{"transaction_comment", "بيع"}, {"transaction_price", "35.00"}}});
-                     },
-                     u"t"_s,
-                     "POST",
-                     base + u"cashier/create_transaction.php"_s,
-                     {{"Content-Type", "text/plain; charset=utf-8"}},
-                     {},
-                     utf8(u8R"({"transaction_comment":"بيع","transaction_price":"35.00"})")};
+    QTest::newRow("JSON text in UTF-8") << WireCase {
+        E::CreateTransaction,
+        [] {
+            return RequestBody(JsonBody {Json {
+                {"transaction_comment", "بيع"},
+                {"transaction_price", "35.00"},
+                {"transaction_items", Json::array({Json {{"item_cost", 15.0}, {"item_price", 1e-7}}})}}});
+        },
+        u"t"_s,
+        "POST",
+        base + u"cashier/create_transaction.php"_s,
+        {{"Content-Type", "text/plain; charset=utf-8"}},
+        {},
+        utf8(
+            u8R"({"transaction_comment":"بيع","transaction_price":"35.00","transaction_items":[{"item_cost":15.0,"item_price":1e-7}]})")};
     QTest::newRow("product deletion with JSON content type")
         << WireCase {E::DeleteProduct,
                      [] {
