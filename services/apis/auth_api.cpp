@@ -3,9 +3,10 @@
 #include "models/json_rules.h"
 #include "services/apis/request_frame.h"
 
-#include <stdexcept>
-
 using namespace Qt::Literals::StringLiterals;
+
+// These methods hand back the frame's task rather than awaiting it: the arguments live in the
+// body builders, which the frame keeps until the call ends.
 
 namespace {
 
@@ -26,18 +27,18 @@ FormFields formFromJson(const Json &object)
 
 QCoro::Task<ServiceResult> AuthApi::tokenChecker()
 {
-    co_return co_await RequestFrame::send(EndpointId::TokenChecker);
+    return RequestFrame::send(EndpointId::TokenChecker);
 }
 
 QCoro::Task<ServiceResult> AuthApi::loginUser(Users user)
 {
-    co_return co_await RequestFrame::send(EndpointId::Login,
-                                          [user] { return RequestBody(formFromJson(user.loginJson())); });
+    return RequestFrame::send(
+        EndpointId::Login, [user = std::move(user)] { return RequestBody(formFromJson(user.loginJson())); });
 }
 
 QCoro::Task<ServiceResult> AuthApi::resetPassword(QString email)
 {
-    co_return co_await RequestFrame::send(EndpointId::ResetPassword, [email] {
+    return RequestFrame::send(EndpointId::ResetPassword, [email = std::move(email)] {
         return RequestBody(FormFields {{u"user_email"_s, email}});
     });
 }
@@ -45,8 +46,11 @@ QCoro::Task<ServiceResult> AuthApi::resetPassword(QString email)
 QCoro::Task<ServiceResult> AuthApi::createOwner(QString address, QString shopName,
                                                 std::optional<QString> logoPath, Users user)
 {
-    co_return co_await RequestFrame::send(EndpointId::Register, [address, shopName, logoPath, user] {
-        return RequestBody(
-            MultipartBody {multipartFieldsFromJson(user.ownerCreationJson(address, shopName)), logoPath});
-    });
+    return RequestFrame::send(
+        EndpointId::Register,
+        [address = std::move(address), shopName = std::move(shopName), logoPath = std::move(logoPath),
+         user = std::move(user)] {
+            return RequestBody(
+                MultipartBody {multipartFieldsFromJson(user.ownerCreationJson(address, shopName)), logoPath});
+        });
 }

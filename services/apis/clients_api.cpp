@@ -2,22 +2,26 @@
 
 #include "services/apis/request_frame.h"
 
+// These methods hand back the frame's task rather than awaiting it: the arguments live in the
+// body builders, which the frame keeps until the call ends.
+
 QCoro::Task<ServiceResult> ClientsApi::fetchClients()
 {
-    co_return co_await RequestFrame::send(EndpointId::ShowClients);
+    return RequestFrame::send(EndpointId::ShowClients);
 }
 
 QCoro::Task<ServiceResult> ClientsApi::manageClients(QString balance, Client client, bool edit)
 {
-    co_return co_await RequestFrame::send(
-        edit ? EndpointId::EditClient : EndpointId::AddClient, [balance, client] {
+    return RequestFrame::send(
+        edit ? EndpointId::EditClient : EndpointId::AddClient,
+        [balance = std::move(balance), client = std::move(client)] {
             return RequestBody(MultipartBody {multipartFieldsFromJson(client.toJson(balance)), std::nullopt});
         });
 }
 
 QCoro::Task<ServiceResult> ClientsApi::deleteClient(QList<qint64> ids)
 {
-    co_return co_await RequestFrame::send(EndpointId::DeleteClient, [ids] {
+    return RequestFrame::send(EndpointId::DeleteClient, [ids = std::move(ids)] {
         Json list = Json::array();
         for (const qint64 id : ids)
             list.push_back(id);

@@ -7,14 +7,17 @@ using namespace Qt::Literals::StringLiterals;
 QCoro::Task<std::optional<ConfigsModel>> ConfigApi::fetchConfigs()
 {
     std::optional<ConfigsModel> configs;
-    // An unset version fails the body, so nothing is sent.
-    const ServiceResult result = co_await RequestFrame::send(
+    // Built apart from the co_await: GCC 12 destroys temporaries of an awaited call twice.
+    RequestFrame::Call call {
         EndpointId::Configs,
+        // An unset version fails the body, so nothing is sent.
         [] {
             return RequestBody(
                 FormFields().add(u"platform"_s, u"desktop"_s).add(u"user_version"_s, appVersion));
         },
-        [&configs](const Json &json) { configs = ConfigsModel::fromJson(json); });
+        [&configs](const Json &json) { configs = ConfigsModel::fromJson(json); },
+    };
+    const ServiceResult result = co_await RequestFrame::send(std::move(call));
     if (!result.hasValue())
         co_return std::nullopt;
     co_return configs;
@@ -22,7 +25,7 @@ QCoro::Task<std::optional<ConfigsModel>> ConfigApi::fetchConfigs()
 
 QCoro::Task<ServiceResult> ConfigApi::sendTicket(QString body)
 {
-    co_return co_await RequestFrame::send(EndpointId::SendTicket, [body] {
+    return RequestFrame::send(EndpointId::SendTicket, [body = std::move(body)] {
         return RequestBody(FormFields {{u"body"_s, body}});
     });
 }

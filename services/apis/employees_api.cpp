@@ -8,15 +8,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// These methods hand back the frame's task rather than awaiting it: the arguments live in the
+// body builders, which the frame keeps until the call ends.
+
 QCoro::Task<ServiceResult> EmployeesApi::fetchEmployees()
 {
-    co_return co_await RequestFrame::send(EndpointId::ShowEmployees);
+    return RequestFrame::send(EndpointId::ShowEmployees);
 }
 
 QCoro::Task<ServiceResult> EmployeesApi::manageEmployee(bool update, Users user)
 {
-    co_return co_await RequestFrame::send(
-        update ? EndpointId::UpdateEmployee : EndpointId::CreateEmployee, [user] {
+    return RequestFrame::send(
+        update ? EndpointId::UpdateEmployee : EndpointId::CreateEmployee, [user = std::move(user)] {
             return RequestBody(
                 MultipartBody {multipartFieldsFromJson(user.manageEmployeeJson()), std::nullopt});
         });
@@ -25,24 +28,26 @@ QCoro::Task<ServiceResult> EmployeesApi::manageEmployee(bool update, Users user)
 QCoro::Task<ServiceResult> EmployeesApi::payEmployee(QString note, QString employeeId, double bank,
                                                      double cash, double price)
 {
-    co_return co_await RequestFrame::send(EndpointId::PayEmployee, [=] {
-        // Read when the body is built: without a signed-in user nothing is sent.
-        if (!AppGlobals::currentUser || !AppGlobals::currentUser->userId)
-            throw std::invalid_argument("no user is signed in");
-        return RequestBody(FormFields {
-            {u"transaction_price"_s, JsonRules::numberText(price)},
-            {u"transaction_createdBy"_s, QString::number(*AppGlobals::currentUser->userId)},
-            {u"transaction_cashAmount"_s, JsonRules::numberText(cash)},
-            {u"transaction_moreInfo"_s, note},
-            {u"transaction_bankAmount"_s, JsonRules::numberText(bank)},
-            {u"transaction_clientId"_s, employeeId},
+    return RequestFrame::send(
+        EndpointId::PayEmployee,
+        [note = std::move(note), employeeId = std::move(employeeId), bank, cash, price] {
+            // Read when the body is built: without a signed-in user nothing is sent.
+            if (!AppGlobals::currentUser || !AppGlobals::currentUser->userId)
+                throw std::invalid_argument("no user is signed in");
+            return RequestBody(FormFields {
+                {u"transaction_price"_s, JsonRules::numberText(price)},
+                {u"transaction_createdBy"_s, QString::number(*AppGlobals::currentUser->userId)},
+                {u"transaction_cashAmount"_s, JsonRules::numberText(cash)},
+                {u"transaction_moreInfo"_s, note},
+                {u"transaction_bankAmount"_s, JsonRules::numberText(bank)},
+                {u"transaction_clientId"_s, employeeId},
+            });
         });
-    });
 }
 
 QCoro::Task<ServiceResult> EmployeesApi::attendEmployee(QString id)
 {
-    co_return co_await RequestFrame::send(EndpointId::AttendEmployee, [id] {
+    return RequestFrame::send(EndpointId::AttendEmployee, [id = std::move(id)] {
         return RequestBody(FormFields {{u"user_id"_s, id}});
     });
 }

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "services/apis/request_frame.h"
+#include "services/apis/service_result.h"
+#include "src/app_secured.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/wait_task.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// A service call as a table cell.
+using ServiceCall = std::function<QCoro::Task<ServiceResult>()>;
+Q_DECLARE_METATYPE(ServiceCall)
+
+// Ordered name/value pairs of a form or multipart body.
+using SentFields = QList<std::pair<QString, QString>>;
+Q_DECLARE_METATYPE(SentFields)
+
+// How a service call ended, comparable in a table.
+struct CallOutcome
+{
+    enum class Kind { Value, Failure, None };
+    Kind kind = Kind::None;
+    Json json = {};
+    QString text = {};
+
+    static CallOutcome of(const ServiceResult &r)
+    {
+        if (r.hasValue())
+            return {Kind::Value, r.json(), {}};
+        if (r.isFailure())
+            return {Kind::Failure, {}, r.failureText()};
+        return {};
+    }
+};
+Q_DECLARE_METATYPE(CallOutcome)
+
+// One fake backend and one fake rate service on loopback, the frame pointed at both, and a stored
+// token the test can change. Create one per test function.
+class ServiceBench
+{
+public:
+    ServiceBench()
+    {
+        token() = QStringLiteral("tok-1");
+        tokenFails() = false;
+        RequestFrame::setBaseUrlForTesting(backend.url());
+        RequestFrame::setCurrencyUrlForTesting(rates.url());
+        RequestFrame::setTokenSourceForTesting(&readToken);
+    }
+    ~ServiceBench()
+    {
+        RequestFrame::setBaseUrlForTesting({});
+        RequestFrame::setCurrencyUrlForTesting({});
+        RequestFrame::setTokenSourceForTesting({});
+    }
+    ServiceBench(const ServiceBench &) = delete;
+    ServiceBench &operator=(const ServiceBench &) = delete;
+
+    static std::optional<QString> &token()
+    {
+        static std::optional<QString> value;
+        return value;
+    }
+    // Makes the token read throw, as a locked secure store does.
+    static bool &tokenFails()
+    {
+        static bool value = false;
+        return value;
+    }
+
+    static CallOutcome run(const ServiceCall &call) { return CallOutcome::of(waitTask(call())); }
+
+    // The fields of a form or multipart request, by its content type.
+    static SentFields fieldsOf(const RecordedRequest &request)
+    {
+        const QByteArray type = request.header("Content-Type").value_or(QByteArray());
+        if (type.startsWith("multipart/form-data")) {
+            SentFields fields;
+            for (const MultipartPart &part : FakeBackend::parseMultipart(request))
+                fields.append({part.name(), QString::fromUtf8(part.data)});
+            return fields;
+        }
+        return FakeBackend::parseForm(request.body);
+    }
+
+    FakeBackend backend;
+    FakeBackend rates;
+
+private:
+    static QCoro::Task<std::optional<QString>> readToken()
+    {
+        if (tokenFails())
+            throw SecureStoreError("secure store locked");
+        co_return token();
+    }
+};
