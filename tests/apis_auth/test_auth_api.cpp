@@ -184,8 +184,8 @@ void TestAuthApi::requests()
     QFETCH(QByteArray, contentType);
     QFETCH(SentFields, fields);
 
-    const CallOutcome outcome = ServiceBench::run(call);
-    QCOMPARE(outcome.kind, CallOutcome::Kind::Value);
+    const ServiceOutcome outcome = runService(call);
+    QCOMPARE(outcome.kind, ServiceOutcome::Kind::Value);
     QCOMPARE(m_bench->backend.requests().size(), 1);
     const RecordedRequest &r = m_bench->backend.requests().first();
     QCOMPARE(r.method, method);
@@ -213,7 +213,7 @@ void TestAuthApi::signUpWithLogo()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(image);
     }
-    QCOMPARE(ServiceBench::run([&] { return signUp(logo); }).kind, CallOutcome::Kind::Value);
+    QCOMPARE(runService([&] { return signUp(logo); }).kind, ServiceOutcome::Kind::Value);
 
     QCOMPARE(m_bench->backend.requests().size(), 1);
     const QList<MultipartPart> parts = FakeBackend::parseMultipart(m_bench->backend.requests().first());
@@ -231,11 +231,10 @@ void TestAuthApi::replies_data()
 {
     QTest::addColumn<ServiceCall>("call");
     QTest::addColumn<ScriptedReply>("reply");
-    QTest::addColumn<CallOutcome>("expected"); // a Failure with text "error " stands for any described one
+    QTest::addColumn<ServiceOutcome>("expected"); // a Failure with text "error " stands for any described one
     QTest::addColumn<int>("sent");
 
     using R = ScriptedReply;
-    using K = CallOutcome::Kind;
     const ServiceCall tokenCheck = [] {
         return AuthApi().tokenChecker();
     };
@@ -248,25 +247,24 @@ void TestAuthApi::replies_data()
     const ServiceCall ticket = [] {
         return ConfigApi().sendTicket(u"x"_s);
     };
-    const CallOutcome described {K::Failure, {}, u"error "_s};
+    const ServiceOutcome described = failureOutcome(u"error "_s);
 
     // A message holding the letters "error" is still a reply, not a failure.
     const QByteArray expired = R"({"success":false,"message":"error: token expired"})";
     QTest::newRow("token check 401 with success false is decoded")
-        << tokenCheck << R::json(expired, 401) << CallOutcome {K::Value, Json::parse(expired.toStdString())}
-        << 1;
+        << tokenCheck << R::json(expired, 401) << decodedOutcome(Json::parse(expired.toStdString())) << 1;
     QTest::newRow("token check error page")
         << tokenCheck << R::typed(404, "text/html", htmlPage) << described << 1;
     QTest::newRow("sign-in 500 with JSON is decoded")
-        << signIn << R::json(okJson, 500) << CallOutcome {K::Value, Json::parse(okJson.toStdString())} << 1;
+        << signIn << R::json(okJson, 500) << decodedOutcome(Json::parse(okJson.toStdString())) << 1;
     QTest::newRow("sign-in empty body") << signIn << R::json("") << described << 1;
     const QByteArray token = R"({"success":true,"message":"ok","user_token":"abc"})";
     QTest::newRow("sign-up 200 JSON is decoded")
-        << signUpCall << R::json(token) << CallOutcome {K::Value, Json::parse(token.toStdString())} << 1;
-    QTest::newRow("sign-up 409") << signUpCall << R::json(okJson, 409)
-                                 << CallOutcome {K::Failure, {}, u"error: 409"_s} << 1;
+        << signUpCall << R::json(token) << decodedOutcome(Json::parse(token.toStdString())) << 1;
+    QTest::newRow("sign-up 409") << signUpCall << R::json(okJson, 409) << failureOutcome(u"error: 409"_s)
+                                 << 1;
     QTest::newRow("support report 500 with JSON is decoded")
-        << ticket << R::json(okJson, 500) << CallOutcome {K::Value, Json::parse(okJson.toStdString())} << 1;
+        << ticket << R::json(okJson, 500) << decodedOutcome(Json::parse(okJson.toStdString())) << 1;
 
     // A sign-in without a password has no text to send: nothing goes out.
     QTest::newRow("sign-in without password") << ServiceCall([] {
@@ -280,14 +278,14 @@ void TestAuthApi::replies()
 {
     QFETCH(ServiceCall, call);
     QFETCH(ScriptedReply, reply);
-    QFETCH(CallOutcome, expected);
+    QFETCH(ServiceOutcome, expected);
     QFETCH(int, sent);
 
     m_bench->backend.enqueue(reply);
-    const CallOutcome outcome = ServiceBench::run(call);
+    const ServiceOutcome outcome = runService(call);
     QCOMPARE(m_bench->backend.requests().size(), sent);
     QCOMPARE(outcome.kind, expected.kind);
-    if (expected.kind == CallOutcome::Kind::Value)
+    if (expected.kind == ServiceOutcome::Kind::Value)
         QVERIFY2(outcome.json == expected.json, outcome.json.dump().c_str());
     if (expected.text == u"error "_s)
         QVERIFY2(outcome.text.startsWith(u"error "_s) && outcome.text.size() > 6, qPrintable(outcome.text));
@@ -360,7 +358,7 @@ void TestAuthApi::tokenRead()
     ServiceBench::tokenFails() = true;
     bool thrown = false;
     try {
-        ServiceBench::run(call);
+        waitTask(call());
     } catch (const SecureStoreError &) {
         thrown = true;
     }
@@ -389,8 +387,8 @@ void TestAuthApi::currencyPath()
 
     setShopCurrency(symbol);
     m_bench->rates.enqueue(ScriptedReply::json(bytesOf(ratesDocument(code.toStdString()))));
-    const CallOutcome outcome = ServiceBench::run([] { return CurrencyApi().fetchCurrenciesExchange(); });
-    QCOMPARE(outcome.kind, CallOutcome::Kind::None);
+    const ServiceOutcome outcome = runService([] { return CurrencyApi().fetchCurrenciesExchange(); });
+    QCOMPARE(outcome.kind, ServiceOutcome::Kind::None);
 
     QCOMPARE(m_bench->backend.requests().size(), 0);
     QCOMPARE(m_bench->rates.requests().size(), 1);
@@ -454,12 +452,12 @@ void TestAuthApi::currencyOutcome()
     if (signedIn)
         setShopCurrency(symbol);
     m_bench->rates.enqueue(reply);
-    const CallOutcome outcome = ServiceBench::run([] { return CurrencyApi().fetchCurrenciesExchange(); });
+    const ServiceOutcome outcome = runService([] { return CurrencyApi().fetchCurrenciesExchange(); });
     QCOMPARE(m_bench->rates.requests().size(), sent);
     if (failure.isEmpty()) {
-        QCOMPARE(outcome.kind, CallOutcome::Kind::None);
+        QCOMPARE(outcome.kind, ServiceOutcome::Kind::None);
     } else {
-        QCOMPARE(outcome.kind, CallOutcome::Kind::Failure);
+        QCOMPARE(outcome.kind, ServiceOutcome::Kind::Failure);
         QVERIFY2(outcome.text.startsWith(u"error "_s) && outcome.text.contains(failure),
                  qPrintable(outcome.text));
     }

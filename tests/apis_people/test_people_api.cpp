@@ -190,7 +190,7 @@ void TestPeopleApi::requests()
     QFETCH(SentFields, fields);
     QFETCH(QByteArray, rawBody);
 
-    QCOMPARE(ServiceBench::run(call).kind, CallOutcome::Kind::Value);
+    QCOMPARE(runService(call).kind, ServiceOutcome::Kind::Value);
     QCOMPARE(m_bench->backend.requests().size(), 1);
     const RecordedRequest &r = m_bench->backend.requests().first();
     QCOMPARE(r.method, method);
@@ -211,15 +211,14 @@ void TestPeopleApi::replies_data()
 {
     QTest::addColumn<ServiceCall>("call");
     QTest::addColumn<ScriptedReply>("reply");
-    QTest::addColumn<CallOutcome>("expected"); // a Failure with text "error " stands for any described one
+    QTest::addColumn<ServiceOutcome>("expected"); // a Failure with text "error " stands for any described one
     QTest::addColumn<int>("sent");
 
     using R = ScriptedReply;
-    using K = CallOutcome::Kind;
     const Json ok = Json::parse(okJson.toStdString());
-    const CallOutcome decoded {K::Value, ok};
-    const CallOutcome plain {K::Failure, {}, u"error"_s};
-    const CallOutcome described {K::Failure, {}, u"error "_s};
+    const ServiceOutcome decoded = decodedOutcome(ok);
+    const ServiceOutcome plain = failureOutcome(u"error"_s);
+    const ServiceOutcome described = failureOutcome(u"error "_s);
     const ServiceCall list = [] {
         return ClientsApi().fetchClients();
     };
@@ -248,8 +247,7 @@ void TestPeopleApi::replies_data()
     QTest::newRow("clients list 500") << list << R::json(okJson, 500) << plain << 1;
     QTest::newRow("clients list 200") << list << R::json(okJson) << decoded << 1;
     QTest::newRow("client add 200") << add << R::json(okJson) << decoded << 1;
-    QTest::newRow("client edit 500") << edit << R::json(okJson, 500)
-                                     << CallOutcome {K::Failure, {}, u"error: 500"_s} << 1;
+    QTest::newRow("client edit 500") << edit << R::json(okJson, 500) << failureOutcome(u"error: 500"_s) << 1;
     QTest::newRow("client edit error page") << edit << R::typed(200, "text/html", htmlPage) << described << 1;
     QTest::newRow("client deletion 300") << remove << R::json(okJson, 300) << plain << 1;
     QTest::newRow("employees list 404") << employees << R::json(okJson, 404) << plain << 1;
@@ -281,14 +279,14 @@ void TestPeopleApi::replies()
 {
     QFETCH(ServiceCall, call);
     QFETCH(ScriptedReply, reply);
-    QFETCH(CallOutcome, expected);
+    QFETCH(ServiceOutcome, expected);
     QFETCH(int, sent);
 
     m_bench->backend.enqueue(reply);
-    const CallOutcome outcome = ServiceBench::run(call);
+    const ServiceOutcome outcome = runService(call);
     QCOMPARE(m_bench->backend.requests().size(), sent);
     QCOMPARE(outcome.kind, expected.kind);
-    if (expected.kind == CallOutcome::Kind::Value)
+    if (expected.kind == ServiceOutcome::Kind::Value)
         QVERIFY2(outcome.json == expected.json, outcome.json.dump().c_str());
     if (expected.text == u"error "_s)
         QVERIFY2(outcome.text.startsWith(u"error "_s) && outcome.text.size() > 6, qPrintable(outcome.text));

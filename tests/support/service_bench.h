@@ -4,6 +4,7 @@
 #include "services/apis/service_result.h"
 #include "src/app_secured.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/service_outcome.h"
 #include "tests/support/wait_task.h"
 
 #include <QCoroTask>
@@ -11,36 +12,31 @@
 #include <QMetaType>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
-// A service call as a table cell.
-using ServiceCall = std::function<QCoro::Task<ServiceResult>()>;
 Q_DECLARE_METATYPE(ServiceCall)
+Q_DECLARE_METATYPE(ServiceOutcome)
 
 // Ordered name/value pairs of a form or multipart body.
 using SentFields = QList<std::pair<QString, QString>>;
 Q_DECLARE_METATYPE(SentFields)
 
-// How a service call ended, comparable in a table.
-struct CallOutcome
+// Expected outcomes in a table.
+inline ServiceOutcome decodedOutcome(Json json)
 {
-    enum class Kind { Value, Failure, None };
-    Kind kind = Kind::None;
-    Json json = {};
-    QString text = {};
-
-    static CallOutcome of(const ServiceResult &r)
-    {
-        if (r.hasValue())
-            return {Kind::Value, r.json(), {}};
-        if (r.isFailure())
-            return {Kind::Failure, {}, r.failureText()};
-        return {};
-    }
-};
-Q_DECLARE_METATYPE(CallOutcome)
+    ServiceOutcome o;
+    o.kind = ServiceOutcome::Kind::Value;
+    o.json = std::move(json);
+    return o;
+}
+inline ServiceOutcome failureOutcome(QString text)
+{
+    ServiceOutcome o;
+    o.kind = ServiceOutcome::Kind::Failure;
+    o.text = std::move(text);
+    return o;
+}
 
 // One fake backend and one fake rate service on loopback, the frame pointed at both, and a stored
 // token the test can change. Create one per test function.
@@ -75,8 +71,6 @@ public:
         static bool value = false;
         return value;
     }
-
-    static CallOutcome run(const ServiceCall &call) { return CallOutcome::of(waitTask(call())); }
 
     // The fields of a form or multipart request, by its content type.
     static SentFields fieldsOf(const RecordedRequest &request)
