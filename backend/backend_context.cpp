@@ -1,0 +1,12 @@
+#include "backend/backend_context.h"
+
+#include "backend/input_rules.h"
+
+namespace backend {
+
+QString Call::field(const QString &name) const
+{
+    return InputRules::field(fields.value(name));
+}
+
+} // namespace backend

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "backend/auth_user.h"
+#include "backend/backend_options.h"
+#include "backend/database.h"
+#include "backend/ledger.h"
+#include "backend/request_fields.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace backend {
+
+// What every endpoint works with: the store, the ledger, the options and the server's own address.
+struct BackendContext
+{
+    Database &db;
+    Ledger &ledger;
+    const BackendOptions &options;
+    QString publicBase; // http://127.0.0.1:<port>, known once the server listens
+};
+
+// One request as an endpoint sees it: the body read by its kind and the user behind the token.
+struct Call
+{
+    QByteArray body;
+    QByteArray contentType;
+    RequestFields fields;
+    AuthUser user;
+    bool signedIn = false;
+    QDateTime now;
+
+    QString field(const QString &name) const;      // trimmed, the text "null" read as empty
+    QString rawField(const QString &name) const { return fields.value(name); }
+};
+
+} // namespace backend

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "backend/backend_context.h"
+#include "backend/backend_options.h"
+#include "backend/database.h"
+#include "backend/ledger.h"
+#include "backend/reply.h"
+#include "backend/shop_clock.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+namespace backend {
+
+class AppEndpoints;
+class AuthEndpoints;
+class CashierEndpoints;
+class ClientsEndpoints;
+class EmployeesEndpoints;
+class ProductsEndpoints;
+class ReportsEndpoints;
+class TreasuryEndpoints;
+class PublicFiles;
+
+// The stand-in backend: every endpoint under /backend/public/, the rate documents, the installer
+// download and the shop logos, on 127.0.0.1 only.
+class BackendServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    enum class BodyKind { None, Form, JsonText, Multipart };
+    // How the client reads the status of each endpoint: S0 decodes any status, S1 and S2 read only
+    // replies up to 299, so their refusals travel with status 200.
+    enum class StatusRule { S0, S1, S2 };
+
+    static constexpr qint64 defaultBodyLimit = 256 * 1024;
+    static constexpr qint64 largeBodyLimit = 24 * 1024 * 1024;
+
+    explicit BackendServer(BackendOptions options, QObject *parent = nullptr);
+    ~BackendServer() override;
+
+    // Opens the store and listens; the port is the one asked for, or a free one for 0.
+    bool start(QString *error);
+    quint16 port() const { return m_port; }
+    QString baseUrl() const { return m_context.publicBase; }
+
+    void setClock(std::function<QDateTime()> source) { m_clock.setSource(std::move(source)); }
+    const ShopClock &clock() const { return m_clock; }
+    Database &database() { return m_db; }
+    Ledger &ledger() { return m_ledger; }
+    BackendContext &context() { return m_context; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        BodyKind body = BodyKind::None;
+        bool token = true;
+        StatusRule rule = StatusRule::S1;
+        QStringList anyOf; // permission keys, any of which lets the user in; empty: any user
+        qint64 maxBody = defaultBodyLimit;
+        std::function<Reply(Call &)> handler;
+    };
+
+    void addRoute(const QString &area, const QString &script, Route route);
+    Reply dispatch(const QString &endpoint, const Route &route, const QHttpServerRequest &request);
+    Reply serveOther(const QString &path, const QHttpServerRequest &request, QString *endpoint);
+    void send(const QHttpServerRequest &request, QTcpSocket *socket, const QString &endpoint, Reply reply);
+    std::optional<AuthUser> authenticate(const QHttpServerRequest &request, const QDateTime &now);
+
+    BackendOptions m_options;
+    Database m_db;
+    Ledger m_ledger;
+    ShopClock m_clock;
+    BackendContext m_context;
+    quint16 m_port = 0;
+    QHash<QString, Route> m_routes;
+
+    std::unique_ptr<AuthEndpoints> m_auth;
+    std::unique_ptr<AppEndpoints> m_app;
+    std::unique_ptr<ClientsEndpoints> m_clients;
+    std::unique_ptr<EmployeesEndpoints> m_employees;
+    std::unique_ptr<ProductsEndpoints> m_products;
+    std::unique_ptr<CashierEndpoints> m_cashier;
+    std::unique_ptr<ReportsEndpoints> m_reports;
+    std::unique_ptr<TreasuryEndpoints> m_treasury;
+    std::unique_ptr<PublicFiles> m_files;
+};
+
+} // namespace backend
