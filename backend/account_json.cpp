@@ -8,15 +8,17 @@ namespace backend {
 
 const QString &AccountJson::userColumns()
 {
-    static const QString columns = u"u.id, u.name, u.type, u.email, u.phone, u.salary_cents, u.status, u.country, "
-                                   "u.address, u.dob, u.shift, u.permissions, u.last_access, u.created_at"_s;
+    static const QString columns
+        = u"u.id, u.name, u.type, u.email, u.phone, u.salary_cents, u.status, u.country, "
+          "u.address, u.dob, u.shift, u.permissions, u.last_access, u.created_at"_s;
     return columns;
 }
 
 const QString &AccountJson::shopColumns()
 {
-    static const QString columns = u"s.id, s.name, s.email, s.phone, s.address, s.logo_key, s.country, s.currency, "
-                                   "s.status, s.created_at, s.modified_at"_s;
+    static const QString columns
+        = u"s.id, s.name, s.email, s.phone, s.address, s.logo_key, s.country, s.currency, "
+          "s.status, s.created_at, s.modified_at"_s;
     return columns;
 }
 
@@ -49,7 +51,8 @@ void AccountJson::writeShop(JsonWriter &w, const QSqlQuery &row, const QString &
     w.key("gym_phone").text(row.value(f + 3).toString());
     w.key("gym_address").text(row.value(f + 4).toString());
     const QString logoKey = row.value(f + 5).toString();
-    w.key("gym_image").textOrNull(logoKey.isEmpty() ? QString() : publicBase + u"/uploads/logos/"_s + logoKey);
+    w.key("gym_image")
+        .textOrNull(logoKey.isEmpty() ? QString() : publicBase + u"/uploads/logos/"_s + logoKey);
     w.key("gym_country").text(row.value(f + 6).toString());
     w.key("gym_currency").textOrNull(row.value(f + 7).toString());
     w.key("gym_status").text(row.value(f + 8).toString());

@@ -39,7 +39,8 @@ Reply AppEndpoints::configs(Call &call)
     if (!c.maintenanceMessage.isEmpty())
         w.key("maintenance_message").text(c.maintenanceMessage);
     w.key("latest_version").textOrNull(c.latestVersion);
-    w.key("link").text(c.link.isEmpty() ? m_ctx.publicBase + QLatin1String(PublicFiles::installerPath) : c.link);
+    w.key("link").text(c.link.isEmpty() ? m_ctx.publicBase + QLatin1String(PublicFiles::installerPath)
+                                        : c.link);
     w.key("new_features").beginArray();
     for (const QString &f : c.newFeatures)
         w.text(f);

@@ -11,8 +11,7 @@ class AppEndpoints
 public:
     explicit AppEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply configs(Call &call);
     Reply sendTicket(Call &call);

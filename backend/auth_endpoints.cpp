@@ -42,9 +42,10 @@ Reply AuthEndpoints::tokenChecker(Call &call)
 {
     const QString stamp = ShopClock::stamp(call.now);
     m_ctx.db.exec(u"UPDATE users SET last_access = ? WHERE id = ?"_s, {stamp, call.user.id});
-    QSqlQuery q = m_ctx.db.exec(u"SELECT "_s + AccountJson::userColumns() + u", "_s + AccountJson::shopColumns()
-                                    + u" FROM users u JOIN shops s ON s.id = u.shop_id WHERE u.id = ?"_s,
-                                {call.user.id});
+    QSqlQuery q
+        = m_ctx.db.exec(u"SELECT "_s + AccountJson::userColumns() + u", "_s + AccountJson::shopColumns()
+                            + u" FROM users u JOIN shops s ON s.id = u.shop_id WHERE u.id = ?"_s,
+                        {call.user.id});
     if (!q.next())
         return Reply::refusal(401, u"انتهت الجلسة، برجاء تسجيل الدخول مرة أخرى"_s);
     JsonWriter w = Reply::envelope(true, u"تم التحقق من الجلسة"_s);
@@ -60,8 +61,9 @@ Reply AuthEndpoints::login(Call &call)
 {
     const QString email = call.fields.value(u"user_email"_s).trimmed().toLower();
     const QString password = call.rawField(u"user_password"_s);
-    const Refusal wrong{401, u"البريد الإلكتروني أو كلمة المرور غير صحيحة"_s};
-    if (email.isEmpty() || password.isEmpty() || !InputRules::fits(email, 254) || !InputRules::fits(password, 1024))
+    const Refusal wrong {401, u"البريد الإلكتروني أو كلمة المرور غير صحيحة"_s};
+    if (email.isEmpty() || password.isEmpty() || !InputRules::fits(email, 254)
+        || !InputRules::fits(password, 1024))
         return Reply::refusal(wrong);
 
     QSqlQuery q = m_ctx.db.exec(u"SELECT u.id, u.password_hash, u.status, s.status FROM users u "
@@ -152,18 +154,21 @@ Reply AuthEndpoints::registerShop(Call &call)
     if (m_ctx.db.scalar(u"SELECT 1 FROM users WHERE email = ?"_s, {email}).isValid())
         return Reply::refusal(409, u"البريد الإلكتروني مسجل بالفعل"_s);
     QSqlQuery shop = m_ctx.db.exec(
-        u"INSERT INTO shops (name, email, phone, address, country, currency, logo, logo_type, logo_key, created_at, "
+        u"INSERT INTO shops (name, email, phone, address, country, currency, logo, logo_type, logo_key, "
+        u"created_at, "
         "modified_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         {shopName, email, phone, address, country, currency,
          logo.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(logo),
          logo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromLatin1(logoType)),
-         logo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Secrets::randomHex(16)), stamp, stamp});
+         logo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Secrets::randomHex(16)), stamp,
+         stamp});
     const qint64 shopId = shop.lastInsertId().toLongLong();
     const qint64 userId
         = m_ctx.db.exec(u"INSERT INTO party_ids (kind) VALUES ('user')"_s).lastInsertId().toLongLong();
-    m_ctx.db.exec(u"INSERT INTO users (id, shop_id, name, type, email, password_hash, phone, country, created_at, "
-                  "last_access) VALUES (?, ?, ?, 'owner', ?, ?, ?, ?, ?, ?)"_s,
-                  {userId, shopId, name, email, hash, phone, country, stamp, stamp});
+    m_ctx.db.exec(
+        u"INSERT INTO users (id, shop_id, name, type, email, password_hash, phone, country, created_at, "
+        "last_access) VALUES (?, ?, ?, 'owner', ?, ?, ?, ?, ?, ?)"_s,
+        {userId, shopId, name, email, hash, phone, country, stamp, stamp});
     const QByteArray token = issueToken(userId, stamp);
     tx.commit();
 

@@ -11,8 +11,7 @@ class AuthEndpoints
 public:
     explicit AuthEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply tokenChecker(Call &call);
     Reply login(Call &call);

@@ -31,7 +31,7 @@ struct Call
     bool signedIn = false;
     QDateTime now;
 
-    QString field(const QString &name) const;      // trimmed, the text "null" read as empty
+    QString field(const QString &name) const; // trimmed, the text "null" read as empty
     QString rawField(const QString &name) const { return fields.value(name); }
 };
 

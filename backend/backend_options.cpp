@@ -27,25 +27,27 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
     const QCommandLineOption data(u"data"_s, u"SQLite file, created and migrated at start."_s, u"FILE"_s,
                                   u"pos_backend.sqlite"_s);
     const QCommandLineOption seed(u"seed-demo"_s, u"Fill a demo shop and print its sign-in."_s);
-    const QCommandLineOption setPassword(u"set-password"_s,
-                                         u"Set the password of EMAIL to a line read from standard input, then exit."_s,
-                                         u"EMAIL"_s);
+    const QCommandLineOption setPassword(
+        u"set-password"_s, u"Set the password of EMAIL to a line read from standard input, then exit."_s,
+        u"EMAIL"_s);
     const QCommandLineOption maintenance(u"maintenance"_s, u"Put the application into maintenance."_s);
     const QCommandLineOption maintenanceMessage(u"maintenance-message"_s, u"Maintenance text."_s, u"TEXT"_s);
     const QCommandLineOption latest(u"latest-version"_s, u"Offer an update to this version."_s, u"VERSION"_s);
     const QCommandLineOption forced(u"forced-update"_s, u"Make the offered update forced."_s);
     const QCommandLineOption link(u"update-link"_s, u"Download link of the update."_s, u"URL"_s);
-    const QCommandLineOption feature(u"new-feature"_s, u"A line of the update's news (repeatable)."_s, u"TEXT"_s);
-    const QCommandLineOption installer(u"installer"_s, u"File served as the installer download."_s, u"FILE"_s);
+    const QCommandLineOption feature(u"new-feature"_s, u"A line of the update's news (repeatable)."_s,
+                                     u"TEXT"_s);
+    const QCommandLineOption installer(u"installer"_s, u"File served as the installer download."_s,
+                                       u"FILE"_s);
     const QCommandLineOption delay(u"fault-delay"_s, u"Test fault: delay every reply."_s, u"MS"_s);
-    const QCommandLineOption status500(u"fault-500"_s, u"Test fault: answer these endpoints with status 500."_s,
-                                       u"LIST"_s);
-    const QCommandLineOption malformed(u"fault-malformed"_s, u"Test fault: answer these endpoints with a broken body."_s,
-                                       u"LIST"_s);
+    const QCommandLineOption status500(u"fault-500"_s,
+                                       u"Test fault: answer these endpoints with status 500."_s, u"LIST"_s);
+    const QCommandLineOption malformed(
+        u"fault-malformed"_s, u"Test fault: answer these endpoints with a broken body."_s, u"LIST"_s);
     const QCommandLineOption drop(u"fault-drop"_s, u"Test fault: drop the connection of these endpoints."_s,
                                   u"LIST"_s);
-    p.addOptions({port, data, seed, setPassword, maintenance, maintenanceMessage, latest, forced, link, feature,
-                  installer, delay, status500, malformed, drop});
+    p.addOptions({port, data, seed, setPassword, maintenance, maintenanceMessage, latest, forced, link,
+                  feature, installer, delay, status500, malformed, drop});
     if (!p.parse(arguments))
         return p.errorText();
     if (p.isSet(u"help"_s))

@@ -13,9 +13,9 @@ struct ConfigRecord
 {
     bool maintenance = false;
     QString maintenanceMessage; // empty: the client shows its own default
-    QString latestVersion;      // empty: no update offered
+    QString latestVersion; // empty: no update offered
     bool forced = false;
-    QString link;               // empty: the server's own installer download
+    QString link; // empty: the server's own installer download
     QStringList newFeatures;
 };
 
@@ -40,7 +40,7 @@ struct BackendOptions
     QString dataFile;
     bool seedDemo = false;
     QString setPasswordEmail; // administrative: set a password read from standard input, then exit
-    QString installerFile;    // served as the updater's download; a small placeholder when empty
+    QString installerFile; // served as the updater's download; a small placeholder when empty
     ConfigRecord config;
     FaultPlan faults;
 

@@ -56,7 +56,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
     , m_options(std::move(options))
     , m_db(m_options.dataFile)
     , m_ledger(m_db)
-    , m_context{m_db, m_ledger, m_options, QString()}
+    , m_context {m_db, m_ledger, m_options, QString()}
     , m_auth(std::make_unique<AuthEndpoints>(m_context))
     , m_app(std::make_unique<AppEndpoints>(m_context))
     , m_clients(std::make_unique<ClientsEndpoints>(m_context))
@@ -70,70 +70,213 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
     using K = BodyKind;
     using S = StatusRule;
     auto bind = [](auto *target, Reply (std::remove_pointer_t<decltype(target)>::*method)(Call &)) {
-        return [target, method](Call &c) { return (target->*method)(c); };
+        return [target, method](Call &c) {
+            return (target->*method)(c);
+        };
     };
     // area, script: method, body, token, status rule, permission keys (any of), body limit, handler.
-    addRoute(u"auth"_s, u"token_checker"_s, {"GET", K::None, true, S::S0, {}, defaultBodyLimit,
-                                              bind(m_auth.get(), &AuthEndpoints::tokenChecker)});
-    addRoute(u"auth"_s, u"login"_s, {"POST", K::Form, false, S::S0, {}, defaultBodyLimit,
-                                      bind(m_auth.get(), &AuthEndpoints::login)});
-    addRoute(u"auth"_s, u"reset_password"_s, {"POST", K::Form, false, S::S0, {}, defaultBodyLimit,
-                                               bind(m_auth.get(), &AuthEndpoints::resetPassword)});
-    addRoute(u"auth"_s, u"register"_s, {"POST", K::Multipart, false, S::S2, {}, 3 * 1024 * 1024,
-                                         bind(m_auth.get(), &AuthEndpoints::registerShop)});
+    addRoute(u"auth"_s, u"token_checker"_s,
+             {"GET",
+              K::None,
+              true,
+              S::S0,
+              {},
+              defaultBodyLimit,
+              bind(m_auth.get(), &AuthEndpoints::tokenChecker)});
+    addRoute(
+        u"auth"_s, u"login"_s,
+        {"POST", K::Form, false, S::S0, {}, defaultBodyLimit, bind(m_auth.get(), &AuthEndpoints::login)});
+    addRoute(u"auth"_s, u"reset_password"_s,
+             {"POST",
+              K::Form,
+              false,
+              S::S0,
+              {},
+              defaultBodyLimit,
+              bind(m_auth.get(), &AuthEndpoints::resetPassword)});
+    addRoute(u"auth"_s, u"register"_s,
+             {"POST",
+              K::Multipart,
+              false,
+              S::S2,
+              {},
+              3 * 1024 * 1024,
+              bind(m_auth.get(), &AuthEndpoints::registerShop)});
     // The configuration is read before sign-in too (maintenance and update notices).
-    addRoute(u"app"_s, u"configs"_s, {"POST", K::Form, false, S::S0, {}, defaultBodyLimit,
-                                       bind(m_app.get(), &AppEndpoints::configs)});
-    addRoute(u"app"_s, u"send_ticket"_s, {"POST", K::Form, true, S::S0, {}, defaultBodyLimit,
-                                           bind(m_app.get(), &AppEndpoints::sendTicket)});
+    addRoute(
+        u"app"_s, u"configs"_s,
+        {"POST", K::Form, false, S::S0, {}, defaultBodyLimit, bind(m_app.get(), &AppEndpoints::configs)});
+    addRoute(
+        u"app"_s, u"send_ticket"_s,
+        {"POST", K::Form, true, S::S0, {}, defaultBodyLimit, bind(m_app.get(), &AppEndpoints::sendTicket)});
 
     // The till's client picker and the transactions page's client cards read the clients list too.
-    addRoute(u"clients"_s, u"show_clients"_s, {"GET", K::None, true, S::S1, {u"clients"_s, u"cashier"_s, u"transactions"_s},
-                                               defaultBodyLimit, bind(m_clients.get(), &ClientsEndpoints::show)});
-    addRoute(u"clients"_s, u"add_client"_s, {"POST", K::Multipart, true, S::S2, {u"clients_add"_s, u"cashier"_s},
-                                             defaultBodyLimit, bind(m_clients.get(), &ClientsEndpoints::add)});
-    addRoute(u"clients"_s, u"edit_client"_s, {"POST", K::Multipart, true, S::S2, {u"clients_edit"_s}, defaultBodyLimit,
-                                              bind(m_clients.get(), &ClientsEndpoints::edit)});
-    addRoute(u"clients"_s, u"delete_client"_s, {"POST", K::JsonText, true, S::S1, {}, defaultBodyLimit,
-                                                bind(m_clients.get(), &ClientsEndpoints::remove)});
+    addRoute(u"clients"_s, u"show_clients"_s,
+             {"GET",
+              K::None,
+              true,
+              S::S1,
+              {u"clients"_s, u"cashier"_s, u"transactions"_s},
+              defaultBodyLimit,
+              bind(m_clients.get(), &ClientsEndpoints::show)});
+    addRoute(u"clients"_s, u"add_client"_s,
+             {"POST",
+              K::Multipart,
+              true,
+              S::S2,
+              {u"clients_add"_s, u"cashier"_s},
+              defaultBodyLimit,
+              bind(m_clients.get(), &ClientsEndpoints::add)});
+    addRoute(u"clients"_s, u"edit_client"_s,
+             {"POST",
+              K::Multipart,
+              true,
+              S::S2,
+              {u"clients_edit"_s},
+              defaultBodyLimit,
+              bind(m_clients.get(), &ClientsEndpoints::edit)});
+    addRoute(u"clients"_s, u"delete_client"_s,
+             {"POST",
+              K::JsonText,
+              true,
+              S::S1,
+              {},
+              defaultBodyLimit,
+              bind(m_clients.get(), &ClientsEndpoints::remove)});
 
-    addRoute(u"employees"_s, u"show_employees"_s, {"GET", K::None, true, S::S1, {u"employees"_s}, defaultBodyLimit,
-                                                   bind(m_employees.get(), &EmployeesEndpoints::show)});
-    addRoute(u"employees"_s, u"create_employee"_s, {"POST", K::Multipart, true, S::S0, {u"employees_add"_s},
-                                                    defaultBodyLimit, bind(m_employees.get(), &EmployeesEndpoints::create)});
-    addRoute(u"employees"_s, u"update_employee"_s, {"POST", K::Multipart, true, S::S0, {u"employees_edit"_s},
-                                                    defaultBodyLimit, bind(m_employees.get(), &EmployeesEndpoints::update)});
-    addRoute(u"employees"_s, u"pay_employee"_s, {"POST", K::Form, true, S::S1, {u"employees_hr"_s}, defaultBodyLimit,
-                                                 bind(m_employees.get(), &EmployeesEndpoints::pay)});
-    addRoute(u"employees"_s, u"attend_employee"_s, {"POST", K::Form, true, S::S1, {u"employees_hr"_s},
-                                                    defaultBodyLimit, bind(m_employees.get(), &EmployeesEndpoints::attend)});
+    addRoute(u"employees"_s, u"show_employees"_s,
+             {"GET",
+              K::None,
+              true,
+              S::S1,
+              {u"employees"_s},
+              defaultBodyLimit,
+              bind(m_employees.get(), &EmployeesEndpoints::show)});
+    addRoute(u"employees"_s, u"create_employee"_s,
+             {"POST",
+              K::Multipart,
+              true,
+              S::S0,
+              {u"employees_add"_s},
+              defaultBodyLimit,
+              bind(m_employees.get(), &EmployeesEndpoints::create)});
+    addRoute(u"employees"_s, u"update_employee"_s,
+             {"POST",
+              K::Multipart,
+              true,
+              S::S0,
+              {u"employees_edit"_s},
+              defaultBodyLimit,
+              bind(m_employees.get(), &EmployeesEndpoints::update)});
+    addRoute(u"employees"_s, u"pay_employee"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S1,
+              {u"employees_hr"_s},
+              defaultBodyLimit,
+              bind(m_employees.get(), &EmployeesEndpoints::pay)});
+    addRoute(u"employees"_s, u"attend_employee"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S1,
+              {u"employees_hr"_s},
+              defaultBodyLimit,
+              bind(m_employees.get(), &EmployeesEndpoints::attend)});
 
     // The till searches the catalogue, so the cashier key reads it as well.
-    addRoute(u"products"_s, u"show_products"_s, {"GET", K::None, true, S::S1, {u"products"_s, u"cashier"_s},
-                                                 defaultBodyLimit, bind(m_products.get(), &ProductsEndpoints::show)});
-    addRoute(u"products"_s, u"add_product"_s, {"POST", K::Form, true, S::S1, {u"products_add"_s}, defaultBodyLimit,
-                                               bind(m_products.get(), &ProductsEndpoints::add)});
-    addRoute(u"products"_s, u"add_product_bulk"_s, {"POST", K::Form, true, S::S1, {u"products_add"_s}, largeBodyLimit,
-                                                    bind(m_products.get(), &ProductsEndpoints::addBulk)});
-    addRoute(u"products"_s, u"update_product"_s, {"POST", K::Form, true, S::S1, {u"products_edit"_s}, defaultBodyLimit,
-                                                  bind(m_products.get(), &ProductsEndpoints::update)});
-    addRoute(u"products"_s, u"add_category"_s, {"POST", K::Form, true, S::S0, {u"products_add"_s, u"products_edit"_s},
-                                                defaultBodyLimit, bind(m_products.get(), &ProductsEndpoints::addCategory)});
-    addRoute(u"products"_s, u"delete_product"_s, {"POST", K::JsonText, true, S::S0, {u"products_edit"_s},
-                                                  defaultBodyLimit, bind(m_products.get(), &ProductsEndpoints::remove)});
+    addRoute(u"products"_s, u"show_products"_s,
+             {"GET",
+              K::None,
+              true,
+              S::S1,
+              {u"products"_s, u"cashier"_s},
+              defaultBodyLimit,
+              bind(m_products.get(), &ProductsEndpoints::show)});
+    addRoute(u"products"_s, u"add_product"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S1,
+              {u"products_add"_s},
+              defaultBodyLimit,
+              bind(m_products.get(), &ProductsEndpoints::add)});
+    addRoute(u"products"_s, u"add_product_bulk"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S1,
+              {u"products_add"_s},
+              largeBodyLimit,
+              bind(m_products.get(), &ProductsEndpoints::addBulk)});
+    addRoute(u"products"_s, u"update_product"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S1,
+              {u"products_edit"_s},
+              defaultBodyLimit,
+              bind(m_products.get(), &ProductsEndpoints::update)});
+    addRoute(u"products"_s, u"add_category"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S0,
+              {u"products_add"_s, u"products_edit"_s},
+              defaultBodyLimit,
+              bind(m_products.get(), &ProductsEndpoints::addCategory)});
+    addRoute(u"products"_s, u"delete_product"_s,
+             {"POST",
+              K::JsonText,
+              true,
+              S::S0,
+              {u"products_edit"_s},
+              defaultBodyLimit,
+              bind(m_products.get(), &ProductsEndpoints::remove)});
 
     // A client's profile lists his transactions from this list, so the clients key reads it too.
-    addRoute(u"cashier"_s, u"show_transactions"_s, {"GET", K::None, true, S::S1, {u"transactions"_s, u"clients"_s},
-                                                    defaultBodyLimit, bind(m_cashier.get(), &CashierEndpoints::show)});
-    addRoute(u"cashier"_s, u"create_transaction"_s, {"POST", K::JsonText, true, S::S1, {u"cashier"_s}, 4 * 1024 * 1024,
-                                                     bind(m_cashier.get(), &CashierEndpoints::create)});
-    addRoute(u"cashier"_s, u"alter_transaction"_s, {"POST", K::Form, true, S::S1, {u"transactions"_s},
-                                                    defaultBodyLimit, bind(m_cashier.get(), &CashierEndpoints::alter)});
+    addRoute(u"cashier"_s, u"show_transactions"_s,
+             {"GET",
+              K::None,
+              true,
+              S::S1,
+              {u"transactions"_s, u"clients"_s},
+              defaultBodyLimit,
+              bind(m_cashier.get(), &CashierEndpoints::show)});
+    addRoute(u"cashier"_s, u"create_transaction"_s,
+             {"POST",
+              K::JsonText,
+              true,
+              S::S1,
+              {u"cashier"_s},
+              4 * 1024 * 1024,
+              bind(m_cashier.get(), &CashierEndpoints::create)});
+    addRoute(u"cashier"_s, u"alter_transaction"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S1,
+              {u"transactions"_s},
+              defaultBodyLimit,
+              bind(m_cashier.get(), &CashierEndpoints::alter)});
 
-    addRoute(u"reports"_s, u"show_reports"_s, {"POST", K::Form, true, S::S1, {u"reports"_s}, defaultBodyLimit,
-                                               bind(m_reports.get(), &ReportsEndpoints::show)});
-    addRoute(u"treasury"_s, u"show_treasury"_s, {"GET", K::None, true, S::S1, {u"treasury"_s}, defaultBodyLimit,
-                                                 bind(m_treasury.get(), &TreasuryEndpoints::show)});
+    addRoute(u"reports"_s, u"show_reports"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::S1,
+              {u"reports"_s},
+              defaultBodyLimit,
+              bind(m_reports.get(), &ReportsEndpoints::show)});
+    addRoute(u"treasury"_s, u"show_treasury"_s,
+             {"GET",
+              K::None,
+              true,
+              S::S1,
+              {u"treasury"_s},
+              defaultBodyLimit,
+              bind(m_treasury.get(), &TreasuryEndpoints::show)});
 }
 
 BackendServer::~BackendServer() = default;
@@ -203,8 +346,8 @@ Reply BackendServer::dispatch(const QString &endpoint, const Route &route, const
         return Reply::refusal(413, u"حجم الطلب أكبر من المسموح"_s);
 
     const QByteArray type = call.contentType.toLower();
-    const Refusal unsupported{415, u"نوع محتوى الطلب غير مدعوم"_s};
-    const Refusal malformed{400, u"بيانات الطلب غير صالحة"_s};
+    const Refusal unsupported {415, u"نوع محتوى الطلب غير مدعوم"_s};
+    const Refusal malformed {400, u"بيانات الطلب غير صالحة"_s};
     switch (route.body) {
     case BodyKind::None:
         break;
@@ -254,7 +397,8 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 
     // Faults for tests: chosen on the command line, never by a request.
     const FaultPlan &faults = m_options.faults;
-    const QString faultName = route ? endpoint : (path.startsWith(u"/v1/currencies/"_s) ? u"v1/currencies"_s : endpoint);
+    const QString faultName
+        = route ? endpoint : (path.startsWith(u"/v1/currencies/"_s) ? u"v1/currencies"_s : endpoint);
     if (!faultName.isEmpty()) {
         if (FaultPlan::names(faults.drop, faultName)) {
             socket->abort();
@@ -285,8 +429,10 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         } else {
             reply = Reply::refusal(404, u"المسار غير موجود"_s);
         }
-    } catch (const std::exception &) {
-        // A fault of the store: the request is rolled back and nothing of it is told.
+    } catch (const std::exception &fault) {
+        // A fault of the store: the request is rolled back; the client learns nothing of it, the
+        // operator finds the statement's failure (never a bound value) on standard error.
+        qWarning("pos_backend: %s: %s", qUtf8Printable(endpoint), fault.what());
         reply = Reply::refusal(500, u"حدث خلل في الخادم، حاول مرة أخرى"_s);
     }
     send(request, socket, endpoint, std::move(reply));
@@ -298,7 +444,8 @@ void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
     send(request, socket, QString(), Reply::refusal(404, u"المسار غير موجود"_s));
 }
 
-void BackendServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const QString &endpoint, Reply reply)
+void BackendServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const QString &endpoint,
+                         Reply reply)
 {
     Q_UNUSED(endpoint);
     auto write = [](QHttpServerResponder &responder, const Reply &r) {

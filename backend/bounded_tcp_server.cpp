@@ -11,8 +11,7 @@ constexpr char countProperty[] = "pos_backend_bytes";
 BoundedTcpServer::BoundedTcpServer(qint64 maxRequestBytes, QObject *parent)
     : QTcpServer(parent)
     , m_max(maxRequestBytes)
-{
-}
+{ }
 
 void BoundedTcpServer::resetCount(QObject *socket)
 {

@@ -21,7 +21,7 @@ Reply CashierEndpoints::show(Call &call)
 
 Reply CashierEndpoints::create(Call &call)
 {
-    const Refusal malformed{400, u"بيانات الفاتورة غير صالحة"_s};
+    const Refusal malformed {400, u"بيانات الفاتورة غير صالحة"_s};
     const auto body = JsonInput::parse(call.body);
     if (!body || !body->is_object())
         return Reply::refusal(malformed);
@@ -57,8 +57,9 @@ Reply CashierEndpoints::create(Call &call)
 
     if (o.contains("transaction_clientId") && !o["transaction_clientId"].is_null()) {
         const nlohmann::json &c = o["transaction_clientId"];
-        const QString text = c.is_string() ? QString::fromStdString(c.get<std::string>())
-                                           : (c.is_number_integer() ? QString::number(c.get<qint64>()) : u"x"_s);
+        const QString text = c.is_string()
+            ? QString::fromStdString(c.get<std::string>())
+            : (c.is_number_integer() ? QString::number(c.get<qint64>()) : u"x"_s);
         const QString id = InputRules::field(text);
         if (!id.isEmpty() && id != u"0"_s) {
             const auto v = InputRules::idFromText(id);
@@ -71,7 +72,8 @@ Reply CashierEndpoints::create(Call &call)
     // The lines arrive as a JSON text holding an array; an array as such is read too.
     nlohmann::json items;
     if (o.contains("transaction_items") && o["transaction_items"].is_string()) {
-        const auto parsed = JsonInput::parse(QByteArray::fromStdString(o["transaction_items"].get<std::string>()));
+        const auto parsed
+            = JsonInput::parse(QByteArray::fromStdString(o["transaction_items"].get<std::string>()));
         if (!parsed)
             return Reply::refusal(malformed);
         items = *parsed;

@@ -11,8 +11,7 @@ class CashierEndpoints
 public:
     explicit CashierEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply show(Call &call);
     Reply create(Call &call);

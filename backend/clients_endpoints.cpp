@@ -24,13 +24,13 @@ std::optional<Refusal> ClientsEndpoints::readInput(const Call &call, ClientInput
     if (out.type.isEmpty())
         out.type = u"client"_s;
     if (out.type != u"client"_s && out.type != u"supplier"_s)
-        return Refusal{422, u"نوع الحساب غير معروف"_s};
+        return Refusal {422, u"نوع الحساب غير معروف"_s};
     if (out.name.isEmpty())
-        return Refusal{422, out.type == u"supplier"_s ? u"اسم المورد مطلوب"_s : u"اسم العميل مطلوب"_s};
+        return Refusal {422, out.type == u"supplier"_s ? u"اسم المورد مطلوب"_s : u"اسم العميل مطلوب"_s};
     if (!InputRules::fits(out.name, InputRules::shortText) || !InputRules::fits(out.phone, 50)
         || !InputRules::fits(out.phone2, 50) || !InputRules::fits(out.email, 254)
         || !InputRules::fits(out.address, InputRules::shortText) || !InputRules::fits(out.gender, 20))
-        return Refusal{422, u"بعض البيانات أطول من المسموح"_s};
+        return Refusal {422, u"بعض البيانات أطول من المسموح"_s};
     return std::nullopt;
 }
 
@@ -83,10 +83,12 @@ Reply ClientsEndpoints::add(Call &call)
     }
     const QString stamp = ShopClock::stamp(call.now);
     DbTransaction tx(m_ctx.db);
-    const qint64 id = m_ctx.db.exec(u"INSERT INTO party_ids (kind) VALUES ('client')"_s).lastInsertId().toLongLong();
-    m_ctx.db.exec(u"INSERT INTO clients (id, shop_id, name, phone, phone2, email, address, gender, type, created_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                  {id, call.user.shopId, c.name, c.phone, c.phone2, c.email, c.address, c.gender, c.type, stamp});
+    const qint64 id
+        = m_ctx.db.exec(u"INSERT INTO party_ids (kind) VALUES ('client')"_s).lastInsertId().toLongLong();
+    m_ctx.db.exec(
+        u"INSERT INTO clients (id, shop_id, name, phone, phone2, email, address, gender, type, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        {id, call.user.shopId, c.name, c.phone, c.phone2, c.email, c.address, c.gender, c.type, stamp});
     if (balance > 0) {
         // An opening balance is an unpaid transaction of the party: a client owes it as a sale, the
         // shop owes a supplier as a purchase; a later payment settles it like any other.
@@ -114,11 +116,13 @@ Reply ClientsEndpoints::edit(Call &call)
         return Reply::refusal(*refusal);
     // The edit form sends the balance field too; an opening balance is set once, when adding.
     DbTransaction tx(m_ctx.db);
-    if (!m_ctx.db.scalar(u"SELECT 1 FROM clients WHERE id = ? AND shop_id = ?"_s, {*id, call.user.shopId}).isValid())
+    if (!m_ctx.db.scalar(u"SELECT 1 FROM clients WHERE id = ? AND shop_id = ?"_s, {*id, call.user.shopId})
+             .isValid())
         return Reply::refusal(404, u"العميل غير موجود"_s);
-    m_ctx.db.exec(u"UPDATE clients SET name = ?, phone = ?, phone2 = ?, email = ?, address = ?, gender = ?, type = ? "
-                  "WHERE id = ? AND shop_id = ?"_s,
-                  {c.name, c.phone, c.phone2, c.email, c.address, c.gender, c.type, *id, call.user.shopId});
+    m_ctx.db.exec(
+        u"UPDATE clients SET name = ?, phone = ?, phone2 = ?, email = ?, address = ?, gender = ?, type = ? "
+        "WHERE id = ? AND shop_id = ?"_s,
+        {c.name, c.phone, c.phone2, c.email, c.address, c.gender, c.type, *id, call.user.shopId});
     tx.commit();
     return Reply::ok(u"تم تعديل البيانات بنجاح"_s);
 }

@@ -11,8 +11,7 @@ class ClientsEndpoints
 public:
     explicit ClientsEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply show(Call &call);
     Reply add(Call &call);

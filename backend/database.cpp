@@ -168,8 +168,7 @@ const QList<QStringList> &migrations()
 Database::Database(QString file)
     : m_file(std::move(file))
     , m_connection(u"pos_backend_%1"_s.arg(connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+{ }
 
 Database::~Database()
 {
@@ -235,8 +234,14 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw SqlFailure(q.lastError().text().toStdString());
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values.at(i));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        // An empty text is stored as empty, not as NULL; NULL is only bound on purpose.
+        if (!v.isNull() && v.typeId() == QMetaType::QString && v.toString().isNull())
+            q.bindValue(int(i), QString(u""_s));
+        else
+            q.bindValue(int(i), v);
+    }
     if (!q.exec())
         throw SqlFailure(q.lastError().text().toStdString());
     return q;

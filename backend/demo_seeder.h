@@ -18,8 +18,7 @@ public:
 
     explicit DemoSeeder(BackendServer &server)
         : m_server(server)
-    {
-    }
+    { }
 
     // Gives false when the store failed; an already seeded file is left as it is.
     bool seed(QString *error);

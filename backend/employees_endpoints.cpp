@@ -23,34 +23,35 @@ std::optional<Refusal> EmployeesEndpoints::readInput(const Call &call, EmployeeI
     out.shift = call.field(u"user_shift"_s);
     out.type = call.field(u"user_type"_s);
     if (out.name.isEmpty() || !InputRules::fits(out.name, InputRules::shortText))
-        return Refusal{422, u"اسم الموظف مطلوب"_s};
+        return Refusal {422, u"اسم الموظف مطلوب"_s};
     if (!InputRules::looksLikeEmail(out.email))
-        return Refusal{422, u"البريد الإلكتروني غير صالح"_s};
+        return Refusal {422, u"البريد الإلكتروني غير صالح"_s};
     if (!InputRules::fits(out.phone, 50) || !InputRules::fits(out.address, InputRules::shortText)
         || !InputRules::fits(out.country, 100))
-        return Refusal{422, u"بعض البيانات أطول من المسموح"_s};
+        return Refusal {422, u"بعض البيانات أطول من المسموح"_s};
     const QString salary = call.field(u"user_salary"_s);
     if (!salary.isEmpty()) {
         const auto v = InputRules::amountFromText(salary);
         if (!v)
-            return Refusal{422, u"المرتب يجب أن يكون رقماً غير سالب"_s};
+            return Refusal {422, u"المرتب يجب أن يكون رقماً غير سالب"_s};
         out.salaryCents = *v;
     }
     if (!out.dob.isEmpty() && !InputRules::isDate(out.dob))
-        return Refusal{422, u"تاريخ الميلاد غير صالح"_s};
+        return Refusal {422, u"تاريخ الميلاد غير صالح"_s};
     if (out.shift == u"-"_s)
         out.shift.clear();
     if (!out.shift.isEmpty()) {
         const QStringList ends = out.shift.split(u'-');
-        if (ends.size() != 2 || !InputRules::minutesOfDay(ends.at(0)) || !InputRules::minutesOfDay(ends.at(1)))
-            return Refusal{422, u"مواعيد الدوام غير صالحة"_s};
+        if (ends.size() != 2 || !InputRules::minutesOfDay(ends.at(0))
+            || !InputRules::minutesOfDay(ends.at(1)))
+            return Refusal {422, u"مواعيد الدوام غير صالحة"_s};
     }
     out.permissions = AuthUser::splitKeys(call.fields.value(u"user_permissions"_s) == u"null"_s
                                               ? QString()
                                               : call.fields.value(u"user_permissions"_s));
     for (const QString &key : out.permissions)
         if (!AuthUser::allKeys().contains(key))
-            return Refusal{422, u"صلاحية غير معروفة: %1"_s.arg(key.left(40))};
+            return Refusal {422, u"صلاحية غير معروفة: %1"_s.arg(key.left(40))};
     return std::nullopt;
 }
 
@@ -62,10 +63,10 @@ std::optional<Refusal> EmployeesEndpoints::checkGrant(const AuthUser &by, const 
     // Nobody but the owner hands out, or takes away, a key he does not hold himself.
     for (const QString &k : after)
         if (!before.contains(k) && !by.permissions.contains(k))
-            return Refusal{403, u"لا يمكنك منح صلاحية لا تملكها"_s};
+            return Refusal {403, u"لا يمكنك منح صلاحية لا تملكها"_s};
     for (const QString &k : before)
         if (!after.contains(k) && !by.permissions.contains(k))
-            return Refusal{403, u"لا يمكنك سحب صلاحية لا تملكها"_s};
+            return Refusal {403, u"لا يمكنك سحب صلاحية لا تملكها"_s};
     return std::nullopt;
 }
 
@@ -92,11 +93,12 @@ Reply EmployeesEndpoints::show(Call &call)
                                 {shop});
     while (a.next())
         logs[a.value(0).toLongLong()].append(
-            Log{a.value(1).toLongLong(), a.value(2).toString(), a.value(3), a.value(4).toBool()});
+            Log {a.value(1).toLongLong(), a.value(2).toString(), a.value(3), a.value(4).toBool()});
 
-    QSqlQuery q = m_ctx.db.exec(u"SELECT "_s + AccountJson::userColumns()
-                                    + u" FROM users u WHERE u.shop_id = ? ORDER BY (u.type = 'owner') DESC, u.id"_s,
-                                {shop});
+    QSqlQuery q
+        = m_ctx.db.exec(u"SELECT "_s + AccountJson::userColumns()
+                            + u" FROM users u WHERE u.shop_id = ? ORDER BY (u.type = 'owner') DESC, u.id"_s,
+                        {shop});
     JsonWriter w = Reply::envelope(true, u"تم تحميل الموظفين"_s);
     w.key("employees").beginArray();
     while (q.next()) {
@@ -140,11 +142,13 @@ Reply EmployeesEndpoints::create(Call &call)
     if (m_ctx.db.scalar(u"SELECT 1 FROM users WHERE email = ?"_s, {e.email}).isValid())
         return Reply::refusal(409, u"البريد الإلكتروني مستخدم بالفعل"_s);
     // No password is sent with a new employee: the account can sign in once a password is set.
-    const qint64 id = m_ctx.db.exec(u"INSERT INTO party_ids (kind) VALUES ('user')"_s).lastInsertId().toLongLong();
-    m_ctx.db.exec(u"INSERT INTO users (id, shop_id, name, type, email, phone, salary_cents, country, address, dob, "
-                  "shift, permissions, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                  {id, call.user.shopId, e.name, e.type, e.email, e.phone, e.salaryCents, e.country, e.address, e.dob,
-                   e.shift, e.permissions.join(u','), stamp});
+    const qint64 id
+        = m_ctx.db.exec(u"INSERT INTO party_ids (kind) VALUES ('user')"_s).lastInsertId().toLongLong();
+    m_ctx.db.exec(
+        u"INSERT INTO users (id, shop_id, name, type, email, phone, salary_cents, country, address, dob, "
+        "shift, permissions, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        {id, call.user.shopId, e.name, e.type, e.email, e.phone, e.salaryCents, e.country, e.address, e.dob,
+         e.shift, e.permissions.join(u','), stamp});
     tx.commit();
     return Reply::ok(u"تم إضافة الموظف بنجاح"_s);
 }
@@ -181,10 +185,11 @@ Reply EmployeesEndpoints::update(Call &call)
     }
     if (m_ctx.db.scalar(u"SELECT 1 FROM users WHERE email = ? AND id <> ?"_s, {e.email, *id}).isValid())
         return Reply::refusal(409, u"البريد الإلكتروني مستخدم بالفعل"_s);
-    m_ctx.db.exec(u"UPDATE users SET name = ?, type = ?, email = ?, phone = ?, salary_cents = ?, country = ?, "
-                  "address = ?, dob = ?, shift = ?, permissions = ? WHERE id = ? AND shop_id = ?"_s,
-                  {e.name, e.type, e.email, e.phone, e.salaryCents, e.country, e.address, e.dob, e.shift,
-                   e.permissions.join(u','), *id, call.user.shopId});
+    m_ctx.db.exec(
+        u"UPDATE users SET name = ?, type = ?, email = ?, phone = ?, salary_cents = ?, country = ?, "
+        "address = ?, dob = ?, shift = ?, permissions = ? WHERE id = ? AND shop_id = ?"_s,
+        {e.name, e.type, e.email, e.phone, e.salaryCents, e.country, e.address, e.dob, e.shift,
+         e.permissions.join(u','), *id, call.user.shopId});
     tx.commit();
     return Reply::ok(u"تم تعديل بيانات الموظف بنجاح"_s);
 }
@@ -241,7 +246,8 @@ Reply EmployeesEndpoints::attend(Call &call)
     if (log.next()) {
         if (!log.value(1).isNull())
             return Reply::refusal(409, u"تم تسجيل حضور وانصراف %1 اليوم بالفعل"_s.arg(name));
-        m_ctx.db.exec(u"UPDATE attendance SET ended_at = ? WHERE id = ?"_s, {stamp, log.value(0).toLongLong()});
+        m_ctx.db.exec(u"UPDATE attendance SET ended_at = ? WHERE id = ?"_s,
+                      {stamp, log.value(0).toLongLong()});
         tx.commit();
         return Reply::ok(u"تم تسجيل انصراف %1"_s.arg(name));
     }

@@ -11,8 +11,7 @@ class EmployeesEndpoints
 public:
     explicit EmployeesEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply show(Call &call);
     Reply create(Call &call);
@@ -28,7 +27,8 @@ private:
         QStringList permissions;
     };
     static std::optional<Refusal> readInput(const Call &call, EmployeeInput &out);
-    static std::optional<Refusal> checkGrant(const AuthUser &by, const QStringList &before, const QStringList &after);
+    static std::optional<Refusal> checkGrant(const AuthUser &by, const QStringList &before,
+                                             const QStringList &after);
 
     BackendContext &m_ctx;
 };

@@ -28,7 +28,7 @@ public:
 
     static bool fits(const QString &text, int maxLength) { return text.size() <= maxLength; }
     static bool looksLikeEmail(const QString &text);
-    static bool isDate(const QString &text);       // YYYY-MM-DD
+    static bool isDate(const QString &text); // YYYY-MM-DD
     static std::optional<int> minutesOfDay(const QString &text); // HH:MM
 };
 

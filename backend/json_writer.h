@@ -23,19 +23,18 @@ public:
     JsonWriter &text(const QString &value);
     JsonWriter &textOrNull(const QString &value); // empty text goes out as null
     JsonWriter &integer(qint64 value);
-    JsonWriter &money(qint64 cents);              // a JSON number with at most two decimals
+    JsonWriter &money(qint64 cents); // a JSON number with at most two decimals
     JsonWriter &real(double value);
     JsonWriter &boolean(bool value);
     JsonWriter &null();
-    JsonWriter &raw(const QByteArray &json);      // an already encoded JSON value
+    JsonWriter &raw(const QByteArray &json); // an already encoded JSON value
 
-    template<class T>
-    JsonWriter &field(std::string_view name, const T &value);
+    template<class T> JsonWriter &field(std::string_view name, const T &value);
 
     QByteArray take();
     const QByteArray &buffer() const { return m_out; }
 
-    static QByteArray moneyText(qint64 cents);    // "12.5", "3000", "-0.05"
+    static QByteArray moneyText(qint64 cents); // "12.5", "3000", "-0.05"
 
 private:
     void separate();
@@ -46,23 +45,19 @@ private:
     bool m_afterKey = false;
 };
 
-template<>
-inline JsonWriter &JsonWriter::field(std::string_view name, const QString &value)
+template<> inline JsonWriter &JsonWriter::field(std::string_view name, const QString &value)
 {
     return key(name).text(value);
 }
-template<>
-inline JsonWriter &JsonWriter::field(std::string_view name, const qint64 &value)
+template<> inline JsonWriter &JsonWriter::field(std::string_view name, const qint64 &value)
 {
     return key(name).integer(value);
 }
-template<>
-inline JsonWriter &JsonWriter::field(std::string_view name, const int &value)
+template<> inline JsonWriter &JsonWriter::field(std::string_view name, const int &value)
 {
     return key(name).integer(value);
 }
-template<>
-inline JsonWriter &JsonWriter::field(std::string_view name, const bool &value)
+template<> inline JsonWriter &JsonWriter::field(std::string_view name, const bool &value)
 {
     return key(name).boolean(value);
 }

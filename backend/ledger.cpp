@@ -87,11 +87,11 @@ std::variant<LedgerReceipt, Refusal> Ledger::recordWithin(const AuthUser &user, 
 {
     const bool till = isTillType(entry.type);
     if (!till && entry.type != u"expense"_s)
-        return Refusal{422, u"نوع المعاملة غير معروف"_s};
+        return Refusal {422, u"نوع المعاملة غير معروف"_s};
     if (till && !entry.opening && entry.lines.isEmpty())
-        return Refusal{422, u"لا يوجد منتجات في السلة"_s};
+        return Refusal {422, u"لا يوجد منتجات في السلة"_s};
     if (entry.lines.size() > 1000)
-        return Refusal{413, u"عدد الأصناف في الفاتورة كبير جداً"_s};
+        return Refusal {413, u"عدد الأصناف في الفاتورة كبير جداً"_s};
 
     // The party must belong to the same shop.
     QString partyLabel;
@@ -99,14 +99,14 @@ std::variant<LedgerReceipt, Refusal> Ledger::recordWithin(const AuthUser &user, 
         const QVariant name = m_db.scalar(u"SELECT name FROM clients WHERE id = ? AND shop_id = ?"_s,
                                           {entry.clientId, user.shopId});
         if (!name.isValid())
-            return Refusal{404, u"العميل غير موجود"_s};
+            return Refusal {404, u"العميل غير موجود"_s};
         partyLabel = name.toString();
     }
     if (entry.employeeId > 0) {
         const QVariant name = m_db.scalar(u"SELECT name FROM users WHERE id = ? AND shop_id = ?"_s,
                                           {entry.employeeId, user.shopId});
         if (!name.isValid())
-            return Refusal{404, u"الموظف غير موجود"_s};
+            return Refusal {404, u"الموظف غير موجود"_s};
         partyLabel = name.toString();
     }
 
@@ -115,25 +115,29 @@ std::variant<LedgerReceipt, Refusal> Ledger::recordWithin(const AuthUser &user, 
     QHash<qint64, qint64> wanted;
     for (const LedgerLine &line : entry.lines) {
         if (line.quantity <= 0 || line.quantity > InputRules::maxQuantity)
-            return Refusal{422, u"الكمية يجب أن تكون عدداً صحيحاً موجباً"_s};
+            return Refusal {422, u"الكمية يجب أن تكون عدداً صحيحاً موجباً"_s};
         if (!products.contains(line.productId)) {
             QSqlQuery q = m_db.exec(u"SELECT name, category, quota, sales, cost_cents FROM products "
                                     "WHERE id = ? AND shop_id = ? AND deleted = 0"_s,
                                     {line.productId, user.shopId});
             if (!q.next())
-                return Refusal{404, u"المنتج غير موجود"_s};
-            products.insert(line.productId, ProductState{q.value(0).toString(), q.value(1).toString(),
-                                                         q.value(2).toLongLong(), q.value(3).toLongLong(),
-                                                         q.value(4).toLongLong()});
+                return Refusal {404, u"المنتج غير موجود"_s};
+            products.insert(line.productId,
+                            ProductState {q.value(0).toString(), q.value(1).toString(),
+                                          q.value(2).toLongLong(), q.value(3).toLongLong(),
+                                          q.value(4).toLongLong()});
         }
         wanted[line.productId] += line.quantity;
     }
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const ProductState &p = products[it.key()];
         if ((entry.type == u"sale"_s || entry.type == u"inventory_return"_s) && it.value() > p.quota)
-            return Refusal{409, u"الكمية المطلوبة من \"%1\" غير متوفرة في المخزون (المتاح %2)"_s.arg(p.name).arg(p.quota)};
+            return Refusal {
+                409,
+                u"الكمية المطلوبة من \"%1\" غير متوفرة في المخزون (المتاح %2)"_s.arg(p.name).arg(p.quota)};
         if (entry.type == u"sale_return"_s && it.value() > p.sales)
-            return Refusal{409, u"الكمية المرتجعة من \"%1\" أكبر من الكمية المباعة (%2)"_s.arg(p.name).arg(p.sales)};
+            return Refusal {
+                409, u"الكمية المرتجعة من \"%1\" أكبر من الكمية المباعة (%2)"_s.arg(p.name).arg(p.sales)};
     }
 
     // Line values: the sale side sells at the till's price and costs what the catalogue says; the
@@ -148,54 +152,58 @@ std::variant<LedgerReceipt, Refusal> Ledger::recordWithin(const AuthUser &user, 
     QList<Priced> priced;
     qint64 sum = 0;
     for (const LedgerLine &line : entry.lines) {
-        Priced p{line};
+        Priced p {line};
         p.unit = isSaleSide(entry.type) ? line.priceCents : line.costCents;
         p.cost = isSaleSide(entry.type) ? products[line.productId].costCents : line.costCents;
         if (p.unit > InputRules::maxCents / line.quantity)
-            return Refusal{422, u"قيمة الصنف كبيرة جداً"_s};
+            return Refusal {422, u"قيمة الصنف كبيرة جداً"_s};
         p.total = p.unit * line.quantity;
         sum += p.total;
         if (sum > InputRules::maxCents)
-            return Refusal{422, u"إجمالي الفاتورة كبير جداً"_s};
+            return Refusal {422, u"إجمالي الفاتورة كبير جداً"_s};
         priced.append(p);
     }
     if (till && !entry.opening) {
         // The till rounds its total to two decimals; allow a cent per line for that.
         if (qAbs(sum - entry.priceCents) > qMax<qint64>(1, entry.lines.size()))
-            return Refusal{422, u"إجمالي الفاتورة لا يطابق أصناف السلة"_s};
+            return Refusal {422, u"إجمالي الفاتورة لا يطابق أصناف السلة"_s};
     }
     if (entry.type != u"expense"_s && entry.cashCents + entry.bankCents > entry.priceCents)
-        return Refusal{422, u"المبلغ المدفوع أكبر من إجمالي الفاتورة"_s};
+        return Refusal {422, u"المبلغ المدفوع أكبر من إجمالي الفاتورة"_s};
 
     const QString stamp = ShopClock::stamp(now);
     const qint64 seq
         = m_db.scalar(u"UPDATE shops SET tx_seq = tx_seq + 1 WHERE id = ? RETURNING tx_seq"_s, {user.shopId})
               .toLongLong();
     QSqlQuery ins = m_db.exec(
-        u"INSERT INTO transactions (shop_id, seq, type, price_cents, cash_cents, bank_cents, comment, more_info, "
+        u"INSERT INTO transactions (shop_id, seq, type, price_cents, cash_cents, bank_cents, comment, "
+        u"more_info, "
         "client_id, employee_id, created_by, created_at, opening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         {user.shopId, seq, entry.type, entry.priceCents, entry.cashCents, entry.bankCents,
          entry.comment.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(entry.comment),
          entry.moreInfo ? QVariant(*entry.moreInfo) : QVariant(QMetaType(QMetaType::QString)),
          entry.clientId > 0 ? QVariant(entry.clientId) : QVariant(QMetaType(QMetaType::LongLong)),
-         entry.employeeId > 0 ? QVariant(entry.employeeId) : QVariant(QMetaType(QMetaType::LongLong)), user.id,
-         stamp, entry.opening ? 1 : 0});
+         entry.employeeId > 0 ? QVariant(entry.employeeId) : QVariant(QMetaType(QMetaType::LongLong)),
+         user.id, stamp, entry.opening ? 1 : 0});
     const qint64 txId = ins.lastInsertId().toLongLong();
 
     for (const Priced &p : priced) {
         const ProductState &state = products[p.line.productId];
-        m_db.exec(u"INSERT INTO transaction_items (transaction_id, shop_id, product_id, product_name, "
-                  "product_category, price_cents, cost_cents, quantity, total_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                  {txId, user.shopId, p.line.productId, state.name, state.category, p.unit, p.cost, p.line.quantity,
-                   p.total});
+        m_db.exec(
+            u"INSERT INTO transaction_items (transaction_id, shop_id, product_id, product_name, "
+            "product_category, price_cents, cost_cents, quantity, total_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {txId, user.shopId, p.line.productId, state.name, state.category, p.unit, p.cost, p.line.quantity,
+             p.total});
         const qint64 q = p.line.quantity;
         const qint64 profit = p.total - p.cost * q;
         if (entry.type == u"sale"_s) {
-            m_db.exec(u"UPDATE products SET quota = quota - ?, sales = sales + ?, revenue_cents = revenue_cents + ?, "
+            m_db.exec(u"UPDATE products SET quota = quota - ?, sales = sales + ?, revenue_cents = "
+                      u"revenue_cents + ?, "
                       "profit_cents = profit_cents + ? WHERE id = ?"_s,
                       {q, q, p.total, profit, p.line.productId});
         } else if (entry.type == u"sale_return"_s) {
-            m_db.exec(u"UPDATE products SET quota = quota + ?, sales = sales - ?, revenue_cents = revenue_cents - ?, "
+            m_db.exec(u"UPDATE products SET quota = quota + ?, sales = sales - ?, revenue_cents = "
+                      u"revenue_cents - ?, "
                       "profit_cents = profit_cents - ? WHERE id = ?"_s,
                       {q, q, p.total, profit, p.line.productId});
         } else if (entry.type == u"inventory"_s) {
@@ -205,11 +213,12 @@ std::variant<LedgerReceipt, Refusal> Ledger::recordWithin(const AuthUser &user, 
         }
     }
 
-    QString comment = u"%1 #%2"_s.arg(entry.type == u"expense"_s ? u"صرف مرتب"_s : typeLabel(entry.type)).arg(seq);
+    QString comment
+        = u"%1 #%2"_s.arg(entry.type == u"expense"_s ? u"صرف مرتب"_s : typeLabel(entry.type)).arg(seq);
     if (!partyLabel.isEmpty())
         comment += u" - "_s + partyLabel;
     addCashMovement(user.shopId, txId, entry.type, direction(entry.type) * entry.cashCents, comment, stamp);
-    return LedgerReceipt{txId, seq, stamp};
+    return LedgerReceipt {txId, seq, stamp};
 }
 
 std::optional<Refusal> Ledger::pay(const AuthUser &user, qint64 transactionId, qint64 cashCents,
@@ -220,22 +229,24 @@ std::optional<Refusal> Ledger::pay(const AuthUser &user, qint64 transactionId, q
                             "WHERE id = ? AND shop_id = ?"_s,
                             {transactionId, user.shopId});
     if (!q.next())
-        return Refusal{404, u"المعاملة غير موجودة"_s};
+        return Refusal {404, u"المعاملة غير موجودة"_s};
     const QString type = q.value(0).toString();
     const qint64 seq = q.value(1).toLongLong();
     const qint64 owed = q.value(2).toLongLong() - q.value(3).toLongLong() - q.value(4).toLongLong();
     const qint64 added = cashCents + bankCents;
     if (owed <= 0)
-        return Refusal{409, u"الفاتورة مدفوعة بالكامل"_s};
+        return Refusal {409, u"الفاتورة مدفوعة بالكامل"_s};
     if (added <= 0)
-        return Refusal{422, u"أدخل مبلغاً للدفع"_s};
+        return Refusal {422, u"أدخل مبلغاً للدفع"_s};
     if (added > owed)
-        return Refusal{422, u"المبلغ أكبر من المتبقي على الفاتورة (%1)"_s.arg(
-                                QString::fromLatin1(JsonWriter::moneyText(owed)))};
+        return Refusal {422,
+                        u"المبلغ أكبر من المتبقي على الفاتورة (%1)"_s.arg(
+                            QString::fromLatin1(JsonWriter::moneyText(owed)))};
     const QString stamp = ShopClock::stamp(now);
-    m_db.exec(u"UPDATE transactions SET cash_cents = cash_cents + ?, bank_cents = bank_cents + ?, modified_at = ? "
-              "WHERE id = ?"_s,
-              {cashCents, bankCents, stamp, transactionId});
+    m_db.exec(
+        u"UPDATE transactions SET cash_cents = cash_cents + ?, bank_cents = bank_cents + ?, modified_at = ? "
+        "WHERE id = ?"_s,
+        {cashCents, bankCents, stamp, transactionId});
     addCashMovement(user.shopId, transactionId, type, direction(type) * cashCents,
                     u"دفعة على فاتورة #%1"_s.arg(seq), stamp);
     tx.commit();
@@ -248,7 +259,7 @@ std::optional<Refusal> Ledger::remove(const AuthUser &user, qint64 transactionId
     const QVariant typeValue = m_db.scalar(u"SELECT type FROM transactions WHERE id = ? AND shop_id = ?"_s,
                                            {transactionId, user.shopId});
     if (!typeValue.isValid())
-        return Refusal{404, u"المعاملة غير موجودة"_s};
+        return Refusal {404, u"المعاملة غير موجودة"_s};
     const QString type = typeValue.toString();
 
     // Undo what the lines did to the products, refusing when the stock has moved on since.
@@ -286,17 +297,21 @@ std::optional<Refusal> Ledger::remove(const AuthUser &user, qint64 transactionId
     }
     for (auto it = current.cbegin(); it != current.cend(); ++it) {
         if (it.value().first + quotaChange.value(it.key()) < 0)
-            return Refusal{409, u"لا يمكن حذف الفاتورة: المخزون الحالي من \"%1\" أقل من كميتها"_s.arg(names[it.key()])};
+            return Refusal {
+                409, u"لا يمكن حذف الفاتورة: المخزون الحالي من \"%1\" أقل من كميتها"_s.arg(names[it.key()])};
         if (it.value().second + salesChange.value(it.key()) < 0)
-            return Refusal{409, u"لا يمكن حذف الفاتورة: تم إرجاع جزء من مبيعات \"%1\""_s.arg(names[it.key()])};
+            return Refusal {409,
+                            u"لا يمكن حذف الفاتورة: تم إرجاع جزء من مبيعات \"%1\""_s.arg(names[it.key()])};
     }
     for (const Undo &u : undo) {
         if (type == u"sale"_s)
-            m_db.exec(u"UPDATE products SET quota = quota + ?, sales = sales - ?, revenue_cents = revenue_cents - ?, "
+            m_db.exec(u"UPDATE products SET quota = quota + ?, sales = sales - ?, revenue_cents = "
+                      u"revenue_cents - ?, "
                       "profit_cents = profit_cents - ? WHERE id = ?"_s,
                       {u.quantity, u.quantity, u.total, u.profit, u.productId});
         else if (type == u"sale_return"_s)
-            m_db.exec(u"UPDATE products SET quota = quota - ?, sales = sales + ?, revenue_cents = revenue_cents + ?, "
+            m_db.exec(u"UPDATE products SET quota = quota - ?, sales = sales + ?, revenue_cents = "
+                      u"revenue_cents + ?, "
                       "profit_cents = profit_cents + ? WHERE id = ?"_s,
                       {u.quantity, u.quantity, u.total, u.profit, u.productId});
         else if (type == u"inventory"_s)

@@ -18,7 +18,7 @@ struct LedgerLine
     qint64 productId = 0;
     qint64 quantity = 0;
     qint64 priceCents = 0; // the unit price the till sent
-    qint64 costCents = 0;  // the unit cost the till sent (what a purchase pays per unit)
+    qint64 costCents = 0; // the unit cost the till sent (what a purchase pays per unit)
 };
 
 struct LedgerEntry
@@ -30,9 +30,9 @@ struct LedgerEntry
     qint64 bankCents = 0;
     QString comment;
     std::optional<QString> moreInfo;
-    qint64 clientId = 0;   // 0: a cash customer
+    qint64 clientId = 0; // 0: a cash customer
     qint64 employeeId = 0; // a salary payment's employee
-    bool opening = false;  // a client's opening balance
+    bool opening = false; // a client's opening balance
 };
 
 struct LedgerReceipt
@@ -49,8 +49,7 @@ class Ledger
 public:
     explicit Ledger(const Database &db)
         : m_db(db)
-    {
-    }
+    { }
 
     std::variant<LedgerReceipt, Refusal> record(const AuthUser &user, const LedgerEntry &entry,
                                                 const QDateTime &now);

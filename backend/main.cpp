@@ -34,8 +34,9 @@ int setPassword(const BackendOptions &options)
         QTextStream(stderr) << "the password needs at least 8 characters" << Qt::endl;
         return 1;
     }
-    const QSqlQuery q = db.exec(u"UPDATE users SET password_hash = ? WHERE email = ?"_s,
-                                {Secrets::hashPassword(password), options.setPasswordEmail.trimmed().toLower()});
+    const QSqlQuery q
+        = db.exec(u"UPDATE users SET password_hash = ? WHERE email = ?"_s,
+                  {Secrets::hashPassword(password), options.setPasswordEmail.trimmed().toLower()});
     if (q.numRowsAffected() != 1) {
         QTextStream(stderr) << "no user has that e-mail" << Qt::endl;
         return 1;

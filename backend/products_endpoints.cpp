@@ -29,24 +29,25 @@ QString jsonText(const nlohmann::json &v)
 
 } // namespace
 
-std::optional<Refusal> ProductsEndpoints::readInput(const QString &name, const QString &code, const QString &cost,
-                                                    const QString &price, const QString &category,
+std::optional<Refusal> ProductsEndpoints::readInput(const QString &name, const QString &code,
+                                                    const QString &cost, const QString &price,
+                                                    const QString &category,
                                                     const std::optional<QString> &quota, ProductInput &out)
 {
     out.name = InputRules::field(name);
     out.code = InputRules::field(code);
     out.category = InputRules::field(category);
     if (out.name.isEmpty())
-        return Refusal{422, u"اسم المنتج مطلوب"_s};
+        return Refusal {422, u"اسم المنتج مطلوب"_s};
     if (!InputRules::fits(out.name, InputRules::shortText) || !InputRules::fits(out.code, 64)
         || !InputRules::fits(out.category, 100))
-        return Refusal{422, u"بيانات المنتج أطول من المسموح"_s};
+        return Refusal {422, u"بيانات المنتج أطول من المسموح"_s};
     if (out.category.isEmpty())
-        return Refusal{422, u"برجاء اختيار القسم"_s};
+        return Refusal {422, u"برجاء اختيار القسم"_s};
     const auto p = InputRules::amountFromText(price);
     const auto c = InputRules::amountFromText(cost);
     if (!p || !c)
-        return Refusal{422, u"السعر والتكلفة يجب أن يكونا أرقاماً غير سالبة"_s};
+        return Refusal {422, u"السعر والتكلفة يجب أن يكونا أرقاماً غير سالبة"_s};
     out.priceCents = *p;
     out.costCents = *c;
     if (quota) {
@@ -56,7 +57,7 @@ std::optional<Refusal> ProductsEndpoints::readInput(const QString &name, const Q
         } else {
             const auto v = InputRules::wholeFromText(q);
             if (!v || *v > InputRules::maxQuantity * 1000)
-                return Refusal{422, u"الكمية يجب أن تكون عدداً صحيحاً غير سالب"_s};
+                return Refusal {422, u"الكمية يجب أن تكون عدداً صحيحاً غير سالب"_s};
             out.quota = *v;
         }
     }
@@ -65,16 +66,17 @@ std::optional<Refusal> ProductsEndpoints::readInput(const QString &name, const Q
 
 void ProductsEndpoints::ensureCategory(qint64 shopId, const QString &title, const QString &stamp)
 {
-    m_ctx.db.exec(u"INSERT OR IGNORE INTO categories (shop_id, title, type, created_at) VALUES (?, ?, 'products', ?)"_s,
-                  {shopId, title, stamp});
+    m_ctx.db.exec(
+        u"INSERT OR IGNORE INTO categories (shop_id, title, type, created_at) VALUES (?, ?, 'products', ?)"_s,
+        {shopId, title, stamp});
 }
 
-int ProductsEndpoints::insertProducts(qint64 shopId, const QList<ProductInput> &products, const QString &stamp,
-                                      int *skipped)
+int ProductsEndpoints::insertProducts(qint64 shopId, const QList<ProductInput> &products,
+                                      const QString &stamp, int *skipped)
 {
     QSet<QString> taken;
-    QSqlQuery codes = m_ctx.db.exec(u"SELECT code FROM products WHERE shop_id = ? AND deleted = 0 AND code <> ''"_s,
-                                    {shopId});
+    QSqlQuery codes = m_ctx.db.exec(
+        u"SELECT code FROM products WHERE shop_id = ? AND deleted = 0 AND code <> ''"_s, {shopId});
     while (codes.next())
         taken.insert(codes.value(0).toString());
     QSet<QString> categories;
@@ -102,15 +104,17 @@ Reply ProductsEndpoints::show(Call &call)
 {
     const qint64 shop = call.user.shopId;
     QSqlQuery products = m_ctx.db.exec(
-        u"SELECT id, name, code, category, price_cents, cost_cents, quota, sales, revenue_cents, profit_cents, "
+        u"SELECT id, name, code, category, price_cents, cost_cents, quota, sales, revenue_cents, "
+        u"profit_cents, "
         "created_at, modified_at FROM products WHERE shop_id = ? AND deleted = 0 ORDER BY id"_s,
         {shop});
     // One pass over every line of the shop, in product order, merged with the products as they go out.
-    QSqlQuery history = m_ctx.db.exec(
-        u"SELECT i.product_id, t.id, t.type, t.created_at, t.modified_at, i.quantity, i.price_cents, i.total_cents "
-        "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
-        "WHERE i.shop_id = ? ORDER BY i.product_id, i.id"_s,
-        {shop});
+    QSqlQuery history
+        = m_ctx.db.exec(u"SELECT i.product_id, t.id, t.type, t.created_at, t.modified_at, i.quantity, "
+                        u"i.price_cents, i.total_cents "
+                        "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
+                        "WHERE i.shop_id = ? ORDER BY i.product_id, i.id"_s,
+                        {shop});
     bool haveLine = history.next();
 
     JsonWriter w = Reply::envelope(true, u"تم تحميل المنتجات"_s);
@@ -201,7 +205,9 @@ Reply ProductsEndpoints::addBulk(Call &call)
         ++row;
         if (!item.is_object())
             return Reply::refusal(422, u"الصف %1: بيانات غير صالحة"_s.arg(row));
-        auto get = [&item](const char *k) { return item.contains(k) ? jsonText(item[k]) : QString(); };
+        auto get = [&item](const char *k) {
+            return item.contains(k) ? jsonText(item[k]) : QString();
+        };
         ProductInput p;
         if (auto refusal = readInput(get("product_name"), get("product_code"), get("product_cost"),
                                      get("product_price"), get("product_category"), get("product_quota"), p))
@@ -231,13 +237,15 @@ Reply ProductsEndpoints::update(Call &call)
         return Reply::refusal(*refusal);
     const QString stamp = ShopClock::stamp(call.now);
     DbTransaction tx(m_ctx.db);
-    if (!m_ctx.db.scalar(u"SELECT 1 FROM products WHERE id = ? AND shop_id = ? AND deleted = 0"_s,
-                         {*id, call.user.shopId})
+    if (!m_ctx.db
+             .scalar(u"SELECT 1 FROM products WHERE id = ? AND shop_id = ? AND deleted = 0"_s,
+                     {*id, call.user.shopId})
              .isValid())
         return Reply::refusal(404, u"المنتج غير موجود"_s);
     if (!p.code.isEmpty()
-        && m_ctx.db.scalar(u"SELECT 1 FROM products WHERE shop_id = ? AND deleted = 0 AND code = ? AND id <> ?"_s,
-                           {call.user.shopId, p.code, *id})
+        && m_ctx.db
+               .scalar(u"SELECT 1 FROM products WHERE shop_id = ? AND deleted = 0 AND code = ? AND id <> ?"_s,
+                       {call.user.shopId, p.code, *id})
                .isValid())
         return Reply::refusal(409, u"كود المنتج مستخدم بالفعل"_s);
     ensureCategory(call.user.shopId, p.category, stamp);
@@ -259,8 +267,9 @@ Reply ProductsEndpoints::addCategory(Call &call)
     if (!InputRules::fits(title, 100) || !InputRules::fits(type, 30))
         return Reply::refusal(422, u"اسم القسم أطول من المسموح"_s);
     DbTransaction tx(m_ctx.db);
-    if (m_ctx.db.scalar(u"SELECT 1 FROM categories WHERE shop_id = ? AND type = ? AND title = ?"_s,
-                        {call.user.shopId, type, title})
+    if (m_ctx.db
+            .scalar(u"SELECT 1 FROM categories WHERE shop_id = ? AND type = ? AND title = ?"_s,
+                    {call.user.shopId, type, title})
             .isValid())
         return Reply::refusal(409, u"القسم موجود بالفعل"_s);
     m_ctx.db.exec(u"INSERT INTO categories (shop_id, title, type, created_at) VALUES (?, ?, ?, ?)"_s,
@@ -293,12 +302,14 @@ Reply ProductsEndpoints::remove(Call &call)
 
     DbTransaction tx(m_ctx.db);
     for (const qint64 id : ids) {
-        QSqlQuery q = m_ctx.db.exec(u"SELECT sales FROM products WHERE id = ? AND shop_id = ? AND deleted = 0"_s,
-                                    {id, call.user.shopId});
+        QSqlQuery q
+            = m_ctx.db.exec(u"SELECT sales FROM products WHERE id = ? AND shop_id = ? AND deleted = 0"_s,
+                            {id, call.user.shopId});
         if (!q.next())
             return Reply::refusal(404, u"المنتج غير موجود"_s);
         if (q.value(0).toLongLong() > 0)
-            return Reply::refusal(409, ids.size() < 2 ? u"لا يمكن مسح منتج مباع"_s : u"لا يمكن مسح بعض المنتجات المباعة"_s);
+            return Reply::refusal(
+                409, ids.size() < 2 ? u"لا يمكن مسح منتج مباع"_s : u"لا يمكن مسح بعض المنتجات المباعة"_s);
     }
     // Lines of past transactions still name the product, so it is marked deleted, not dropped.
     const QString stamp = ShopClock::stamp(call.now);

@@ -13,8 +13,7 @@ class ProductsEndpoints
 public:
     explicit ProductsEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply show(Call &call);
     Reply add(Call &call);
@@ -35,7 +34,8 @@ public:
 
     // Inserts products of one shop inside the caller's database transaction; codes already taken are
     // skipped and counted.
-    int insertProducts(qint64 shopId, const QList<ProductInput> &products, const QString &stamp, int *skipped);
+    int insertProducts(qint64 shopId, const QList<ProductInput> &products, const QString &stamp,
+                       int *skipped);
 
 private:
     static std::optional<Refusal> readInput(const QString &name, const QString &code, const QString &cost,

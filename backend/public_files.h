@@ -16,8 +16,7 @@ public:
 
     explicit PublicFiles(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     // Gives nothing when the path is none of these.
     std::optional<Reply> serve(const QString &path, const QDate &today, QString *endpoint);

@@ -27,7 +27,7 @@ struct Reply
     static Reply fromEnvelope(JsonWriter &writer);
     static Reply ok(const QString &message);
     static Reply refusal(const Refusal &refusal);
-    static Reply refusal(int status, const QString &message) { return refusal(Refusal{status, message}); }
+    static Reply refusal(int status, const QString &message) { return refusal(Refusal {status, message}); }
 };
 
 } // namespace backend

@@ -14,9 +14,9 @@ namespace backend {
 namespace {
 
 constexpr std::array<const char *, 18> totalKeys = {
-    "total_sales",      "total_inventory",       "total_expenses", "total_profit",          "total_budget",
-    "total_cashout",    "total_salesReturn",     "total_inventoryReturn", "count_inventory",  "count_sales",
-    "count_saleReturn", "count_inventoryReturn", "count_expenses", "new_clients",           "new_suppliers",
+    "total_sales",      "total_inventory",       "total_expenses",        "total_profit",    "total_budget",
+    "total_cashout",    "total_salesReturn",     "total_inventoryReturn", "count_inventory", "count_sales",
+    "count_saleReturn", "count_inventoryReturn", "count_expenses",        "new_clients",     "new_suppliers",
     "new_products",     "inventory_unpaid",      "sales_unpaid",
 };
 
@@ -62,13 +62,14 @@ ReportsEndpoints::Totals ReportsEndpoints::totals(qint64 shopId, const QDate &fr
 {
     Totals t;
     auto &v = t.values;
-    const QVariantList range{shopId, startOf(from), endOf(to)};
+    const QVariantList range {shopId, startOf(from), endOf(to)};
 
     // Opening balances are carried in from before the shop used the system, not activity of the range.
-    QSqlQuery q = m_ctx.db.exec(u"SELECT type, COUNT(*), SUM(price_cents), SUM(cash_cents + bank_cents), "
-                                "SUM(price_cents - cash_cents - bank_cents) FROM transactions "
-                                "WHERE shop_id = ? AND opening = 0 AND created_at BETWEEN ? AND ? GROUP BY type"_s,
-                                range);
+    QSqlQuery q
+        = m_ctx.db.exec(u"SELECT type, COUNT(*), SUM(price_cents), SUM(cash_cents + bank_cents), "
+                        "SUM(price_cents - cash_cents - bank_cents) FROM transactions "
+                        "WHERE shop_id = ? AND opening = 0 AND created_at BETWEEN ? AND ? GROUP BY type"_s,
+                        range);
     qint64 budget = 0;
     while (q.next()) {
         const QString type = q.value(0).toString();
@@ -101,18 +102,20 @@ ReportsEndpoints::Totals ReportsEndpoints::totals(qint64 shopId, const QDate &fr
     v[TotalBudget] = money(budget);
 
     // Profit: what the sales earned over their cost, less what the returns gave back, less expenses.
-    QSqlQuery p = m_ctx.db.exec(u"SELECT t.type, SUM(i.total_cents - i.cost_cents * i.quantity) FROM transaction_items i "
-                                "JOIN transactions t ON t.id = i.transaction_id WHERE t.shop_id = ? "
-                                "AND t.created_at BETWEEN ? AND ? AND t.type IN ('sale', 'sale_return') GROUP BY t.type"_s,
-                                range);
+    QSqlQuery p = m_ctx.db.exec(
+        u"SELECT t.type, SUM(i.total_cents - i.cost_cents * i.quantity) FROM transaction_items i "
+        "JOIN transactions t ON t.id = i.transaction_id WHERE t.shop_id = ? "
+        "AND t.created_at BETWEEN ? AND ? AND t.type IN ('sale', 'sale_return') GROUP BY t.type"_s,
+        range);
     qint64 profit = 0;
     while (p.next())
         profit += p.value(0).toString() == u"sale"_s ? p.value(1).toLongLong() : -p.value(1).toLongLong();
     v[TotalProfit] = money(profit) - v[TotalExpenses];
 
-    QSqlQuery c = m_ctx.db.exec(u"SELECT type, COUNT(*) FROM clients WHERE shop_id = ? AND created_at BETWEEN ? AND ? "
-                                "GROUP BY type"_s,
-                                range);
+    QSqlQuery c = m_ctx.db.exec(
+        u"SELECT type, COUNT(*) FROM clients WHERE shop_id = ? AND created_at BETWEEN ? AND ? "
+        "GROUP BY type"_s,
+        range);
     while (c.next())
         v[c.value(0).toString() == u"supplier"_s ? NewSuppliers : NewClients] = c.value(1).toDouble();
     v[NewProducts] = m_ctx.db
@@ -137,7 +140,7 @@ Reply ReportsEndpoints::show(Call &call)
     if (days > maxDays)
         return Reply::refusal(422, u"الفترة لا تزيد عن سنتين"_s);
     const qint64 shop = call.user.shopId;
-    const QVariantList range{shop, startOf(from), endOf(to)};
+    const QVariantList range {shop, startOf(from), endOf(to)};
 
     const Totals now = totals(shop, from, to);
     const Totals before = totals(shop, from.addDays(-days), from.addDays(-1));
@@ -159,16 +162,18 @@ Reply ReportsEndpoints::show(Call &call)
     // Daily series of sales and their profit.
     QHash<QString, qint64> salesByDay;
     QHash<QString, qint64> profitByDay;
-    QSqlQuery d = m_ctx.db.exec(u"SELECT substr(created_at, 1, 10), SUM(price_cents) FROM transactions "
-                                "WHERE shop_id = ? AND opening = 0 AND type = 'sale' AND created_at BETWEEN ? AND ? "
-                                "GROUP BY 1"_s,
-                                range);
+    QSqlQuery d
+        = m_ctx.db.exec(u"SELECT substr(created_at, 1, 10), SUM(price_cents) FROM transactions "
+                        "WHERE shop_id = ? AND opening = 0 AND type = 'sale' AND created_at BETWEEN ? AND ? "
+                        "GROUP BY 1"_s,
+                        range);
     while (d.next())
         salesByDay.insert(d.value(0).toString(), d.value(1).toLongLong());
-    QSqlQuery dp = m_ctx.db.exec(u"SELECT substr(t.created_at, 1, 10), SUM(i.total_cents - i.cost_cents * i.quantity) "
-                                 "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
-                                 "WHERE t.shop_id = ? AND t.type = 'sale' AND t.created_at BETWEEN ? AND ? GROUP BY 1"_s,
-                                 range);
+    QSqlQuery dp = m_ctx.db.exec(
+        u"SELECT substr(t.created_at, 1, 10), SUM(i.total_cents - i.cost_cents * i.quantity) "
+        "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
+        "WHERE t.shop_id = ? AND t.type = 'sale' AND t.created_at BETWEEN ? AND ? GROUP BY 1"_s,
+        range);
     while (dp.next())
         profitByDay.insert(dp.value(0).toString(), dp.value(1).toLongLong());
     w.key("monthly").beginArray();
@@ -188,7 +193,8 @@ Reply ReportsEndpoints::show(Call &call)
             u"SELECT p.name, COALESCE(x.sold, 0), COALESCE(x.value, 0) FROM products p LEFT JOIN "
             "(SELECT i.product_id AS pid, SUM(i.quantity) AS sold, SUM(i.total_cents) AS value "
             "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
-            "WHERE t.shop_id = ? AND t.type = 'sale' AND t.created_at BETWEEN ? AND ? GROUP BY i.product_id) x "
+            "WHERE t.shop_id = ? AND t.type = 'sale' AND t.created_at BETWEEN ? AND ? GROUP BY i.product_id) "
+            "x "
             "ON x.pid = p.id WHERE p.shop_id = ? AND p.deleted = 0 "_s
                 + order + u" LIMIT 5"_s,
             {shop, startOf(from), endOf(to), shop});
@@ -207,20 +213,23 @@ Reply ReportsEndpoints::show(Call &call)
 
     // Stock value at cost at the end of each month: today's value, less what moved in since.
     const qint64 currentValue
-        = m_ctx.db.scalar(u"SELECT COALESCE(SUM(cost_cents * quota), 0) FROM products WHERE shop_id = ? AND deleted = 0"_s,
-                          {shop})
+        = m_ctx.db
+              .scalar(
+                  u"SELECT COALESCE(SUM(cost_cents * quota), 0) FROM products WHERE shop_id = ? AND deleted = 0"_s,
+                  {shop})
               .toLongLong();
     w.key("inventory_trend").beginArray();
     for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1)) {
         const QDate last = qMin(month.addMonths(1).addDays(-1), to);
-        const qint64 later = m_ctx.db
-                                 .scalar(u"SELECT COALESCE(SUM(CASE t.type WHEN 'inventory' THEN i.quantity "
-                                         "WHEN 'sale_return' THEN i.quantity ELSE -i.quantity END * p.cost_cents), 0) "
-                                         "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
-                                         "JOIN products p ON p.id = i.product_id WHERE t.shop_id = ? AND p.deleted = 0 "
-                                         "AND t.created_at > ?"_s,
-                                         {shop, endOf(last)})
-                                 .toLongLong();
+        const qint64 later
+            = m_ctx.db
+                  .scalar(u"SELECT COALESCE(SUM(CASE t.type WHEN 'inventory' THEN i.quantity "
+                          "WHEN 'sale_return' THEN i.quantity ELSE -i.quantity END * p.cost_cents), 0) "
+                          "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
+                          "JOIN products p ON p.id = i.product_id WHERE t.shop_id = ? AND p.deleted = 0 "
+                          "AND t.created_at > ?"_s,
+                          {shop, endOf(last)})
+                  .toLongLong();
         w.beginObject();
         w.key("month").text(month.toString(u"yyyy-MM"_s));
         w.key("inventory_value").money(currentValue - later);
@@ -228,9 +237,10 @@ Reply ReportsEndpoints::show(Call &call)
     }
     w.endArray();
 
-    QSqlQuery e = m_ctx.db.exec(u"SELECT employee_id IS NOT NULL, SUM(price_cents) FROM transactions WHERE shop_id = ? "
-                                "AND type = 'expense' AND created_at BETWEEN ? AND ? GROUP BY 1"_s,
-                                range);
+    QSqlQuery e = m_ctx.db.exec(
+        u"SELECT employee_id IS NOT NULL, SUM(price_cents) FROM transactions WHERE shop_id = ? "
+        "AND type = 'expense' AND created_at BETWEEN ? AND ? GROUP BY 1"_s,
+        range);
     w.key("expenses_breakdown").beginArray();
     while (e.next()) {
         w.beginObject();

@@ -15,8 +15,7 @@ class ReportsEndpoints
 public:
     explicit ReportsEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply show(Call &call);
 
@@ -26,7 +25,7 @@ private:
     struct Totals
     {
         // In the order of the reply's "totals" object.
-        std::array<double, 18> values{};
+        std::array<double, 18> values {};
     };
     Totals totals(qint64 shopId, const QDate &from, const QDate &to) const;
 

@@ -123,7 +123,7 @@ std::optional<QString> RequestFields::readMultipart(const QByteArray &body, cons
         if (disposition.contains("filename=")) {
             const auto fileName = strictUtf8(headerParameter(disposition, "filename"));
             if (!m_files.contains(*name))
-                m_files.insert(*name, FilePart{fileName.value_or(QString()), partType, content});
+                m_files.insert(*name, FilePart {fileName.value_or(QString()), partType, content});
         } else {
             const auto value = strictUtf8(content);
             if (!value)

@@ -17,8 +17,8 @@ public:
     // Spends the same effort as a real check, so an unknown e-mail answers as slowly as a known one.
     static void verifyAgainstDummy(const QString &password);
 
-    static QByteArray newToken();                             // 256 random bits as 64 hex digits
-    static QByteArray tokenDigest(const QByteArray &token);   // what the database keeps
+    static QByteArray newToken(); // 256 random bits as 64 hex digits
+    static QByteArray tokenDigest(const QByteArray &token); // what the database keeps
     static QString randomHex(int bytes);
 };
 

@@ -10,18 +10,19 @@ namespace backend {
 QList<FeedTransaction> TransactionFeed::load(const Database &db, qint64 shopId, const QString &condition,
                                              const QVariantList &values)
 {
-    QVariantList binds{shopId};
+    QVariantList binds {shopId};
     binds.append(values);
 
     QList<FeedTransaction> out;
     QHash<qint64, qsizetype> index;
-    QSqlQuery q = db.exec(u"SELECT t.id, t.seq, t.type, t.price_cents, t.cash_cents, t.bank_cents, t.comment, "
-                          "t.more_info, t.client_id, t.employee_id, t.created_by, t.created_at, t.modified_at, "
-                          "COALESCE(c.name, u.name) FROM transactions t "
-                          "LEFT JOIN clients c ON c.id = t.client_id LEFT JOIN users u ON u.id = t.employee_id "
-                          "WHERE t.shop_id = ? "_s
-                              + condition + u" ORDER BY t.id DESC"_s,
-                          binds);
+    QSqlQuery q
+        = db.exec(u"SELECT t.id, t.seq, t.type, t.price_cents, t.cash_cents, t.bank_cents, t.comment, "
+                  "t.more_info, t.client_id, t.employee_id, t.created_by, t.created_at, t.modified_at, "
+                  "COALESCE(c.name, u.name) FROM transactions t "
+                  "LEFT JOIN clients c ON c.id = t.client_id LEFT JOIN users u ON u.id = t.employee_id "
+                  "WHERE t.shop_id = ? "_s
+                      + condition + u" ORDER BY t.id DESC"_s,
+                  binds);
     while (q.next()) {
         FeedTransaction t;
         t.id = q.value(0).toLongLong();
@@ -44,19 +45,20 @@ QList<FeedTransaction> TransactionFeed::load(const Database &db, qint64 shopId, 
     if (out.isEmpty())
         return out;
 
-    QSqlQuery items = db.exec(u"SELECT i.transaction_id, i.id, i.product_id, i.product_name, i.product_category, "
-                              "i.price_cents, i.cost_cents, i.quantity, i.total_cents FROM transaction_items i "
-                              "JOIN transactions t ON t.id = i.transaction_id WHERE t.shop_id = ? "_s
-                                  + condition + u" ORDER BY i.id"_s,
-                              binds);
+    QSqlQuery items
+        = db.exec(u"SELECT i.transaction_id, i.id, i.product_id, i.product_name, i.product_category, "
+                  "i.price_cents, i.cost_cents, i.quantity, i.total_cents FROM transaction_items i "
+                  "JOIN transactions t ON t.id = i.transaction_id WHERE t.shop_id = ? "_s
+                      + condition + u" ORDER BY i.id"_s,
+                  binds);
     while (items.next()) {
         const auto it = index.constFind(items.value(0).toLongLong());
         if (it == index.cend())
             continue;
-        out[it.value()].items.append(FeedItem{items.value(1).toLongLong(), items.value(2).toLongLong(),
-                                              items.value(3).toString(), items.value(4).toString(),
-                                              items.value(5).toLongLong(), items.value(6).toLongLong(),
-                                              items.value(7).toLongLong(), items.value(8).toLongLong()});
+        out[it.value()].items.append(FeedItem {items.value(1).toLongLong(), items.value(2).toLongLong(),
+                                               items.value(3).toString(), items.value(4).toString(),
+                                               items.value(5).toLongLong(), items.value(6).toLongLong(),
+                                               items.value(7).toLongLong(), items.value(8).toLongLong()});
     }
     return out;
 }

@@ -11,8 +11,7 @@ class TreasuryEndpoints
 public:
     explicit TreasuryEndpoints(BackendContext &context)
         : m_ctx(context)
-    {
-    }
+    { }
 
     Reply show(Call &call);
 

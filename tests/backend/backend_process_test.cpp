@@ -1,0 +1,168 @@
+#include "tests/backend/backend_http.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using json = nlohmann::json;
+
+// The server program as run.sh starts it: its port line, the demo shop, the command-line options.
+class BackendProcessTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // Starts the program and gives its port, read from the first line of its output.
+    quint16 start(QProcess &process, const QStringList &extra)
+    {
+        process.setProgram(QString::fromUtf8(POS_BACKEND_EXE));
+        process.setArguments(QStringList {u"--port"_s, u"0"_s, u"--data"_s, m_dir.filePath(u"shop.sqlite"_s)}
+                             + extra);
+        process.start();
+        if (!process.waitForStarted(10'000))
+            return 0;
+        QElapsedTimer t;
+        t.start();
+        while (!process.canReadLine() && t.elapsed() < 20'000)
+            process.waitForReadyRead(200);
+        return quint16(process.readLine().trimmed().toUInt());
+    }
+
+    static void stop(QProcess &process)
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+
+private slots:
+    void demoShopSignsIn()
+    {
+        QProcess p;
+        const quint16 port = start(p, {u"--seed-demo"_s});
+        QVERIFY(port > 0);
+        // Then the demo sign-in, on two lines.
+        QByteArray printed;
+        while (printed.count('\n') < 2 && p.waitForReadyRead(20'000))
+            printed += p.readAllStandardOutput();
+        QVERIFY(printed.contains("owner@demo.shop / demo-shop-2025"));
+        QVERIFY(printed.contains("cashier@demo.shop / demo-shop-2025"));
+        BackendHttp http(port);
+        // The demo sign-in printed at start.
+        const auto owner = http.postForm(
+            BackendHttp::api(u"auth/login"_s),
+            {{u"user_email"_s, u"owner@demo.shop"_s}, {u"user_password"_s, u"demo-shop-2025"_s}});
+        QVERIFY(owner.success());
+        const QString token = QString::fromStdString(owner.json["user_token"].get<std::string>());
+        const auto products = http.get(BackendHttp::api(u"products/show_products"_s), token);
+        QCOMPARE(products.json["products"].size(), size_t(200));
+        QVERIFY(products.json["categories"].size() >= 5);
+        QVERIFY(http.get(BackendHttp::api(u"cashier/show_transactions"_s), token).json["transactions"].size()
+                > 100);
+        const json staff = http.get(BackendHttp::api(u"employees/show_employees"_s), token).json["employees"];
+        QCOMPARE(staff.size(), size_t(2));
+        QVERIFY(staff[1]["attendance"].size() > 10);
+        const auto treasury = http.get(BackendHttp::api(u"treasury/show_treasury"_s), token);
+        QVERIFY(treasury.json["balance"].is_number());
+
+        // The employee signs in with the same demo password and gets the till's catalogue only.
+        const auto employee = http.postForm(
+            BackendHttp::api(u"auth/login"_s),
+            {{u"user_email"_s, u"cashier@demo.shop"_s}, {u"user_password"_s, u"demo-shop-2025"_s}});
+        QVERIFY(employee.success());
+        const QString staffToken = QString::fromStdString(employee.json["user_token"].get<std::string>());
+        QVERIFY(http.get(BackendHttp::api(u"products/show_products"_s), staffToken).success());
+        QVERIFY(!http.get(BackendHttp::api(u"treasury/show_treasury"_s), staffToken).success());
+
+        // Rates and the installer are served beside the endpoints.
+        const auto rates = http.get(u"/v1/currencies/egp.min.json"_s);
+        QVERIFY(rates.json["date"].is_string());
+        QCOMPARE(rates.json["egp"].size(), size_t(338));
+        QVERIFY(rates.json["egp"]["zwl"].is_number());
+        QCOMPARE(http.get(u"/v1/currencies/zzz.min.json"_s).status, 404);
+
+        // Nothing else was printed: no token and no password reached the output.
+        stop(p);
+        const QByteArray rest = p.readAllStandardOutput();
+        QVERIFY2(rest.isEmpty(), rest.constData());
+        QVERIFY(!p.readAllStandardError().contains(token.toLatin1()));
+    }
+
+    void faultsAndConfiguration()
+    {
+        QProcess p;
+        const quint16 port = start(
+            p,
+            {u"--fault-500"_s, u"products/show_products"_s, u"--fault-malformed"_s,
+             u"cashier/show_transactions"_s, u"--fault-drop"_s, u"clients/show_clients"_s, u"--fault-delay"_s,
+             u"300"_s, u"--maintenance"_s, u"--maintenance-message"_s, u"صيانة مجدولة"_s,
+             u"--latest-version"_s, u"2.0.0"_s, u"--forced-update"_s, u"--new-feature"_s, u"تقارير أسرع"_s});
+        QVERIFY(port > 0);
+        BackendHttp http(port);
+        QElapsedTimer t;
+        t.start();
+        const auto failing = http.get(BackendHttp::api(u"products/show_products"_s), QString(64, u'0'));
+        QVERIFY(t.elapsed() >= 300);
+        QCOMPARE(failing.status, 500);
+        const auto broken = http.get(BackendHttp::api(u"cashier/show_transactions"_s), QString(64, u'0'));
+        QCOMPARE(broken.status, 200);
+        QVERIFY(broken.json.is_null());
+        QVERIFY(!http.get(BackendHttp::api(u"clients/show_clients"_s), QString(64, u'0')).connected);
+
+        const auto config = http.postForm(BackendHttp::api(u"app/configs"_s),
+                                          {{u"platform"_s, u"desktop"_s}, {u"user_version"_s, u"1.0.0"_s}});
+        QVERIFY(config.json["is_maintenance"] == true);
+        QVERIFY(config.json["update_needed"] == true);
+        QVERIFY(config.json["is_forced"] == true);
+        QCOMPARE(QString::fromStdString(config.json["maintenance_message"].get<std::string>()),
+                 u"صيانة مجدولة"_s);
+        QCOMPARE(config.json["new_features"].size(), size_t(1));
+        const QString link = QString::fromStdString(config.json["link"].get<std::string>());
+        const auto installer = http.get(QUrl(link).path());
+        QCOMPARE(installer.status, 200);
+        QVERIFY(!installer.body.isEmpty());
+        const auto current = http.postForm(BackendHttp::api(u"app/configs"_s),
+                                           {{u"platform"_s, u"desktop"_s}, {u"user_version"_s, u"2.0.0"_s}});
+        QVERIFY(current.json["update_needed"] == false);
+        stop(p);
+    }
+
+    void setPasswordFromStandardInput()
+    {
+        QProcess seed;
+        QVERIFY(start(seed, {u"--seed-demo"_s}) > 0);
+        stop(seed);
+
+        QProcess admin;
+        admin.setProgram(QString::fromUtf8(POS_BACKEND_EXE));
+        admin.setArguments(
+            {u"--data"_s, m_dir.filePath(u"shop.sqlite"_s), u"--set-password"_s, u"cashier@demo.shop"_s});
+        admin.start();
+        admin.write("a-new-password\n");
+        admin.closeWriteChannel();
+        QVERIFY(admin.waitForFinished(20'000));
+        QCOMPARE(admin.exitCode(), 0);
+
+        QProcess p;
+        const quint16 port = start(p, {});
+        BackendHttp http(port);
+        QVERIFY(http.postForm(BackendHttp::api(u"auth/login"_s),
+                              {{u"user_email"_s, u"cashier@demo.shop"_s},
+                               {u"user_password"_s, u"a-new-password"_s}})
+                    .success());
+        QVERIFY(!http.postForm(BackendHttp::api(u"auth/login"_s),
+                               {{u"user_email"_s, u"cashier@demo.shop"_s},
+                                {u"user_password"_s, u"demo-shop-2025"_s}})
+                     .success());
+        stop(p);
+    }
+};
+
+QTEST_GUILESS_MAIN(BackendProcessTest)
+#include "backend_process_test.moc"

@@ -1,0 +1,767 @@
+#include "backend/backend_server.h"
+#include "backend/secrets.h"
+#include "tests/backend/backend_http.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace backend;
+using json = nlohmann::json;
+
+namespace {
+
+QString text(const json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+}
+
+// The create body as the till sends it: amounts as texts with two decimals, lines as one JSON text.
+QByteArray tillBody(const QString &type, const QList<std::tuple<qint64, int, double, double>> &lines,
+                    double price, double cash, double bank, const QString &clientId = u"0"_s)
+{
+    json items = json::array();
+    for (const auto &[id, qty, unitPrice, unitCost] : lines)
+        items.push_back({{"item_cost", unitCost},
+                         {"item_price", unitPrice},
+                         {"item_quantity", qty},
+                         {"item_productId", id},
+                         {"item_totalPrice", unitPrice * qty}});
+    json body = {{"transaction_price", QString::number(price, 'f', 2).toStdString()},
+                 {"transaction_bankAmount", QString::number(bank, 'f', 2).toStdString()},
+                 {"transaction_cashAmount", QString::number(cash, 'f', 2).toStdString()},
+                 {"transaction_comment", nullptr},
+                 {"transaction_clientId", clientId.toStdString()},
+                 {"transaction_type", type.toStdString()},
+                 {"transaction_createdBy", "1"},
+                 {"transaction_items", items.dump()}};
+    return QByteArray::fromStdString(body.dump());
+}
+
+} // namespace
+
+class BackendServerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BackendServer> m_server;
+    std::unique_ptr<BackendHttp> m_http;
+    QDateTime m_now;
+
+    void startServer()
+    {
+        BackendOptions options;
+        options.dataFile = m_dir->filePath(u"shop.sqlite"_s);
+        m_server = std::make_unique<BackendServer>(options);
+        m_server->setClock([this] { return m_now; });
+        QString error;
+        QVERIFY2(m_server->start(&error), qPrintable(error));
+        m_http = std::make_unique<BackendHttp>(m_server->port());
+    }
+    void stopServer()
+    {
+        m_http.reset();
+        m_server.reset();
+    }
+
+    QString signUp(const QString &email, const QString &shopName = u"متجر الاختبار"_s)
+    {
+        const auto r = m_http->postMultipart(BackendHttp::api(u"auth/register"_s),
+                                             {{u"gym_name"_s, shopName},
+                                              {u"gym_address"_s, u"القاهرة"_s},
+                                              {u"user_name"_s, u"صاحب المتجر"_s},
+                                              {u"user_email"_s, email},
+                                              {u"user_phone"_s, QString()},
+                                              {u"user_password"_s, u"secret-pass-1"_s},
+                                              {u"user_country"_s, u"egypt"_s},
+                                              {u"user_currency"_s, u"ج.م"_s}});
+        if (r.status != 200 || !r.success() || !r.json["user_token"].is_string())
+            return {};
+        return text(r.json["user_token"]);
+    }
+
+    json call(const QString &areaScript, const BackendHttp::Fields &fields, const QString &token)
+    {
+        return m_http->postForm(BackendHttp::api(areaScript), fields, token).json;
+    }
+
+    json products(const QString &token)
+    {
+        return m_http->get(BackendHttp::api(u"products/show_products"_s), token).json["products"];
+    }
+
+    json product(const QString &token, qint64 id)
+    {
+        for (const json &p : products(token))
+            if (p["product_id"] == id)
+                return p;
+        return nullptr;
+    }
+
+    qint64 addProduct(const QString &token, const QString &name, const QString &code, const QString &price,
+                      const QString &cost, const QString &quota)
+    {
+        const json r = call(u"products/add_product"_s,
+                            {{u"product_name"_s, name},
+                             {u"product_code"_s, code},
+                             {u"product_cost"_s, cost},
+                             {u"product_price"_s, price},
+                             {u"product_category"_s, u"عام"_s},
+                             {u"product_quota"_s, quota}},
+                            token);
+        if (r.value("success", false) != true)
+            return 0;
+        for (const json &p : products(token))
+            if (p["product_code"] == code.toStdString())
+                return p["product_id"].get<qint64>();
+        return 0;
+    }
+
+    qint64 addParty(const QString &token, const QString &name, const QString &type, const QString &balance)
+    {
+        const auto r = m_http->postMultipart(BackendHttp::api(u"clients/add_client"_s),
+                                             {{u"client_id"_s, QString()},
+                                              {u"client_name"_s, name},
+                                              {u"client_phone"_s, u"0100"_s},
+                                              {u"client_phone2"_s, QString()},
+                                              {u"client_address"_s, QString()},
+                                              {u"client_email"_s, QString()},
+                                              {u"client_gender"_s, u"male"_s},
+                                              {u"client_type"_s, type},
+                                              {u"client_balance"_s, balance}},
+                                             token);
+        if (!r.success())
+            return 0;
+        const json clients = m_http->get(BackendHttp::api(u"clients/show_clients"_s), token).json["clients"];
+        for (const json &c : clients)
+            if (c["client_name"] == name.toStdString())
+                return c["client_id"].get<qint64>();
+        return 0;
+    }
+
+    json party(const QString &token, qint64 id)
+    {
+        const json clients = m_http->get(BackendHttp::api(u"clients/show_clients"_s), token).json["clients"];
+        for (const json &c : clients)
+            if (c["client_id"] == id)
+                return c;
+        return nullptr;
+    }
+
+    // What the party still owes, as the client computes it from the embedded transactions.
+    static double owed(const json &client)
+    {
+        double price = 0, paid = 0;
+        for (const json &t : client["transactions"]) {
+            if (t["transaction_type"] == "sale" || t["transaction_type"] == "inventory") {
+                price += t["transaction_price"].get<double>();
+                paid += t["transaction_cashAmount"].get<double>() + t["transaction_bankAmount"].get<double>();
+            }
+        }
+        return price - paid;
+    }
+
+    double cashBox(const QString &token)
+    {
+        const auto r = m_http->get(BackendHttp::api(u"treasury/show_treasury"_s), token);
+        return r.json["balance"].get<double>();
+    }
+
+    QString addEmployee(const QString &ownerToken, const QString &email, const QString &permissions,
+                        const QString &type = u"employee"_s)
+    {
+        const auto r = m_http->postMultipart(BackendHttp::api(u"employees/create_employee"_s),
+                                             {{u"user_salary"_s, u"3000"_s},
+                                              {u"user_type"_s, type},
+                                              {u"user_address"_s, QString()},
+                                              {u"user_country"_s, u"egypt"_s},
+                                              {u"user_email"_s, email},
+                                              {u"user_name"_s, u"موظف"_s},
+                                              {u"user_phone"_s, u"0111"_s},
+                                              {u"user_dob"_s, QString()},
+                                              {u"user_shift"_s, u"09:00-17:00"_s},
+                                              {u"user_permissions"_s, permissions}},
+                                             ownerToken);
+        if (!r.success())
+            return {};
+        // Employees get their password from the administrator; set it straight in the store here.
+        m_server->database().exec(u"UPDATE users SET password_hash = ? WHERE email = ?"_s,
+                                  {Secrets::hashPassword(u"employee-pass"_s), email});
+        const json login
+            = call(u"auth/login"_s, {{u"user_email"_s, email}, {u"user_password"_s, u"employee-pass"_s}}, {});
+        return text(login["user_token"]);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_now = QDateTime(QDate(2025, 3, 10), QTime(10, 0));
+        startServer();
+    }
+
+    void cleanup()
+    {
+        stopServer();
+        m_dir.reset();
+    }
+
+    void wholeShopDay()
+    {
+        const QString token = signUp(u"Owner@Shop.Example"_s);
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(token.size(), 64);
+
+        // Sign-in gives a fresh token; the e-mail is matched without regard to case.
+        const json login = call(
+            u"auth/login"_s,
+            {{u"user_email"_s, u" owner@shop.example "_s}, {u"user_password"_s, u"secret-pass-1"_s}}, {});
+        QVERIFY(login["success"] == true);
+        QVERIFY(text(login["user_token"]) != token);
+        const json wrong
+            = call(u"auth/login"_s,
+                   {{u"user_email"_s, u"owner@shop.example"_s}, {u"user_password"_s, u"nope-nope"_s}}, {});
+        QVERIFY(wrong["success"] == false);
+        QVERIFY(!wrong.contains("user_token"));
+
+        // The token check answers the user and the shop with the kinds the client reads.
+        const auto check = m_http->get(BackendHttp::api(u"auth/token_checker"_s), token);
+        QCOMPARE(check.status, 200);
+        QCOMPARE(check.contentType, QByteArray("application/json"));
+        QVERIFY(check.json["user"]["user_id"].is_number_integer());
+        QVERIFY(check.json["user"]["user_salary"].is_string());
+        QVERIFY(check.json["user"]["user_permissions"].is_string());
+        QCOMPARE(text(check.json["user"]["user_type"]), u"owner"_s);
+        QVERIFY(check.json["gym"]["gym_id"].is_number_integer());
+        QCOMPARE(text(check.json["gym"]["gym_currency"]), u"ج.م"_s);
+
+        // Products: stock, sales and revenue start at their values.
+        const qint64 tea = addProduct(token, u"شاي"_s, u"T1"_s, u"15.5"_s, u"10.0"_s, u"10"_s);
+        const qint64 sugar = addProduct(token, u"سكر"_s, u"S1"_s, u"20.0"_s, u"16.0"_s, u"5"_s);
+        QVERIFY(tea > 0 && sugar > 0);
+        json p = product(token, tea);
+        QVERIFY(p["product_quota"].is_number_integer());
+        QCOMPARE(p["product_quota"].get<int>(), 10);
+        QCOMPARE(p["product_sales"].get<int>(), 0);
+        QCOMPARE(p["history"].size(), size_t(0));
+        QVERIFY(call(u"products/add_product"_s,
+                     {{u"product_name"_s, u"مكرر"_s},
+                      {u"product_code"_s, u"T1"_s},
+                      {u"product_cost"_s, u"1.0"_s},
+                      {u"product_price"_s, u"2.0"_s},
+                      {u"product_category"_s, u"عام"_s},
+                      {u"product_quota"_s, u"1"_s}},
+                     token)["success"]
+                == false);
+
+        const qint64 client = addParty(token, u"عميل أول"_s, u"client"_s, u"50"_s);
+        const qint64 supplier = addParty(token, u"مورد أول"_s, u"supplier"_s, u"0"_s);
+        QVERIFY(client > 0 && supplier > 0);
+        QVERIFY(client != supplier);
+        QCOMPARE(owed(party(token, client)), 50.0); // the opening balance
+
+        // A sale of 3 teas and 2 sugars to the client, 60 of 86.5 paid: 26.5 more owed.
+        m_now = m_now.addSecs(60);
+        auto sale = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                                     tillBody(u"sale"_s, {{tea, 3, 15.5, 10.0}, {sugar, 2, 20.0, 16.0}}, 86.5,
+                                              40, 20, QString::number(client)),
+                                     token);
+        QVERIFY2(sale.success(), qPrintable(sale.message()));
+        QVERIFY(sale.json["transaction_id"].is_number_integer());
+        QVERIFY(sale.json["transaction_seq"].is_number_integer());
+        QCOMPARE(text(sale.json["date_created"]), u"2025-03-10 10:01:00"_s);
+        const qint64 saleId = sale.json["transaction_id"].get<qint64>();
+        p = product(token, tea);
+        QCOMPARE(p["product_quota"].get<int>(), 7);
+        QCOMPARE(p["product_sales"].get<int>(), 3);
+        QCOMPARE(p["product_revenue"].get<double>(), 46.5);
+        QCOMPARE(p["product_profit"].get<double>(), 16.5);
+        QCOMPARE(p["history"].size(), size_t(1));
+        QCOMPARE(text(p["history"][0]["transaction_type"]), u"sale"_s);
+        QCOMPARE(p["history"][0]["item_quantity"].get<int>(), 3);
+        QCOMPARE(owed(party(token, client)), 76.5);
+        QCOMPARE(cashBox(token), 40.0);
+
+        // The list carries the party id as text and the lines as the client reads them.
+        const auto list = m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), token);
+        const json &t = list.json["transactions"][0];
+        QVERIFY(t["transaction_clientId"].is_string());
+        QCOMPARE(text(t["transaction_clientId"]), QString::number(client));
+        QVERIFY(t["transaction_createdBy"].is_string());
+        QCOMPARE(text(t["client_name"]), u"عميل أول"_s);
+        QVERIFY(t["transaction_moreInfo"].is_null());
+        QCOMPARE(t["items"].size(), size_t(2));
+        QVERIFY(t["items"][0]["item_quantity"].is_number_integer());
+
+        // Selling more than the stock is refused and changes nothing.
+        m_now = m_now.addSecs(60);
+        auto tooMany = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                                        tillBody(u"sale"_s, {{sugar, 4, 20.0, 16.0}}, 80, 80, 0), token);
+        QCOMPARE(tooMany.status, 200);
+        QVERIFY(!tooMany.success());
+        QVERIFY(tooMany.message().contains(u"سكر"_s));
+        QCOMPARE(product(token, sugar)["product_quota"].get<int>(), 3);
+
+        // A cash customer returns one tea: stock back, sold quantity down, cash paid out.
+        auto back
+            = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                               tillBody(u"sale_return"_s, {{tea, 1, 15.5, 10.0}}, 15.5, 15.5, 0), token);
+        QVERIFY2(back.success(), qPrintable(back.message()));
+        p = product(token, tea);
+        QCOMPARE(p["product_quota"].get<int>(), 8);
+        QCOMPARE(p["product_sales"].get<int>(), 2);
+        QCOMPARE(cashBox(token), 24.5);
+        // More returned than was sold is refused.
+        QVERIFY(!m_http
+                     ->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                                tillBody(u"sale_return"_s, {{tea, 3, 15.5, 10.0}}, 46.5, 0, 0), token)
+                     .success());
+
+        // A purchase of 10 teas at a new cost of 9, half paid by bank, the rest owed to the supplier.
+        auto buy = m_http->postJson(
+            BackendHttp::api(u"cashier/create_transaction"_s),
+            tillBody(u"inventory"_s, {{tea, 10, 10.0, 9.0}}, 90, 0, 45, QString::number(supplier)), token);
+        QVERIFY2(buy.success(), qPrintable(buy.message()));
+        const qint64 buyId = buy.json["transaction_id"].get<qint64>();
+        QCOMPARE(product(token, tea)["product_quota"].get<int>(), 18);
+        QCOMPARE(owed(party(token, supplier)), 45.0);
+        QCOMPARE(cashBox(token), 24.5); // paid by bank, not from the cash box
+
+        // A further payment on the sale; more than what is still owed is refused.
+        const auto over = call(u"cashier/alter_transaction"_s,
+                               {{u"action"_s, u"pay"_s},
+                                {u"bank_amount"_s, u"0.0"_s},
+                                {u"cash_amount"_s, u"30.0"_s},
+                                {u"transaction_id"_s, QString::number(saleId)},
+                                {u"client_id"_s, QString::number(client)}},
+                               token);
+        QVERIFY(over["success"] == false);
+        const auto pay = call(u"cashier/alter_transaction"_s,
+                              {{u"action"_s, u"pay"_s},
+                               {u"bank_amount"_s, u"6.5"_s},
+                               {u"cash_amount"_s, u"20.0"_s},
+                               {u"transaction_id"_s, QString::number(saleId)},
+                               {u"client_id"_s, QString::number(client)}},
+                              token);
+        QVERIFY(pay["success"] == true);
+        QCOMPARE(owed(party(token, client)), 50.0);
+        QCOMPARE(cashBox(token), 44.5);
+
+        // Deleting the purchase takes its stock back out and its debt with it.
+        const auto del = call(u"cashier/alter_transaction"_s,
+                              {{u"action"_s, u"delete"_s},
+                               {u"bank_amount"_s, u"0.0"_s},
+                               {u"cash_amount"_s, u"0.0"_s},
+                               {u"transaction_id"_s, QString::number(buyId)},
+                               {u"client_id"_s, QString::number(supplier)}},
+                              token);
+        QVERIFY(del["success"] == true);
+        QCOMPARE(product(token, tea)["product_quota"].get<int>(), 8);
+        QCOMPARE(owed(party(token, supplier)), 0.0);
+        // Deleting the sale restores its stock and sold quantities.
+        QVERIFY(call(u"cashier/alter_transaction"_s,
+                     {{u"action"_s, u"delete"_s},
+                      {u"bank_amount"_s, u"0"_s},
+                      {u"cash_amount"_s, u"0"_s},
+                      {u"transaction_id"_s, QString::number(saleId)},
+                      {u"client_id"_s, u"0"_s}},
+                     token)["success"]
+                == false); // one tea of it was returned since, so the sold count cannot go back
+        QCOMPARE(product(token, sugar)["product_quota"].get<int>(), 3);
+
+        // A product that was sold cannot be deleted; one that was not, can.
+        const auto delSold = m_http->postJson(
+            BackendHttp::api(u"products/delete_product"_s),
+            QByteArray("{\"product_ids\":[") + QByteArray::number(tea) + "]}", token, "application/json");
+        QVERIFY(!delSold.success());
+        const qint64 spare = addProduct(token, u"بن"_s, u"B1"_s, u"50.0"_s, u"40.0"_s, u"0"_s);
+        QVERIFY(m_http
+                    ->postJson(BackendHttp::api(u"products/delete_product"_s),
+                               QByteArray("{\"product_ids\":[") + QByteArray::number(spare) + "]}", token,
+                               "application/json")
+                    .success());
+        QVERIFY(product(token, spare).is_null());
+
+        // The reports read back with every key of both totals.
+        const auto reports
+            = m_http->postForm(BackendHttp::api(u"reports/show_reports"_s),
+                               {{u"start_date"_s, u"2025-03-01"_s}, {u"end_date"_s, u"2025-03-31"_s}}, token);
+        QVERIFY(reports.success());
+        QCOMPARE(reports.json["totals"].size(), size_t(18));
+        QCOMPARE(reports.json["totals_percent_change"].size(), size_t(18));
+        QCOMPARE(reports.json["totals"]["total_sales"].get<double>(), 86.5);
+        QCOMPARE(reports.json["totals"]["count_saleReturn"].get<double>(), 1.0);
+        QCOMPARE(reports.json["monthly"].size(), size_t(31));
+    }
+
+    void staffDay()
+    {
+        const QString owner = signUp(u"boss@shop.example"_s);
+        const QString cashier = addEmployee(owner, u"cashier@shop.example"_s, u"cashier,employees"_s);
+        QVERIFY(!cashier.isEmpty());
+        json staff = m_http->get(BackendHttp::api(u"employees/show_employees"_s), owner).json["employees"];
+        QCOMPARE(staff.size(), size_t(2));
+        QCOMPARE(text(staff[0]["user_type"]), u"owner"_s);
+        const qint64 employeeId = staff[1]["user_id"].get<qint64>();
+        QCOMPARE(text(staff[1]["user_permissions"]), u"cashier,employees"_s);
+        QCOMPARE(text(staff[1]["user_salary"]), u"3000"_s);
+
+        // Attendance toggles today's log: arrival (late after 09:00), then leaving, then no more.
+        m_now = QDateTime(QDate(2025, 3, 10), QTime(9, 20));
+        const BackendHttp::Fields who {{u"user_id"_s, QString::number(employeeId)}};
+        QVERIFY(call(u"employees/attend_employee"_s, who, owner)["success"] == true);
+        m_now = QDateTime(QDate(2025, 3, 10), QTime(17, 5));
+        QVERIFY(call(u"employees/attend_employee"_s, who, owner)["success"] == true);
+        QVERIFY(call(u"employees/attend_employee"_s, who, owner)["success"] == false);
+        m_now = QDateTime(QDate(2025, 3, 11), QTime(8, 59));
+        QVERIFY(call(u"employees/attend_employee"_s, who, owner)["success"] == true);
+
+        // A salary payment is an expense of the employee, with the payslip note kept as sent.
+        const QString note = u"comment:||gift:100.0||cut:50.0||exchange:0.0"_s;
+        QVERIFY(call(u"employees/pay_employee"_s,
+                     {{u"transaction_price"_s, u"3000.0"_s},
+                      {u"transaction_createdBy"_s, u"1"_s},
+                      {u"transaction_cashAmount"_s, u"2050.0"_s},
+                      {u"transaction_moreInfo"_s, note},
+                      {u"transaction_bankAmount"_s, u"1000.0"_s},
+                      {u"transaction_clientId"_s, QString::number(employeeId)}},
+                     owner)["success"]
+                == true);
+        staff = m_http->get(BackendHttp::api(u"employees/show_employees"_s), owner).json["employees"];
+        const json &emp = staff[1];
+        QCOMPARE(emp["attendance"].size(), size_t(2));
+        QCOMPARE(text(emp["attendance"][0]["log_dateStarted"]), u"2025-03-11 08:59:00"_s);
+        QVERIFY(emp["attendance"][0]["log_dateEnded"].is_null());
+        QVERIFY(emp["attendance"][0]["is_late"] == false);
+        QVERIFY(emp["attendance"][1]["is_late"] == true);
+        QCOMPARE(text(emp["attendance"][1]["log_dateEnded"]), u"2025-03-10 17:05:00"_s);
+        QCOMPARE(emp["transactions"].size(), size_t(1));
+        QCOMPARE(text(emp["transactions"][0]["transaction_type"]), u"expense"_s);
+        QCOMPARE(text(emp["transactions"][0]["transaction_moreInfo"]), note);
+        QCOMPARE(text(emp["transactions"][0]["transaction_clientId"]), QString::number(employeeId));
+        QCOMPARE(cashBox(owner), -2050.0);
+
+        // The owner record is the owner's alone.
+        const qint64 ownerId = staff[0]["user_id"].get<qint64>();
+        const auto editOwner = m_http->postMultipart(BackendHttp::api(u"employees/update_employee"_s),
+                                                     {{u"user_id"_s, QString::number(ownerId)},
+                                                      {u"user_salary"_s, u"0"_s},
+                                                      {u"user_type"_s, u"owner"_s},
+                                                      {u"user_address"_s, QString()},
+                                                      {u"user_country"_s, u"egypt"_s},
+                                                      {u"user_email"_s, u"boss@shop.example"_s},
+                                                      {u"user_name"_s, u"مالك جديد"_s},
+                                                      {u"user_phone"_s, QString()},
+                                                      {u"user_dob"_s, QString()},
+                                                      {u"user_shift"_s, u"-"_s},
+                                                      {u"user_permissions"_s, QString()}},
+                                                     owner);
+        QVERIFY2(editOwner.success(), qPrintable(editOwner.message()));
+    }
+
+    void otherShopsRecordsAreRefused()
+    {
+        const QString a = signUp(u"a@shop.example"_s, u"متجر أ"_s);
+        const QString b = signUp(u"b@shop.example"_s, u"متجر ب"_s);
+        const qint64 bProduct = addProduct(b, u"منتج ب"_s, u"B1"_s, u"10.0"_s, u"5.0"_s, u"4"_s);
+        const qint64 bClient = addParty(b, u"عميل ب"_s, u"client"_s, u"0"_s);
+        auto bSale = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                                      tillBody(u"sale"_s, {{bProduct, 1, 10.0, 5.0}}, 10, 0, 0), b);
+        QVERIFY(bSale.success());
+        const QString bSaleId = QString::number(bSale.json["transaction_id"].get<qint64>());
+
+        // Shop A sees none of B's records and can touch none of them.
+        QCOMPARE(products(a).size(), size_t(0));
+        QCOMPARE(m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), a).json["transactions"].size(),
+                 size_t(0));
+        QCOMPARE(m_http->get(BackendHttp::api(u"clients/show_clients"_s), a).json["clients"].size(),
+                 size_t(0));
+        QVERIFY(!m_http
+                     ->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                                tillBody(u"sale"_s, {{bProduct, 1, 10.0, 5.0}}, 10, 10, 0), a)
+                     .success());
+        QVERIFY(!m_http
+                     ->postJson(
+                         BackendHttp::api(u"cashier/create_transaction"_s),
+                         tillBody(u"sale"_s, {{bProduct, 1, 10.0, 5.0}}, 10, 10, 0, QString::number(bClient)),
+                         a)
+                     .success());
+        QVERIFY(call(u"products/update_product"_s,
+                     {{u"product_id"_s, QString::number(bProduct)},
+                      {u"product_name"_s, u"مسروق"_s},
+                      {u"product_cost"_s, u"1.0"_s},
+                      {u"product_price"_s, u"1.0"_s},
+                      {u"product_category"_s, u"عام"_s},
+                      {u"product_code"_s, u"X"_s}},
+                     a)["success"]
+                == false);
+        QVERIFY(call(u"cashier/alter_transaction"_s,
+                     {{u"action"_s, u"delete"_s},
+                      {u"bank_amount"_s, u"0.0"_s},
+                      {u"cash_amount"_s, u"0.0"_s},
+                      {u"transaction_id"_s, bSaleId},
+                      {u"client_id"_s, u"0"_s}},
+                     a)["success"]
+                == false);
+        QVERIFY(call(u"cashier/alter_transaction"_s,
+                     {{u"action"_s, u"pay"_s},
+                      {u"bank_amount"_s, u"0.0"_s},
+                      {u"cash_amount"_s, u"5.0"_s},
+                      {u"transaction_id"_s, bSaleId},
+                      {u"client_id"_s, u"0"_s}},
+                     a)["success"]
+                == false);
+        QVERIFY(!m_http
+                     ->postJson(BackendHttp::api(u"clients/delete_client"_s),
+                                QByteArray("{\"client_ids\":[") + QByteArray::number(bClient) + "]}", a)
+                     .success());
+        QVERIFY(call(u"employees/attend_employee"_s, {{u"user_id"_s, u"2"_s}}, a)["success"] == false);
+
+        // B's records are as they were.
+        const json p = product(b, bProduct);
+        QCOMPARE(text(p["product_name"]), u"منتج ب"_s);
+        QCOMPARE(p["product_quota"].get<int>(), 3);
+        QCOMPARE(owed(party(b, bClient)), 0.0);
+        QCOMPARE(m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), b).json["transactions"].size(),
+                 size_t(1));
+
+        // No token, a made-up token: the S0 token check says 401, the S1 lists refuse with 200.
+        const auto none = m_http->get(BackendHttp::api(u"auth/token_checker"_s), u""_s);
+        QCOMPARE(none.status, 401);
+        QVERIFY(none.json["success"] == false);
+        const auto fake = m_http->get(BackendHttp::api(u"products/show_products"_s), QString(64, u'a'));
+        QCOMPARE(fake.status, 200);
+        QVERIFY(!fake.success());
+        QVERIFY(!fake.message().isEmpty());
+    }
+
+    void permissions_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("status"); // status of a refusal
+
+        QTest::newRow("cashier reads the catalogue")
+            << u"cashier"_s << u"products/show_products"_s << true << 200;
+        QTest::newRow("cashier reads the clients")
+            << u"cashier"_s << u"clients/show_clients"_s << true << 200;
+        QTest::newRow("no key, no catalogue") << u"clients"_s << u"products/show_products"_s << false << 200;
+        QTest::newRow("cashier adds no product") << u"cashier"_s << u"products/add_product"_s << false << 200;
+        QTest::newRow("products_add adds")
+            << u"products,products_add"_s << u"products/add_product"_s << true << 200;
+        QTest::newRow("no reports key")
+            << u"cashier,transactions"_s << u"reports/show_reports"_s << false << 200;
+        QTest::newRow("no treasury key") << u"cashier"_s << u"treasury/show_treasury"_s << false << 200;
+        QTest::newRow("no employees key") << u"cashier"_s << u"employees/show_employees"_s << false << 200;
+        QTest::newRow("category needs products_add")
+            << u"products"_s << u"products/add_category"_s << false << 403;
+        QTest::newRow("delete needs transactions_edit")
+            << u"transactions"_s << u"cashier/alter_transaction"_s << false << 200;
+        QTest::newRow("delete client is the owner's")
+            << u"clients,clients_edit"_s << u"clients/delete_client"_s << false << 200;
+        QTest::newRow("no grant beyond own keys")
+            << u"employees,employees_add"_s << u"employees/create_employee"_s << false << 403;
+        QTest::newRow("grant within own keys")
+            << u"employees,employees_add,cashier"_s << u"employees/create_employee"_s << true << 200;
+    }
+
+    void permissions()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, endpoint);
+        QFETCH(bool, allowed);
+        QFETCH(int, status);
+        const QString owner = signUp(u"owner@perm.example"_s);
+        const qint64 productId = addProduct(owner, u"منتج"_s, u"P1"_s, u"10.0"_s, u"5.0"_s, u"5"_s);
+        const qint64 clientId = addParty(owner, u"عميل"_s, u"client"_s, u"0"_s);
+        auto sale = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                                     tillBody(u"sale"_s, {{productId, 1, 10.0, 5.0}}, 10, 10, 0), owner);
+        const QString saleId = QString::number(sale.json["transaction_id"].get<qint64>());
+        const QString token = addEmployee(owner, u"staff@perm.example"_s, keys);
+        QVERIFY(!token.isEmpty());
+
+        const QString path = BackendHttp::api(endpoint);
+        auto send = [&](const QString &who) {
+            BackendHttp::Response r;
+            if (endpoint.startsWith(u"products/show"_s) || endpoint.startsWith(u"clients/show"_s)
+                || endpoint.startsWith(u"treasury"_s) || endpoint.startsWith(u"employees/show"_s))
+                r = m_http->get(path, who);
+            else if (endpoint == u"products/add_product"_s)
+                r = m_http->postForm(path,
+                                     {{u"product_name"_s, u"جديد"_s},
+                                      {u"product_code"_s, u"N1"_s},
+                                      {u"product_cost"_s, u"1.0"_s},
+                                      {u"product_price"_s, u"2.0"_s},
+                                      {u"product_category"_s, u"عام"_s},
+                                      {u"product_quota"_s, u"1"_s}},
+                                     who);
+            else if (endpoint == u"products/add_category"_s)
+                r = m_http->postForm(
+                    path, {{u"category_title"_s, u"قسم"_s}, {u"category_type"_s, u"products"_s}}, who);
+            else if (endpoint == u"reports/show_reports"_s)
+                r = m_http->postForm(
+                    path, {{u"start_date"_s, u"2025-03-01"_s}, {u"end_date"_s, u"2025-03-31"_s}}, who);
+            else if (endpoint == u"cashier/alter_transaction"_s)
+                r = m_http->postForm(path,
+                                     {{u"action"_s, u"delete"_s},
+                                      {u"bank_amount"_s, u"0.0"_s},
+                                      {u"cash_amount"_s, u"0.0"_s},
+                                      {u"transaction_id"_s, saleId},
+                                      {u"client_id"_s, u"0"_s}},
+                                     who);
+            else if (endpoint == u"clients/delete_client"_s)
+                r = m_http->postJson(
+                    path, QByteArray("{\"client_ids\":[") + QByteArray::number(clientId) + "]}", who);
+            else if (endpoint == u"employees/create_employee"_s)
+                r = m_http->postMultipart(path,
+                                          {{u"user_salary"_s, u"100"_s},
+                                           {u"user_type"_s, u"employee"_s},
+                                           {u"user_address"_s, QString()},
+                                           {u"user_country"_s, QString()},
+                                           {u"user_email"_s, u"new@perm.example"_s},
+                                           {u"user_name"_s, u"جديد"_s},
+                                           {u"user_phone"_s, QString()},
+                                           {u"user_dob"_s, QString()},
+                                           {u"user_shift"_s, u"-"_s},
+                                           {u"user_permissions"_s, u"cashier"_s}},
+                                          who);
+            return r;
+        };
+        const BackendHttp::Response r = send(token);
+        QCOMPARE(r.success(), allowed);
+        if (!allowed) {
+            QCOMPARE(r.status, status);
+            QVERIFY(!r.message().isEmpty());
+            // The owner passes every permission test.
+            const BackendHttp::Response asOwner = send(owner);
+            QVERIFY2(asOwner.success(), qPrintable(asOwner.message()));
+        }
+    }
+
+    void textsStoredVerbatim_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote and comment") << u"Robert'); DROP TABLE products;--"_s;
+        QTest::newRow("percent and underscore") << u"100% _cotton_ \"quoted\" \\ back"_s;
+        QTest::newRow("arabic with emoji") << u"شاي العروسة 🍵 «ممتاز» ١٢٣"_s;
+        QTest::newRow("plus and ampersand") << u"a+b=c&d;e"_s;
+    }
+
+    void textsStoredVerbatim()
+    {
+        QFETCH(QString, name);
+        const QString token = signUp(u"verbatim@shop.example"_s);
+        const qint64 id = addProduct(token, name, u"V-1"_s, u"1.0"_s, u"1.0"_s, u"1"_s);
+        QVERIFY(id > 0);
+        QCOMPARE(text(product(token, id)["product_name"]), name);
+        const qint64 client = addParty(token, name, u"client"_s, u"0"_s);
+        QVERIFY(client > 0);
+        QCOMPARE(text(party(token, client)["client_name"]), name);
+        QVERIFY(call(u"app/send_ticket"_s, {{u"body"_s, name}}, token)["success"] == true);
+        const QVariant stored = m_server->database().scalar(u"SELECT body FROM tickets"_s);
+        QCOMPARE(stored.toString(), name);
+        QCOMPARE(products(token).size(), size_t(1));
+    }
+
+    void invalidInputRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        auto row = [](const char *name, const QByteArray &body) {
+            QTest::newRow(name) << body;
+        };
+        row("negative cash", tillBody(u"sale"_s, {{1, 1, 10.0, 5.0}}, 10, -5, 0));
+        row("overpaid", tillBody(u"sale"_s, {{1, 1, 10.0, 5.0}}, 10, 10, 1));
+        row("price does not match the lines", tillBody(u"sale"_s, {{1, 2, 10.0, 5.0}}, 10, 0, 0));
+        row("zero quantity", tillBody(u"sale"_s, {{1, 0, 10.0, 5.0}}, 0, 0, 0));
+        row("unknown type", tillBody(u"expense"_s, {{1, 1, 10.0, 5.0}}, 10, 0, 0));
+        row("empty cart", tillBody(u"sale"_s, {}, 0, 0, 0));
+        row("not JSON", QByteArray("{\"transaction_price\":"));
+        json fractional = json::parse(tillBody(u"sale"_s, {{1, 1, 10.0, 5.0}}, 10, 0, 0).toStdString());
+        fractional["transaction_items"]
+            = json::array(
+                  {{{"item_cost", 5.0}, {"item_price", 10.0}, {"item_quantity", 0.5}, {"item_productId", 1}}})
+                  .dump();
+        row("fractional quantity", QByteArray::fromStdString(fractional.dump()));
+        json nan = json::parse(tillBody(u"sale"_s, {{1, 1, 10.0, 5.0}}, 10, 0, 0).toStdString());
+        nan["transaction_price"] = "NaN";
+        row("amount not a number", QByteArray::fromStdString(nan.dump()));
+        json sign = json::parse(tillBody(u"sale"_s, {{1, 1, 10.0, 5.0}}, 10, 0, 0).toStdString());
+        sign["transaction_cashAmount"] = "-0.00";
+        row("signed amount", QByteArray::fromStdString(sign.dump()));
+    }
+
+    void invalidInputRefused()
+    {
+        QFETCH(QByteArray, body);
+        const QString token = signUp(u"input@shop.example"_s);
+        QCOMPARE(addProduct(token, u"منتج"_s, u"I1"_s, u"10.0"_s, u"5.0"_s, u"5"_s), 1);
+        const auto r = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s), body, token);
+        QCOMPARE(r.status, 200);
+        QVERIFY(!r.success());
+        QVERIFY(!r.message().isEmpty());
+        QVERIFY(!r.message().contains(u"error"_s, Qt::CaseInsensitive));
+        QCOMPARE(product(token, 1)["product_quota"].get<int>(), 5);
+        QCOMPARE(
+            m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), token).json["transactions"].size(),
+            size_t(0));
+    }
+
+    void concurrentSalesNeverOversell()
+    {
+        const QString token = signUp(u"rush@shop.example"_s);
+        const qint64 id = addProduct(token, u"عرض محدود"_s, u"R1"_s, u"5.0"_s, u"3.0"_s, u"10"_s);
+        for (int i = 0; i < 25; ++i)
+            m_http->startJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                              tillBody(u"sale"_s, {{id, 1, 5.0, 3.0}}, 5, 5, 0), token);
+        int accepted = 0;
+        QSet<qint64> seqs;
+        for (const auto &r : m_http->collect()) {
+            QCOMPARE(r.status, 200);
+            if (r.success()) {
+                ++accepted;
+                seqs.insert(r.json["transaction_seq"].get<qint64>());
+            }
+        }
+        QCOMPARE(accepted, 10);
+        QCOMPARE(seqs.size(), 10);
+        const json p = product(token, id);
+        QCOMPARE(p["product_quota"].get<int>(), 0);
+        QCOMPARE(p["product_sales"].get<int>(), 10);
+        QCOMPARE(cashBox(token), 50.0);
+    }
+
+    void restartKeepsData()
+    {
+        const QString token = signUp(u"keep@shop.example"_s);
+        const qint64 id = addProduct(token, u"باقٍ"_s, u"K1"_s, u"7.0"_s, u"4.0"_s, u"3"_s);
+        QVERIFY(m_http
+                    ->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                               tillBody(u"sale"_s, {{id, 2, 7.0, 4.0}}, 14, 14, 0), token)
+                    .success());
+        stopServer();
+        startServer();
+        // The same token still works, and sign-in with the stored password hash too.
+        QCOMPARE(product(token, id)["product_quota"].get<int>(), 1);
+        QVERIFY(call(u"auth/login"_s,
+                     {{u"user_email"_s, u"keep@shop.example"_s}, {u"user_password"_s, u"secret-pass-1"_s}},
+                     {})["success"]
+                == true);
+        QVERIFY(m_server->database().schemaVersion() == Database::latestVersion());
+        // Only a salted hash of the password and a digest of the token are stored.
+        QSqlQuery q = m_server->database().exec(u"SELECT password_hash FROM users"_s);
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toString().startsWith(u"$argon2id$"_s));
+        QVERIFY(!m_server->database()
+                     .scalar(u"SELECT 1 FROM tokens WHERE digest = ?"_s, {token.toLatin1()})
+                     .isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(BackendServerTest)
+#include "backend_server_test.moc"
