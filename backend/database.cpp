@@ -1,5 +1,7 @@
 #include "backend/database.h"
 
+#include "backend/wal_checkpointer.h"
+
 #include <QAtomicInt>
 #include <QSqlError>
 
@@ -172,6 +174,7 @@ Database::Database(QString file)
 
 Database::~Database()
 {
+    m_checkpointer.reset();
     {
         QSqlDatabase db = handle();
         if (db.isValid())
@@ -200,6 +203,11 @@ bool Database::open(QString *error)
         exec(u"PRAGMA synchronous=NORMAL"_s);
         exec(u"PRAGMA foreign_keys=ON"_s);
         migrate();
+        if (m_file != u":memory:"_s) {
+            exec(u"PRAGMA wal_autocheckpoint=0"_s);
+            m_checkpointer = std::make_unique<WalCheckpointer>(m_file);
+            m_checkpointer->start();
+        }
     } catch (const SqlFailure &f) {
         if (error)
             *error = QString::fromUtf8(f.what());

@@ -5,11 +5,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <stdexcept>
 
 namespace backend {
 
 // A statement that the database could not run: a fault of the store, not of the request.
+class WalCheckpointer;
+
 class SqlFailure : public std::runtime_error
 {
 public:
@@ -40,6 +43,7 @@ private:
 
     QString m_file;
     QString m_connection;
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless committed.
