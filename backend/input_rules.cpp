@@ -17,7 +17,8 @@ QString InputRules::field(const QString &raw)
 
 std::optional<qint64> InputRules::amountFromText(const QString &text)
 {
-    static const QRegularExpression pattern(u"^\\d{1,15}(\\.\\d{1,6})?$"_s);
+    // Up to 17 decimals: the shortest round-trip text of a double such as 0.30000000000000004.
+    static const QRegularExpression pattern(u"^\\d{1,15}(\\.\\d{1,17})?$"_s);
     const QString t = text.trimmed();
     if (!pattern.match(t).hasMatch())
         return std::nullopt;

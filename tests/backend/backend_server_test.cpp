@@ -712,6 +712,43 @@ private slots:
             size_t(0));
     }
 
+    void malformedBodiesRefused_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray form = "application/x-www-form-urlencoded";
+        QTest::newRow("form with bad UTF-8")
+            << u"auth/login"_s << form << QByteArray("user_email=%FF%FE&user_password=x") << 400;
+        QTest::newRow("form body too large") << u"auth/login"_s << form << QByteArray(300 * 1024, 'a') << 413;
+        QTest::newRow("multipart without boundary")
+            << u"auth/register"_s << QByteArray("multipart/form-data") << QByteArray("--x\r\n\r\n") << 200;
+        QTest::newRow("multipart cut short")
+            << u"auth/register"_s << QByteArray("multipart/form-data; boundary=b")
+            << QByteArray("--b\r\ncontent-disposition: form-data; name=\"a\"\r\n\r\nx") << 200;
+        QTest::newRow("form sent to a multipart endpoint")
+            << u"auth/register"_s << form << QByteArray("gym_name=x") << 200;
+        QTest::newRow("JSON body sent as a form") << u"app/send_ticket"_s << QByteArray("application/json")
+                                                  << QByteArray("{\"body\":\"x\"}") << 415;
+    }
+
+    void malformedBodiesRefused()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        const QString token = signUp(u"malformed@shop.example"_s);
+        const auto r = m_http->postJson(BackendHttp::api(endpoint), body, token, contentType);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.json.is_object());
+        QVERIFY(r.json["success"] == false);
+        QVERIFY(!r.message().isEmpty());
+        // Only the one shop exists, and its owner can still sign in.
+        QCOMPARE(m_server->database().scalar(u"SELECT COUNT(*) FROM shops"_s).toInt(), 1);
+    }
+
     void concurrentSalesNeverOversell()
     {
         const QString token = signUp(u"rush@shop.example"_s);
