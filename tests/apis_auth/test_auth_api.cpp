@@ -13,12 +13,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_DECLARE_METATYPE(ScriptedReply)
-
 namespace {
-
-const QByteArray okJson = R"({"success":true,"message":"ok"})";
-const QByteArray htmlPage = "<html><body>Server Error</body></html>";
 
 Users signInUser()
 {
@@ -229,10 +224,7 @@ void TestAuthApi::signUpWithLogo()
 
 void TestAuthApi::replies_data()
 {
-    QTest::addColumn<ServiceCall>("call");
-    QTest::addColumn<ScriptedReply>("reply");
-    QTest::addColumn<ServiceOutcome>("expected"); // a Failure with text "error " stands for any described one
-    QTest::addColumn<int>("sent");
+    addReplyColumns();
 
     using R = ScriptedReply;
     const ServiceCall tokenCheck = [] {
@@ -276,21 +268,7 @@ void TestAuthApi::replies_data()
 
 void TestAuthApi::replies()
 {
-    QFETCH(ServiceCall, call);
-    QFETCH(ScriptedReply, reply);
-    QFETCH(ServiceOutcome, expected);
-    QFETCH(int, sent);
-
-    m_bench->backend.enqueue(reply);
-    const ServiceOutcome outcome = runService(call);
-    QCOMPARE(m_bench->backend.requests().size(), sent);
-    QCOMPARE(outcome.kind, expected.kind);
-    if (expected.kind == ServiceOutcome::Kind::Value)
-        QVERIFY2(outcome.json == expected.json, outcome.json.dump().c_str());
-    if (expected.text == u"error "_s)
-        QVERIFY2(outcome.text.startsWith(u"error "_s) && outcome.text.size() > 6, qPrintable(outcome.text));
-    else
-        QCOMPARE(outcome.text, expected.text);
+    verifyReplyRow(m_bench->backend);
 }
 
 void TestAuthApi::configs_data()

@@ -3,8 +3,7 @@
 #include "services/apis/transaction_api.h"
 #include "services/apis/treasury_api.h"
 #include "src/app_globals.h"
-#include "tests/support/fake_backend.h"
-#include "tests/support/service_outcome.h"
+#include "tests/support/service_cases.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -16,16 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Form = QList<std::pair<QString, QString>>;
-
 QCoro::Task<std::optional<QString>> fakeToken()
 {
     co_return u"tok-1"_s;
-}
-
-QByteArray utf8(const char8_t *text)
-{
-    return QByteArray(reinterpret_cast<const char *>(text));
 }
 
 // A cash sale as the till builds it.
@@ -55,63 +47,7 @@ QDateTime local(int y, int m, int d, int h, int min)
     return QDateTime(QDate(y, m, d), QTime(h, min));
 }
 
-struct SentCase
-{
-    ServiceCall call = {};
-    QByteArray method = {};
-    QString path = {};
-    std::optional<QByteArray> contentType = {}; // none: no Content-Type header
-    std::optional<Form> form = {}; // decoded fields, in order
-    std::optional<QByteArray> raw = {}; // the exact body
-};
-
-struct OutcomeCase
-{
-    ServiceCall call = {};
-    ScriptedReply reply = {};
-    ServiceOutcome::Kind kind = ServiceOutcome::Kind::Value;
-    QString text = {}; // exact failure text; for a described failure a part of its description
-    bool described = false;
-    Json json = {};
-    bool networkDown = false;
-    bool sent = true; // whether the request reaches the backend
-
-    OutcomeCase &down()
-    {
-        networkDown = true;
-        sent = false;
-        return *this;
-    }
-    OutcomeCase &notSent()
-    {
-        sent = false;
-        return *this;
-    }
-};
-
-OutcomeCase decoded(ServiceCall call, ScriptedReply reply, Json json)
-{
-    OutcomeCase c {std::move(call), std::move(reply)};
-    c.json = std::move(json);
-    return c;
-}
-OutcomeCase exactFailure(ServiceCall call, ScriptedReply reply, QString text)
-{
-    return OutcomeCase {std::move(call), std::move(reply), ServiceOutcome::Kind::Failure, std::move(text)};
-}
-OutcomeCase describedFailure(ServiceCall call, ScriptedReply reply, QString part = {})
-{
-    return OutcomeCase {std::move(call), std::move(reply), ServiceOutcome::Kind::Failure, std::move(part),
-                        true};
-}
-
-const QByteArray okJson = R"({"success":true,"message":"ok"})";
-const QByteArray htmlPage = "<html><body>Server Error</body></html>";
-
 } // namespace
-
-Q_DECLARE_METATYPE(SentCase)
-Q_DECLARE_METATYPE(OutcomeCase)
 
 class TestCashierApis : public QObject
 {
@@ -228,20 +164,7 @@ void TestCashierApis::sends_data()
 void TestCashierApis::sends()
 {
     QFETCH(SentCase, c);
-    const ServiceOutcome o = runService(c.call);
-    QVERIFY2(o.kind == ServiceOutcome::Kind::Value, qPrintable(o.describe()));
-
-    QCOMPARE(m_backend->requests().size(), 1);
-    const RecordedRequest &r = m_backend->requests().first();
-    QCOMPARE(r.method, c.method);
-    QCOMPARE(r.path, c.path);
-    QVERIFY(!r.query.has_value());
-    QCOMPARE(r.header("authorization"), std::optional<QByteArray>("Bearer tok-1"));
-    QCOMPARE(r.header("Content-Type"), c.contentType);
-    if (c.form)
-        QCOMPARE(FakeBackend::parseForm(r.body), *c.form);
-    if (c.raw)
-        QCOMPARE(r.body, *c.raw);
+    verifySent(*m_backend, c);
 }
 
 void TestCashierApis::outcomes_data()
@@ -344,22 +267,7 @@ void TestCashierApis::outcomes_data()
 void TestCashierApis::outcomes()
 {
     QFETCH(OutcomeCase, c);
-    m_backend->setDefaultReply(c.reply);
-    if (c.networkDown)
-        RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:%1"_s.arg(FakeBackend::unusedPort())));
-
-    const ServiceOutcome o = runService(c.call);
-
-    QVERIFY2(o.kind == c.kind, qPrintable(o.describe()));
-    if (c.kind == ServiceOutcome::Kind::Value) {
-        QVERIFY2(o.json == c.json, o.json.dump().c_str());
-    } else if (c.described) {
-        QVERIFY2(o.text.startsWith(u"error "_s) && o.text.size() > 6, qPrintable(o.text));
-        QVERIFY2(o.text.contains(c.text), qPrintable(o.text));
-    } else {
-        QCOMPARE(o.text, c.text);
-    }
-    QCOMPARE(m_backend->requests().isEmpty(), !c.sent);
+    verifyOutcome(*m_backend, c);
 }
 
 QTEST_GUILESS_MAIN(TestCashierApis)

@@ -1,7 +1,6 @@
 #include "services/apis/products_api.h"
 #include "services/apis/request_frame.h"
-#include "tests/support/fake_backend.h"
-#include "tests/support/service_outcome.h"
+#include "tests/support/service_cases.h"
 
 #include <QTest>
 
@@ -11,18 +10,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Form = QList<std::pair<QString, QString>>;
-
 std::optional<QString> g_token;
 
 QCoro::Task<std::optional<QString>> fakeToken()
 {
     co_return g_token;
-}
-
-QByteArray utf8(const char8_t *text)
-{
-    return QByteArray(reinterpret_cast<const char *>(text));
 }
 
 Product mug()
@@ -55,68 +47,7 @@ Product editedMug()
     return p;
 }
 
-struct SentCase
-{
-    ServiceCall call = {};
-    QByteArray method = {};
-    QString path = {};
-    std::optional<QByteArray> contentType = {}; // none: no Content-Type header
-    std::optional<Form> form = {}; // decoded fields, in order
-    std::optional<QByteArray> raw = {}; // the exact body
-    std::optional<QString> token = u"tok-1"_s;
-};
-
-struct OutcomeCase
-{
-    ServiceCall call = {};
-    ScriptedReply reply = {};
-    ServiceOutcome::Kind kind = ServiceOutcome::Kind::Value;
-    QString text = {}; // exact failure text; for a described failure a part of its description
-    bool described = false;
-    Json json = {};
-    bool networkDown = false;
-    bool sent = true; // whether the request reaches the backend
-
-    OutcomeCase &down()
-    {
-        networkDown = true;
-        sent = false;
-        return *this;
-    }
-    OutcomeCase &notSent()
-    {
-        sent = false;
-        return *this;
-    }
-};
-
-OutcomeCase decoded(ServiceCall call, ScriptedReply reply, Json json)
-{
-    OutcomeCase c {std::move(call), std::move(reply)};
-    c.json = std::move(json);
-    return c;
-}
-OutcomeCase exactFailure(ServiceCall call, ScriptedReply reply, QString text)
-{
-    return OutcomeCase {std::move(call), std::move(reply), ServiceOutcome::Kind::Failure, std::move(text)};
-}
-OutcomeCase describedFailure(ServiceCall call, ScriptedReply reply, QString part = {})
-{
-    return OutcomeCase {std::move(call), std::move(reply), ServiceOutcome::Kind::Failure, std::move(part),
-                        true};
-}
-OutcomeCase thrown(ServiceCall call, ScriptedReply reply, QString part = {})
-{
-    return OutcomeCase {std::move(call), std::move(reply), ServiceOutcome::Kind::Thrown, std::move(part)};
-}
-
-const QByteArray okJson = R"({"success":true,"message":"ok"})";
-const QByteArray htmlPage = "<html><body>Server Error</body></html>";
-
 } // namespace
-
-Q_DECLARE_METATYPE(SentCase)
-Q_DECLARE_METATYPE(OutcomeCase)
 
 class TestProductsApi : public QObject
 {
@@ -227,21 +158,7 @@ void TestProductsApi::sends()
 {
     QFETCH(SentCase, c);
     g_token = c.token;
-    const ServiceOutcome o = runService(c.call);
-    QVERIFY2(o.kind == ServiceOutcome::Kind::Value, qPrintable(o.describe()));
-
-    QCOMPARE(m_backend->requests().size(), 1);
-    const RecordedRequest &r = m_backend->requests().first();
-    QCOMPARE(r.method, c.method);
-    QCOMPARE(r.path, c.path);
-    QVERIFY(!r.query.has_value());
-    QCOMPARE(r.header("authorization"),
-             std::optional<QByteArray>("Bearer " + c.token.value_or(QString()).toUtf8()));
-    QCOMPARE(r.header("Content-Type"), c.contentType);
-    if (c.form)
-        QCOMPARE(FakeBackend::parseForm(r.body), *c.form);
-    if (c.raw)
-        QCOMPARE(r.body, *c.raw);
+    verifySent(*m_backend, c);
 }
 
 void TestProductsApi::outcomes_data()
@@ -343,33 +260,7 @@ void TestProductsApi::outcomes()
 {
     QFETCH(OutcomeCase, c);
     g_token = u"tok-1"_s;
-    m_backend->setDefaultReply(c.reply);
-    if (c.networkDown)
-        RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:%1"_s.arg(FakeBackend::unusedPort())));
-
-    const ServiceOutcome o = runService(c.call);
-
-    QVERIFY2(o.kind == c.kind, qPrintable(o.describe()));
-    switch (c.kind) {
-    case ServiceOutcome::Kind::Value:
-        QVERIFY2(o.json == c.json, o.json.dump().c_str());
-        break;
-    case ServiceOutcome::Kind::Failure:
-        if (c.described) {
-            QVERIFY2(o.text.startsWith(u"error "_s) && o.text.size() > 6, qPrintable(o.text));
-            QVERIFY2(o.text.contains(c.text), qPrintable(o.text));
-        } else {
-            QCOMPARE(o.text, c.text);
-        }
-        break;
-    case ServiceOutcome::Kind::Thrown:
-        QVERIFY2(o.requestError, qPrintable(o.text));
-        QVERIFY2(!o.text.isEmpty() && o.text.contains(c.text), qPrintable(o.text));
-        break;
-    case ServiceOutcome::Kind::None:
-        break;
-    }
-    QCOMPARE(m_backend->requests().isEmpty(), !c.sent);
+    verifyOutcome(*m_backend, c);
 }
 
 QTEST_GUILESS_MAIN(TestProductsApi)

@@ -9,12 +9,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_DECLARE_METATYPE(ScriptedReply)
-
 namespace {
-
-const QByteArray okJson = R"({"success":true,"message":"ok"})";
-const QByteArray htmlPage = "<html><body>Server Error</body></html>";
 
 // A supplier as the client dialog fills it: no second phone, an empty address.
 Client supplier(std::optional<QString> id)
@@ -209,10 +204,7 @@ void TestPeopleApi::requests()
 
 void TestPeopleApi::replies_data()
 {
-    QTest::addColumn<ServiceCall>("call");
-    QTest::addColumn<ScriptedReply>("reply");
-    QTest::addColumn<ServiceOutcome>("expected"); // a Failure with text "error " stands for any described one
-    QTest::addColumn<int>("sent");
+    addReplyColumns();
 
     using R = ScriptedReply;
     const Json ok = Json::parse(okJson.toStdString());
@@ -277,21 +269,7 @@ void TestPeopleApi::replies_data()
 
 void TestPeopleApi::replies()
 {
-    QFETCH(ServiceCall, call);
-    QFETCH(ScriptedReply, reply);
-    QFETCH(ServiceOutcome, expected);
-    QFETCH(int, sent);
-
-    m_bench->backend.enqueue(reply);
-    const ServiceOutcome outcome = runService(call);
-    QCOMPARE(m_bench->backend.requests().size(), sent);
-    QCOMPARE(outcome.kind, expected.kind);
-    if (expected.kind == ServiceOutcome::Kind::Value)
-        QVERIFY2(outcome.json == expected.json, outcome.json.dump().c_str());
-    if (expected.text == u"error "_s)
-        QVERIFY2(outcome.text.startsWith(u"error "_s) && outcome.text.size() > 6, qPrintable(outcome.text));
-    else
-        QCOMPARE(outcome.text, expected.text);
+    verifyReplyRow(m_bench->backend);
 }
 
 QTEST_GUILESS_MAIN(TestPeopleApi)

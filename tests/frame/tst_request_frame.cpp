@@ -1,6 +1,7 @@
 #include "services/apis/request_frame.h"
 #include "src/app_secured.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/service_outcome.h"
 #include "tests/support/wait_task.h"
 
 #include <QCoroTask>
@@ -104,8 +105,7 @@ QByteArray utf8(const char8_t *text)
     return QByteArray(reinterpret_cast<const char *>(text));
 }
 
-const QByteArray okJson = R"({"success":true,"message":"ok"})";
-const QByteArray htmlPage = "<html><body>Not Found</body></html>";
+const QByteArray notFoundPage = "<html><body>Not Found</body></html>";
 
 struct ReplyCase
 {
@@ -288,7 +288,7 @@ void TestRequestFrame::replies_data()
     QTest::newRow("S1 299 is decoded")
         << decoded(E::ShowClients, R::json(okJson, 299), Json::parse(okJson.toStdString()));
     QTest::newRow("S0 404 html gives the JSON reader's text")
-        << describedFailure(E::TokenChecker, R::typed(404, "text/html", htmlPage), u"parse error"_s);
+        << describedFailure(E::TokenChecker, R::typed(404, "text/html", notFoundPage), u"parse error"_s);
     QTest::newRow("S0 404 json is decoded")
         << decoded(E::TokenChecker, R::json(R"({"success":false})", 404), Json {{"success", false}});
     QTest::newRow("S0 401 success false is decoded")
@@ -398,12 +398,9 @@ void TestRequestFrame::replies()
         QVERIFY2(o.json == c.json, o.json.dump().c_str());
         break;
     case Outcome::Kind::Failure:
-        if (c.described) {
-            QVERIFY2(o.text.startsWith(u"error "_s) && o.text.size() > 6, qPrintable(o.text));
-            QVERIFY2(o.text.contains(c.text), qPrintable(o.text));
-        } else {
-            QCOMPARE(o.text, c.text);
-        }
+        verifyFailureText(o.text, c.text, c.described);
+        if (QTest::currentTestFailed())
+            return;
         break;
     case Outcome::Kind::Thrown:
         QCOMPARE(o.thrownType, QByteArray("RequestError"));
@@ -748,7 +745,7 @@ void TestRequestFrame::debugLog_data()
     QTest::newRow("client save writes the reply before the status") << LogCase {
         E::AddClient, R::json(conflict, 409), sampleBody(E::AddClient), {QString::fromUtf8(conflict)}};
     QTest::newRow("products list writes the failure")
-        << LogCase {E::ShowProducts, R::typed(200, "text/html", htmlPage), {}, {u"*"_s}};
+        << LogCase {E::ShowProducts, R::typed(200, "text/html", notFoundPage), {}, {u"*"_s}};
     QTest::newRow("product add writes the reply lower-cased")
         << LogCase {E::AddProduct,
                     R::json(R"({"Success":true,"Message":"OK"})"),
@@ -769,15 +766,15 @@ void TestRequestFrame::debugLog_data()
         E::DeleteProduct, R::json(okJson), ids, {uR"({"product_ids":[3,7]})"_s, QString::fromUtf8(okJson)}};
     QTest::newRow("product deletion writes error when it fails")
         << LogCase {E::DeleteProduct,
-                    R::typed(404, "text/html", htmlPage),
+                    R::typed(404, "text/html", notFoundPage),
                     ids,
-                    {uR"({"product_ids":[3,7]})"_s, QString::fromUtf8(htmlPage), u"error"_s}};
+                    {uR"({"product_ids":[3,7]})"_s, QString::fromUtf8(notFoundPage), u"error"_s}};
     QTest::newRow("sign-in never writes its reply")
         << LogCase {E::Login, R::json(R"({"success":true,"user_token":"secret"})"), sampleBody(E::Login), {}};
     QTest::newRow("sign-up never writes its reply")
         << LogCase {E::Register, R::json(R"({"user_token":"secret"})", 409), sampleBody(E::Register), {}};
     QTest::newRow("token check writes nothing")
-        << LogCase {E::TokenChecker, R::typed(404, "text/html", htmlPage), {}, {}};
+        << LogCase {E::TokenChecker, R::typed(404, "text/html", notFoundPage), {}, {}};
 }
 
 void TestRequestFrame::debugLog()

@@ -11,11 +11,13 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QTest>
 
 #include <optional>
 #include <utility>
 
 Q_DECLARE_METATYPE(ServiceCall)
+Q_DECLARE_METATYPE(ScriptedReply)
 Q_DECLARE_METATYPE(ServiceOutcome)
 
 // Ordered name/value pairs of a form or multipart body.
@@ -36,6 +38,37 @@ inline ServiceOutcome failureOutcome(QString text)
     o.kind = ServiceOutcome::Kind::Failure;
     o.text = std::move(text);
     return o;
+}
+
+// Columns of a reply table: the call, the reply the backend gives, the expected outcome and how many
+// requests go out.
+inline void addReplyColumns()
+{
+    QTest::addColumn<ServiceCall>("call");
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<ServiceOutcome>("expected"); // a Failure with text "error " stands for any described one
+    QTest::addColumn<int>("sent");
+}
+
+// Runs the current row of a reply table against backend.
+inline void verifyReplyRow(FakeBackend &backend)
+{
+    QFETCH(ServiceCall, call);
+    QFETCH(ScriptedReply, reply);
+    QFETCH(ServiceOutcome, expected);
+    QFETCH(int, sent);
+
+    backend.enqueue(reply);
+    const ServiceOutcome outcome = runService(call);
+    QCOMPARE(backend.requests().size(), sent);
+    QCOMPARE(outcome.kind, expected.kind);
+    if (expected.kind == ServiceOutcome::Kind::Value)
+        QVERIFY2(outcome.json == expected.json, outcome.json.dump().c_str());
+    if (expected.text == QStringLiteral("error "))
+        QVERIFY2(outcome.text.startsWith(QStringLiteral("error ")) && outcome.text.size() > 6,
+                 qPrintable(outcome.text));
+    else
+        QCOMPARE(outcome.text, expected.text);
 }
 
 // One fake backend and one fake rate service on loopback, the frame pointed at both, and a stored

@@ -4,11 +4,16 @@
 #include "services/apis/service_result.h"
 #include "tests/support/wait_task.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <QTest>
 
 #include <exception>
 #include <functional>
+
+inline const QByteArray okJson = R"({"success":true,"message":"ok"})";
+inline const QByteArray htmlPage = "<html><body>Server Error</body></html>";
 
 // How a service call ended, for tests: the decoded reply, a failure text, no value, or thrown.
 struct ServiceOutcome
@@ -64,4 +69,15 @@ inline ServiceOutcome runService(const ServiceCall &call)
         o.text = QString::fromUtf8(e.what());
     }
     return o;
+}
+
+// An exact failure text, or a described one: "error " and a description holding part.
+inline void verifyFailureText(const QString &text, const QString &expected, bool described)
+{
+    if (described) {
+        QVERIFY2(text.startsWith(QStringLiteral("error ")) && text.size() > 6, qPrintable(text));
+        QVERIFY2(text.contains(expected), qPrintable(text));
+    } else {
+        QCOMPARE(text, expected);
+    }
 }
