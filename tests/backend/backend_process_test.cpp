@@ -2,6 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +28,8 @@ private:
         process.setProgram(QString::fromUtf8(POS_BACKEND_EXE));
         process.setArguments(QStringList {u"--port"_s, u"0"_s, u"--data"_s, m_dir.filePath(u"shop.sqlite"_s)}
                              + extra);
+        // The server goes with this test even when the test dies.
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         process.start();
         if (!process.waitForStarted(10'000))
             return 0;

@@ -23,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 using namespace Qt::Literals::StringLiterals;
 
 // Drives the stand-in backend through the application's own service classes, and reads every
@@ -71,6 +75,8 @@ class TstAppAgainstBackend : public QObject
     {
         m_server.setProgram(QStringLiteral(POS_BACKEND_BINARY));
         m_server.setArguments({u"--port"_s, u"0"_s, u"--data"_s, m_dir.filePath(u"shop.sqlite"_s)});
+        // The server goes with this test even when the test dies.
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_server.start();
         QVERIFY(m_server.waitForStarted());
         QVERIFY(m_server.waitForReadyRead(10000));
