@@ -10,11 +10,6 @@ using namespace JsonRules;
 
 namespace {
 
-Json textOrNull(const std::optional<QString> &text)
-{
-    return text ? JsonRules::toJson(*text) : Json(nullptr);
-}
-
 double paidOf(const Transactions &tx)
 {
     return tx.transactionCashAmount.value_or(0.0) + tx.transactionBankAmount.value_or(0.0);
@@ -47,12 +42,7 @@ Client Client::fromJson(const Json &json)
     optionalText(json, "client_image");
     c.clientType = optionalText(json, "client_type");
     c.clientDateCreated = textForm(json, "client_dateCreated");
-    if (const Json *list = optionalArray(json, "transactions")) {
-        QList<Transactions> transactions;
-        for (const Json &element : *list)
-            transactions.append(Transactions::fromJson(element));
-        c.transactions = transactions;
-    }
+    c.transactions = optionalList<Transactions>(json, "transactions");
     return c;
 }
 
@@ -160,12 +150,7 @@ ClientsModel ClientsModel::fromJson(const Json &json)
     ClientsModel m;
     m.success = optionalBool(json, "success");
     m.message = optionalText(json, "message");
-    if (const Json *list = optionalArray(json, "clients")) {
-        QList<Client> clients;
-        for (const Json &element : *list)
-            clients.append(Client::fromJson(element));
-        m.clients = clients;
-    }
+    m.clients = optionalList<Client>(json, "clients");
     return m;
 }
 

@@ -280,6 +280,11 @@ Json toJson(const QString &text)
     return Json(text.toStdString());
 }
 
+Json textOrNull(const std::optional<QString> &text)
+{
+    return text ? toJson(*text) : Json(nullptr);
+}
+
 QString toQString(const std::string &utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

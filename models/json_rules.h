@@ -2,6 +2,7 @@
 
 #include "services/apis/service_result.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -57,6 +58,20 @@ std::optional<bool> optionalBool(const Json &object, std::string_view key);
 const Json *optionalObject(const Json &object, std::string_view key);
 const Json *optionalArray(const Json &object, std::string_view key);
 
+// The list under key read element by element with Record::fromJson; none when the key is absent
+// or null, so readers can tell no list from an empty one.
+template<class Record> std::optional<QList<Record>> optionalList(const Json &object, std::string_view key)
+{
+    const Json *list = optionalArray(object, key);
+    if (!list)
+        return std::nullopt;
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(list->size()));
+    for (const Json &element : *list)
+        records.append(Record::fromJson(element));
+    return records;
+}
+
 // Throws TypeError unless value is a JSON object (records read only objects).
 void requireObject(const Json &value, std::string_view what);
 
@@ -66,6 +81,8 @@ QString encode(const Json &value);
 
 // JSON text for a QString and back.
 Json toJson(const QString &text);
+// A JSON text, or JSON null when unset.
+Json textOrNull(const std::optional<QString> &text);
 QString toQString(const std::string &utf8);
 
 } // namespace JsonRules

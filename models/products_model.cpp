@@ -17,11 +17,6 @@ QString twoLineDate(const Json &json, std::string_view key)
     return text;
 }
 
-Json textOrNull(const std::optional<QString> &text)
-{
-    return text ? JsonRules::toJson(*text) : Json(nullptr);
-}
-
 Json numberOrNullText(const std::optional<double> &value)
 {
     return JsonRules::toJson(value ? numberText(*value) : u"null"_s);
@@ -83,12 +78,7 @@ Product Product::fromJson(const Json &json)
     p.productProfit = requiredReal(json, "product_profit");
     p.productDateCreated = twoLineDate(json, "product_dateCreated");
     p.productDateModified = twoLineDate(json, "product_dateModified");
-    if (const Json *list = optionalArray(json, "history")) {
-        QList<ProductHistroyModel> history;
-        for (const Json &element : *list)
-            history.append(ProductHistroyModel::fromJson(element));
-        p.history = std::move(history);
-    }
+    p.history = optionalList<ProductHistroyModel>(json, "history");
     return p;
 }
 
@@ -122,16 +112,7 @@ ProductsModel ProductsModel::fromJson(const Json &json)
     optionalBool(json, "success");
     optionalText(json, "message");
     ProductsModel model;
-    if (const Json *list = optionalArray(json, "products")) {
-        QList<Product> products;
-        products.reserve(static_cast<qsizetype>(list->size()));
-        for (const Json &element : *list)
-            products.append(Product::fromJson(element));
-        model.products = std::move(products);
-    }
-    if (const Json *list = optionalArray(json, "categories")) {
-        for (const Json &element : *list)
-            model.categories.append(CategoryModel::fromJson(element));
-    }
+    model.products = optionalList<Product>(json, "products");
+    model.categories = optionalList<CategoryModel>(json, "categories").value_or(QList<CategoryModel>());
     return model;
 }

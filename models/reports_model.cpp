@@ -4,21 +4,6 @@
 
 using namespace JsonRules;
 
-namespace {
-
-template<class Record> std::optional<QList<Record>> optionalList(const Json &json, std::string_view key)
-{
-    const Json *list = optionalArray(json, key);
-    if (!list)
-        return std::nullopt;
-    QList<Record> records;
-    for (const Json &element : *list)
-        records.append(Record::fromJson(element));
-    return records;
-}
-
-} // namespace
-
 Totals Totals::fromJson(const Json &json)
 {
     requireObject(json, "\"totals\"");

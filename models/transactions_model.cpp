@@ -9,11 +9,6 @@ using namespace JsonRules;
 
 namespace {
 
-Json textOrNull(const std::optional<QString> &text)
-{
-    return text ? JsonRules::toJson(*text) : Json(nullptr);
-}
-
 double required(const std::optional<double> &value, const char *what)
 {
     if (!value)
@@ -57,10 +52,7 @@ Transactions Transactions::fromJson(const Json &json)
     requireObject(json, "a transaction");
     Transactions t;
     t.transactionId = requiredWhole(json, "transaction_id");
-    if (const Json *list = optionalArray(json, "items")) {
-        for (const Json &element : *list)
-            t.items.append(TransactionItem::fromJson(element));
-    }
+    t.items = optionalList<TransactionItem>(json, "items").value_or(QList<TransactionItem>());
     t.transactionPrice = requiredReal(json, "transaction_price");
     t.transactionBankAmount = requiredReal(json, "transaction_bankAmount");
     t.transactionCashAmount = requiredReal(json, "transaction_cashAmount");
@@ -172,12 +164,6 @@ TransactionsModel TransactionsModel::fromJson(const Json &json)
     optionalBool(json, "success");
     optionalText(json, "message");
     TransactionsModel model;
-    if (const Json *list = optionalArray(json, "transactions")) {
-        QList<Transactions> transactions;
-        transactions.reserve(static_cast<qsizetype>(list->size()));
-        for (const Json &element : *list)
-            transactions.append(Transactions::fromJson(element));
-        model.transactions = std::move(transactions);
-    }
+    model.transactions = optionalList<Transactions>(json, "transactions");
     return model;
 }

@@ -22,8 +22,8 @@ Json Treasury::toJson() const
 {
     Json json = Json::object();
     json["tx_amount"] = txAmount;
-    json["tx_comment"] = txComment ? JsonRules::toJson(*txComment) : Json(nullptr);
-    json["tx_type"] = txType ? JsonRules::toJson(*txType) : Json(nullptr);
+    json["tx_comment"] = JsonRules::textOrNull(txComment);
+    json["tx_type"] = JsonRules::textOrNull(txType);
     return json;
 }
 
@@ -31,12 +31,7 @@ TreasuryModel TreasuryModel::fromJson(const Json &json)
 {
     requireObject(json, "the treasury reply");
     TreasuryModel model;
-    if (const Json *list = optionalArray(json, "treasury")) {
-        QList<Treasury> movements;
-        for (const Json &element : *list)
-            movements.append(Treasury::fromJson(element));
-        model.treasury = std::move(movements);
-    }
+    model.treasury = optionalList<Treasury>(json, "treasury");
     optionalBool(json, "success");
     requiredReal(json, "balance");
     optionalText(json, "message");

@@ -8,15 +8,6 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace JsonRules;
 
-namespace {
-
-Json textOrNull(const std::optional<QString> &text)
-{
-    return text ? JsonRules::toJson(*text) : Json(nullptr);
-}
-
-} // namespace
-
 AttendanceModel AttendanceModel::fromJson(const Json &json)
 {
     requireObject(json, "an attendance log");
@@ -59,14 +50,8 @@ Users Users::fromJson(const Json &json)
         u.userPermissions = keys;
     }
 
-    if (const Json *list = optionalArray(json, "transactions")) {
-        for (const Json &element : *list)
-            u.transactions.append(Transactions::fromJson(element));
-    }
-    if (const Json *list = optionalArray(json, "attendance")) {
-        for (const Json &element : *list)
-            u.attendance.append(AttendanceModel::fromJson(element));
-    }
+    u.transactions = optionalList<Transactions>(json, "transactions").value_or(QList<Transactions>());
+    u.attendance = optionalList<AttendanceModel>(json, "attendance").value_or(QList<AttendanceModel>());
     return u;
 }
 
@@ -171,11 +156,6 @@ UsersModel UsersModel::fromJson(const Json &json)
     UsersModel m;
     optionalBool(json, "success");
     optionalText(json, "message");
-    if (const Json *list = optionalArray(json, "employees")) {
-        QList<Users> employees;
-        for (const Json &element : *list)
-            employees.append(Users::fromJson(element));
-        m.employees = employees;
-    }
+    m.employees = optionalList<Users>(json, "employees");
     return m;
 }
