@@ -1,0 +1,66 @@
+#include "tests/support/backend_process.h"
+
+#include "models/users_model.h"
+#include "services/apis/auth_api.h"
+#include "services/apis/request_frame.h"
+#include "tests/support/wait_task.h"
+
+#include <sys/prctl.h>
+
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+
+std::optional<QString> BackendProcess::token;
+
+BackendProcess::~BackendProcess()
+{
+    stop();
+}
+
+bool BackendProcess::start(bool seedDemo, const QStringList &extraArguments)
+{
+    QStringList args{u"--port"_s, u"0"_s, u"--data"_s, m_dir.filePath(u"shop.sqlite"_s)};
+    if (seedDemo)
+        args << u"--seed-demo"_s;
+    args << extraArguments;
+    m_server.setProgram(QStringLiteral(POS_BACKEND_BINARY));
+    m_server.setArguments(args);
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    m_server.start();
+    if (!m_server.waitForStarted() || !m_server.waitForReadyRead(60000))
+        return false;
+    bool isNumber = false;
+    const int port = m_server.readLine().trimmed().toInt(&isNumber);
+    if (!isNumber || port <= 0)
+        return false;
+    m_base = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
+    RequestFrame::setBaseUrlForTesting(m_base);
+    RequestFrame::setCurrencyUrlForTesting(m_base);
+    RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> {
+        std::optional<QString> t = token;
+        co_return t;
+    });
+    return true;
+}
+
+void BackendProcess::stop()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+}
+
+std::optional<QString> BackendProcess::signIn(const QString &email, const QString &password)
+{
+    Users login;
+    login.userEmail = email;
+    login.userPassword = password;
+    const ServiceResult r = waitTask(AuthApi().loginUser(login));
+    if (!r.hasValue() || r.successIsFalse() || !r.json().contains("user_token"))
+        return std::nullopt;
+    token = QString::fromStdString(r.json()["user_token"].get<std::string>());
+    return token;
+}
