@@ -32,6 +32,11 @@ Reply CashierEndpoints::create(Call &call)
     if (!type || !Ledger::isTillType(*type))
         return Reply::refusal(422, u"نوع المعاملة غير معروف"_s);
     entry.type = *type;
+    // The route lets any cashier in; purchases and returns take their own keys.
+    if (*type == u"inventory"_s && !call.user.has(u"inventory"_s))
+        return Reply::refusal(403, u"ليس لديك صلاحية تسجيل المشتريات"_s);
+    if ((*type == u"sale_return"_s || *type == u"inventory_return"_s) && !call.user.has(u"returns"_s))
+        return Reply::refusal(403, u"ليس لديك صلاحية تسجيل المرتجعات"_s);
     if (!o.contains("transaction_price") || !o.contains("transaction_cashAmount")
         || !o.contains("transaction_bankAmount"))
         return Reply::refusal(malformed);

@@ -569,6 +569,18 @@ private slots:
             << u"employees,employees_add"_s << u"employees/create_employee"_s << false << 403;
         QTest::newRow("grant within own keys")
             << u"employees,employees_add,cashier"_s << u"employees/create_employee"_s << true << 200;
+        QTest::newRow("purchase needs inventory")
+            << u"cashier,returns"_s << u"cashier/create_transaction:inventory"_s << false << 200;
+        QTest::newRow("purchase with inventory")
+            << u"cashier,inventory"_s << u"cashier/create_transaction:inventory"_s << true << 200;
+        QTest::newRow("sale return needs returns")
+            << u"cashier,inventory"_s << u"cashier/create_transaction:sale_return"_s << false << 200;
+        QTest::newRow("purchase return needs returns")
+            << u"cashier,inventory"_s << u"cashier/create_transaction:inventory_return"_s << false << 200;
+        QTest::newRow("returns with returns")
+            << u"cashier,returns"_s << u"cashier/create_transaction:sale_return"_s << true << 200;
+        QTest::newRow("sale needs no more than cashier")
+            << u"cashier"_s << u"cashier/create_transaction:sale"_s << true << 200;
     }
 
     void permissions()
@@ -586,9 +598,15 @@ private slots:
         const QString token = addEmployee(owner, u"staff@perm.example"_s, keys);
         QVERIFY(!token.isEmpty());
 
-        const QString path = BackendHttp::api(endpoint);
+        const QString tillType = endpoint.section(u':', 1);
+        const QString path = BackendHttp::api(endpoint.section(u':', 0, 0));
         auto send = [&](const QString &who) {
             BackendHttp::Response r;
+            if (!tillType.isEmpty()) {
+                // The purchase side is priced at cost.
+                const double unit = tillType.startsWith(u"inventory"_s) ? 5.0 : 10.0;
+                return m_http->postJson(path, tillBody(tillType, {{productId, 1, unit, 5.0}}, unit, unit, 0), who);
+            }
             if (endpoint.startsWith(u"products/show"_s) || endpoint.startsWith(u"clients/show"_s)
                 || endpoint.startsWith(u"treasury"_s) || endpoint.startsWith(u"employees/show"_s))
                 r = m_http->get(path, who);

@@ -1,0 +1,419 @@
+#include "blocs/cashier_bloc/cashier_cubit.h"
+
+#include "blocs/provider.h"
+#include "models/json_rules.h"
+#include "services/apis/transaction_api.h"
+#include "services/receipt_printing.h"
+#include "src/app_globals.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Joins the searched fields of a product; a query holding it is searched field by field.
+constexpr QChar fieldSeparator = QChar(0x1F);
+
+const QList<Product> *liveCatalogue()
+{
+    if (!AppGlobals::productsModel || !AppGlobals::productsModel->products)
+        return nullptr;
+    return &*AppGlobals::productsModel->products;
+}
+
+const Product *liveProduct(const std::optional<qint64> &id)
+{
+    const QList<Product> *products = liveCatalogue();
+    if (!products)
+        return nullptr;
+    for (const Product &p : *products)
+        if (p.productId == id)
+            return &p;
+    return nullptr;
+}
+
+// The stock figure that caps the operation, none for a purchase.
+std::optional<qint64> capOf(const Product &p, OperationType type)
+{
+    switch (type) {
+    case OperationType::sale:
+    case OperationType::inventoryReturn:
+        return p.productQuota;
+    case OperationType::saleReturn:
+        return p.productSales;
+    case OperationType::inventory:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool fieldContains(const std::optional<QString> &field, const QString &query)
+{
+    return field && field->toLower().contains(query);
+}
+
+} // namespace
+
+CashierCubit::CashierCubit(QObject *parent) : Cubit(parent) {}
+
+CashierCubit *CashierCubit::get(const QObject *ctx)
+{
+    return lookup<CashierCubit>(ctx);
+}
+
+bool CashierCubit::isSaleSide(OperationType type)
+{
+    return type == OperationType::sale || type == OperationType::saleReturn;
+}
+
+bool CashierCubit::mayUse(OperationType type)
+{
+    QString key;
+    if (type == OperationType::inventory)
+        key = u"inventory"_s;
+    else if (type == OperationType::saleReturn || type == OperationType::inventoryReturn)
+        key = u"returns"_s;
+    else
+        return true;
+    return AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(key);
+}
+
+bool CashierCubit::inCart(const std::optional<qint64> &productId) const
+{
+    return std::any_of(_cart.cbegin(), _cart.cend(),
+                       [&](const TransactionItem &line) { return line.itemProductId == productId; });
+}
+
+double CashierCubit::unitValue(const TransactionItem &line) const
+{
+    return (isSaleSide() ? line.itemPrice : line.itemCost).value_or(0.0);
+}
+
+void CashierCubit::switchPOS(OperationType type)
+{
+    if (operationType == type || !mayUse(type))
+        return;
+    operationType = type;
+    clearAll();
+}
+
+void CashierCubit::clearFields()
+{
+    _results.clear();
+    quantityController.clear();
+    searchController.clear();
+    cashController.clear();
+    commentController.clear();
+    bankController.clear();
+    AppGlobals::selectedClient.reset();
+}
+
+void CashierCubit::clearAll()
+{
+    // Ready for the first keystroke.
+    ensureIndex();
+    _cart.clear();
+    _revisions.clear();
+    clearFields();
+    refreshState();
+}
+
+void CashierCubit::ensureIndex()
+{
+    // A kept copy shares the catalogue's storage until either side changes, so the same storage
+    // means the same products.
+    const QList<Product> *live = liveCatalogue();
+    const bool same = live ? (live->constData() == _catalogue.constData() && live->size() == _catalogue.size())
+                           : _catalogue.isEmpty();
+    if (same && !_starts.isEmpty())
+        return;
+    _catalogue = live ? *live : QList<Product>();
+    _haystack.clear();
+    _starts.clear();
+    _starts.reserve(_catalogue.size() + 1);
+    for (const Product &p : std::as_const(_catalogue)) {
+        _starts.append(_haystack.size());
+        for (const auto *field : {&p.productCode, &p.productName, &p.productCategory}) {
+            _haystack.append(fieldSeparator);
+            if (*field)
+                _haystack.append((*field)->toLower());
+        }
+    }
+    _starts.append(_haystack.size());
+    _lastQuery.clear();
+    _lastMatches.clear();
+}
+
+void CashierCubit::getMatch()
+{
+    _results.clear();
+    const QString &text = searchController.text();
+    if (text.trimmed().isEmpty()) {
+        refreshState();
+        return;
+    }
+    ensureIndex();
+
+    const QString query = text.toLower();
+    if (query.contains(fieldSeparator)) {
+        for (qsizetype i = 0; i < _catalogue.size(); ++i) {
+            const Product &p = _catalogue.at(i);
+            if (fieldContains(p.productCode, query) || fieldContains(p.productName, query)
+                || fieldContains(p.productCategory, query))
+                _results.append(i);
+        }
+        refreshState();
+        return;
+    }
+    if (!_lastQuery.isEmpty() && query.startsWith(_lastQuery)) {
+        // Typing on: only the products that matched the shorter text can match.
+        const QStringView all(_haystack);
+        for (qsizetype product : std::as_const(_lastMatches)) {
+            const qsizetype start = _starts.at(product);
+            if (all.sliced(start, _starts.at(product + 1) - start).contains(query))
+                _results.append(product);
+        }
+    } else {
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype at = _haystack.indexOf(query, from);
+            if (at < 0)
+                break;
+            // The product whose fields hold the match; the search goes on after its fields.
+            const auto next = std::upper_bound(_starts.cbegin(), _starts.cend(), at);
+            _results.append((next - _starts.cbegin()) - 1);
+            from = *next;
+        }
+    }
+    _lastQuery = query;
+    _lastMatches = _results;
+    refreshState();
+}
+
+void CashierCubit::addToCart(qsizetype position)
+{
+    if (position < 0 || position >= _results.size()) {
+        emitState(CashierFailure{u"هذا المنتج غير موجود"_s});
+        return;
+    }
+    const Product product = result(position);
+    const OperationType type = operationType.value_or(OperationType::sale);
+    const bool refused = (type == OperationType::sale || type == OperationType::inventoryReturn)
+        ? product.productQuota == 0
+        : (type == OperationType::saleReturn && product.productSales == 0);
+    if (refused) {
+        emitState(CashierFailure{u"غير متوفر حاليا"_s});
+    } else if (!inCart(product.productId)) {
+        if (releaseFocus)
+            releaseFocus();
+        TransactionItem line;
+        line.itemProductId = product.productId;
+        line.productName = product.productName;
+        line.itemPrice = isSaleSide(type) ? product.productPrice : product.productCost;
+        line.itemCost = product.productCost;
+        line.itemQuantity = 1;
+        _cart.append(line);
+        _revisions.append(_nextRevision++);
+    }
+    _results.clear();
+    searchController.clear();
+    refreshState();
+}
+
+void CashierCubit::touch(qsizetype position)
+{
+    _revisions[position] = _nextRevision++;
+}
+
+void CashierCubit::incrementCartProduct(qsizetype position)
+{
+    if (position < 0 || position >= _cart.size())
+        return;
+    TransactionItem &line = _cart[position];
+    const OperationType type = operationType.value_or(OperationType::sale);
+    if (type != OperationType::inventory) {
+        const Product *product = liveProduct(line.itemProductId);
+        const std::optional<qint64> cap = product ? capOf(*product, type) : std::nullopt;
+        if (!cap || line.itemQuantity == cap)
+            return;
+    }
+    line.itemQuantity = line.itemQuantity.value_or(0) + 1;
+    touch(position);
+    refreshState();
+}
+
+void CashierCubit::decrementCartProduct(qsizetype position)
+{
+    if (position < 0 || position >= _cart.size())
+        return;
+    TransactionItem &line = _cart[position];
+    // At 1 or less nothing happens: a line never goes below 1 this way.
+    if (line.itemQuantity.value_or(0) <= 1)
+        return;
+    line.itemQuantity = *line.itemQuantity - 1;
+    touch(position);
+    refreshState();
+}
+
+void CashierCubit::removeFromCart(qsizetype position)
+{
+    if (position < 0 || position >= _cart.size())
+        return;
+    _cart.removeAt(position);
+    _revisions.removeAt(position);
+    refreshState();
+}
+
+bool CashierCubit::updateCartItem(qsizetype position)
+{
+    if (position < 0 || position >= _cart.size())
+        return false;
+    const std::optional<double> price = JsonRules::parseReal(priceController.text());
+    const std::optional<qint64> quantity = JsonRules::parseWhole(quantityController.text().trimmed());
+    if (!price || !quantity || !std::isfinite(*price) || *price < 0 || *quantity < 0)
+        return false;
+    TransactionItem &line = _cart[position];
+    if (isSaleSide()) {
+        line.itemPrice = *price;
+    } else {
+        // A purchase line is sent and printed at the cost paid, so the edited cost is its price too.
+        line.itemCost = *price;
+        line.itemPrice = *price;
+    }
+    line.itemQuantity = *quantity;
+    touch(position);
+    quantityController.clear();
+    priceController.clear();
+    refreshState();
+    return true;
+}
+
+void CashierCubit::calculateTotalPrice()
+{
+    double total = 0;
+    for (const TransactionItem &line : _cart)
+        total += unitValue(line) * static_cast<double>(line.itemQuantity.value_or(0));
+    totalPrice = total;
+}
+
+void CashierCubit::refreshState()
+{
+    calculateTotalPrice();
+    emitState(CashierInitial{});
+}
+
+double CashierCubit::amountOf(const QString &text)
+{
+    const std::optional<double> value = JsonRules::parseReal(text);
+    if (!value || !std::isfinite(*value) || *value < 0)
+        return 0;
+    return *value;
+}
+
+std::pair<double, double> CashierCubit::splitPayment(double cash, double bank, double total)
+{
+    if (cash == 0 && bank > total)
+        return {0, total};
+    if (bank == 0 && cash > total)
+        return {total, 0};
+    if (cash + bank > total && total - cash >= 0)
+        return {cash, total - cash};
+    if (cash + bank > total && cash > total)
+        return {total, 0};
+    return {cash, bank};
+}
+
+QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
+{
+    if (_checkingOut)
+        co_return;
+    QPointer<CashierCubit> self(this);
+    const auto [cash, bank] = splitPayment(amountOf(cashController.text()), amountOf(bankController.text()),
+                                           totalPrice);
+    _checkingOut = true;
+    emitState(CashierLoading{});
+    if (_cart.isEmpty()) {
+        emitState(CashierFailure{u"لا يوجد منتجات في السلة"_s});
+        _checkingOut = false;
+        emitState(CashierLoaded{});
+        co_return;
+    }
+
+    Transactions record;
+    record.items = _cart;
+    record.transactionPrice = totalPrice;
+    record.transactionCashAmount = cash;
+    record.transactionBankAmount = bank;
+    record.transactionType = operationTypeText(operationType.value_or(OperationType::sale));
+    record.transactionComment = commentController.text().trimmed();
+    const std::optional<Client> &client = AppGlobals::selectedClient;
+    record.transactionClientId = client ? client->clientId.value_or(u"null"_s) : u"0"_s;
+    record.clientName = client ? client->clientName.value_or(QString()) : u"نقدي"_s;
+    const QSet<quint64> sent(_revisions.cbegin(), _revisions.cend());
+
+    ServiceResult reply;
+    try {
+        reply = co_await TransactionsApi().createTransaction(record);
+    } catch (const std::exception &e) {
+        reply = ServiceResult::failure(u"error "_s + QString::fromUtf8(e.what()));
+    }
+    if (!self)
+        co_return;
+
+    const bool success = reply.hasValue() && reply.json().is_object()
+        && reply.json().value("success", Json()) == Json(true);
+    if (reply.isNone()) {
+        emitState(CashierFailure{u"Error"_s});
+    } else if (reply.isFailure()) {
+        emitState(CashierFailure{reply.failureText()});
+    } else if (!success) {
+        const QString message = reply.message();
+        emitState(CashierFailure{message.isEmpty() ? u"Error"_s : message});
+    } else {
+        if (print || printAgain) {
+            const Json &json = reply.json();
+            const auto whole = [&](const char *key) -> std::optional<qint64> {
+                const auto it = json.find(key);
+                if (it == json.end() || !it->is_number_integer())
+                    return std::nullopt;
+                return it->get<qint64>();
+            };
+            record.transactionId = whole("transaction_id");
+            record.transactionSeq = whole("transaction_seq");
+            const auto date = json.find("date_created");
+            if (date != json.end() && date->is_string())
+                record.transactionDateCreated = QString::fromStdString(date->get<std::string>());
+            // The sale is recorded whatever happens to its receipt: report it and clear the cart,
+            // so a second press cannot record it twice. It can be reprinted from the list.
+            if (const ReceiptPrinting::Printer &printer = ReceiptPrinting::printer()) {
+                try {
+                    co_await printer(record);
+                } catch (const std::exception &e) {
+                    qWarning() << "receipt not printed:" << e.what();
+                }
+                if (!self)
+                    co_return;
+            }
+        }
+        const QString message = reply.message();
+        emitState(CashierSuccess{message.isEmpty() ? u"تم حفظ الفاتورة بنجاح"_s : message});
+        // Lines added or changed while the reply was on its way stay for the next checkout.
+        for (qsizetype i = _cart.size() - 1; i >= 0; --i) {
+            if (sent.contains(_revisions.at(i))) {
+                _cart.removeAt(i);
+                _revisions.removeAt(i);
+            }
+        }
+        clearFields();
+        _checkingOut = false;
+        refreshState();
+    }
+    _checkingOut = false;
+    emitState(CashierLoaded{});
+}
