@@ -1,11 +1,30 @@
-#include <QApplication>
-
+#include "src/app_navigator.h"
+#include "src/app_presets.h"
 #include "src/app_root.h"
+
+#include "build_settings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <exception>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    AppRoot root;
-    root.show();
+    QApplication::setApplicationVersion(QString::fromUtf16(BuildSettings::appVersion));
+    AppWindow window;
+    QTimer::singleShot(0, &window, [&window]() -> QCoro::Task<> {
+        try {
+            co_await AppPresets::init(&window);
+        } catch (const std::exception &e) {
+            QMessageBox::critical(nullptr, QString(), QString::fromUtf8(e.what()));
+            QApplication::exit(1);
+            co_return;
+        }
+        window.navigator()->setRoot(new AppRoot(window.navigator()));
+        window.show();
+    });
     return app.exec();
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 BUILD=build
 WERROR=OFF
 [ -n "${CI:-}" ] && WERROR=ON
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_WERROR=$WERROR \
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_WERROR=$WERROR -DPOS_SANITIZE=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// A page whose feature is not built yet: its title on the page background.
+class PlaceholderPage : public QWidget
+{
+    Q_OBJECT
+public:
+    PlaceholderPage(const QString &title, QWidget *parent);
+};
+
+// The clients and suppliers page: provides its own holder and fetches the list at once.
+class ClientsScreen2 : public PlaceholderPage
+{
+    Q_OBJECT
+public:
+    explicit ClientsScreen2(QWidget *parent);
+};
+
+// The employees page: provides its own holder and fetches the list at once.
+class EmployeesScreen2 : public PlaceholderPage
+{
+    Q_OBJECT
+public:
+    explicit EmployeesScreen2(QWidget *parent);
+};
+
+// The transactions page: provides its own holder and fetches the list at once.
+class TransactionsScreen2 : public PlaceholderPage
+{
+    Q_OBJECT
+public:
+    explicit TransactionsScreen2(QWidget *parent);
+};

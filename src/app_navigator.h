@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace NavigatorAnimation {
+// Slide: the page enters from one page width to the right, linearly. Fade: opacity through ease-in.
+enum Kind { slideAnimation, fadeAnimation };
+}
+
+// A stack of pages filling this widget; the top one is shown.
+class NavigatorHost : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NavigatorHost(QWidget *parent = nullptr);
+
+    static constexpr int durationMs = 300;
+
+    // Shows page at once, with no transition, on top of the stack.
+    void setRoot(QWidget *page);
+    void push(QWidget *page, NavigatorAnimation::Kind kind);
+    // The current page is removed once the new one has arrived.
+    void replaceTop(QWidget *page, NavigatorAnimation::Kind kind);
+    // Plays the slide backwards and removes the top page; the page below shows again.
+    void pop();
+
+    QWidget *top() const { return m_routes.isEmpty() ? nullptr : m_routes.last().data(); }
+    int depth() const { return int(m_routes.size()); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrive(QWidget *page, NavigatorAnimation::Kind kind, std::function<void()> done);
+    void prune();
+
+    QList<QPointer<QWidget>> m_routes;
+};
+
+// Page changes from inside a page: the nearest navigator above the context.
+class AppNavigator
+{
+public:
+    AppNavigator() = delete;
+
+    // The navigator a page opened from context belongs to: construct the page with it as parent.
+    static QWidget *host(QWidget *context);
+    static void push(QWidget *context, QWidget *page);
+    static void pushR(QWidget *context, QWidget *page, NavigatorAnimation::Kind kind);
+    static void pop(QWidget *context);
+
+    // The window's own navigator, above every root (a new root after a sign-out goes there).
+    static NavigatorHost *windowHost(QWidget *context);
+};
