@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
+. scripts/env.sh
 
 PORT=${POS_RUN_PORT:-8765}
 BUILD=build-run

@@ -74,6 +74,9 @@ private slots:
         }
         const QList<uint> tail = ConfigsModel::defaultMaintenanceMessage().right(4).toUcs4();
         QCOMPARE(tail, (QList<uint> {u' ', 0x1F6E0, 0xFE0F}));
+        // The whole text, letter for letter.
+        QCOMPARE(ConfigsModel::defaultMaintenanceMessage(),
+                 u"التطبيق تحت الصيانة حالياً، سنعود قريباً"_s + u" \U0001F6E0\uFE0F"_s);
     }
 
     void configFields()

@@ -1,0 +1,5 @@
+# Sourced by the build scripts: the compiler cache takes paths relative to the checkout, so
+# several checkouts of the tree share one cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
