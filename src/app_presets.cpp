@@ -27,7 +27,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 QPointer<QWidget> AppPresets::instance;
-QCursor AppPresets::myCursor;
+std::optional<QCursor> AppPresets::myCursor;
 QLocale AppPresets::dateLocale(QLocale::Arabic, QLocale::Egypt);
 
 void AppPresets::centre(QWidget *window)

@@ -20,7 +20,8 @@ public:
 
     // The window whose frame the title bar replaces; set by init().
     static QPointer<QWidget> instance;
-    static QCursor myCursor;
+    // Made by init(); unset before it (a cursor needs the running application).
+    static std::optional<QCursor> myCursor;
     // The installed version; the configuration request carries this very value.
     static inline std::optional<QString> &appVersion = ConfigApi::appVersion;
     // Date texts are formatted in Egyptian Arabic; numbers keep the toolkit's own locale.

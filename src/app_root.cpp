@@ -70,7 +70,8 @@ AppRoot::AppRoot(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new NavigatorHost(this);
     layout->addWidget(m_navigator);
-    setCursor(AppPresets::myCursor);
+    if (AppPresets::myCursor)
+        setCursor(*AppPresets::myCursor);
 
     // The first screen while the token is read, and whenever there is none.
     auto *dashboard = new MainDashboard(m_navigator);

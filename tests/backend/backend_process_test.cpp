@@ -40,6 +40,15 @@ private:
         return quint16(process.readLine().trimmed().toUInt());
     }
 
+    // The two demo sign-in lines, printed once the demo shop is filled (slow under sanitizers).
+    static QByteArray demoLines(QProcess &process)
+    {
+        QByteArray printed;
+        while (printed.count('\n') < 2 && process.waitForReadyRead(120'000))
+            printed += process.readAllStandardOutput();
+        return printed;
+    }
+
     static void stop(QProcess &process)
     {
         process.terminate();
@@ -54,9 +63,7 @@ private slots:
         const quint16 port = start(p, {u"--seed-demo"_s});
         QVERIFY(port > 0);
         // Then the demo sign-in, on two lines.
-        QByteArray printed;
-        while (printed.count('\n') < 2 && p.waitForReadyRead(20'000))
-            printed += p.readAllStandardOutput();
+        const QByteArray printed = demoLines(p);
         QVERIFY(printed.contains("owner@demo.shop / demo-shop-2025"));
         QVERIFY(printed.contains("cashier@demo.shop / demo-shop-2025"));
         BackendHttp http(port);
@@ -143,6 +150,7 @@ private slots:
     {
         QProcess seed;
         QVERIFY(start(seed, {u"--seed-demo"_s}) > 0);
+        QVERIFY(demoLines(seed).contains("cashier@demo.shop"));
         stop(seed);
 
         QProcess admin;

@@ -117,20 +117,18 @@ private slots:
         first->setText(u"نص"_s);
         auto *second = new QWidget(h.host());
         AppNavigator::push(first, second);
-        QTest::qWait(NavigatorHost::durationMs + 100);
         QCOMPARE(h.host()->top(), second);
-        QVERIFY(!first->isVisible());
+        QTRY_VERIFY(!first->isVisible());
         AppNavigator::pop(second);
-        QTest::qWait(NavigatorHost::durationMs + 100);
         QCOMPARE(h.host()->top(), first);
+        QVERIFY(first->isVisible());
         QCOMPARE(first->text(), u"نص"_s); // state kept below
         QPointer<QWidget> old = first;
         auto *third = new QWidget(h.host());
         AppNavigator::pushR(first, third, NavigatorAnimation::fadeAnimation);
-        QTest::qWait(NavigatorHost::durationMs + 100);
         QCOMPARE(h.host()->top(), third);
         QCOMPARE(h.host()->depth(), 1);
-        QVERIFY(old.isNull()); // no way back
+        QTRY_VERIFY(old.isNull()); // no way back
     }
 
     void chipName_data()
@@ -188,8 +186,7 @@ private slots:
         // Each item leads to its own page.
         if (labels.size() == 2) {
             dashboard->findChild<AppBarNavItem *>(u"navItem1"_s)->click();
-            QTest::qWait(MainDashboard::nearMs + 150);
-            QCOMPARE(dashboard->currentIndex(), 1);
+            QTRY_COMPARE(dashboard->currentIndex(), 1);
             QVERIFY(dashboard->findChild<AppBarNavItem *>(u"navItem1"_s)->isActive());
         }
     }
@@ -220,16 +217,12 @@ private slots:
         h.show(dashboard);
         // A jump over several pages takes 1 ms and builds only the page it lands on.
         dashboard->changePage(3);
-        QTest::qWait(40);
-        QCOMPARE(dashboard->currentIndex(), 3);
-        QTest::qWait(20);
-        const auto pages = dashboard->pagedArea()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QCOMPARE(pages.size(), 1);
+        QTRY_COMPARE(dashboard->currentIndex(), 3);
+        QTRY_COMPARE(dashboard->pagedArea()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
         // To a neighbour: 300 ms; the index follows the paged area, not the tap.
         dashboard->changePage(2);
         QVERIFY(dashboard->pagedArea()->isAnimating());
-        QTest::qWait(MainDashboard::nearMs + 150);
-        QCOMPARE(dashboard->currentIndex(), 2);
+        QTRY_COMPARE(dashboard->currentIndex(), 2);
         // The active item, tapped again, animates to where it is.
         dashboard->changePage(2);
         QVERIFY(dashboard->pagedArea()->isAnimating());
