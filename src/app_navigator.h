@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+
+#include <algorithm>
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,8 +29,14 @@ public:
     // Plays the slide backwards and removes the top page; the page below shows again.
     void pop();
 
-    QWidget *top() const { return m_routes.isEmpty() ? nullptr : m_routes.last().data(); }
-    int depth() const { return int(m_routes.size()); }
+    QWidget *top() const
+    {
+        for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it)
+            if (*it)
+                return it->data();
+        return nullptr;
+    }
+    int depth() const { return int(std::count_if(m_routes.begin(), m_routes.end(), [](const auto &p) { return !p.isNull(); })); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
