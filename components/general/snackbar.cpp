@@ -111,7 +111,10 @@ protected:
         p.setFont(title);
         p.setPen(m_status);
         const QString heading = m_failure ? u"! تحذير"_s : u"! نجاح"_s;
-        p.drawText(QRectF(text.left(), text.top(), text.width(), 22), Qt::AlignRight | Qt::AlignVCenter, heading);
+        // The title keeps a left-to-right paragraph: "!" stands at its left end.
+        QTextOption titleOption(Qt::AlignRight | Qt::AlignVCenter);
+        titleOption.setTextDirection(Qt::LeftToRight);
+        p.drawText(QRectF(text.left(), text.top(), text.width(), 22), heading, titleOption);
         p.setPen(QColor(255, 255, 255, 242));
         p.setFont(messageFont());
         const QStringList lines = messageLines(text.width());

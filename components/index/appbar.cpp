@@ -355,7 +355,8 @@ void MyAppBar::rebuild()
         m_chipName->setFont(cf);
         chipRow->addWidget(letter);
         chipRow->addWidget(m_chipName);
-        m_row->addWidget(m_chip);
+        m_chip->setFixedHeight(30);
+        m_row->addWidget(m_chip, 0, Qt::AlignVCenter);
     }
     m_row->addStretch(1);
 

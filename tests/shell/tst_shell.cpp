@@ -181,6 +181,12 @@ private slots:
         h.show(dashboard);
         QCOMPARE(navLabels(dashboard->appBar()), labels);
         QCOMPARE(dashboard->pagedArea()->count(), labels.size());
+        if (type == u"owner"_s) {
+            h.shot(u"dashboard-owner-dark"_s);
+            h.setDark(false);
+            h.shot(u"dashboard-owner-light"_s);
+            h.setDark(true);
+        }
         QVERIFY(dashboard->findChild<QWidget *>(u"userChip"_s));
         QVERIFY(dashboard->findChild<QWidget *>(u"settingsButton"_s));
         // Each item leads to its own page.
@@ -200,6 +206,7 @@ private slots:
         QVERIFY(navLabels(dashboard->appBar()).isEmpty());
         QVERIFY(!dashboard->findChild<QWidget *>(u"userChip"_s));
         QVERIFY(!dashboard->findChild<QWidget *>(u"settingsButton"_s));
+        h.shot(u"dashboard-signed-out"_s);
         // Icon-only controls can be found by their names.
         for (const QString &name : {u"windowClose"_s, u"windowToggle"_s, u"windowMinimize"_s, u"themeSwitch"_s})
             QVERIFY(!dashboard->findChild<QWidget *>(name)->accessibleName().isEmpty());
@@ -318,6 +325,9 @@ private slots:
         PageHarness h;
         showMyToast(h.host(), u"تم الحفظ"_s, true);
         showMyToast(h.host(), u"فشل الحفظ"_s, false);
+        MySnackBar::show(h.host(), true, u"تعذر إرسال البلاغ، حاول مرة أخرى"_s);
+        QTest::qWait(900);
+        h.shot(u"toast-and-banner"_s);
         auto toasts = h.findChildren<QWidget *>(u"toast"_s);
         QCOMPARE(toasts.size(), 2);
         QCOMPARE(toasts[0]->pos().y(), 64);
