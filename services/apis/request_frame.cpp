@@ -315,15 +315,10 @@ bool transferBroken(QNetworkReply::NetworkError error)
     return (code >= 1 && code <= 99) || error == QNetworkReply::ProtocolFailure;
 }
 
-// Steps 6 to 8 on a finished reply.
-ServiceResult readReply(const Endpoint &ep, const RequestFrame::ReplyReader &reader, QNetworkReply *reply)
+// Steps 6 to 8 on the status and bytes of a reply whose transfer completed.
+ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::ReplyReader &reader, int status,
+                               const QByteArray &contentType, const QByteArray &bytes)
 {
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid() || transferBroken(reply->error()))
-        return failureResult(ep, {Stage::Request, reply->errorString()});
-    const int status = statusAttribute.toInt();
-    const QByteArray bytes = reply->readAll();
-
     std::optional<QString> text;
     if (ep.body == BodyKind::Multipart) {
         text = decodeStrict(QStringConverter::Utf8, bytes);
@@ -346,7 +341,7 @@ ServiceResult readReply(const Endpoint &ep, const RequestFrame::ReplyReader &rea
 
     try {
         if (!text)
-            text = decodeByCharset(bytes, reply->rawHeader("Content-Type"));
+            text = decodeByCharset(bytes, contentType);
         if (ep.log & LogFlag::ReplyLowerCase)
             logLine(text->toLower());
         if (ep.log & LogFlag::ReplyText)
@@ -360,6 +355,17 @@ ServiceResult readReply(const Endpoint &ep, const RequestFrame::ReplyReader &rea
     } catch (...) {
         return failureResult(ep, {Stage::Decoding, u"unknown failure"_s});
     }
+}
+
+// Steps 6 to 8 on a finished reply.
+ServiceResult readReply(const Endpoint &ep, const RequestFrame::ReplyReader &reader, QNetworkReply *reply)
+{
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid() || transferBroken(reply->error()))
+        return failureResult(ep, {Stage::Request, reply->errorString()});
+    const int status = statusAttribute.toInt();
+    const QByteArray bytes = reply->readAll();
+    return decodeReplyBytes(ep, reader, status, reply->rawHeader("Content-Type"), bytes);
 }
 
 std::variant<Prepared, Failed> tryPrepare(const Endpoint &ep, const RequestFrame::Call &call,
@@ -415,6 +421,12 @@ QUrl RequestFrame::address(EndpointId id, const QString &pathArgument)
     url.setQuery(QString());
     url.setFragment(QString());
     return url;
+}
+
+ServiceResult RequestFrame::decodeReply(EndpointId id, int status, const QByteArray &contentType,
+                                        const QByteArray &body, const ReplyReader &reader)
+{
+    return decodeReplyBytes(endpoint(id), reader, status, contentType, body);
 }
 
 void RequestFrame::setBaseUrlForTesting(const QUrl &url)

@@ -66,6 +66,11 @@ public:
     // The address a call goes to, or an invalid QUrl when the base address cannot be used.
     static QUrl address(EndpointId endpoint, const QString &pathArgument = {});
 
+    // The steps after a reply has arrived whole: status rule, text decoding by the content type,
+    // JSON parsing and the reader, each failure by the endpoint's failure rule. Never throws.
+    static ServiceResult decodeReply(EndpointId endpoint, int status, const QByteArray &contentType,
+                                     const QByteArray &body, const ReplyReader &reader = {});
+
     // Test seams; an empty QUrl or an empty function restores the build settings.
     static void setBaseUrlForTesting(const QUrl &url);
     static void setCurrencyUrlForTesting(const QUrl &url);

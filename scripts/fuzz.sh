@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/ and runs each for SECONDS
+# (default 600), FUZZ_JOBS at a time (default 3), at low priority. Names after SECONDS pick targets.
+# Corpus entries are kept in .fuzz/corpus/<target>/ (not committed); the seeds in fuzz/seeds/ and the
+# kept faults in tests/fuzz_regressions/ are read as well. A finding is written to
+# .fuzz/findings/<target>/; copy it into tests/fuzz_regressions/<target>/ once the reader is fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_EACH=${1:-600}
+shift || true
+JOBS=${FUZZ_JOBS:-3}
+BUILD=build-fuzz
+OUT=.fuzz
+
+./scripts/setup.sh
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPOS_FUZZ=ON -DPOS_BUILD_TESTS=OFF >/dev/null
+nice -n 10 cmake --build "$BUILD" --target fuzz_all -j"$(nproc)"
+
+if [ $# -gt 0 ]; then
+  TARGETS=("$@")
+else
+  mapfile -t TARGETS < "$BUILD/fuzz_targets.txt"
+fi
+
+run_one() {
+  local t=$1 bin="$BUILD/fuzz/fuzz_$1"
+  [ -x "$bin" ] || { echo "no fuzz target named $t" >&2; return 2; }
+  mkdir -p "$OUT/corpus/$t" "$OUT/logs"
+  rm -rf "$OUT/findings/$t" && mkdir -p "$OUT/findings/$t"
+  local dirs=("$OUT/corpus/$t")
+  for d in "fuzz/seeds/$t" "tests/fuzz_regressions/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+  local dict=()
+  if [ -f "fuzz/dicts/$t.dict" ]; then dict=(-dict="fuzz/dicts/$t.dict")
+  elif [[ $t == records_* ]]; then dict=(-dict=fuzz/dicts/records.dict); fi
+  local rc=0
+  nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -timeout=1 -print_final_stats=1 \
+    -artifact_prefix="$OUT/findings/$t/" "${dict[@]}" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || rc=$?
+  echo "$rc" > "$OUT/logs/$t.rc"
+}
+
+for t in "${TARGETS[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  echo "fuzzing $t for ${SECONDS_EACH}s"
+  run_one "$t" &
+done
+wait || true
+
+# Summary: executions, executions per second, edge coverage and features, corpus size, findings.
+status=0
+printf '\n%-22s %12s %8s %7s %7s %7s  %s\n' target executions exec/s cov ft corpus findings
+for t in "${TARGETS[@]}"; do
+  log="$OUT/logs/$t.log"
+  [ -f "$log" ] || { printf '%-22s (no log)\n' "$t"; status=1; continue; }
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  last=$(grep -E '^#[0-9]+' "$log" | grep 'cov:' | tail -1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  corpus=$(find "$OUT/corpus/$t" -type f | wc -l)
+  mapfile -t found < <(find "$OUT/findings/$t" -type f | sort)
+  rc=$(cat "$OUT/logs/$t.rc" 2>/dev/null || echo '?')
+  what=none
+  if [ ${#found[@]} -gt 0 ] || [ "$rc" != 0 ]; then
+    status=1
+    what="${#found[@]} (exit $rc): $(grep -m1 -E 'ERROR: |runtime error:|ALARM|out-of-memory|Leak' "$log" || echo 'see log')"
+  fi
+  printf '%-22s %12s %8s %7s %7s %7s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$what"
+  for f in "${found[@]}"; do echo "    $f"; done
+done
+echo "logs: $OUT/logs/"
+exit $status
