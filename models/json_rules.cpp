@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,6 +26,47 @@ const Json *find(const Json &object, std::string_view key)
         throw TypeError("expected a JSON object while reading \"" + keyText(key) + "\"");
     const auto it = object.find(keyText(key));
     return it == object.end() ? nullptr : &*it;
+}
+
+// The compact JSON text of a value, the same as dump(), built with a stack of its own: a reply
+// may nest lists deeper than the call stack reaches.
+std::string compactText(const Json &value)
+{
+    struct Level
+    {
+        const Json *container;
+        Json::const_iterator next;
+    };
+    std::string out;
+    std::vector<Level> levels;
+    const Json *current = &value;
+    for (;;) {
+        if (current) {
+            if (current->is_structured() && !current->empty()) {
+                out += current->is_array() ? '[' : '{';
+                levels.push_back({current, current->cbegin()});
+            } else {
+                out += current->dump();
+            }
+            current = nullptr;
+        }
+        if (levels.empty())
+            return out;
+        Level &level = levels.back();
+        if (level.next == level.container->cend()) {
+            out += level.container->is_array() ? ']' : '}';
+            levels.pop_back();
+            continue;
+        }
+        if (level.next != level.container->cbegin())
+            out += ',';
+        if (level.container->is_object()) {
+            out += Json(level.next.key()).dump();
+            out += ':';
+        }
+        current = &*level.next;
+        ++level.next;
+    }
 }
 
 } // namespace
@@ -94,7 +136,7 @@ QString textForm(const Json &value)
     case Json::value_t::number_float:
         return numberText(value.get<double>());
     default:
-        return toQString(value.dump());
+        return toQString(compactText(value));
     }
 }
 

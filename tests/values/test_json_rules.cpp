@@ -99,12 +99,25 @@ private slots:
         QTest::newRow("real whole") << uR"({"k":17.0})"_s << u"17.0"_s;
         QTest::newRow("real") << uR"({"k":12.50})"_s << u"12.5"_s;
         QTest::newRow("bool") << uR"({"k":true})"_s << u"true"_s;
+        QTest::newRow("list") << uR"({"k":[1,"a",{"b":[]},{},2.5,null,[[-0.0]]]})"_s
+                              << uR"([1,"a",{"b":[]},{},2.5,null,[[-0.0]]])"_s;
+        QTest::newRow("object") << uR"({"k":{"x y":"é\u0001","z":{"w":[true]}}})"_s
+                                << uR"({"x y":"é\u0001","z":{"w":[true]}})"_s;
     }
     void textForm()
     {
         QFETCH(QString, json);
         QFETCH(QString, text);
         QCOMPARE(JsonRules::textForm(Json::parse(json.toStdString()), "k"), text);
+    }
+
+    // A reply may nest lists deeper than the call stack reaches; its text form is still built.
+    void textFormOfDeepNesting()
+    {
+        constexpr std::size_t depth = 500000;
+        const std::string text = std::string(depth, '[') + std::string(depth, ']');
+        const Json json = Json::parse(text);
+        QCOMPARE(JsonRules::textForm(json), QString::fromLatin1(text));
     }
 
     // Each rule against the JSON kinds a reply may hold.
