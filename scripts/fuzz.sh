@@ -12,6 +12,8 @@ shift || true
 JOBS=${FUZZ_JOBS:-3}
 BUILD=build-fuzz
 OUT=.fuzz
+# A smaller quarantine than the default 256 MB keeps the RSS of a run well under its limit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 
 ./scripts/setup.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
