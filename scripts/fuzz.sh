@@ -16,6 +16,7 @@ OUT=.fuzz
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 
 ./scripts/setup.sh
+. scripts/env.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPOS_FUZZ=ON -DPOS_BUILD_TESTS=OFF >/dev/null
 nice -n 10 cmake --build "$BUILD" --target fuzz_all -j"$(nproc)"
