@@ -1,5 +1,6 @@
 #include "screens/page_factory.h"
 
+#include "screens/cashier.h"
 #include "screens/placeholder_pages.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -8,7 +9,7 @@ QWidget *createPage(AppScreen screen, QWidget *parent)
 {
     switch (screen) {
     case AppScreen::cashier:
-        return new PlaceholderPage(u"الكاشير"_s, parent);
+        return new CashierScreen2(parent);
     case AppScreen::transactions:
         return new TransactionsScreen2(parent);
     case AppScreen::products:

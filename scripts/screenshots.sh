@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Regenerates the README's screenshots from the demo shop of the stand-in backend, offscreen:
+# the till with a full cart, and the products page once it is built. Small PNGs under docs/screenshots.
+# Uses the test build (build/, as test.sh configures it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+. scripts/env.sh
+
+BUILD=build
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON \
+  -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target cashier_page_shop_test
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 700 "$XDG_RUNTIME_DIR"
+export POS_SCREENSHOT_SMALL="$PWD/docs/screenshots"
+mkdir -p "$POS_SCREENSHOT_SMALL"
+"$BUILD/tests/cashier_page/cashier_page_shop_test" screenshots >/dev/null
+ls -l "$POS_SCREENSHOT_SMALL"

@@ -1,0 +1,158 @@
+#include "blocs/cashier_bloc/cashier_cubit.h"
+#include "components/general/floating_bar.h"
+#include "screens/cashier.h"
+#include "screens/cashier_summary.h"
+#include "services/apis/auth_api.h"
+#include "services/apis/clients_api.h"
+#include "services/apis/products_api.h"
+#include "services/apis/request_frame.h"
+#include "services/apis/transaction_api.h"
+#include "src/app_globals.h"
+#include "tests/support/backend_process.h"
+#include "tests/support/page_harness.h"
+#include "tests/support/wait_task.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool openShop(BackendProcess &shop)
+{
+    if (!shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
+                     QString::fromLatin1(BackendProcess::demoPassword)))
+        return false;
+    const ServiceResult check = waitTask(AuthApi().tokenChecker());
+    const ServiceResult products = waitTask(ProductsApi().fetchProducts());
+    const ServiceResult clients = waitTask(ClientsApi().fetchClients());
+    if (!check.hasValue() || !products.hasValue() || !clients.hasValue())
+        return false;
+    AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
+    AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
+    AppGlobals::productsModel = ProductsModel::fromJson(products.json());
+    AppGlobals::clientsModel = ClientsModel::fromJson(clients.json());
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(OperationType)
+
+// The page against the demo shop of the stand-in backend.
+class CashierPageShopTest : public QObject
+{
+    Q_OBJECT
+
+    // Adds the n-th product of the catalogue that the operation accepts, through the search field.
+    static void addProducts(CashierScreen2 *page, int count)
+    {
+        const QList<Product> &all = AppGlobals::productsModel->products.value();
+        int added = 0;
+        for (const Product &p : all) {
+            if (added == count)
+                break;
+            if (p.productQuota.value_or(0) < 6 || p.productSales.value_or(0) < 3)
+                continue;
+            page->searchEdit()->setText(p.productCode.value());
+            QTest::keyClick(page->searchEdit(), Qt::Key_Return);
+            ++added;
+        }
+    }
+
+    BackendProcess m_shop;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_shop.start(true));
+    }
+
+    void slowCheckoutKeepsButtonsOff()
+    {
+        BackendProcess shop;
+        QVERIFY(shop.start(true, {u"--fault-delay"_s, u"700"_s}));
+        QVERIFY(openShop(shop));
+        PageHarness harness;
+        auto *page = new CashierScreen2(harness.host());
+        harness.show(page);
+        addProducts(page, 1);
+        QCOMPARE(page->cubit()->cart().size(), 1);
+        const qsizetype before = TransactionsModel::fromJson(waitTask(TransactionsApi().fetchTransactions()).json())
+                                     .transactions->size();
+        QPushButton *print = page->summary()->printButton();
+        QPushButton *confirm = page->summary()->confirmButton();
+        page->summary()->cashEdit()->setText(u"5"_s);
+        confirm->click();
+        QVERIFY(!print->isEnabled() && !confirm->isEnabled());
+        // A change meanwhile does not let a second press through.
+        addProducts(page, 2);
+        QCOMPARE(page->cubit()->cart().size(), 2);
+        QVERIFY(!print->isEnabled() && !confirm->isEnabled());
+        confirm->click();
+
+        QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled(), 5000);
+        QVERIFY(confirm->isEnabled());
+        QVERIFY(page->messageBar()->currentIsSuccess());
+        QVERIFY(!page->messageBar()->currentText().isEmpty());
+        QCOMPARE(page->cubit()->cart().size(), 1);
+        QCOMPARE(TransactionsModel::fromJson(waitTask(TransactionsApi().fetchTransactions()).json())
+                     .transactions->size(),
+                 before + 1);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<OperationType>("op");
+        QTest::addColumn<bool>("dark");
+        const char *names[] = {"sale", "purchase", "sale_return", "purchase_return"};
+        for (int op = 0; op < 4; ++op)
+            for (bool dark : {true, false})
+                QTest::addRow("cashier_%s_%s", names[op], dark ? "dark" : "light") << OperationType(op) << dark;
+    }
+
+    // Every tab with a full cart, in both themes; written under POS_SCREENSHOT_DIR when set.
+    void screenshots()
+    {
+        QFETCH(OperationType, op);
+        QFETCH(bool, dark);
+        RequestFrame::setBaseUrlForTesting(m_shop.baseUrl());
+        QVERIFY(openShop(m_shop));
+        PageHarness harness;
+        harness.setDark(dark);
+        auto *page = new CashierScreen2(harness.host());
+        harness.show(page);
+        QTest::qWait(600);
+        page->tab(int(op))->click();
+        addProducts(page, 7);
+        QCOMPARE(page->cubit()->cart().size(), 7);
+        page->cubit()->incrementCartProduct(0);
+        page->cubit()->incrementCartProduct(2);
+        page->cubit()->incrementCartProduct(2);
+        const bool suppliers = op == OperationType::inventory || op == OperationType::inventoryReturn;
+        for (const Client &c : AppGlobals::clientsModel->clients.value())
+            if (c.isSupplier() == suppliers) {
+                AppGlobals::selectedClient = c;
+                break;
+            }
+        page->summary()->cashEdit()->setText(QString::number(int(page->cubit()->totalPrice * 0.6)));
+        page->cubit()->commentController.setText(u"تسليم للفرع الرئيسي"_s);
+        // A search showing its drop-down on the sale tab.
+        if (op == OperationType::sale)
+            page->searchEdit()->setText(u"شا"_s);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QImage shot = harness.shot(tag);
+        QVERIFY(!shot.isNull());
+        // The README's pictures, kept small.
+        const QString small = qEnvironmentVariable("POS_SCREENSHOT_SMALL");
+        if (!small.isEmpty() && (tag == u"cashier_sale_dark"_s || tag == u"cashier_purchase_light"_s))
+            QVERIFY(shot.scaledToWidth(960, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB888)
+                        .save(small + u"/"_s + tag + u".png"_s, "PNG", 9));
+    }
+};
+
+QTEST_MAIN(CashierPageShopTest)
+#include "cashier_page_shop_test.moc"
