@@ -39,6 +39,11 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
                                      u"TEXT"_s);
     const QCommandLineOption installer(u"installer"_s, u"File served as the installer download."_s,
                                        u"FILE"_s);
+    const QCommandLineOption signingKey(
+        u"signing-key"_s, u"Hex seed of the Ed25519 key whose signature is served at the download + .sig."_s,
+        u"FILE"_s);
+    const QCommandLineOption makeSigningKey(
+        u"make-signing-key"_s, u"Write a new signing key to FILE, print its public key, then exit."_s, u"FILE"_s);
     const QCommandLineOption delay(u"fault-delay"_s, u"Test fault: delay every reply."_s, u"MS"_s);
     const QCommandLineOption status500(u"fault-500"_s,
                                        u"Test fault: answer these endpoints with status 500."_s, u"LIST"_s);
@@ -47,7 +52,7 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
     const QCommandLineOption drop(u"fault-drop"_s, u"Test fault: drop the connection of these endpoints."_s,
                                   u"LIST"_s);
     p.addOptions({port, data, seed, setPassword, maintenance, maintenanceMessage, latest, forced, link,
-                  feature, installer, delay, status500, malformed, drop});
+                  feature, installer, signingKey, makeSigningKey, delay, status500, malformed, drop});
     if (!p.parse(arguments))
         return p.errorText();
     if (p.isSet(u"help"_s))
@@ -62,6 +67,8 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
     out.seedDemo = p.isSet(seed);
     out.setPasswordEmail = p.value(setPassword);
     out.installerFile = p.value(installer);
+    out.signingKeyFile = p.value(signingKey);
+    out.makeSigningKeyFile = p.value(makeSigningKey);
     out.config.maintenance = p.isSet(maintenance);
     out.config.maintenanceMessage = p.value(maintenanceMessage);
     out.config.latestVersion = p.value(latest);

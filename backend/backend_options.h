@@ -41,6 +41,8 @@ struct BackendOptions
     bool seedDemo = false;
     QString setPasswordEmail; // administrative: set a password read from standard input, then exit
     QString installerFile; // served as the updater's download; a small placeholder when empty
+    QString signingKeyFile; // hex seed of the Ed25519 key that signs the download; no signature without
+    QString makeSigningKeyFile; // administrative: write a new signing key here, print its public key, exit
     ConfigRecord config;
     FaultPlan faults;
 

@@ -2,6 +2,7 @@
 #include "backend/backend_server.h"
 #include "backend/database.h"
 #include "backend/demo_seeder.h"
+#include "backend/installer_signature.h"
 #include "backend/secrets.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,15 @@ int main(int argc, char *argv[])
     }
     if (!options.setPasswordEmail.isEmpty())
         return setPassword(options);
+    if (!options.makeSigningKeyFile.isEmpty()) {
+        const auto publicKey = InstallerSignature::makeKey(options.makeSigningKeyFile);
+        if (!publicKey) {
+            QTextStream(stderr) << "the key file could not be written" << Qt::endl;
+            return 1;
+        }
+        QTextStream(stdout) << *publicKey << Qt::endl;
+        return 0;
+    }
 
     BackendServer server(options);
     QString error;

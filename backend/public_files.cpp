@@ -1,6 +1,7 @@
 #include "backend/public_files.h"
 
 #include "backend/currency_rates.h"
+#include "backend/installer_signature.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -28,6 +29,10 @@ std::optional<Reply> PublicFiles::serve(const QString &path, const QDate &today,
         *endpoint = u"downloads/installer"_s;
         return installer();
     }
+    if (path == QLatin1String(installerPath) + u".sig"_s) {
+        *endpoint = u"downloads/installer"_s;
+        return installerSignature();
+    }
     if (const auto m = logoPath.match(path); m.hasMatch()) {
         *endpoint = u"uploads/logos"_s;
         return logo(m.captured(1));
@@ -46,8 +51,24 @@ Reply PublicFiles::installer()
         r.body = f.readAll();
         return r;
     }
-    // No installer given: a small placeholder, enough to try the download.
-    r.body = QByteArrayLiteral("stand-in installer placeholder\n");
+    // No installer given: a harmless script, enough to try the download and the start.
+    r.body = QByteArrayLiteral("#!/bin/sh\n# stand-in installer: installs nothing\nexit 0\n");
+    return r;
+}
+
+Reply PublicFiles::installerSignature()
+{
+    if (m_ctx.options.signingKeyFile.isEmpty())
+        return Reply::refusal(404, u"التوقيع غير متوفر"_s);
+    const Reply file = installer();
+    if (file.status != 200)
+        return file;
+    const auto signature = InstallerSignature::sign(file.body, m_ctx.options.signingKeyFile);
+    if (!signature)
+        return Reply::refusal(404, u"التوقيع غير متوفر"_s);
+    Reply r;
+    r.contentType = "application/octet-stream";
+    r.body = *signature;
     return r;
 }
 

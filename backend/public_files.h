@@ -23,6 +23,7 @@ public:
 
 private:
     Reply installer();
+    Reply installerSignature(); // detached Ed25519 signature of installer(), at installerPath + ".sig"
     Reply logo(const QString &key);
 
     BackendContext &m_ctx;
