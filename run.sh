@@ -9,6 +9,7 @@ PORT=${POS_RUN_PORT:-8765}
 BUILD=build-run
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOS_BUILD_TESTS=OFF \
   -DPOS_BACKEND_URL="http://127.0.0.1:$PORT" -DPOS_CURRENCY_URL="http://127.0.0.1:$PORT" \
+  -DPOS_UPDATER_PUBLIC_KEY="$(cat tests/support/fixtures/updater_test_key.pub)" -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 
@@ -16,7 +17,8 @@ mkdir -p .data
 if [ -x "$BUILD/backend/pos_backend" ]; then
   SEED=()
   [ -f .data/backend.sqlite ] || SEED=(--seed-demo)
-  "$BUILD/backend/pos_backend" --port "$PORT" --data .data/backend.sqlite "${SEED[@]}" &
+  "$BUILD/backend/pos_backend" --port "$PORT" --data .data/backend.sqlite "${SEED[@]}" \
+    --signing-key tests/support/fixtures/updater_test_key.seed &
   BACKEND=$!
   trap 'kill $BACKEND 2>/dev/null || true' EXIT
 fi
