@@ -1,0 +1,106 @@
+#include "components/general/app_dialog.h"
+
+#include "src/app_colors.h"
+
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+AppDialog::AppDialog(QWidget *context, bool dismissible)
+    : QWidget(context->window())
+    , m_dismissible(dismissible)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::StrongFocus);
+    parentWidget()->installEventFilter(this);
+    setGeometry(parentWidget()->rect());
+
+    m_card = new QFrame(this);
+    m_card->setObjectName(u"dialogCard"_s);
+    m_card->setMinimumWidth(380);
+    m_card->setMaximumWidth(520);
+    auto *shadow = new QGraphicsDropShadowEffect(m_card);
+    shadow->setBlurRadius(40);
+    shadow->setOffset(0, 12);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    m_card->setGraphicsEffect(shadow);
+
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(16);
+    m_title = new QHBoxLayout;
+    m_title->setSpacing(10);
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(10);
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(10);
+    column->addLayout(m_title);
+    column->addLayout(m_content);
+    column->addLayout(m_actions);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addStretch(1);
+    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+
+    GlobalColors::watch(m_card, [this] {
+        m_card->setStyleSheet(u"#dialogCard{background:%1;border-radius:20px;}"_s.arg(
+            GlobalColors::css(GlobalColors::card(this))));
+    });
+    hide();
+}
+
+void AppDialog::open()
+{
+    setGeometry(parentWidget()->rect());
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void AppDialog::dismiss()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    emit closed();
+    deleteLater();
+}
+
+void AppDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void AppDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (m_dismissible && !m_card->geometry().contains(event->position().toPoint()))
+        dismiss();
+    event->accept();
+}
+
+void AppDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_dismissible)
+            dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool AppDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QBoxLayout;
+class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// A modal dialog inside the window: a dimmed layer over the whole window with a card in the
+// middle (on GlobalColors::card, corners of radius 20, right to left). A dismissible one closes on
+// a tap outside the card and on Escape. open() returns at once, so tests never block on it.
+class AppDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    AppDialog(QWidget *context, bool dismissible);
+
+    QFrame *card() const { return m_card; }
+    // Title row, content column and action row of the card, top to bottom.
+    QHBoxLayout *titleRow() const { return m_title; }
+    QVBoxLayout *content() const { return m_content; }
+    QHBoxLayout *actions() const { return m_actions; }
+    bool isDismissible() const { return m_dismissible; }
+
+    void open();
+    // Hides the dialog and deletes it later; emits closed once.
+    void dismiss();
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QFrame *m_card;
+    QHBoxLayout *m_title;
+    QVBoxLayout *m_content;
+    QHBoxLayout *m_actions;
+    bool m_dismissible;
+    bool m_closed = false;
+};
