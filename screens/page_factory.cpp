@@ -1,7 +1,9 @@
 #include "screens/page_factory.h"
 
+#include "components/index/update_dialogs.h"
 #include "screens/cashier.h"
 #include "screens/placeholder_pages.h"
+#include "view/auth/splash_screen.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,13 +31,15 @@ QWidget *createAuthPage(QWidget *parent)
 
 QWidget *createSplashScreen(QWidget *parent)
 {
-    return new PlaceholderPage(u"Sorvanta"_s, parent);
+    return new SplashScreen(parent);
 }
 
-void openMaintenanceDialog(QWidget *)
+void openMaintenanceDialog(QWidget *context)
 {
+    showMaintenanceDialog(context);
 }
 
-void openUpdateDialog(QWidget *, const ConfigsModel &)
+void openUpdateDialog(QWidget *context, const ConfigsModel &configs)
 {
+    showUpdateDialog(context, configs);
 }
