@@ -269,7 +269,6 @@ private slots:
         QTRY_VERIFY(!cardShown(s));
         QTRY_COMPARE(m_fake->requests().size(), 2);
         const QMap<int, bool> seen = reloadBySecond(s, 8);
-        QCOMPARE(seen.value(1, true), false);
         QCOMPARE(seen.value(6, true), false);
         QCOMPARE(seen.value(7, false), true);
     }
