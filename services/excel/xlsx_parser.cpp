@@ -1,0 +1,855 @@
+#include "services/excel/xlsx_parser.h"
+
+#include <QHash>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+XlsxError::XlsxError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+QString XlsxError::message() const
+{
+    return QString::fromUtf8(what());
+}
+
+namespace {
+
+using View = std::string_view;
+constexpr auto npos = View::npos;
+constexpr int lastColumn = 16384; // XFD
+
+View viewOf(QByteArrayView bytes)
+{
+    return View(bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes >> 20);
+}
+
+[[noreturn]] void tooManyCells(const XlsxLimits &limits)
+{
+    throw XlsxError(u"عدد خلايا الورقة يتجاوز الحد المسموح به (%1 خلية)"_s.arg(limits.cells));
+}
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// The character of the reference that starts at raw[at] ('&'), and the reference's length.
+std::optional<std::pair<char32_t, size_t>> reference(View raw, size_t at)
+{
+    const size_t semi = raw.find(';', at + 1);
+    if (semi == npos || semi - at > 40)
+        return std::nullopt;
+    const View name = raw.substr(at + 1, semi - at - 1);
+    const size_t length = semi - at + 1;
+    if (name == "amp")
+        return std::pair{U'&', length};
+    if (name == "lt")
+        return std::pair{U'<', length};
+    if (name == "gt")
+        return std::pair{U'>', length};
+    if (name == "quot")
+        return std::pair{U'"', length};
+    if (name == "apos")
+        return std::pair{U'\'', length};
+    if (name.size() < 2 || name[0] != '#')
+        return std::nullopt;
+    const bool hex = name[1] == 'x';
+    const View digits = name.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return std::nullopt;
+    char32_t cp = 0;
+    for (char c : digits) {
+        const int d = hex ? hexValue(char16_t(static_cast<unsigned char>(c))) : (isDigit(c) ? c - '0' : -1);
+        if (d < 0)
+            return std::nullopt;
+        cp = cp * (hex ? 16 : 10) + char32_t(d);
+        if (cp > 0x10FFFF)
+            return std::nullopt;
+    }
+    // What XML cannot hold stays as written.
+    if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+        return std::nullopt;
+    return std::pair{cp, length};
+}
+
+// _xHHHH_ stands for the UTF-16 unit HHHH; _x005F_ escapes the underscore itself.
+QString decodeEscapes(const QString &text)
+{
+    if (!text.contains(u"_x"_s))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (text[i] == u'_' && i + 6 < n && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int value = 0;
+            bool ok = true;
+            for (int k = 2; k < 6 && ok; ++k) {
+                const int d = hexValue(text[i + k].unicode());
+                ok = d >= 0;
+                value = value * 16 + d;
+            }
+            if (ok) {
+                out += QChar(char16_t(value));
+                i += 7;
+                continue;
+            }
+        }
+        out += text[i];
+        ++i;
+    }
+    return out;
+}
+
+QString decodeText(View raw)
+{
+    QString text;
+    if (raw.find('&') == npos && raw.find('\r') == npos) {
+        text = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    } else {
+        std::string out;
+        out.reserve(raw.size());
+        for (size_t i = 0; i < raw.size();) {
+            const char c = raw[i];
+            if (c == '\r') {
+                // CR LF and a lone CR both become one LF; a CR written as a reference stays.
+                if (i + 1 >= raw.size() || raw[i + 1] != '\n')
+                    out += '\n';
+                ++i;
+            } else if (c == '&') {
+                if (const auto ref = reference(raw, i)) {
+                    appendUtf8(out, ref->first);
+                    i += ref->second;
+                } else {
+                    out += c;
+                    ++i;
+                }
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        text = QString::fromUtf8(out.data(), qsizetype(out.size()));
+    }
+    return decodeEscapes(text);
+}
+
+// The texts of the <t> runs inside an item, joined.
+QString joinRuns(View item)
+{
+    QString text;
+    size_t q = 0;
+    for (;;) {
+        const size_t open = item.find("<t", q);
+        if (open == npos)
+            break;
+        const size_t gt = item.find('>', open + 2);
+        if (gt == npos)
+            break;
+        if (item[gt - 1] == '/') { // an empty run
+            q = gt + 1;
+            continue;
+        }
+        const size_t close = item.find("</t>", gt + 1);
+        if (close == npos)
+            break;
+        text += decodeText(item.substr(gt + 1, close - gt - 1));
+        q = close + 4;
+    }
+    return text;
+}
+
+// ---- Numbers --------------------------------------------------------------------------------
+
+View trimmed(View v)
+{
+    while (!v.empty() && isSpace(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && isSpace(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+std::optional<qint64> wholeNumber(View v)
+{
+    v = trimmed(v);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    if (v.empty() || v.front() == '+')
+        return std::nullopt;
+    qint64 value = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+    if (ec != std::errc() || end != v.data() + v.size())
+        return std::nullopt;
+    return value;
+}
+
+// Optional sign, digits with at most one point, optional exponent.
+std::optional<double> decimalNumber(View v)
+{
+    v = trimmed(v);
+    size_t i = 0;
+    const size_t n = v.size();
+    if (i < n && (v[i] == '+' || v[i] == '-'))
+        ++i;
+    const size_t mantissa = i;
+    size_t digits = 0;
+    while (i < n && isDigit(v[i]))
+        ++i, ++digits;
+    if (i < n && v[i] == '.') {
+        ++i;
+        while (i < n && isDigit(v[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        if (i < n && (v[i] == '+' || v[i] == '-'))
+            ++i;
+        const size_t expDigits = i;
+        while (i < n && isDigit(v[i]))
+            ++i;
+        if (i == expDigits)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    const char *begin = v.data() + (v[0] == '+' ? mantissa : 0);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(begin, v.data() + n, value);
+    if (ec != std::errc() || end != v.data() + n)
+        return std::nullopt; // out of the range of a double: kept as text
+    return value;
+}
+
+// ---- Worksheet ------------------------------------------------------------------------------
+
+// The content of the first element named `name` (with or without attributes) in `content`.
+std::optional<View> elementText(View content, View name)
+{
+    size_t q = 0;
+    size_t open;
+    for (;;) {
+        open = content.find(name, q);
+        if (open == npos)
+            return std::nullopt;
+        const size_t after = open + name.size();
+        const char c = after < content.size() ? content[after] : '\0';
+        if (c == '>' || c == '/' || isSpace(c))
+            break;
+        q = after;
+    }
+    const size_t gt = content.find('>', open + name.size());
+    if (gt == npos)
+        return std::nullopt;
+    if (content[gt - 1] == '/')
+        return View();
+    std::string closing = "</";
+    closing.append(name.substr(1));
+    closing += '>';
+    const size_t close = content.find(closing, gt + 1);
+    if (close == npos)
+        return std::nullopt;
+    return content.substr(gt + 1, close - gt - 1);
+}
+
+XlsxCell cellValue(View attrs, View content, const QStringList &sharedStrings)
+{
+    const bool shared = attrs.find("t=\"s\"") != npos;
+    const bool boolean = !shared && attrs.find("t=\"b\"") != npos;
+    if (!shared && !boolean && attrs.find("t=\"inlineStr\"") != npos) {
+        const auto is = elementText(content, "<is");
+        return is ? joinRuns(*is) : QString();
+    }
+    const auto value = elementText(content, "<v");
+    if (!value)
+        return QString();
+    if (shared) {
+        const auto index = wholeNumber(*value);
+        if (!index || *index < 0 || *index >= sharedStrings.size())
+            return QString();
+        return sharedStrings.at(qsizetype(*index));
+    }
+    if (boolean)
+        return *value == "1" ? u"TRUE"_s : u"FALSE"_s;
+    if (attrs.find("t=\"str\"") != npos)
+        return decodeText(*value);
+    if (const auto number = decimalNumber(*value))
+        return *number;
+    return QString::fromUtf8(value->data(), qsizetype(value->size()));
+}
+
+class SheetReader
+{
+public:
+    SheetReader(const QStringList &sharedStrings, const XlsxLimits &limits)
+        : _sharedStrings(sharedStrings)
+        , _limits(limits)
+    {
+    }
+
+    // One row element's content; appends a row when a cell was matched.
+    void readRow(View row, QList<XlsxRow> &rows)
+    {
+        _cells.clear();
+        int highest = 0;
+        const size_t n = row.size();
+        size_t q = 0;
+        for (;;) {
+            const size_t open = row.find("<c", q);
+            if (open == npos)
+                break;
+            q = open + 2;
+            size_t j = q;
+            while (j < n && isSpace(row[j]))
+                ++j;
+            if (j == q || row.compare(j, 3, "r=\"") != 0)
+                continue;
+            j += 3;
+            const size_t letters = j;
+            while (j < n && row[j] >= 'A' && row[j] <= 'Z')
+                ++j;
+            const size_t digits = j;
+            while (j < n && isDigit(row[j]))
+                ++j;
+            if (letters == digits || digits == j || j >= n || row[j] != '"')
+                continue;
+            const size_t attrs = j + 1;
+            const size_t gt = row.find('>', attrs);
+            if (gt == npos)
+                break;
+            const View letterText = row.substr(letters, digits - letters);
+            if (gt > attrs && row[gt - 1] == '/') {
+                // A self-closing cell: empty, in its own column.
+                const int column = XlsxParser::colLetterToIndex(QByteArrayView(letterText.data(),
+                                                                               qsizetype(letterText.size())));
+                _cells.emplace_back(column, QString());
+                highest = std::max(highest, column);
+                q = gt + 1;
+                continue;
+            }
+            const size_t close = row.find("</c>", gt + 1);
+            if (close == npos)
+                break;
+            const int column = XlsxParser::colLetterToIndex(
+                QByteArrayView(letterText.data(), qsizetype(letterText.size())));
+            _cells.emplace_back(column, cellValue(row.substr(attrs, gt - attrs),
+                                                  row.substr(gt + 1, close - gt - 1), _sharedStrings));
+            highest = std::max(highest, column);
+            q = close + 4;
+        }
+        if (_cells.empty())
+            return;
+        _total += highest;
+        if (_total > _limits.cells)
+            tooManyCells(_limits);
+        XlsxRow out(highest);
+        for (auto &[column, value] : _cells)
+            out[column - 1] = std::move(value);
+        rows.append(std::move(out));
+    }
+
+private:
+    const QStringList &_sharedStrings;
+    const XlsxLimits &_limits;
+    std::vector<std::pair<int, XlsxCell>> _cells;
+    qint64 _total = 0;
+};
+
+// ---- Archive --------------------------------------------------------------------------------
+
+struct Span
+{
+    qsizetype offset = 0;
+    qsizetype size = 0;
+    quint16 method = 0;
+    quint32 sizeHint = 0; // the uncompressed size the headers claim; only a reservation
+};
+
+struct Entry
+{
+    QString name;
+    QList<Span> spans; // every stored copy, in archive order; the last one that reads wins
+};
+
+bool keptName(const QString &name)
+{
+    return name == "xl/sharedStrings.xml"_L1 || name == "xl/workbook.xml"_L1
+        || name == "xl/_rels/workbook.xml.rels"_L1
+        || (name.startsWith("xl/worksheets/"_L1) && name.endsWith(".xml"_L1));
+}
+
+// Sizes the central directory gives, by the offset of the entry's local header.
+QHash<qint64, std::pair<quint32, quint32>> centralSizes(QByteArrayView b)
+{
+    QHash<qint64, std::pair<quint32, quint32>> sizes;
+    const qsizetype n = b.size();
+    if (n < 22)
+        return sizes;
+    const qsizetype lowest = std::max<qsizetype>(0, n - 22 - 0xFFFF);
+    for (qsizetype e = n - 22; e >= lowest; --e) {
+        if (std::memcmp(b.data() + e, "PK\x05\x06", 4) != 0)
+            continue;
+        const qint64 cdSize = XlsxParser::u32(b, e + 12);
+        const qint64 cdOffset = XlsxParser::u32(b, e + 16);
+        if (cdSize > e)
+            continue;
+        const qint64 cdStart = e - cdSize;
+        const qint64 shift = cdStart - cdOffset; // bytes put before the archive
+        for (qint64 q = cdStart; q + 46 <= e && std::memcmp(b.data() + q, "PK\x01\x02", 4) == 0;) {
+            sizes.insert(qint64(XlsxParser::u32(b, q + 42)) + shift,
+                         {XlsxParser::u32(b, q + 20), XlsxParser::u32(b, q + 24)});
+            q += 46 + XlsxParser::u16(b, q + 28) + XlsxParser::u16(b, q + 30) + XlsxParser::u16(b, q + 32);
+        }
+        if (!sizes.isEmpty())
+            return sizes;
+    }
+    return sizes;
+}
+
+class Archive
+{
+public:
+    explicit Archive(QByteArrayView bytes)
+        : _bytes(bytes)
+    {
+        walk();
+    }
+
+    const QList<Entry> &entries() const { return _entries; }
+
+    const Entry *find(const QString &name) const
+    {
+        const auto it = _index.constFind(name);
+        return it == _index.cend() ? nullptr : &_entries.at(*it);
+    }
+
+    // The entry's content, inflated; none when no stored copy of it reads.
+    std::optional<QByteArray> content(const Entry &entry, qint64 &used, const XlsxLimits &limits) const
+    {
+        for (auto it = entry.spans.crbegin(); it != entry.spans.crend(); ++it) {
+            if (auto bytes = read(*it, used, limits))
+                return bytes;
+        }
+        return std::nullopt;
+    }
+
+private:
+    void walk()
+    {
+        const qsizetype n = _bytes.size();
+        std::optional<QHash<qint64, std::pair<quint32, quint32>>> central;
+        qsizetype p = 0;
+        while (p + 30 < n) {
+            const qsizetype at = _bytes.indexOf(QByteArrayView("PK\x03\x04", 4), p);
+            if (at < 0 || at + 30 >= n)
+                break;
+            p = at;
+            const quint16 flags = XlsxParser::u16(_bytes, p + 6);
+            const quint16 method = XlsxParser::u16(_bytes, p + 8);
+            qint64 size = XlsxParser::u32(_bytes, p + 18);
+            quint32 hint = XlsxParser::u32(_bytes, p + 22);
+            const qsizetype nameLength = XlsxParser::u16(_bytes, p + 26);
+            const qsizetype extraLength = XlsxParser::u16(_bytes, p + 28);
+            if (p + 30 + nameLength > n)
+                break;
+            const QString name = QString::fromUtf8(_bytes.data() + p + 30, nameLength);
+            const qsizetype data = p + 30 + nameLength + extraLength;
+            if ((flags & 0x8) && size == 0) {
+                // Sizes deferred to a data descriptor: the central directory has them.
+                if (!central)
+                    central = centralSizes(_bytes);
+                const auto it = central->constFind(p);
+                if (it != central->cend()) {
+                    size = it->first;
+                    hint = it->second;
+                }
+            }
+            if (data + size > n)
+                break;
+            p = data + size;
+            if (!keptName(name) || (method != 0 && method != 8))
+                continue;
+            auto index = _index.constFind(name);
+            if (index == _index.cend()) {
+                index = _index.insert(name, _entries.size());
+                _entries.append(Entry{name, {}});
+            }
+            _entries[*index].spans.append(Span{data, qsizetype(size), method, hint});
+        }
+    }
+
+    std::optional<QByteArray> read(const Span &span, qint64 &used, const XlsxLimits &limits) const
+    {
+        const qint64 remaining = limits.totalBytes - used;
+        const bool partBound = limits.partBytes <= remaining;
+        const qint64 cap = std::max<qint64>(0, partBound ? limits.partBytes : remaining);
+        const auto overCap = [&]() -> XlsxError {
+            if (partBound)
+                return XlsxError(u"حجم جزء من الملف بعد فك الضغط يتجاوز الحد المسموح به (%1 ميجابايت)"_s.arg(
+                    megabytes(limits.partBytes)));
+            return XlsxError(u"حجم محتوى الملف بعد فك الضغط يتجاوز الحد المسموح به (%1 ميجابايت)"_s.arg(
+                megabytes(limits.totalBytes)));
+        };
+        const QByteArrayView data = _bytes.sliced(span.offset, span.size);
+        if (qint64(span.sizeHint) > cap)
+            throw overCap(); // declared too large: refused before any work
+        if (span.method == 0) {
+            if (data.size() > cap)
+                throw overCap();
+            used += data.size();
+            return data.toByteArray();
+        }
+
+        z_stream zs{};
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+        struct End
+        {
+            z_stream *zs;
+            ~End() { inflateEnd(zs); }
+        } end{&zs};
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        zs.avail_in = uInt(data.size());
+
+        QByteArray out;
+        qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap ? qint64(span.sizeHint) + 1 : 1 << 16;
+        out.resize(qsizetype(std::min(reserve, cap + 1)));
+        qint64 produced = 0;
+        for (;;) {
+            if (produced == out.size()) {
+                if (out.size() > cap)
+                    throw overCap();
+                out.resize(qsizetype(std::min<qint64>(std::max<qint64>(out.size() * 2, 1 << 16), cap + 1)));
+            }
+            const qint64 room = std::min<qint64>(out.size() - produced, 1 << 30);
+            zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+            zs.avail_out = uInt(room);
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            produced += room - zs.avail_out;
+            if (produced > cap)
+                throw overCap();
+            if (rc == Z_STREAM_END)
+                break;
+            if (rc == Z_MEM_ERROR)
+                throw std::bad_alloc();
+            if (rc == Z_OK || (rc == Z_BUF_ERROR && zs.avail_out == 0))
+                continue;
+            return std::nullopt; // damaged or cut short
+        }
+        out.truncate(qsizetype(produced));
+        used += produced;
+        return out;
+    }
+
+    QByteArrayView _bytes;
+    QList<Entry> _entries;
+    QHash<QString, qsizetype> _index;
+};
+
+// ---- Workbook -------------------------------------------------------------------------------
+
+// The attributes of the next start tag at or after p whose local name is `local`.
+std::optional<View> nextElement(View s, size_t &p, View local)
+{
+    for (;;) {
+        const size_t lt = s.find('<', p);
+        if (lt == npos)
+            return std::nullopt;
+        size_t nameEnd = lt + 1;
+        while (nameEnd < s.size() && !isSpace(s[nameEnd]) && s[nameEnd] != '>' && s[nameEnd] != '/')
+            ++nameEnd;
+        // The tag ends at the first '>' outside quotes.
+        size_t gt = nameEnd;
+        char quote = 0;
+        for (; gt < s.size(); ++gt) {
+            const char c = s[gt];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (gt >= s.size())
+            return std::nullopt;
+        p = gt + 1;
+        View name = s.substr(lt + 1, nameEnd - lt - 1);
+        if (const size_t colon = name.rfind(':'); colon != npos)
+            name.remove_prefix(colon + 1);
+        if (name == local)
+            return s.substr(nameEnd, gt - nameEnd);
+    }
+}
+
+// The value of the first attribute that `match` accepts by name.
+template<class Match> std::optional<QString> attribute(View attrs, Match match)
+{
+    size_t i = 0;
+    const size_t n = attrs.size();
+    while (i < n) {
+        while (i < n && (isSpace(attrs[i]) || attrs[i] == '/'))
+            ++i;
+        const size_t nameStart = i;
+        while (i < n && attrs[i] != '=' && !isSpace(attrs[i]))
+            ++i;
+        const View name = attrs.substr(nameStart, i - nameStart);
+        while (i < n && isSpace(attrs[i]))
+            ++i;
+        if (i >= n || attrs[i] != '=')
+            return std::nullopt;
+        ++i;
+        while (i < n && isSpace(attrs[i]))
+            ++i;
+        if (i >= n || (attrs[i] != '"' && attrs[i] != '\''))
+            return std::nullopt;
+        const char quote = attrs[i++];
+        const size_t end = attrs.find(quote, i);
+        if (end == npos)
+            return std::nullopt;
+        if (match(name))
+            return decodeText(attrs.substr(i, end - i));
+        i = end + 1;
+    }
+    return std::nullopt;
+}
+
+QString resolveTarget(const QString &target)
+{
+    const QString path = target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target;
+    QStringList parts;
+    for (const QString &part : path.split(u'/')) {
+        if (part == "."_L1 || part.isEmpty())
+            continue;
+        if (part == ".."_L1) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return parts.join(u'/');
+}
+
+// The worksheet part of the workbook's first tab, by the workbook and its relationships.
+std::optional<QString> firstTab(const Archive &archive, qint64 &used, const XlsxLimits &limits)
+{
+    const Entry *workbook = archive.find(u"xl/workbook.xml"_s);
+    const Entry *rels = archive.find(u"xl/_rels/workbook.xml.rels"_s);
+    if (!workbook || !rels)
+        return std::nullopt;
+    const auto workbookXml = archive.content(*workbook, used, limits);
+    const auto relsXml = archive.content(*rels, used, limits);
+    if (!workbookXml || !relsXml)
+        return std::nullopt;
+
+    const View wb = viewOf(*workbookXml);
+    size_t p = 0;
+    const auto sheet = nextElement(wb, p, "sheet");
+    if (!sheet)
+        return std::nullopt;
+    const auto id = attribute(*sheet, [](View name) {
+        return name.size() > 3 && name.substr(name.size() - 3) == ":id";
+    });
+    if (!id)
+        return std::nullopt;
+
+    const View rv = viewOf(*relsXml);
+    p = 0;
+    while (const auto rel = nextElement(rv, p, "Relationship")) {
+        if (attribute(*rel, [](View name) { return name == "Id"; }) != id)
+            continue;
+        const auto target = attribute(*rel, [](View name) { return name == "Target"; });
+        if (!target)
+            return std::nullopt;
+        const QString name = resolveTarget(*target);
+        if (name.startsWith("xl/worksheets/"_L1) && name.endsWith(".xml"_L1) && archive.find(name))
+            return name;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+quint16 XlsxParser::u16(QByteArrayView bytes, qsizetype offset)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data() + offset);
+    return quint16(b[0] | (b[1] << 8));
+}
+
+quint32 XlsxParser::u32(QByteArrayView bytes, qsizetype offset)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data() + offset);
+    return quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24);
+}
+
+int XlsxParser::colLetterToIndex(QByteArrayView letters)
+{
+    int column = 0;
+    for (char c : letters) {
+        column = column * 26 + (c - 64);
+        if (column > lastColumn)
+            throw XlsxError(u"الورقة تحتوي على خلية بعد آخر عمود مسموح به (XFD)"_s);
+    }
+    return column;
+}
+
+QString XlsxParser::unescapeXml(QByteArrayView text)
+{
+    return decodeText(viewOf(text));
+}
+
+QStringList XlsxParser::parseSST(QByteArrayView xml, const XlsxLimits &limits)
+{
+    const View s = viewOf(xml);
+    QStringList strings;
+    size_t p = 0;
+    for (;;) {
+        const size_t open = s.find("<si>", p);
+        if (open == npos)
+            break;
+        const size_t close = s.find("</si>", open + 4);
+        if (close == npos)
+            break;
+        if (strings.size() >= limits.cells)
+            throw XlsxError(u"عدد النصوص في الملف يتجاوز الحد المسموح به (%1 نص)"_s.arg(limits.cells));
+        strings.append(joinRuns(s.substr(open + 4, close - open - 4)));
+        p = close + 5;
+    }
+    return strings;
+}
+
+QList<XlsxRow> XlsxParser::parseSheet(QByteArrayView xml, const QStringList &sharedStrings,
+                                      const Progress &progress, const XlsxLimits &limits)
+{
+    const View s = viewOf(xml);
+    const size_t open = s.find("<sheetData>");
+    if (open == npos)
+        return {};
+    const size_t close = s.find("</sheetData>", open + 11);
+    if (close == npos)
+        return {};
+    const View data = s.substr(open + 11, close - open - 11);
+
+    QList<XlsxRow> rows;
+    SheetReader reader(sharedStrings, limits);
+    size_t p = 0;
+    for (int step = 1;; ++step) {
+        const size_t row = data.find("<row", p);
+        if (row == npos)
+            break;
+        const size_t gt = data.find('>', row + 4);
+        if (gt == npos)
+            break;
+        const size_t end = data.find("</row>", gt + 1);
+        if (end == npos)
+            break;
+        reader.readRow(data.substr(gt + 1, end - gt - 1), rows);
+        p = end + 6;
+        if (progress && step % 2048 == 0 && !progress(double(p) / double(data.size())))
+            throw XlsxCancelled();
+    }
+    if (progress && !progress(1.0))
+        throw XlsxCancelled();
+    return rows;
+}
+
+XlsxParser::Parts XlsxParser::unzip(QByteArrayView bytes, const XlsxLimits &limits)
+{
+    const Archive archive(bytes);
+    qint64 used = 0;
+    Parts parts;
+    for (const Entry &entry : archive.entries()) {
+        if (auto content = archive.content(entry, used, limits))
+            parts.append({entry.name, std::move(*content)});
+    }
+    return parts;
+}
+
+QList<XlsxRow> XlsxParser::parse(QByteArrayView bytes, const Progress &progress, const XlsxLimits &limits)
+{
+    const Archive archive(bytes);
+    qint64 used = 0;
+
+    // The first tab by the workbook's own order; else the first worksheet stored.
+    QList<const Entry *> candidates;
+    if (const auto tab = firstTab(archive, used, limits))
+        candidates.append(archive.find(*tab));
+    for (const Entry &entry : archive.entries()) {
+        if (entry.name.startsWith("xl/worksheets/sheet"_L1) && entry.name.endsWith(".xml"_L1)
+            && !candidates.contains(&entry))
+            candidates.append(&entry);
+    }
+    if (candidates.isEmpty())
+        return {};
+
+    QStringList sharedStrings;
+    if (const Entry *sst = archive.find(u"xl/sharedStrings.xml"_s)) {
+        if (const auto xml = archive.content(*sst, used, limits))
+            sharedStrings = parseSST(*xml, limits);
+    }
+    for (const Entry *sheet : std::as_const(candidates)) {
+        if (const auto xml = archive.content(*sheet, used, limits))
+            return parseSheet(*xml, sharedStrings, progress, limits);
+    }
+    return {};
+}
