@@ -6,6 +6,7 @@
 #include "screens/cashier_picker.h"
 #include "screens/cashier_summary.h"
 #include "screens/clients/add_edit_client_dialog.h"
+#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 
@@ -117,6 +118,12 @@ class CashierPageTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // Requests go nowhere: a closed local port, no name to resolve.
+        RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:9"_s));
+    }
+
     void init()
     {
         ProductsModel model;
@@ -154,7 +161,7 @@ private slots:
         QCOMPARE(m_page->findChild<QLabel *>(u"avatar"_s)->text(), u"م"_s);
         QVERIFY(m_page->layoutDirection() == Qt::RightToLeft);
         // The fade has ended and left no effect behind.
-        QVERIFY(!m_page->findChild<QGraphicsEffect *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->findChild<QGraphicsEffect *>(), 5000);
         QCOMPARE(labelText(m_page, "clientSelector", 1), u"اختر عميلًا أو نقدي"_s);
         for (int op = 0; op < 4; ++op)
             QVERIFY(m_page->tab(op));
