@@ -1,6 +1,7 @@
 #include "screens/page_factory.h"
 
 #include "components/index/update_dialogs.h"
+#include "screens/auth/auth_screen.h"
 #include "screens/cashier.h"
 #include "screens/placeholder_pages.h"
 #include "view/auth/splash_screen.h"
@@ -26,7 +27,7 @@ QWidget *createPage(AppScreen screen, QWidget *parent)
 
 QWidget *createAuthPage(QWidget *parent)
 {
-    return new PlaceholderPage(u"تسجيل الدخول"_s, parent);
+    return new AuthScreen(parent);
 }
 
 QWidget *createSplashScreen(QWidget *parent)
