@@ -122,7 +122,8 @@ private:
         if (!_current)
             return;
         const int w = qMin(MessageBar::width, _window->width() - 2 * MessageBar::margin);
-        const int h = _current->heightForWidth(w) > 0 ? _current->heightForWidth(w) : _current->sizeHint().height();
+        const int h
+            = _current->heightForWidth(w) > 0 ? _current->heightForWidth(w) : _current->sizeHint().height();
         _current->setGeometry((_window->width() - w) / 2, _window->height() - MessageBar::margin - h, w, h);
     }
 

@@ -126,17 +126,18 @@ public:
         const bool focused = _edit->hasFocus();
         const int m = focused ? 13 : 14;
         _row->setContentsMargins(m, 0, m, 0);
-        setStyleSheet(u"QFrame#fieldBox { background: %1; border: %2px solid %3; border-radius: 14px; }"
-                      "QLabel { background: transparent; }"
-                      "QLabel#fieldLabel { color: %4; font-size: 11px; }"
-                      "QLineEdit#fieldEdit { background: transparent; border: none; color: %5; font-size: 14px;"
-                      " padding: 0; selection-background-color: %6; lineedit-password-character: 8226;"
-                      " lineedit-password-mask-delay: 0; }"
-                      "QToolButton { background: transparent; border: none; }"_s
-                          .arg(css(GlobalColors::card(this)), focused ? u"2"_s : u"1"_s,
-                               css(focused ? GlobalColors::primary : GlobalColors::border(this)),
-                               css(focused ? GlobalColors::primary : GlobalColors::textSecondary(this)),
-                               css(GlobalColors::textPrimary(this)), css(GlobalColors::primary)));
+        setStyleSheet(
+            u"QFrame#fieldBox { background: %1; border: %2px solid %3; border-radius: 14px; }"
+            "QLabel { background: transparent; }"
+            "QLabel#fieldLabel { color: %4; font-size: 11px; }"
+            "QLineEdit#fieldEdit { background: transparent; border: none; color: %5; font-size: 14px;"
+            " padding: 0; selection-background-color: %6; lineedit-password-character: 8226;"
+            " lineedit-password-mask-delay: 0; }"
+            "QToolButton { background: transparent; border: none; }"_s.arg(
+                css(GlobalColors::card(this)), focused ? u"2"_s : u"1"_s,
+                css(focused ? GlobalColors::primary : GlobalColors::border(this)),
+                css(focused ? GlobalColors::primary : GlobalColors::textSecondary(this)),
+                css(GlobalColors::textPrimary(this)), css(GlobalColors::primary)));
         QPalette pal = _edit->palette();
         pal.setColor(QPalette::PlaceholderText, GlobalColors::textSecondary(this));
         _edit->setPalette(pal);
@@ -406,8 +407,9 @@ public:
         _animCtrl->setStartValue(0.0);
         _animCtrl->setEndValue(1.0);
         _animCtrl->setDuration(450);
-        connect(_animCtrl, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &v) { _entrance->setProgress(easeOut().valueForProgress(v.toReal())); });
+        connect(_animCtrl, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            _entrance->setProgress(easeOut().valueForProgress(v.toReal()));
+        });
         _spinTimer = new QTimer(this);
         _spinTimer->setInterval(60);
         connect(_spinTimer, &QTimer::timeout, this, [this] {
@@ -484,7 +486,8 @@ private:
             f->setContentsMargins(0, 0, 0, 0);
             f->setSpacing(16);
             f->addWidget(emailField(_signInForm));
-            _signInPass = new AuthField(u"lock"_s, u"كلمة المرور"_s, &_cubit->passwordController, _signInForm);
+            _signInPass
+                = new AuthField(u"lock"_s, u"كلمة المرور"_s, &_cubit->passwordController, _signInForm);
             connect(_signInPass->addToggle(), &QToolButton::clicked, this, [this] { flipPassword(); });
             f->addWidget(_signInPass);
             auto *line = new QHBoxLayout;
@@ -516,10 +519,11 @@ private:
             phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
             pair(emailField(_signUpForm), phone);
             f->addWidget(field(u"location_on"_s, u"العنوان"_s, &_cubit->addressController, _signUpForm));
-            _signUpPass = new AuthField(u"lock"_s, u"كلمة المرور"_s, &_cubit->passwordController, _signUpForm);
+            _signUpPass
+                = new AuthField(u"lock"_s, u"كلمة المرور"_s, &_cubit->passwordController, _signUpForm);
             connect(_signUpPass->addToggle(), &QToolButton::clicked, this, [this] { flipPassword(); });
-            _confirm = new AuthField(u"lock_outline"_s, u"تأكيد كلمة المرور"_s, &_cubit->confirmPasswordController,
-                                     _signUpForm);
+            _confirm = new AuthField(u"lock_outline"_s, u"تأكيد كلمة المرور"_s,
+                                     &_cubit->confirmPasswordController, _signUpForm);
             connect(_confirm->addToggle(), &QToolButton::clicked, this, [this] {
                 _obscureConfirm = !_obscureConfirm;
                 applyHidden();
@@ -530,7 +534,8 @@ private:
             note->setSpacing(6);
             _noteIcon = new QLabel(_signUpForm);
             note->addWidget(_noteIcon, 0, Qt::AlignTop);
-            auto *noteText = new QLabel(u"بإنشاء حساب، أنت توافق على شروط الاستخدام وسياسة الخصوصية"_s, _signUpForm);
+            auto *noteText
+                = new QLabel(u"بإنشاء حساب، أنت توافق على شروط الاستخدام وسياسة الخصوصية"_s, _signUpForm);
             noteText->setObjectName(u"note"_s);
             noteText->setWordWrap(true);
             note->addWidget(noteText, 1);
@@ -772,13 +777,14 @@ private:
             "QPushButton#submit:disabled { background: %8; color: white; }"
             "QPushButton[link=\"true\"] { color: %6; background: transparent; border: none; font-size: 13px;"
             " padding: 4px 6px; }"
-            "QPushButton[accent=\"true\"] { color: %6; background: transparent; border: none; font-size: 14px;"
-            " font-weight: bold; padding: 4px 2px; }"_s
-                .arg(css(GlobalColors::textPrimary(this)), css(GlobalColors::textSecondary(this)),
-                     css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)),
-                     css(GlobalColors::withOpacity(GlobalColors::info, 0.1)),
-                     css(GlobalColors::withOpacity(GlobalColors::info, 0.3)), primary,
-                     css(GlobalColors::primaryLight), css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
+            "QPushButton[accent=\"true\"] { color: %6; background: transparent; border: none; font-size: "
+            "14px;"
+            " font-weight: bold; padding: 4px 2px; }"_s.arg(
+                css(GlobalColors::textPrimary(this)), css(GlobalColors::textSecondary(this)),
+                css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)),
+                css(GlobalColors::withOpacity(GlobalColors::info, 0.1)),
+                css(GlobalColors::withOpacity(GlobalColors::info, 0.3)), primary,
+                css(GlobalColors::primaryLight), css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
         for (AuthField *f : std::as_const(_fields))
             f->restyle();
         _brand->restyle();

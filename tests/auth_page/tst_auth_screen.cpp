@@ -2,7 +2,9 @@
 #include "blocs/auth_bloc/auth_cubit.h"
 #include "components/general/message_bar.h"
 #include "screens/auth/auth_screen.h"
+#include "services/apis/auth_api.h"
 #include "src/app_secured.h"
+#include "tests/support/backend_process.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/service_bench.h"
 
@@ -229,8 +231,8 @@ private slots:
 
     void signInOpensSplash()
     {
-        bench->backend.setDefaultReply(
-            ScriptedReply::json(R"({"success":true,"message":"تم تسجيل الدخول بنجاح","user_token":"tok-page"})"));
+        bench->backend.setDefaultReply(ScriptedReply::json(
+            R"({"success":true,"message":"تم تسجيل الدخول بنجاح","user_token":"tok-page"})"));
         QPointer<AuthScreen> watched(page);
         type(page, email, u"a@shop.test"_s);
         type(page, password, u"pw"_s);
@@ -241,6 +243,33 @@ private slots:
         QVERIFY(harness->host()->top());
         QCOMPARE(harness->host()->depth(), 1);
         QCOMPARE(waitTask(AppSecured::readString()), std::optional<QString>(u"tok-page"_s));
+    }
+
+    // A new owner signs up through the form (QTest types ASCII only) against the stand-in backend and leaves
+    // for the splash screen with a token that the backend accepts.
+    void newOwnerSignsUp()
+    {
+        BackendProcess backend;
+        QVERIFY(backend.start());
+        QPointer<AuthScreen> watched(page);
+        QTest::mouseClick(button(page, u"toSignUp"_s), Qt::LeftButton);
+        type(page, u"الاسم الكامل"_s, u"Mona"_s);
+        type(page, u"اسم المتجر / الشركة"_s, u"Mona Shop"_s);
+        type(page, email, u"mona@shop.test"_s);
+        type(page, u"رقم الهاتف"_s, u"0100"_s);
+        type(page, u"العنوان"_s, u"Giza"_s);
+        type(page, password, u"mona-pass-1"_s);
+        type(page, confirmation, u"mona-pass-1"_s);
+        QTest::mouseClick(button(page, u"submit"_s), Qt::LeftButton);
+        QTRY_COMPARE(MessageBar::queued(harness.get()), QStringList {u"+تم إنشاء الحساب بنجاح"_s});
+        QTRY_VERIFY(!watched);
+        BackendProcess::token = waitTask(AppSecured::readString());
+        QVERIFY(BackendProcess::token);
+        const ServiceResult check = waitTask(AuthApi().tokenChecker());
+        BackendProcess::token.reset();
+        QVERIFY(check.hasValue() && !check.successIsFalse());
+        QCOMPARE(QString::fromStdString(check.json().at("user").value("user_email", std::string())),
+                 u"mona@shop.test"_s);
     }
 
     void textsFromTheBackendArePlain()
