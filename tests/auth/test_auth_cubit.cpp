@@ -14,19 +14,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Sign-up hashes a password on the backend; a loaded machine running sanitized builds is slow.
+constexpr std::chrono::seconds slowLimit {120};
+
 const QString connection = u"Error: تحقق من الإتصال بالإنترنت"_s;
 const QString wrongCredentials = u"Error: البريد الإلكتروني أو كلمة المرور غير صحيحة"_s;
 
 std::optional<QString> storedToken()
 {
-    return waitTask(AppSecured::readString());
+    return waitTask(AppSecured::readString(), slowLimit);
 }
 
 // The account the token belongs to, as the backend's token check reports it.
 Json accountOf(const QString &token)
 {
     BackendProcess::token = token;
-    const ServiceResult r = waitTask(AuthApi().tokenChecker());
+    const ServiceResult r = waitTask(AuthApi().tokenChecker(), slowLimit);
     BackendProcess::token.reset();
     if (!r.hasValue() || r.successIsFalse())
         return Json();
@@ -72,7 +75,7 @@ private slots:
                    {u"  سارة أحمد "_s, u" متجر النور "_s, u"  new.owner@shop.test "_s, u" 0100 "_s,
                     u" pass word 1"_s, u" pass word 1"_s, u" القاهرة "_s});
         AppGlobals::country = u"  EGYPT "_s;
-        waitTask(up.createUser());
+        waitTask(up.createUser(), slowLimit);
         QCOMPARE(log.states, (QStringList {u"Loading"_s, u"Success+go: تم إنشاء الحساب بنجاح"_s}));
 
         const std::optional<QString> first = storedToken();
@@ -90,9 +93,9 @@ private slots:
         StateLog inLog(in);
         in.emailController.setText(u"new.owner@shop.test"_s);
         in.passwordController.setText(u"pass word 1"_s);
-        waitTask(in.loginUser());
+        waitTask(in.loginUser(), slowLimit);
         in.passwordController.setText(u" pass word 1"_s);
-        waitTask(in.loginUser());
+        waitTask(in.loginUser(), slowLimit);
         QCOMPARE(inLog.states,
                  (QStringList {u"Loading"_s, wrongCredentials, u"Loading"_s,
                                u"Success+go: تم تسجيل الدخول بنجاح"_s}));
@@ -110,8 +113,8 @@ private slots:
             u""_s, u""_s, QString::fromLatin1(BackendProcess::demoOwnerEmail), u""_s, u"demo-shop-2024"_s,
             u""_s, u""_s};
         fillFields(c, typed);
-        waitTask(c.loginUser());
-        waitTask(c.loginUser());
+        waitTask(c.loginUser(), slowLimit);
+        waitTask(c.loginUser(), slowLimit);
         QCOMPARE(log.states, (QStringList {u"Loading"_s, wrongCredentials, u"Loading"_s, wrongCredentials}));
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(fieldTexts(c), typed);
@@ -144,7 +147,7 @@ private slots:
                                  password,
                                  u""_s};
         fillFields(c, typed);
-        waitTask(c.createUser());
+        waitTask(c.createUser(), slowLimit);
         QCOMPARE(log.states, (QStringList {u"Loading"_s, error}));
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(fieldTexts(c), typed);
@@ -155,7 +158,7 @@ private slots:
         AuthCubit c;
         StateLog log(c);
         fillFields(c, {u"n"_s, u"s"_s, u" owner@demo.shop "_s, u"p"_s, u"pw"_s, u"pw"_s, u"a"_s});
-        waitTask(c.resetPassword());
+        waitTask(c.resetPassword(), slowLimit);
         QCOMPARE(log.states,
                  (QStringList {
                      u"Loading"_s,
@@ -183,7 +186,7 @@ private slots:
             u"n"_s, u"s"_s, u"owner@demo.shop"_s, u"p"_s, QString::fromLatin1(BackendProcess::demoPassword),
             u"x"_s, u"a"_s};
         fillFields(c, typed);
-        waitTask(runOp(c, op));
+        waitTask(runOp(c, op), slowLimit);
         QCOMPARE(log.states, (QStringList {u"Loading"_s, connection}));
         QCOMPARE(fieldTexts(c), typed);
         QCOMPARE(storedToken(), std::nullopt);
