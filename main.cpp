@@ -1,3 +1,4 @@
+#include "services/printer/print_service.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
 #include "src/app_root.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QString::fromUtf16(BuildSettings::appVersion));
+    PrintService::installHooks();
     AppWindow window;
     QTimer::singleShot(0, &window, [&window]() -> QCoro::Task<> {
         try {

@@ -1,0 +1,131 @@
+// Times laying out and writing one 80 mm receipt (and one payslip) as PDF bytes. Not run by ctest.
+//   pos_print_bench [--runs N] [--write FOLDER]
+// --write also leaves one receipt of each till operation and a payslip in FOLDER for looking at.
+#include "components/pdf_layout/pdf_document.h"
+#include "components/pdf_layout/salary_layout.h"
+#include "components/pdf_layout/transaction_small_layout.h"
+#include "services/printer/print_service.h"
+#include "src/app_globals.h"
+#include "tests/printing/print_fixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Figures
+{
+    double median;
+    double p95;
+    double mean;
+};
+
+Figures timeRuns(int runs, const std::function<QByteArray()> &work)
+{
+    for (int i = 0; i < 5; ++i)
+        work();
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(runs));
+    double total = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray bytes = work();
+        const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (bytes.isEmpty())
+            std::fprintf(stderr, "empty document\n");
+        ms.push_back(elapsed);
+        total += elapsed;
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], total / runs};
+}
+
+void report(const char *what, const Figures &f)
+{
+    std::printf("%-44s median %6.2f ms   p95 %6.2f ms   mean %6.2f ms\n", what, f.median, f.p95, f.mean);
+}
+
+QByteArray receipt(const Transactions &t, const QFont &font, const QImage &logo)
+{
+    pdf::Document document;
+    addThermalReceiptPage(document, font, t, 150, logo);
+    return document.toPdf();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int runs = 200;
+    QString folder;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == u"--runs"_s)
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == u"--write"_s)
+            folder = args[i + 1];
+    }
+
+    AppGlobals::currentVendor = sampleShop();
+    const QFont font = PrintService::typeface();
+    const QImage logo = applicationLogo();
+    const Transactions sale = sampleTransaction();
+    Transactions long40 = sale;
+    long40.items.clear();
+    for (int i = 0; i < 40; ++i)
+        long40.items.append(sampleLine(u"منتج رقم %1"_s.arg(i + 1), i + 1, 1.25 * (i + 1)));
+    const Users employee = sampleEmployee();
+
+    std::printf("font family: %s, %d runs each\n", qPrintable(font.family()), runs);
+    report("blank 80 mm page, QPdfWriter only", timeRuns(runs, [] {
+               QByteArray bytes;
+               QBuffer buffer(&bytes);
+               buffer.open(QIODevice::WriteOnly);
+               {
+                   QPdfWriter writer(&buffer);
+                   writer.setPageSize(QPageSize(QSizeF(227, 500), QPageSize::Point));
+                   QPainter painter(&writer);
+               }
+               return bytes;
+           }));
+    report("receipt, 2 lines: lay out + write PDF", timeRuns(runs, [&] { return receipt(sale, font, logo); }));
+    report("receipt, 40 lines: lay out + write PDF", timeRuns(runs, [&] { return receipt(long40, font, logo); }));
+    report("payslip: lay out + write PDF", timeRuns(runs, [&] {
+               pdf::Document document;
+               addSalaryPage(document, font, employee, 15, 0, 20, 900, QImage());
+               return document.toPdf();
+           }));
+
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(folder + u'/' + name);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        };
+        for (const QString &type : {u"sale"_s, u"inventory"_s, u"sale_return"_s, u"inventory_return"_s}) {
+            Transactions t = sampleTransaction(type);
+            write(u"receipt_"_s + type + u".pdf"_s, receipt(t, font, logo));
+        }
+        write(u"receipt_40_lines.pdf"_s, receipt(long40, font, logo));
+        pdf::Document payslip;
+        addSalaryPage(payslip, font, employee, 15, 0, 20, 900, QImage());
+        write(u"payslip.pdf"_s, payslip.toPdf());
+        std::printf("documents written to %s\n", qPrintable(folder));
+    }
+    return 0;
+}
