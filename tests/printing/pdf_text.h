@@ -86,19 +86,21 @@ inline Info info(const QByteArray &pdf)
     return result;
 }
 
-// The top edge (points from the page's top) of the first word of the bounding-box listing whose
-// skeleton is the given word.
-inline std::optional<double> wordTop(const QByteArray &pdf, const QString &word)
+// The top edges (points from the page's top) of the words of the bounding-box listing whose
+// skeleton is the given word, in listing order. Poppler lists Arabic glyph by glyph, so this finds
+// numbers and Latin words only.
+inline QList<double> wordTops(const QByteArray &pdf, const QString &word)
 {
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("FILE"), QStringLiteral("-")}, pdf);
     static const QRegularExpression entry(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
     const QString key = skeleton(word);
+    QList<double> tops;
     for (auto it = entry.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         if (skeleton(m.captured(2)) == key)
-            return m.captured(1).toDouble();
+            tops.append(m.captured(1).toDouble());
     }
-    return std::nullopt;
+    return tops;
 }
 
 } // namespace PdfText
