@@ -6,6 +6,7 @@
 #include "components/pdf_layout/transaction_small_layout.h"
 #include "models/app_clock.h"
 #include "models/json_rules.h"
+#include "services/receipt_printing.h"
 #include "src/app_globals.h"
 
 #include <QApplication>
@@ -111,8 +112,10 @@ void saveFailed(const QString &description)
 
 void PrintService::installHooks()
 {
-    PrintRequests::setReceiptHandler(&PrintService::printTransaction);
-    PrintRequests::setPayslipHandler(&PrintService::printSalary);
+    ReceiptPrinting::printer() = [](const Transactions &transaction) {
+        return PrintService::printTransaction(transaction);
+    };
+    PayslipPrinting::printer() = [](const SalarySlip &slip) { return PrintService::printSalary(slip); };
 }
 
 double PrintService::previousBalance(const Transactions &transaction)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/transactions_model.h"
-#include "services/print_requests.h"
+#include "services/payslip_printing.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -29,7 +29,8 @@ public:
     // The user's downloads folder, empty when the platform has none.
     using FolderSource = std::function<QString()>;
 
-    // Makes the state holders' print requests (PrintRequests) come here.
+    // Makes the till's receipts (ReceiptPrinting) and the salary payment's payslips
+    // (PayslipPrinting) come here.
     static void installHooks();
 
     // Lays out the receipt, waits a second and opens the print dialog; completes once the dialog

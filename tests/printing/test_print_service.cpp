@@ -1,5 +1,6 @@
 #include "models/app_clock.h"
-#include "services/print_requests.h"
+#include "services/payslip_printing.h"
+#include "services/receipt_printing.h"
 #include "services/printer/print_service.h"
 #include "src/app_globals.h"
 #include "tests/printing/pdf_text.h"
@@ -312,18 +313,18 @@ private slots:
     // The holders' requests reach the service once its hooks are installed.
     void requestsFromHolders()
     {
-        PrintRequests::setPayslipHandler({});
-        PrintRequests::setReceiptHandler({});
-        QVERIFY(waitTask(PrintRequests::printSalary({u"7"_s, 0, 0, 0})).has_value());
-        QVERIFY(savedFiles().isEmpty());
-
+        PayslipPrinting::printer() = {};
+        ReceiptPrinting::printer() = {};
         PrintService::installHooks();
+        QVERIFY(PayslipPrinting::printer());
+        QVERIFY(ReceiptPrinting::printer());
+
         int asked = 0;
         PrintService::setPrinterChooser([&](const QString &, std::function<void(QPrinter &)>) { ++asked; });
-        QCOMPARE(waitTask(PrintRequests::printSalary({u"7"_s, 10, 0, 5})), std::nullopt);
+        QCOMPARE(waitTask(PayslipPrinting::printer()({u"7"_s, 10, 0, 5})), std::nullopt);
         QCOMPARE(savedFiles().size(), 1);
-        QCOMPARE(waitTask(PrintRequests::printSalary({u"8"_s, 0, 0, 0})).has_value(), true);
-        waitTask(PrintRequests::printTransaction(sampleTransaction()));
+        QVERIFY(waitTask(PayslipPrinting::printer()({u"8"_s, 0, 0, 0})).has_value());
+        waitTask(ReceiptPrinting::printer()(sampleTransaction()));
         QCOMPARE(asked, 1);
     }
 };
