@@ -122,21 +122,21 @@ void UpdateProgressDialog::showEvent(QShowEvent *event)
 QCoro::Task<> UpdateProgressDialog::_run()
 {
     QPointer<UpdateProgressDialog> self(this);
+    // Named locals: GCC 12 destroys lambda temporaries built inside a co_await expression twice.
+    UpdaterService::ProgressCallback onProgress = [self](double p) {
+        if (self) {
+            self->_progress = p;
+            self->render();
+        }
+    };
+    UpdaterService::StatusCallback onStatus = [self](const QString &s) {
+        if (self) {
+            self->_status = s;
+            self->render();
+        }
+    };
     try {
-        co_await UpdaterService::downloadAndInstall(
-            m_link,
-            [self](double p) {
-                if (self) {
-                    self->_progress = p;
-                    self->render();
-                }
-            },
-            [self](const QString &s) {
-                if (self) {
-                    self->_status = s;
-                    self->render();
-                }
-            });
+        co_await UpdaterService::downloadAndInstall(m_link, std::move(onProgress), std::move(onStatus));
     } catch (const std::exception &) {
         if (!self)
             co_return;
