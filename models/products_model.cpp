@@ -2,6 +2,14 @@
 
 #include "models/json_rules.h"
 
+#include <QHash>
+
+#include <simdjson.h>
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace JsonRules;
 
@@ -115,4 +123,327 @@ ProductsModel ProductsModel::fromJson(const Json &json)
     model.products = optionalList<Product>(json, "products");
     model.categories = optionalList<CategoryModel>(json, "categories").value_or(QList<CategoryModel>());
     return model;
+}
+
+// The reply read with simdjson: the same records as fromJson over nlohmann's tree (several times
+// slower on a catalogue of tens of megabytes). It only reads what it can read exactly as the
+// rules above do; anything else hands the reply back to the full decoding.
+namespace {
+
+namespace fast {
+
+using Element = simdjson::dom::element;
+using Type = simdjson::dom::element_type;
+
+// The full decoding decides this reply.
+struct Unsupported
+{
+};
+
+[[noreturn]] void unsupported()
+{
+    throw Unsupported {};
+}
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// The values of the keys a record reads, found in one pass over the object's members.
+template<std::size_t N>
+struct Fields
+{
+    std::array<Element, N> values {};
+    std::array<bool, N> present {};
+
+    const Element *operator[](std::size_t i) const { return present[i] ? &values[i] : nullptr; }
+};
+
+template<std::size_t N>
+Fields<N> fields(const Element &value, const std::array<std::string_view, N> &keys)
+{
+    if (value.type() != Type::OBJECT)
+        unsupported();
+    Fields<N> out;
+    std::size_t next = 0; // replies list the keys in one order: try the one after the last first
+    for (const simdjson::dom::key_value_pair member : value.get_object().value_unsafe()) {
+        std::size_t slot = N;
+        if (member.key == keys[next]) {
+            slot = next;
+        } else {
+            for (std::size_t i = 0; i < N; ++i)
+                if (member.key == keys[i]) {
+                    slot = i;
+                    break;
+                }
+        }
+        if (slot == N)
+            continue;
+        if (out.present[slot])
+            unsupported(); // the full decoding keeps the last of two equal keys
+        out.present[slot] = true;
+        out.values[slot] = member.value;
+        next = slot + 1 == N ? 0 : slot + 1;
+    }
+    return out;
+}
+
+bool isNull(const Element *v)
+{
+    return !v || v->type() == Type::NULL_VALUE;
+}
+
+QString textForm(const Element *v)
+{
+    if (!v)
+        return u"null"_s;
+    switch (v->type()) {
+    case Type::STRING:
+        return text(v->get_string().value_unsafe());
+    case Type::INT64:
+        return QString::number(v->get_int64().value_unsafe());
+    case Type::UINT64:
+        return QString::number(v->get_uint64().value_unsafe());
+    case Type::DOUBLE:
+        return numberText(v->get_double().value_unsafe());
+    case Type::BOOL:
+        return v->get_bool().value_unsafe() ? u"true"_s : u"false"_s;
+    case Type::NULL_VALUE:
+        return u"null"_s;
+    default:
+        unsupported(); // the text form of a list or an object is its printed form
+    }
+}
+
+double requiredReal(const Element *v)
+{
+    if (!v)
+        unsupported();
+    switch (v->type()) {
+    case Type::INT64:
+        return double(v->get_int64().value_unsafe());
+    case Type::UINT64:
+        return double(v->get_uint64().value_unsafe());
+    case Type::DOUBLE:
+        return v->get_double().value_unsafe();
+    case Type::STRING:
+        if (const auto real = parseReal(text(v->get_string().value_unsafe())))
+            return *real;
+        unsupported();
+    default:
+        unsupported();
+    }
+}
+
+std::optional<qint64> optionalInt(const Element *v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::INT64)
+        unsupported();
+    return v->get_int64().value_unsafe();
+}
+
+std::optional<QString> optionalText(const Element *v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::STRING)
+        unsupported();
+    return text(v->get_string().value_unsafe());
+}
+
+// Texts that repeat across a catalogue (category titles, history types) share one QString.
+class Interned
+{
+public:
+    QString operator()(std::string_view utf8)
+    {
+        auto it = m_texts.find(utf8);
+        if (it == m_texts.end())
+            it = m_texts.emplace(utf8, text(utf8)).first;
+        return it->second;
+    }
+    std::optional<QString> optional(const Element *v)
+    {
+        if (isNull(v))
+            return std::nullopt;
+        if (v->type() != Type::STRING)
+            unsupported();
+        return (*this)(v->get_string().value_unsafe());
+    }
+
+private:
+    std::unordered_map<std::string_view, QString> m_texts;
+};
+
+QString twoLineDate(const Element *v)
+{
+    QString date = textForm(v);
+    const qsizetype space = date.indexOf(u' ');
+    if (space >= 0)
+        date[space] = u'\n';
+    return date;
+}
+
+template<class Record, class Read>
+std::optional<QList<Record>> list(const Element *v, Read read)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::ARRAY)
+        unsupported();
+    const simdjson::dom::array array = v->get_array().value_unsafe();
+    QList<Record> records;
+    records.reserve(qsizetype(array.size()));
+    for (const Element element : array)
+        records.append(read(element));
+    return records;
+}
+
+constexpr std::array<std::string_view, 5> historyKeys {"transaction_type", "transaction_dateCreated",
+                                                       "transaction_dateModified", "item_quantity",
+                                                       "item_totalPrice"};
+
+ProductHistroyModel historyLine(const Element &json, Interned &interned)
+{
+    const auto f = fields(json, historyKeys);
+    ProductHistroyModel line;
+    const Element *type = f[0];
+    line.transactionType = type && type->type() == Type::STRING ? interned(type->get_string().value_unsafe())
+                                                                : textForm(type);
+    line.transactionDateCreated = optionalText(f[1]);
+    optionalText(f[2]);
+    line.itemQuantity = textForm(f[3]);
+    line.itemTotalPrice = textForm(f[4]);
+    return line;
+}
+
+constexpr std::array<std::string_view, 13> productKeys {
+    "product_id",      "product_name",    "product_code",    "product_category", "product_price",
+    "product_cost",    "product_quota",   "product_sales",   "product_revenue",  "product_profit",
+    "product_dateCreated", "product_dateModified", "history"};
+
+Product product(const Element &json, Interned &interned)
+{
+    const auto f = fields(json, productKeys);
+    Product p;
+    p.productId = optionalInt(f[0]);
+    p.productName = optionalText(f[1]);
+    p.productCode = optionalText(f[2]);
+    p.productCategory = interned.optional(f[3]);
+    p.productPrice = requiredReal(f[4]);
+    p.productCost = requiredReal(f[5]);
+    p.productQuota = optionalInt(f[6]);
+    p.productSales = optionalInt(f[7]);
+    p.productRevenue = requiredReal(f[8]);
+    p.productProfit = requiredReal(f[9]);
+    p.productDateCreated = twoLineDate(f[10]);
+    p.productDateModified = twoLineDate(f[11]);
+    p.history = list<ProductHistroyModel>(f[12], [&](const Element &e) { return historyLine(e, interned); });
+    return p;
+}
+
+constexpr std::array<std::string_view, 2> categoryKeys {"category_title", "category_type"};
+
+CategoryModel category(const Element &json, Interned &interned)
+{
+    const auto f = fields(json, categoryKeys);
+    CategoryModel c;
+    c.categoryTitle = interned.optional(f[0]);
+    c.categoryType = interned.optional(f[1]);
+    return c;
+}
+
+constexpr std::array<std::string_view, 4> replyKeys {"success", "message", "products", "categories"};
+
+std::pair<Json, ProductsModel> reply(const Element &json)
+{
+    const auto f = fields(json, replyKeys);
+    Json head = Json::object();
+    if (const Element *success = f[0]) {
+        if (success->type() == Type::BOOL)
+            head["success"] = success->get_bool().value_unsafe();
+        else if (success->type() == Type::NULL_VALUE)
+            head["success"] = nullptr;
+        else
+            unsupported();
+    }
+    if (const Element *message = f[1]) {
+        if (message->type() == Type::STRING)
+            head["message"] = std::string(message->get_string().value_unsafe());
+        else if (message->type() == Type::NULL_VALUE)
+            head["message"] = nullptr;
+        else
+            unsupported();
+    }
+    Interned interned;
+    ProductsModel model;
+    model.products = list<Product>(f[2], [&](const Element &e) { return product(e, interned); });
+    model.categories = list<CategoryModel>(f[3], [&](const Element &e) { return category(e, interned); })
+                           .value_or(QList<CategoryModel>());
+    return {std::move(head), std::move(model)};
+}
+
+} // namespace fast
+
+} // namespace
+
+std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(QByteArrayView utf8)
+{
+    // The full decoding drops one byte-order mark before it parses.
+    if (utf8.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        utf8 = utf8.sliced(3);
+    try {
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(utf8.data(), std::size_t(utf8.size())).get(root) != simdjson::SUCCESS)
+            return std::nullopt;
+        return fast::reply(root);
+    } catch (const fast::Unsupported &) {
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Product> &products)
+{
+    auto keys = std::make_shared<ProductSearchKeys>();
+    keys->categories.reserve(products.size());
+    keys->names.reserve(products.size());
+    // Category titles repeat: each one is lowered once.
+    QHash<QString, QString> lowered;
+    for (const Product &p : products) {
+        const QString &title = p.productCategory ? *p.productCategory : QString();
+        auto it = lowered.constFind(title);
+        if (it == lowered.cend())
+            it = lowered.insert(title, title.toLower());
+        keys->categories.append(*it);
+        keys->names.append(p.productName ? p.productName->toLower() : QString());
+    }
+    return keys;
+}
+
+CatalogueReading CatalogueReading::read(const Json &reply)
+{
+    CatalogueReading reading;
+    try {
+        reading.model = ProductsModel::fromJson(reply);
+    } catch (const std::exception &e) {
+        reading.error = QString::fromUtf8(e.what());
+        return reading;
+    }
+    reading.searchKeys = ProductSearchKeys::of(reading.model->products.value_or(QList<Product>()));
+    return reading;
+}
+
+std::optional<std::pair<Json, CatalogueReading>> CatalogueReading::read(QByteArrayView utf8)
+{
+    auto read = ProductsModel::fromUtf8(utf8);
+    if (!read)
+        return std::nullopt;
+    CatalogueReading reading;
+    reading.model = std::move(read->second);
+    reading.searchKeys = ProductSearchKeys::of(reading.model->products.value_or(QList<Product>()));
+    return std::pair {std::move(read->first), std::move(reading)};
 }

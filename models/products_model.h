@@ -2,10 +2,13 @@
 
 #include "services/apis/service_result.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 // One line of a product's history: a transaction line that moved the product.
 class ProductHistroyModel
@@ -69,4 +72,35 @@ public:
     QList<CategoryModel> categories;
 
     static ProductsModel fromJson(const Json &json);
+
+    // The reply read straight from its UTF-8 bytes, on any thread: the records that
+    // fromJson(Json::parse(bytes)) gives, and beside them the reply's "success" and "message" as a
+    // small object. None when only the full decoding can settle the bytes: anything fromJson
+    // refuses, a key given twice, a value whose text form needs the full reply.
+    static std::optional<std::pair<Json, ProductsModel>> fromUtf8(QByteArrayView utf8);
+};
+
+// Lower-cased category titles and names of a catalogue's products, in list order: what the
+// products search compares. Titles and names that are missing are empty texts.
+struct ProductSearchKeys
+{
+    QList<QString> categories;
+    QList<QString> names;
+
+    static std::shared_ptr<const ProductSearchKeys> of(const QList<Product> &products);
+};
+
+// The catalogue as read beside the decoding of its reply, off the user-interface thread.
+struct CatalogueReading
+{
+    // None when the reply could not be read into records.
+    std::optional<ProductsModel> model;
+    // Why it could not.
+    QString error;
+    std::shared_ptr<const ProductSearchKeys> searchKeys;
+
+    // The reading of a decoded reply; never throws.
+    static CatalogueReading read(const Json &reply);
+    // From the reply's bytes, or none as ProductsModel::fromUtf8.
+    static std::optional<std::pair<Json, CatalogueReading>> read(QByteArrayView utf8);
 };

@@ -1,18 +1,117 @@
 #include "blocs/products_bloc/products_cubit.h"
 
+#include "blocs/provider.h"
+#include "models/json_rules.h"
 #include "services/apis/products_api.h"
 #include "src/app_globals.h"
 
+#include <QDebug>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+const QList<Product> noProducts;
+
+const QList<Product> &catalogue()
+{
+    const auto &model = std::as_const(AppGlobals::productsModel);
+    return model && model->products ? *model->products : noProducts;
+}
+
+// A catalogue of 100,000 records takes tens of milliseconds to free: the last reference to a
+// list goes away on a worker thread.
+template<class T>
+void dropOffThread(T &&value)
+{
+    auto work = [value = std::forward<T>(value)]() mutable { T gone = std::move(value); };
+    QtConcurrent::run(std::move(work));
+}
+
+void dropList(QList<Product> &&list)
+{
+    if (list.isDetached() && list.size() > 1000)
+        dropOffThread(std::move(list));
+}
+
+// The search keys of the catalogue list last searched or fetched; the list is kept so that its
+// address cannot be reused by another list while the keys are remembered.
+struct SearchKeysCache
+{
+    QList<Product> list;
+    std::shared_ptr<const ProductSearchKeys> keys;
+};
+
+SearchKeysCache &searchKeysCache()
+{
+    static SearchKeysCache cache;
+    return cache;
+}
+
+void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const ProductSearchKeys> keys)
+{
+    SearchKeysCache &cache = searchKeysCache();
+    dropList(std::exchange(cache.list, list));
+    cache.keys = std::move(keys);
+}
+
+std::shared_ptr<const ProductSearchKeys> searchKeysOf(const QList<Product> &list)
+{
+    SearchKeysCache &cache = searchKeysCache();
+    if (!cache.keys || cache.list.constData() != list.constData() || cache.list.size() != list.size())
+        rememberSearchKeys(list, ProductSearchKeys::of(list));
+    return cache.keys;
+}
+
+// A dialog's number text read as a decimal number; none when it does not read as a finite one.
+std::optional<double> decimal(const QString &text)
+{
+    const auto value = JsonRules::parseReal(text);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+const QString unreadablePrices = u"برجاء إدخال السعر والتكلفة أرقاماً صحيحة"_s;
+
+} // namespace
+
 ProductsCubit::ProductsCubit(QObject *parent) : Cubit(parent) {}
+
+ProductsCubit::~ProductsCubit()
+{
+    dropList(std::move(_searchPin));
+    clearSelection();
+}
+
+ProductsCubit *ProductsCubit::get(const QObject *context)
+{
+    return lookup<ProductsCubit>(context);
+}
+
+QString ProductsCubit::categoryTitleFor(const QString &typed)
+{
+    return typed.trimmed().toLower();
+}
+
+QList<Product> ProductsCubit::selectedRecords() const
+{
+    QList<Product> records;
+    records.reserve(_selected.size());
+    for (const Product *p : _selected)
+        records.append(*p);
+    return records;
+}
 
 QCoro::Task<> ProductsCubit::fetchProducts()
 {
     QPointer<ProductsCubit> self(this);
-    const ServiceResult reply = co_await ProductsApi().fetchProducts();
+    const ServiceResult reply = co_await ProductsApi().fetchCatalogue();
     if (!self)
         co_return;
     if (reply.isNone() || reply.containsError()) {
@@ -23,6 +122,295 @@ QCoro::Task<> ProductsCubit::fetchProducts()
         emitState(ProductsFailure{reply.message()});
         co_return;
     }
-    AppGlobals::productsModel = ProductsModel::fromJson(reply.json());
+    const CatalogueReading *reading = reply.records<CatalogueReading>();
+    if (!reading || !reading->model) {
+        if (reading)
+            qDebug().noquote() << "catalogue not read:" << reading->error;
+        emitState(ProductsFailure{u"تحقق من الإنترنت"_s});
+        co_return;
+    }
+    std::optional<ProductsModel> previous = std::exchange(AppGlobals::productsModel, *reading->model);
+    if (previous && previous->products)
+        dropList(std::move(*previous->products));
+    if (AppGlobals::productsModel->products)
+        rememberSearchKeys(*std::as_const(AppGlobals::productsModel)->products, reading->searchKeys);
     emitState(ProductsInitial{});
+}
+
+QCoro::Task<> ProductsCubit::addProduct()
+{
+    QPointer<ProductsCubit> self(this);
+    emitState(ProductsLoading{});
+    if (AppGlobals::selectedCategory.isEmpty()) {
+        emitState(ProductsFailure{u"برجاء اختيار القسم"_s});
+        co_return;
+    }
+    const auto price = decimal(priceController.text());
+    const auto cost = decimal(costController.text());
+    if (!price || !cost) {
+        emitState(ProductsFailure{unreadablePrices});
+        emitState(ProductsLoaded{});
+        co_return;
+    }
+    Product product;
+    product.productCode = codeController.text().toUpper();
+    product.productName = nameController.text();
+    product.productPrice = *price;
+    product.productCost = *cost;
+    product.productCategory = AppGlobals::selectedCategory;
+    product.productQuota = JsonRules::parseWhole(quotaController.text().trimmed()).value_or(0);
+
+    ServiceResult reply;
+    bool thrown = false;
+    try {
+        reply = co_await ProductsApi().addProduct(product);
+    } catch (const std::exception &) {
+        thrown = true;
+    }
+    if (!self)
+        co_return;
+    if (thrown || reply.isNone() || reply.containsError()) {
+        emitState(ProductsFailure{reply.isFailure() ? reply.failureText() : u"حدث خطأ"_s});
+    } else if (reply.successIsFalse()) {
+        emitState(ProductsFailure{reply.message()});
+    } else {
+        emitState(ProductsSuccess{reply.message(), true});
+        clear();
+        fetchProducts();
+    }
+    emitState(ProductsLoaded{});
+}
+
+QCoro::Task<> ProductsCubit::updateProduct(ProductChange change)
+{
+    QPointer<ProductsCubit> self(this);
+    emitState(ProductsLoading{});
+    const auto price = decimal(change.price);
+    const auto cost = decimal(change.cost);
+    if (!price || !cost) {
+        emitState(ProductsFailure{unreadablePrices});
+        emitState(ProductsLoaded{});
+        co_return;
+    }
+    Product product;
+    product.productId = change.id;
+    product.productName = change.name;
+    product.productCode = change.code;
+    product.productCategory = change.category;
+    product.productPrice = *price;
+    product.productCost = *cost;
+
+    ServiceResult reply;
+    bool thrown = false;
+    try {
+        reply = co_await ProductsApi().updateProduct(product);
+    } catch (const std::exception &) {
+        thrown = true;
+    }
+    if (!self)
+        co_return;
+    if (thrown || reply.isNone() || reply.beginsWithError()) {
+        emitState(ProductsFailure{u"خطأ"_s});
+    } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
+               success != reply.json().end() && success->is_boolean()) {
+        if (success->get<bool>()) {
+            fetchProducts();
+            emitState(ProductsSuccess{reply.message(), true});
+        } else {
+            emitState(ProductsFailure{reply.message()});
+        }
+    }
+    emitState(ProductsLoaded{});
+}
+
+QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
+{
+    QPointer<ProductsCubit> self(this);
+    emitState(ProductsLoading{});
+    QList<qint64> ids;
+    if (!_selected.isEmpty()) {
+        for (const Product *p : std::as_const(_selected))
+            if (p->productId)
+                ids.append(*p->productId);
+    } else if (productId) {
+        ids.append(*productId);
+    }
+
+    const QSet<qint64> named(ids.cbegin(), ids.cend());
+    for (const Product &p : catalogue()) {
+        if (p.productSales.value_or(0) >= 1 && p.productId && named.contains(*p.productId)) {
+            emitState(ProductsFailure{u"لا يمكن مسح "_s
+                                      + (ids.size() < 2 ? u"منتج مباع"_s : u"بعض المنتجات مباعة"_s)});
+            emitState(ProductsLoaded{});
+            co_return;
+        }
+    }
+
+    ServiceResult reply;
+    bool thrown = false;
+    try {
+        reply = co_await ProductsApi().deleteProduct(ids);
+    } catch (const std::exception &) {
+        thrown = true;
+    }
+    if (!self)
+        co_return;
+    if (thrown || reply.isNone() || reply.beginsWithError()) {
+        emitState(ProductsFailure{u"خطأ"_s});
+    } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
+               success != reply.json().end() && success->is_boolean()) {
+        if (success->get<bool>()) {
+            fetchProducts();
+            clear();
+            emitState(ProductsSuccess{reply.message(), true});
+        } else {
+            emitState(ProductsFailure{reply.message()});
+        }
+    }
+    emitState(ProductsLoaded{});
+}
+
+QCoro::Task<> ProductsCubit::addProductBulk(QList<Product> products)
+{
+    QPointer<ProductsCubit> self(this);
+    emitState(ProductsLoading{});
+    ServiceResult reply;
+    bool thrown = false;
+    try {
+        reply = co_await ProductsApi().addProductBulk(products);
+    } catch (const std::exception &) {
+        thrown = true;
+    }
+    if (!self)
+        co_return;
+    if (thrown || reply.isNone() || reply.beginsWithError()) {
+        emitState(ProductsFailure{reply.isFailure() ? reply.failureText() : u"حدث خطأ"_s});
+    } else if (reply.successIsFalse()) {
+        emitState(ProductsFailure{reply.message()});
+    } else {
+        emitState(ProductsSuccess{reply.message(), true});
+        clear();
+        fetchProducts();
+    }
+    emitState(ProductsLoaded{});
+}
+
+QCoro::Task<> ProductsCubit::addProductCategory()
+{
+    QPointer<ProductsCubit> self(this);
+    emitState(ProductsLoading{});
+    const QString title = categoryTitleFor(newCategoryController.text());
+    ServiceResult reply;
+    bool thrown = false;
+    try {
+        reply = co_await ProductsApi().addCategory(title);
+    } catch (const std::exception &) {
+        thrown = true;
+    }
+    if (!self)
+        co_return;
+    if (thrown || reply.isNone() || reply.beginsWithError()) {
+        emitState(ProductsFailure{u"حاول مجددًا"_s});
+    } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
+               success != reply.json().end() && success->is_boolean()) {
+        if (success->get<bool>()) {
+            emitState(ProductsSuccess{reply.message(), false});
+            newCategoryController.clear();
+            try {
+                co_await fetchProducts();
+            } catch (const std::exception &) {
+                // The fetch reports nothing for a token it cannot read; the operation still ends.
+            }
+            if (!self)
+                co_return;
+        } else {
+            emitState(ProductsFailure{reply.message()});
+        }
+    }
+    emitState(ProductsLoaded{});
+}
+
+void ProductsCubit::pinForSelection(const Product &product)
+{
+    const auto holds = [&product](const QList<Product> &list) {
+        return !list.isEmpty() && &product >= list.constData() && &product < list.constData() + list.size();
+    };
+    for (const QList<Product> &pin : std::as_const(_selectionPins))
+        if (holds(pin))
+            return;
+    if (holds(catalogue()))
+        _selectionPins.append(catalogue());
+    else if (holds(_searchPin))
+        _selectionPins.append(_searchPin);
+}
+
+void ProductsCubit::onCheck(const Product &product)
+{
+    if (_selectedSet.remove(&product)) {
+        _selected.removeOne(&product);
+    } else {
+        pinForSelection(product);
+        _selected.append(&product);
+        _selectedSet.insert(&product);
+    }
+    emitState(ProductsInitial{});
+}
+
+void ProductsCubit::onCheckAll()
+{
+    if (!_selected.isEmpty()) {
+        clearSelection();
+    } else {
+        const QList<Product> &all = catalogue();
+        _selected.reserve(all.size());
+        _selectedSet.reserve(all.size());
+        for (const Product &p : all) {
+            _selected.append(&p);
+            _selectedSet.insert(&p);
+        }
+        if (!all.isEmpty())
+            _selectionPins.append(all);
+    }
+    emitState(ProductsInitial{});
+}
+
+void ProductsCubit::getMatch()
+{
+    _searchResults.clear();
+    const QString text = searchController.text().trimmed();
+    if (text.isEmpty()) {
+        dropList(std::move(_searchPin));
+        _searchPin = {};
+        emitState(ProductsInitial{});
+        return;
+    }
+    const QString needle = text.toLower();
+    const QList<Product> &all = catalogue();
+    const std::shared_ptr<const ProductSearchKeys> keys = searchKeysOf(all);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (keys->categories.at(i).contains(needle) || keys->names.at(i).contains(needle))
+            _searchResults.append(&all.at(i));
+    }
+    dropList(std::exchange(_searchPin, all));
+    emitState(ProductsInitial{});
+}
+
+void ProductsCubit::clearSelection()
+{
+    _selected.clear();
+    _selectedSet.clear();
+    for (QList<Product> &pin : _selectionPins)
+        dropList(std::move(pin));
+    _selectionPins.clear();
+}
+
+void ProductsCubit::clear()
+{
+    nameController.clear();
+    codeController.clear();
+    priceController.clear();
+    costController.clear();
+    quotaController.clear();
+    AppGlobals::selectedCategory.clear();
+    clearSelection();
 }

@@ -26,6 +26,21 @@ QCoro::Task<ServiceResult> ProductsApi::fetchProducts() const
     return RequestFrame::send(EndpointId::ShowProducts);
 }
 
+QCoro::Task<ServiceResult> ProductsApi::fetchCatalogue() const
+{
+    RequestFrame::RecordsReader records;
+    records.fromBytes = [](QByteArrayView utf8) -> std::optional<std::pair<Json, std::any>> {
+        auto read = CatalogueReading::read(utf8);
+        if (!read)
+            return std::nullopt;
+        return std::pair<Json, std::any> {std::move(read->first), std::move(read->second)};
+    };
+    records.fromJson = [](const Json &reply) -> std::any { return CatalogueReading::read(reply); };
+    RequestFrame::Call call {EndpointId::ShowProducts};
+    call.records = std::move(records);
+    return RequestFrame::send(std::move(call));
+}
+
 QCoro::Task<ServiceResult> ProductsApi::addProduct(const Product &product) const
 {
     return RequestFrame::send(EndpointId::AddProduct,

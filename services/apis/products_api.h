@@ -12,6 +12,10 @@ class ProductsApi
 {
 public:
     QCoro::Task<ServiceResult> fetchProducts() const;
+    // The same request, with the reply decoded and read into a CatalogueReading on a worker
+    // thread (ServiceResult::records); the decoded reply then holds its "success" and "message"
+    // and may leave out the lists.
+    QCoro::Task<ServiceResult> fetchCatalogue() const;
     // Throws RequestError when the request cannot be built or sent (an unset name, code or
     // category included); only a reply that cannot be decoded gives a failure text.
     QCoro::Task<ServiceResult> addProduct(const Product &product) const;

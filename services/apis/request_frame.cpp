@@ -5,6 +5,7 @@
 #include "src/app_secured.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <stdexcept>
@@ -272,22 +274,28 @@ std::optional<QString> decodeStrict(QStringConverter::Encoding encoding, const Q
     return text;
 }
 
-// The text of a reply to a GET, form or JSON-text request, by the charset of its content type.
-QString decodeByCharset(const QByteArray &bytes, const QByteArray &contentType)
+// The charset parameter of a content type, without quotes; empty when there is none.
+QByteArray charsetOf(const QByteArray &contentType)
 {
     const QList<QByteArray> parts = contentType.split(';');
-    const QByteArray mediaType = parts.value(0).trimmed().toLower();
-    QByteArray charset;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QByteArray param = parts[i].trimmed();
         const qsizetype eq = param.indexOf('=');
         if (eq > 0 && param.left(eq).trimmed().toLower() == "charset") {
-            charset = param.mid(eq + 1).trimmed();
+            QByteArray charset = param.mid(eq + 1).trimmed();
             if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
                 charset = charset.mid(1, charset.size() - 2);
-            break;
+            return charset;
         }
     }
+    return {};
+}
+
+// The text of a reply to a GET, form or JSON-text request, by the charset of its content type.
+QString decodeByCharset(const QByteArray &bytes, const QByteArray &contentType)
+{
+    const QByteArray mediaType = contentType.split(';').value(0).trimmed().toLower();
+    const QByteArray charset = charsetOf(contentType);
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid()) {
@@ -315,10 +323,34 @@ bool transferBroken(QNetworkReply::NetworkError error)
     return (code >= 1 && code <= 99) || error == QNetworkReply::ProtocolFailure;
 }
 
-// Steps 6 to 8 on the status and bytes of a reply whose transfer completed.
-ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::ReplyReader &reader, int status,
-                               const QByteArray &contentType, const QByteArray &bytes)
+// What the decoding steps need of a finished reply; it can travel to another thread.
+struct Received
 {
+    int status = 0;
+    QByteArray bytes;
+    QByteArray contentType;
+};
+
+// The records reader may read the bytes themselves when the full decoding would see them as
+// UTF-8 and nothing else needs the decoded text.
+bool bytesReadable(const Endpoint &ep, const RequestFrame::Call &call, const QByteArray &contentType)
+{
+    if (!call.records.fromBytes || call.reader || ep.body == BodyKind::Multipart)
+        return false;
+    if (ep.log & (LogFlag::ReplyBeforeStatus | LogFlag::ReplyOnErrorStatus | LogFlag::ReplyLowerCase
+                  | LogFlag::ReplyText))
+        return false;
+    const QByteArray charset = charsetOf(contentType).toLower();
+    return charset.isEmpty() || charset == "utf-8";
+}
+
+// Steps 6 to 8 from the reply's status and bytes; runs on any thread.
+ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::Call &call, const Received &in)
+{
+    const RequestFrame::ReplyReader &reader = call.reader;
+    const int status = in.status;
+    const QByteArray &bytes = in.bytes;
+
     std::optional<QString> text;
     if (ep.body == BodyKind::Multipart) {
         text = decodeStrict(QStringConverter::Utf8, bytes);
@@ -340,8 +372,12 @@ ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::ReplyRead
     }
 
     try {
+        if (bytesReadable(ep, call, in.contentType)) {
+            if (auto read = call.records.fromBytes(QByteArrayView(bytes)))
+                return ServiceResult::value(std::move(read->first)).withRecords(std::move(read->second));
+        }
         if (!text)
-            text = decodeByCharset(bytes, contentType);
+            text = decodeByCharset(bytes, in.contentType);
         if (ep.log & LogFlag::ReplyLowerCase)
             logLine(text->toLower());
         if (ep.log & LogFlag::ReplyText)
@@ -349,6 +385,10 @@ ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::ReplyRead
         Json json = Json::parse(text->toStdString());
         if (reader)
             reader(json);
+        if (call.records.fromJson) {
+            std::any records = call.records.fromJson(json);
+            return ServiceResult::value(std::move(json)).withRecords(std::move(records));
+        }
         return ServiceResult::value(std::move(json));
     } catch (const std::exception &e) {
         return failureResult(ep, {Stage::Decoding, exceptionText(e)});
@@ -357,15 +397,13 @@ ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::ReplyRead
     }
 }
 
-// Steps 6 to 8 on a finished reply.
-ServiceResult readReply(const Endpoint &ep, const RequestFrame::ReplyReader &reader, QNetworkReply *reply)
+// The status and bytes of a finished reply, or the failure of its transfer.
+std::variant<Received, ServiceResult> receive(const Endpoint &ep, QNetworkReply *reply)
 {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || transferBroken(reply->error()))
         return failureResult(ep, {Stage::Request, reply->errorString()});
-    const int status = statusAttribute.toInt();
-    const QByteArray bytes = reply->readAll();
-    return decodeReplyBytes(ep, reader, status, reply->rawHeader("Content-Type"), bytes);
+    return Received {statusAttribute.toInt(), reply->readAll(), reply->rawHeader("Content-Type")};
 }
 
 std::variant<Prepared, Failed> tryPrepare(const Endpoint &ep, const RequestFrame::Call &call,
@@ -426,7 +464,9 @@ QUrl RequestFrame::address(EndpointId id, const QString &pathArgument)
 ServiceResult RequestFrame::decodeReply(EndpointId id, int status, const QByteArray &contentType,
                                         const QByteArray &body, const ReplyReader &reader)
 {
-    return decodeReplyBytes(endpoint(id), reader, status, contentType, body);
+    RequestFrame::Call call {id};
+    call.reader = reader;
+    return decodeReplyBytes(endpoint(id), call, Received {status, body, contentType});
 }
 
 void RequestFrame::setBaseUrlForTesting(const QUrl &url)
@@ -504,5 +544,19 @@ QCoro::Task<ServiceResult> RequestFrame::send(Call call)
     co_await holder.reply.data();
     if (!holder.reply)
         co_return failureResult(ep, {Stage::Request, u"the request was cancelled"_s});
-    co_return readReply(ep, call.reader, holder.reply);
+    auto received = receive(ep, holder.reply);
+    if (auto *failed = std::get_if<ServiceResult>(&received)) {
+        ServiceResult result = std::move(*failed);
+        co_return result;
+    }
+    Received in = std::move(std::get<Received>(received));
+    holder.reply->deleteLater();
+    holder.reply = nullptr;
+    if (!call.records.fromJson)
+        co_return decodeReplyBytes(ep, call, in);
+    // Large replies: decoded and read on a worker thread, so the window keeps drawing.
+    auto work = [&ep, call = std::move(call), in = std::move(in)] { return decodeReplyBytes(ep, call, in); };
+    QFuture<ServiceResult> decoding = QtConcurrent::run(std::move(work));
+    ServiceResult result = co_await decoding;
+    co_return result;
 }

@@ -9,9 +9,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <any>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QNetworkAccessManager;
 
@@ -49,12 +51,26 @@ public:
     // Where the token comes from; AppSecured::readString unless replaced for tests.
     using TokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
 
+    // Reads a large reply into records off the user-interface thread, beside its decoding; the
+    // records travel with the result (ServiceResult::records).
+    struct RecordsReader
+    {
+        // Straight from the reply's UTF-8 bytes: the reply object holding only the members its
+        // callers test ("success", "message") and the records; none when this reading cannot
+        // stand in for the full decoding, which then runs and calls fromJson. Optional.
+        std::function<std::optional<std::pair<Json, std::any>>(QByteArrayView utf8)> fromBytes;
+        // From the fully decoded reply. Must not throw: a reading failure travels in the records.
+        std::function<std::any(const Json &)> fromJson;
+    };
+
     struct Call
     {
         EndpointId endpoint;
         BodyBuilder body = {};
         ReplyReader reader = {};
         QString pathArgument = {}; // the lower-case currency code of the currency-rate request
+        // When set, the reply is decoded on a worker thread and read into records there.
+        RecordsReader records = {};
     };
 
     // Completes with the decoded reply, a failure text, or none (F3). Throws SecureStoreError when

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <any>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -34,6 +36,19 @@ public:
 
     // The decoded reply; only valid when hasValue().
     const Json &json() const { return std::get<Json>(m_value); }
+
+    // Records read from the reply beside its decoding (see RequestFrame::RecordsReader); null
+    // when none were read or they are of another type.
+    template<class T>
+    const T *records() const
+    {
+        return m_records ? std::any_cast<T>(m_records.get()) : nullptr;
+    }
+    ServiceResult withRecords(std::any records) &&
+    {
+        m_records = std::make_shared<const std::any>(std::move(records));
+        return std::move(*this);
+    }
     // The failure text; empty unless isFailure().
     QString failureText() const { return isFailure() ? std::get<Failure>(m_value).text : QString(); }
 
@@ -68,4 +83,5 @@ private:
     explicit ServiceResult(Failure f) : m_value(std::move(f)) {}
 
     std::variant<None, Json, Failure> m_value{None{}};
+    std::shared_ptr<const std::any> m_records;
 };

@@ -3,6 +3,8 @@
 #include "tests/support/json_patch.h"
 
 #include <QMap>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,6 +85,128 @@ Product dialogProduct()
 QString dumped(const Json &json)
 {
     return JsonRules::toQString(json.dump());
+}
+
+// Every field of every record, so that two readings compare whole.
+QString describe(const ProductsModel &m)
+{
+    QStringList out;
+    out << (m.products ? u"products %1"_s.arg(m.products->size()) : u"no products"_s);
+    for (const Product &p : m.products.value_or(QList<Product>())) {
+        out << num(p.productId) << opt(p.productName) << opt(p.productCode) << opt(p.productCategory)
+            << num(p.productPrice) << num(p.productCost) << num(p.productQuota) << num(p.productSales)
+            << num(p.productRevenue) << num(p.productProfit) << opt(p.productDateCreated)
+            << opt(p.productDateModified);
+        out << (p.history ? u"history %1"_s.arg(p.history->size()) : u"no history"_s);
+        for (const ProductHistroyModel &h : p.history.value_or(QList<ProductHistroyModel>()))
+            out << h.transactionType << opt(h.transactionDateCreated) << h.itemQuantity << h.itemTotalPrice;
+    }
+    for (const CategoryModel &c : m.categories)
+        out << opt(c.categoryTitle) << opt(c.categoryType);
+    return out.join(u'|');
+}
+
+// What the request frame makes of a catalogue reply of these bytes: the text decoded as UTF-8,
+// then the tree read into records; none when the reply is refused.
+std::optional<QString> fullReading(const QByteArray &bytes, QString *refusal = nullptr)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(bytes);
+    try {
+        if (utf8.hasError())
+            throw std::runtime_error("not UTF-8");
+        return describe(ProductsModel::fromJson(Json::parse(text.toStdString())));
+    } catch (const std::exception &e) {
+        if (refusal)
+            *refusal = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> fastReading(const QByteArray &bytes, Json *head = nullptr)
+{
+    auto read = ProductsModel::fromUtf8(bytes);
+    if (!read)
+        return std::nullopt;
+    if (head)
+        *head = read->first;
+    return describe(read->second);
+}
+
+// A catalogue of random values of every kind the rules meet, as JSON text.
+QByteArray randomCatalogue(quint32 seed, int products)
+{
+    QRandomGenerator rng(seed);
+    const auto pick = [&rng](std::initializer_list<const char *> options) {
+        return QByteArray(*(options.begin() + rng.bounded(int(options.size()))));
+    };
+    const auto number = [&]() -> QByteArray {
+        switch (rng.bounded(6)) {
+        case 0:
+            return QByteArray::number(rng.bounded(-1000, 100000));
+        case 1:
+            return JsonRules::numberText(rng.generateDouble() * 1000).toLatin1();
+        case 2:
+            return QByteArray::number(rng.generateDouble() * 1e6, 'g', 17);
+        case 3:
+            return '"' + QByteArray::number(rng.bounded(1000)) + ".50\"";
+        case 4:
+            return pick({"5", "5.0", "-0.0", "0", "1e2", "1E-7", "12.50", "123456789012345678", "\" 7 \""});
+        default:
+            return QByteArray::number(rng.generateDouble(), 'e', 3);
+        }
+    };
+    const auto text = [&]() -> QByteArray {
+        return pick({R"("")", R"("error")", "\"قلم رصاص\"", "\"A\\u00e9\\n\\\"x\"", R"("2025-03-01 18:00:00")",
+                     "\"emoji \xF0\x9F\x98\x80\"", R"("a b c")"});
+    };
+    const auto anyValue = [&]() -> QByteArray {
+        switch (rng.bounded(5)) {
+        case 0:
+            return text();
+        case 1:
+            return number();
+        case 2:
+            return pick({"true", "false"});
+        default:
+            return "null";
+        }
+    };
+    QByteArray out = R"({"success":true,"message":"تم","products":[)";
+    for (int i = 0; i < products; ++i) {
+        if (i)
+            out += ',';
+        out += R"({"product_id":)" + QByteArray::number(i + 1);
+        if (rng.bounded(4))
+            out += R"(,"product_name":)" + (rng.bounded(8) ? text() : QByteArray("null"));
+        if (rng.bounded(4))
+            out += R"(,"product_code":)" + text();
+        out += R"(,"product_category":)" + pick({"\"أدوات\"", R"("Tools")", "null"});
+        out += R"(,"product_price":)" + number() + R"(,"product_cost":)" + number();
+        if (rng.bounded(3))
+            out += R"(,"product_quota":)" + QByteArray::number(rng.bounded(-5, 50));
+        out += R"(,"product_sales":)" + pick({"0", "3", "null"});
+        out += R"(,"product_revenue":)" + number() + R"(,"product_profit":)" + number();
+        out += R"(,"product_dateCreated":)" + anyValue() + R"(,"product_dateModified":)" + anyValue();
+        out += R"(,"extra":{"nested":[1,2,{}]})";
+        if (rng.bounded(3)) {
+            out += R"(,"history":[)";
+            const int lines = rng.bounded(3);
+            for (int l = 0; l < lines; ++l) {
+                if (l)
+                    out += ',';
+                out += R"({"transaction_id":)" + QByteArray::number(l) + R"(,"transaction_type":)"
+                    + pick({R"("sale")", R"("inventory")", R"("expense")", "7", "null"})
+                    + R"(,"transaction_dateCreated":)" + pick({R"("2025-03-01 10:00:00")", "null"})
+                    + R"(,"transaction_dateModified":null,"item_quantity":)" + anyValue()
+                    + R"(,"item_price":)" + number() + R"(,"item_totalPrice":)" + anyValue() + '}';
+            }
+            out += ']';
+        }
+        out += '}';
+    }
+    out += "],\"categories\":[{\"category_title\":\"أدوات\",\"category_type\":\"products\"},{\"category_title\":null}]}";
+    return out;
 }
 
 } // namespace
@@ -184,6 +308,95 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(JsonRules::TypeError, ProductsModel::fromJson(reply));
             break;
         }
+    }
+
+    // The catalogue read straight from its bytes gives what the full decoding gives, for every
+    // case of the reading table; what the rules refuse is left to the full decoding.
+    void readingFromBytes_data() { reading_data(); }
+    void readingFromBytes()
+    {
+        QFETCH(QString, pointer);
+        QFETCH(QString, value);
+        QFETCH(ReadOutcome, outcome);
+        const QByteArray bytes = QByteArray::fromStdString(patched(parsed(sampleReply), pointer, value).dump());
+        const auto full = fullReading(bytes);
+        const auto fast = fastReading(bytes);
+        QCOMPARE(full.has_value(), outcome == ReadOutcome::Value);
+        QCOMPARE(fast.has_value(), outcome == ReadOutcome::Value);
+        if (fast)
+            QCOMPARE(*fast, *full);
+    }
+
+    void bytesAgreeWithFullDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fromBytes"); // read without the full decoding
+        const QByteArray head = R"({"success":true,"message":"ok","products":[{"product_id":1,)"
+                                R"("product_revenue":0,"product_profit":0)";
+        const auto product = [&head](const QByteArray &rest) {
+            const QByteArray prices = rest.contains("product_price") ? "" : R"(,"product_price":1,"product_cost":1)";
+            return head + prices + (rest.isEmpty() ? QByteArray() : ',' + rest) + "}]}";
+        };
+        QTest::newRow("5 and 5.0 apart") << product(R"("product_dateCreated":5,"product_dateModified":5.0)") << true;
+        QTest::newRow("exponents") << product(R"("product_dateCreated":1E2,"product_dateModified":-1e-7)") << true;
+        QTest::newRow("minus zero") << product(R"("product_dateCreated":-0,"history":[{"item_quantity":-0.0}])")
+                                    << true;
+        QTest::newRow("price minus zero") << product(R"("product_price":-0.0,"product_cost":"-0")") << true;
+        QTest::newRow("largest unsigned") << product(R"("product_dateCreated":18446744073709551615)") << true;
+        QTest::newRow("beyond 64 bits") << product(R"("product_dateCreated":18446744073709551616)") << false;
+        QTest::newRow("stock beyond signed range") << product(R"("product_quota":9223372036854775808)") << false;
+        QTest::newRow("lowest whole number") << product(R"("product_sales":-9223372036854775808)") << true;
+        QTest::newRow("price text with blanks") << product(R"("product_price":" 12.50 ","product_cost":0)") << true;
+        QTest::newRow("escaped texts") << product("\"product_name\":\"a\\u0000b\\\"\\\\\\/\\t\",\"product_code\":\"\\ud83d\\ude00\"")
+                                       << true;
+        QTest::newRow("lone surrogate") << product(R"("product_name":"\ud800")") << false;
+        QTest::newRow("key given twice") << product(R"("product_name":"first","product_name":"second")") << false;
+        QTest::newRow("unread key given twice") << product(R"("other":1,"other":2)") << true;
+        QTest::newRow("date holds an object") << product(R"("product_dateCreated":{"b":[1,2.50,"x"]})") << false;
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + product({}) << true;
+        QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + product({}) << false;
+        QTest::newRow("invalid UTF-8") << product("\"product_name\":\"\xC0\x80\"") << false;
+        QTest::newRow("trailing text") << product({}) + "x" << false;
+        QTest::newRow("trailing blanks") << product({}) + " \r\n\t" << true;
+        QTest::newRow("not an object") << QByteArray("[]") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("truncated") << product({}).chopped(3) << false;
+        QTest::newRow("success false, product malformed")
+            << QByteArray(R"({"success":false,"message":"no","products":[{"product_id":"x"}]})") << false;
+        QTest::newRow("success null, message null") << QByteArray(R"({"success":null,"message":null})") << true;
+        QTest::newRow("deep nesting in an unread key")
+            << product("\"x\":" + QByteArray(2000, '[') + QByteArray(2000, ']')) << false;
+        QTest::newRow("random catalogue 1") << randomCatalogue(1, 300) << true;
+        QTest::newRow("random catalogue 2") << randomCatalogue(2, 300) << true;
+        QTest::newRow("random catalogue 3") << randomCatalogue(3, 300) << true;
+    }
+    void bytesAgreeWithFullDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, fromBytes);
+        QString refusal;
+        const auto full = fullReading(bytes, &refusal);
+        Json head;
+        const auto fast = fastReading(bytes, &head);
+        QCOMPARE(fast.has_value(), fromBytes);
+        if (!fast)
+            return;
+        QVERIFY2(full, qPrintable(refusal));
+        QCOMPARE(*fast, *full);
+        const Json reply = Json::parse(bytes.startsWith("\xEF") ? bytes.mid(3).toStdString() : bytes.toStdString());
+        for (const char *key : {"success", "message"})
+            QCOMPARE(dumped(head.value(key, Json())), dumped(reply.value(key, Json())));
+    }
+
+    void searchKeys()
+    {
+        QList<Product> products(3);
+        products[0].productName = u"Blue PEN"_s;
+        products[0].productCategory = u"Office"_s;
+        products[1].productName = u"قلم"_s;
+        const auto keys = ProductSearchKeys::of(products);
+        QCOMPARE(keys->names, (QList<QString> {u"blue pen"_s, u"قلم"_s, QString()}));
+        QCOMPARE(keys->categories, (QList<QString> {u"office"_s, QString(), QString()}));
     }
 
     void readsEveryField()

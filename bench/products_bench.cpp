@@ -1,0 +1,202 @@
+// Times the products wing at catalogue scale and prints the figures (run by hand, not by ctest):
+//   pos_products_bench [products]        (default 100000)
+// - the catalogue reply read into records, beside simdjson's own parse and walk of the same bytes
+//   and nlohmann's trees;
+// - the longest stall of the user-interface thread while the holder fetches that catalogue from a
+//   local server.
+#include "blocs/products_bloc/products_cubit.h"
+#include "models/products_model.h"
+#include "services/apis/request_frame.h"
+#include "src/app_globals.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/wait_task.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A catalogue reply shaped like the backend's: Arabic and Latin names, eight categories, prices as
+// numbers, dates with times, and a history line for about one product in three.
+QByteArray catalogueReply(int count)
+{
+    QRandomGenerator rng(2025);
+    const char *categories[] = {"مشروبات", "منظفات", "Stationery", "أدوات المطبخ", "Snacks", "ألبان",
+                                "Electronics", "عطور"};
+    const char *words[] = {"قلم", "Blue", "كوب", "Premium", "شاي", "Pack", "علبة", "Mini", "سكر", "Cable"};
+    QByteArray out;
+    out.reserve(qsizetype(count) * 420);
+    out += R"({"success":true,"message":"تم تحميل المنتجات","products":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        const int cents = rng.bounded(100, 500000);
+        const int sales = rng.bounded(4) == 0 ? rng.bounded(1, 300) : 0;
+        out += R"({"product_id":)" + QByteArray::number(i + 1);
+        out += R"(,"product_name":")" + QByteArray(words[rng.bounded(10)]) + ' ' + words[rng.bounded(10)] + ' '
+            + QByteArray::number(i) + '"';
+        out += R"(,"product_code":"P-)" + QByteArray::number(100000 + i) + '"';
+        out += R"(,"product_category":")" + QByteArray(categories[rng.bounded(8)]) + '"';
+        out += R"(,"product_price":)" + QByteArray::number(cents / 100.0, 'f', 2);
+        out += R"(,"product_cost":)" + QByteArray::number(cents * 0.7 / 100.0, 'f', 2);
+        out += R"(,"product_quota":)" + QByteArray::number(rng.bounded(-3, 400));
+        out += R"(,"product_sales":)" + QByteArray::number(sales);
+        out += R"(,"product_revenue":)" + QByteArray::number(sales * cents / 100.0, 'f', 2);
+        out += R"(,"product_profit":)" + QByteArray::number(sales * cents * 0.3 / 100.0, 'f', 2);
+        const QByteArray date = "2025-0" + QByteArray::number(1 + rng.bounded(9)) + '-' +
+            QByteArray::number(10 + rng.bounded(18)) + ' ' + QByteArray::number(10 + rng.bounded(13)) + ":15:0" +
+            QByteArray::number(rng.bounded(10));
+        out += R"(,"product_dateCreated":")" + date + R"(","product_dateModified":")" + date + '"';
+        out += R"(,"history":[)";
+        if (rng.bounded(3) == 0) {
+            out += R"({"transaction_id":)" + QByteArray::number(rng.bounded(1, 90000))
+                + R"(,"transaction_type":"sale","transaction_dateCreated":")" + date
+                + R"(","transaction_dateModified":null,"item_quantity":)" + QByteArray::number(1 + rng.bounded(5))
+                + R"(,"item_price":12.5,"item_totalPrice":37.5})";
+        }
+        out += "]}";
+    }
+    out += R"(],"categories":[)";
+    for (int c = 0; c < 8; ++c)
+        out += QByteArray(c ? "," : "") + R"({"category_title":")" + categories[c]
+            + R"(","category_type":"products"})";
+    out += "]}";
+    return out;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The median of some runs, in milliseconds.
+double timeRuns(int runs, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(ms);
+}
+
+// simdjson's parse of the bytes and a walk that touches every value the records read.
+double simdjsonParseAndWalk(simdjson::dom::parser &parser, const simdjson::padded_string &json)
+{
+    simdjson::dom::element root = parser.parse(json);
+    double sum = 0;
+    std::size_t chars = 0;
+    for (simdjson::dom::element product : root["products"].get_array()) {
+        for (simdjson::dom::key_value_pair field : product.get_object()) {
+            const simdjson::dom::element v = field.value;
+            if (v.is_string())
+                chars += std::string_view(v.get_string()).size();
+            else if (v.is_int64())
+                sum += double(v.get_int64().value_unsafe());
+            else if (v.is_double())
+                sum += v.get_double().value_unsafe();
+            else if (v.is_array())
+                for (simdjson::dom::element line : v.get_array())
+                    for (simdjson::dom::key_value_pair lf : line.get_object())
+                        chars += lf.value.is_string() ? std::string_view(lf.value.get_string()).size() : 1;
+        }
+    }
+    return sum + double(chars);
+}
+
+} // namespace
+
+// The longest gap between ticks of a 4 ms timer on this thread while work runs to its end.
+double longestStall(const std::function<QCoro::Task<>()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 worst = 0;
+    QTimer ticker;
+    ticker.setInterval(4);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+    });
+    ticker.start();
+    waitTask(work(), std::chrono::minutes(2));
+    const qint64 now = clock.nsecsElapsed();
+    worst = std::max(worst, now - last);
+    return double(worst) / 1e6;
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+
+    const QByteArray reply = catalogueReply(count);
+    std::printf("catalogue: %d products, %.1f MB of JSON\n", count, double(reply.size()) / 1e6);
+
+    // Reply to records.
+    const simdjson::padded_string padded(reply.constData(), std::size_t(reply.size()));
+    simdjson::dom::parser warm;
+    const double simdWarm = timeRuns(7, [&] { simdjsonParseAndWalk(warm, padded); });
+    const double simdCold = timeRuns(7, [&] {
+        simdjson::dom::parser cold;
+        simdjsonParseAndWalk(cold, padded);
+    });
+    std::size_t read = 0;
+    const double ours = timeRuns(7, [&] {
+        auto r = CatalogueReading::read(QByteArrayView(reply));
+        read = r ? std::size_t(r->second.model->products->size()) : 0;
+    });
+    const double oursRecordsOnly = timeRuns(7, [&] { ProductsModel::fromUtf8(QByteArrayView(reply)); });
+    const double nlohmannOrdered = timeRuns(3, [&] {
+        ProductsModel::fromJson(Json::parse(reply.constData(), reply.constData() + reply.size()));
+    });
+    const double nlohmannPlain = timeRuns(3, [&] {
+        const nlohmann::json tree = nlohmann::json::parse(reply.constData(), reply.constData() + reply.size());
+        read += tree.size();
+    });
+    std::printf("simdjson parse and walk: %.1f ms with a warm parser, %.1f ms with a new one\n", simdWarm, simdCold);
+    std::printf("bytes to records (%zu products) with search keys: %.1f ms (%.2fx simdjson warm, %.2fx new); "
+                "records alone %.1f ms\n",
+                read, ours, ours / simdWarm, ours / simdCold, oursRecordsOnly);
+    std::printf("for scale: nlohmann ordered_json parse + records %.1f ms, plain json parse %.1f ms\n",
+                nlohmannOrdered, nlohmannPlain);
+
+    // The holder's fetch from a local server: the user-interface thread's longest stall, and the
+    // time from the request to the records in the holder.
+    FakeBackend server;
+    server.setDefaultReply(ScriptedReply::json(reply));
+    RequestFrame::setBaseUrlForTesting(server.url());
+    RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+    {
+        ProductsCubit cubit;
+        waitTask(cubit.fetchProducts(), std::chrono::minutes(2)); // warm the connection
+        std::vector<double> stalls, totals;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer total;
+            total.start();
+            stalls.push_back(longestStall([&] { return cubit.fetchProducts(); }));
+            totals.push_back(double(total.nsecsElapsed()) / 1e6);
+        }
+        std::printf("holder fetch over loopback: median %.1f ms request to records; longest UI stall %.1f ms "
+                    "(median of runs %.1f ms)\n",
+                    median(totals), *std::max_element(stalls.begin(), stalls.end()), median(stalls));
+    }
+    return 0;
+}
