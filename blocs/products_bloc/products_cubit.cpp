@@ -30,7 +30,7 @@ template<class T>
 void dropOffThread(T &&value)
 {
     auto work = [value = std::forward<T>(value)]() mutable { T gone = std::move(value); };
-    QtConcurrent::run(std::move(work));
+    static_cast<void>(QtConcurrent::run(std::move(work)));
 }
 
 void dropList(QList<Product> &&list)
@@ -106,6 +106,21 @@ QList<Product> ProductsCubit::selectedRecords() const
     for (const Product *p : _selected)
         records.append(*p);
     return records;
+}
+
+QList<Product> ProductsCubit::listHolding(const Product &product) const
+{
+    const auto holds = [&product](const QList<Product> &list) {
+        return !list.isEmpty() && &product >= list.constData() && &product < list.constData() + list.size();
+    };
+    if (holds(catalogue()))
+        return catalogue();
+    if (holds(_searchPin))
+        return _searchPin;
+    for (const QList<Product> &pin : _selectionPins)
+        if (holds(pin))
+            return pin;
+    return {};
 }
 
 QCoro::Task<> ProductsCubit::fetchProducts()

@@ -66,6 +66,12 @@ public:
     bool isSelected(const Product &product) const { return _selectedSet.contains(&product); }
     // Copies of the checked products, for the export.
     QList<Product> selectedRecords() const;
+    // Unchecks every product; emits nothing.
+    void clearSelected() { clearSelection(); }
+    // The catalogue list that holds this record (the current one, or an earlier one the holder
+    // still points into), so that a page can keep it alive while it shows the record; empty when
+    // none does.
+    QList<Product> listHolding(const Product &product) const;
 
     // Completes once the reply has been handled. Emits no loading state. A reply that cannot be
     // read fails like no reply and keeps the catalogue; a failure to read the token is thrown.
