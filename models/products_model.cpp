@@ -167,7 +167,9 @@ Fields<N> fields(const Element &value, const std::array<std::string_view, N> &ke
         unsupported();
     Fields<N> out;
     std::size_t next = 0; // replies list the keys in one order: try the one after the last first
-    for (const simdjson::dom::key_value_pair member : value.get_object().value_unsafe()) {
+    // A named object: the result wrapper of get_object() ends with its full expression.
+    const simdjson::dom::object object = value.get_object().value_unsafe();
+    for (const simdjson::dom::key_value_pair member : object) {
         std::size_t slot = N;
         if (member.key == keys[next]) {
             slot = next;
