@@ -397,6 +397,8 @@ std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(QByteArray
     // The full decoding drops one byte-order mark before it parses.
     if (utf8.startsWith(QByteArrayView("\xEF\xBB\xBF")))
         utf8 = utf8.sliced(3);
+    if (utf8.isEmpty())
+        return std::nullopt; // no JSON at all; simdjson would copy from a null buffer
     try {
         simdjson::dom::parser parser;
         simdjson::dom::element root;
