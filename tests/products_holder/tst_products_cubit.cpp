@@ -95,7 +95,7 @@ QStringList run(ProductsCubit &cubit, const std::function<QCoro::Task<>(Products
 {
     Recorder recorder(cubit);
     waitTask(operation(cubit));
-    QTest::qWaitFor([&] { return recorder.states.size() >= expected; }, 10000);
+    (void)QTest::qWaitFor([&] { return recorder.states.size() >= expected; }, 10000);
     QTest::qWait(20); // nothing further arrives
     return recorder.states;
 }
