@@ -1,0 +1,127 @@
+#pragma once
+
+#include "models/products_model.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QFrame>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QListView;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+// The figures the panel shows, from the record alone (a missing number counts as 0).
+struct ProductFigures
+{
+    double price = 0;
+    double cost = 0;
+    double unitProfit = 0;
+    // (price - cost) / price * 100 when the price is above 0, else 0.
+    double margin = 0;
+    qint64 stock = 0;
+    qint64 sold = 0;
+    // sold / (stock + sold) when that sum is 1 or more, else 0; not held to 1.
+    double soldRatio = 0;
+
+    static ProductFigures of(const Product &product);
+};
+
+// The side panel beside the products table: one product's figures, dates and history, with edit
+// and delete buttons. It shows the record as handed over and changes nothing itself; the buttons
+// call the page back. Edit and delete are offered only to users with the "products_edit" key, and
+// delete only for a product that has never been sold.
+class ProductDetailPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    ProductDetailPanel(const Product &product, std::function<void()> onClose, std::function<void()> onEdit,
+                       std::function<void()> onDelete, QWidget *parent);
+
+    const Product &product() const { return m_product; }
+
+    // Stock 0 (or missing) red, 10 or more green, anything else amber; the table uses the same.
+    static QColor stockColor(std::optional<qint64> stock);
+    // The shop's currency symbol, or "ج.م" when there is no shop or it has none.
+    static QString currency();
+    // The amount with two decimals, a blank and the shop's currency symbol ("ج.م" without one).
+    static QString money(double amount);
+
+    QToolButton *closeButton() const { return m_close; }
+    QPushButton *editButton() const { return m_edit; }
+    // Null for a product that has been sold or a user without the key.
+    QPushButton *deleteButton() const { return m_delete; }
+    QListView *historyView() const { return m_history; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *miniStat(const QString &name, const QString &value, const QString &caption, const QColor &colour);
+    QFrame *sectionCard(const QString &icon, const QString &title, QVBoxLayout **body);
+    QLabel *detRow(QVBoxLayout *body, const QString &name, const QString &label, const QString &value,
+                   const QColor &colour, bool bold = false);
+    void render();
+    void elideName();
+
+    const Product m_product;
+    std::function<void()> m_onClose, m_onEdit, m_onDelete;
+
+    QLabel *m_badge = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_sub = nullptr;
+    QToolButton *m_close = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+    QListView *m_history = nullptr;
+    QWidget *m_bar = nullptr;
+    QList<QFrame *> m_cards;
+    QList<QLabel *> m_secondary;
+    QList<QFrame *> m_rules;
+};
+
+// The history lines of one product, for the panel's list.
+class ProductHistoryListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    ProductHistoryListModel(QList<ProductHistroyModel> lines, QObject *parent);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    const ProductHistroyModel &line(int row) const { return m_lines.at(row); }
+
+private:
+    QList<ProductHistroyModel> m_lines;
+};
+
+// One history line, tinted in the colour of its transaction type: icon, Arabic type label and
+// date at the start, the quantity and the line's total at the end, both as stored.
+class HistoryRow : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 56;
+    static constexpr int gap = 6;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // "sale" green, "inventory" blue, both returns amber, anything else the secondary text colour.
+    static QColor typeColor(const QString &type, const QWidget *context);
+    static QString iconName(const QString &type);
+    // The date part (first 10 characters), or "-" when missing or shorter.
+    static QString dateText(const ProductHistroyModel &line);
+    static QString quantityText(const ProductHistroyModel &line);
+    static QString totalText(const ProductHistroyModel &line);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
