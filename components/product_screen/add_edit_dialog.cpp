@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QValidator>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -131,6 +132,29 @@ protected:
 private:
     QTimer m_timer;
     int m_angle = 0;
+};
+
+// Typed and pasted text keeps only the ASCII digits and the point; the cursor keeps its place.
+class DigitsAndPoints : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if ((c >= u'0' && c <= u'9') || c == u'.')
+                kept.append(c);
+            else if (i < pos)
+                --cursor;
+        }
+        input = kept;
+        pos = std::max(0, cursor);
+        return Acceptable;
+    }
 };
 
 QString numberField(const std::optional<double> &value)
@@ -264,6 +288,7 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     m_newCategory->setAccessibleName(u"اسم القسم الجديد"_s);
     m_newCategory->addAction(Icons::materialIcon(u"add"_s, GlobalColors::warning, 18), QLineEdit::LeadingPosition);
     m_newCategory->setText(holder->newCategoryController.text());
+    m_newCategory->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     connect(m_newCategory, &QLineEdit::textEdited, &holder->newCategoryController, &TextField::setText);
     connect(&holder->newCategoryController, &TextField::textChanged, m_newCategory, [this](const QString &t) {
         if (m_newCategory->text() != t)
@@ -298,9 +323,9 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     m_saveSpinner = new Spinner(m_save);
     spinnerRow->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
     connect(m_save, &QPushButton::clicked, this, &AddEditDialog::save);
-    actions()->addWidget(m_save);
-    actions()->addWidget(m_cancel);
     actions()->addStretch(1);
+    actions()->addWidget(m_cancel);
+    actions()->addWidget(m_save);
 
     connect(holder, &ProductsCubit::changed, this, [this] {
         if (!m_holder)
@@ -337,34 +362,21 @@ QWidget *AddEditDialog::dialogField(TextField &field, const QString &icon, const
     input->setAccessibleName(label);
     input->addAction(Icons::materialIcon(icon, colour, 18), QLineEdit::LeadingPosition);
     input->setText(field.text());
+    // Right to left like the form, whatever script is typed.
+    input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     if (isNumber) {
         input->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
-        input->setLayoutDirection(Qt::LeftToRight);
-        input->setAlignment(Qt::AlignRight);
     }
-    connect(input, &QLineEdit::textEdited, &field, [input, &field, isNumber](const QString &typed) {
-        if (isNumber) {
-            // Only the ASCII digits and the point stay; the cursor keeps its place among them.
-            QString kept;
-            kept.reserve(typed.size());
-            int cursor = input->cursorPosition();
-            for (qsizetype i = 0; i < typed.size(); ++i) {
-                const QChar c = typed.at(i);
-                if ((c >= u'0' && c <= u'9') || c == u'.')
-                    kept.append(c);
-                else if (i < cursor)
-                    --cursor;
-            }
-            if (kept != typed) {
-                input->setText(kept);
-                input->setCursorPosition(std::max(0, cursor));
-            }
-        }
-        field.setText(input->text());
-    });
-    connect(&field, &TextField::textChanged, input, [input](const QString &t) {
-        if (input->text() != t)
-            input->setText(t);
+    auto *filter = isNumber ? new DigitsAndPoints(input) : nullptr;
+    input->setValidator(filter);
+    connect(input, &QLineEdit::textEdited, &field, &TextField::setText);
+    // The holder's text goes in as it is (a record's price may be written as 1e-7).
+    connect(&field, &TextField::textChanged, input, [input, filter](const QString &t) {
+        if (input->text() == t)
+            return;
+        input->setValidator(nullptr);
+        input->setText(t);
+        input->setValidator(filter);
     });
     if (onChanged)
         connect(&field, &TextField::textChanged, this, [onChanged] { onChanged(); });
@@ -518,7 +530,12 @@ void AddEditDialog::render()
     const QColor surface = GlobalColors::surface(this), border = GlobalColors::border(this);
     const QColor text = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
     m_titleLabel->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(text)));
-    m_scroll->setStyleSheet(u"QScrollArea, #dialogBody{background:transparent;}"_s);
+    m_scroll->setStyleSheet(
+        u"QScrollArea, #dialogBody{background:transparent;}"
+        u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
+        u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
+        u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
+        u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(css(border)));
     m_categoryCaption->setStyleSheet(u"color:%1;font-size:12px;font-weight:700;"_s.arg(css(text)));
     m_noCategories->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(css(secondary)));
     for (const auto &[input, colour] : std::as_const(m_inputs))
@@ -545,12 +562,21 @@ void AddEditDialog::render()
 void AddEditDialog::fitHeight()
 {
     QWidget *body = m_scroll->widget();
+    body->ensurePolished(); // style sheets set the fonts, and with them the sizes
     body->layout()->activate();
-    const int wanted = body->layout()->totalHeightForWidth(m_scroll->viewport()->width() > 50
-                                                               ? m_scroll->viewport()->width()
-                                                               : card()->width() - 56);
+    // The card is 520 wide; its margins leave the content the rest.
+    const QMargins margins = card()->layout()->contentsMargins();
+    const int width = card()->width() - margins.left() - margins.right();
+    const int wanted = body->layout()->totalHeightForWidth(width);
     const int room = std::max(160, height() - 210);
     m_scroll->setFixedHeight(std::min(wanted > 0 ? wanted : body->sizeHint().height(), room));
+}
+
+void AddEditDialog::showEvent(QShowEvent *event)
+{
+    AppDialog::showEvent(event);
+    fitHeight();
+    QTimer::singleShot(0, this, &AddEditDialog::fitHeight);
 }
 
 void AddEditDialog::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -76,6 +77,42 @@ QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
     l->setTextFormat(Qt::PlainText);
     return l;
 }
+
+// One line of plain text, cut with an ellipsis when it does not fit.
+class ElidedLabel : public QLabel
+{
+public:
+    ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setProperty("fullText", text);
+        setText(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, contentsRect().width()));
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_full;
+};
 
 // The share of the stock that was sold, green on the card colour.
 class SoldBar : public QWidget
@@ -187,15 +224,13 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     headerRow->addWidget(m_badge, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_name = plainLabel(name, header);
+    m_name = new ElidedLabel(name, header);
     m_name->setObjectName(u"productName"_s);
-    m_name->setProperty("fullText", name);
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_name->setStyleSheet(u"font-size:16px;font-weight:700;"_s);
-    m_sub = plainLabel(orDash(m_product.productCategory) + u"  ·  "_s + orDash(m_product.productCode), header);
+    const QString sub = orDash(m_product.productCategory) + u"  ·  "_s + orDash(m_product.productCode);
+    m_sub = new ElidedLabel(sub, header);
     m_sub->setObjectName(u"productSubtitle"_s);
     m_sub->setProperty("role", u"secondary"_s);
-    m_sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(m_name);
     titles->addWidget(m_sub);
     headerRow->addLayout(titles, 1);
@@ -433,7 +468,7 @@ void ProductDetailPanel::render()
     const QColor border = GlobalColors::border(this), text = GlobalColors::textPrimary(this);
     const QColor secondary = GlobalColors::textSecondary(this);
     setStyleSheet(
-        u"#productDetailPanel{background:%1;border:none;}"
+        u"#productDetailPanel{background:%1;border:none;border-right:1px solid %5;}"
         u"#productDetailPanel QLabel{color:%2;background:transparent;}"
         u"#productDetailPanel QLabel[role=\"secondary\"]{color:%3;font-size:12px;}"
         u"#productDetailPanel QFrame[role=\"card\"]{background:%4;border:1px solid %5;border-radius:14px;}"
@@ -444,7 +479,11 @@ void ProductDetailPanel::render()
         u"#panelDelete{background:%9;color:%10;border:1px solid %11;border-radius:10px;padding:8px 12px;font-weight:700;}"
         u"#panelDelete:hover{background:%11;}"
         u"#panelClose{background:%12;border:none;border-radius:10px;}"
-        u"#panelClose:hover{background:%5;}"_s.arg(
+        u"#panelClose:hover{background:%5;}"
+        u"#productDetailPanel QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
+        u"#productDetailPanel QScrollBar::handle:vertical{background:%5;border-radius:2px;min-height:30px;}"
+        u"#productDetailPanel QScrollBar::add-line, #productDetailPanel QScrollBar::sub-line{height:0;}"
+        u"#productDetailPanel QScrollBar::add-page, #productDetailPanel QScrollBar::sub-page{background:transparent;}"_s.arg(
             css(surface), css(text), css(secondary), css(card), css(border),
             css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.12)), css(GlobalColors::primaryLight),
             css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.30)),
@@ -454,20 +493,6 @@ void ProductDetailPanel::render()
     static_cast<SoldBar *>(m_bar)->setTrack(GlobalColors::isDark(this) ? surface : border);
     if (m_history)
         m_history->viewport()->update();
-    elideName();
-}
-
-void ProductDetailPanel::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-    elideName();
-}
-
-void ProductDetailPanel::elideName()
-{
-    const QString full = m_name->property("fullText").toString();
-    const int width = m_name->width();
-    m_name->setText(width > 20 ? m_name->fontMetrics().elidedText(full, Qt::ElideRight, width) : full);
 }
 
 // History list.

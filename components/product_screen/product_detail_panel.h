@@ -60,16 +60,12 @@ public:
     QPushButton *deleteButton() const { return m_delete; }
     QListView *historyView() const { return m_history; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QWidget *miniStat(const QString &name, const QString &value, const QString &caption, const QColor &colour);
     QFrame *sectionCard(const QString &icon, const QString &title, QVBoxLayout **body);
     QLabel *detRow(QVBoxLayout *body, const QString &name, const QString &label, const QString &value,
                    const QColor &colour, bool bold = false);
     void render();
-    void elideName();
 
     const Product m_product;
     std::function<void()> m_onClose, m_onEdit, m_onDelete;
