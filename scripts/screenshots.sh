@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 BUILD=build
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target cashier_page_shop_test
+cmake --build "$BUILD" -j"$(nproc)" --target cashier_page_shop_test product_dialogs_shop_test
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d)
@@ -18,4 +18,5 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export POS_SCREENSHOT_SMALL="$PWD/docs/screenshots"
 mkdir -p "$POS_SCREENSHOT_SMALL"
 "$BUILD/tests/cashier_page/cashier_page_shop_test" screenshots >/dev/null
+POS_SCREENSHOT_DIR="$POS_SCREENSHOT_SMALL" "$BUILD/tests/product_dialogs/product_dialogs_shop_test" screenshots >/dev/null
 ls -l "$POS_SCREENSHOT_SMALL"
