@@ -1,3 +1,4 @@
+#include "services/excel/excel_service.h"
 #include "services/printer/print_service.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
@@ -6,8 +7,10 @@
 #include "build_settings.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QTimer>
+#include <QUrl>
 
 #include <exception>
 
@@ -16,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QString::fromUtf16(BuildSettings::appVersion));
     PrintService::installHooks();
+    ExcelService::setFileOpener([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     AppWindow window;
     QTimer::singleShot(0, &window, [&window]() -> QCoro::Task<> {
         try {
