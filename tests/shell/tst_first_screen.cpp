@@ -48,9 +48,14 @@ private slots:
         root.show();
         // The dashboard with the sign-in page shows while the token is read.
         QVERIFY(qobject_cast<MainDashboard *>(root.navigator()->top()));
-        QTest::qWait(600);
+        // The store's answer takes its time on a loaded machine: wait for the splash screen when it
+        // is due, and a while for a wrong one otherwise.
+        if (splash)
+            QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<MainDashboard *>(root.navigator()->top()), 15000);
+        else
+            QTest::qWait(600);
         QCOMPARE(qobject_cast<MainDashboard *>(root.navigator()->top()) == nullptr, splash);
-        QCOMPARE(root.navigator()->depth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(root.navigator()->depth(), 1, 5000);
     }
 
     void themeSwitchKeepsSignInPage()

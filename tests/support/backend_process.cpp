@@ -58,7 +58,9 @@ std::optional<QString> BackendProcess::signIn(const QString &email, const QStrin
     Users login;
     login.userEmail = email;
     login.userPassword = password;
-    const ServiceResult r = waitTask(AuthApi().loginUser(login));
+    // A sign-in waits for the password hash, and for the demo shop's hashes at first: slow on a
+    // loaded machine under the sanitizers.
+    const ServiceResult r = waitTask(AuthApi().loginUser(login), std::chrono::minutes(2));
     if (!r.hasValue() || r.successIsFalse() || !r.json().contains("user_token"))
         return std::nullopt;
     token = QString::fromStdString(r.json()["user_token"].get<std::string>());
