@@ -3,7 +3,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
-#include "components/general/floating_bar.h"
+#include "components/general/message_bar.h"
 #include "models/app_clock.h"
 #include "screens/cashier_cart.h"
 #include "screens/cashier_common.h"
@@ -210,7 +210,7 @@ CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent)
     column->addLayout(row, 1);
     connect(m_summary, &CashierSummaryPanel::pickerRequested, this, &CashierScreen2::showClientPicker);
 
-    m_bar = new FloatingMessageBar(this, 20, 12);
+    m_bar = new MessageBar(this, {.iconPx = 20, .radius = 12});
 
     // Fades in over 500 ms; the effect goes once the page is opaque.
     m_fade = new QGraphicsOpacityEffect(m_body);
@@ -422,9 +422,9 @@ void CashierScreen2::onState()
 {
     const CashierCubit::State &state = m_cubit->state();
     if (const auto *s = std::get_if<CashierSuccess>(&state))
-        m_bar->showMessage(true, s->message);
+        m_bar->showMessage(s->message, true);
     else if (const auto *f = std::get_if<CashierFailure>(&state))
-        m_bar->showMessage(false, f->message);
+        m_bar->showMessage(f->message, false);
     render();
 }
 

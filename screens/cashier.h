@@ -9,7 +9,7 @@
 class CashierCubit;
 class CartTable;
 class CashierSummaryPanel;
-class FloatingMessageBar;
+class MessageBar;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
@@ -48,7 +48,7 @@ public:
     QListView *resultsView() const { return m_results; }
     CartTable *cart() const { return m_cart; }
     CashierSummaryPanel *summary() const { return m_summary; }
-    FloatingMessageBar *messageBar() const { return m_bar; }
+    MessageBar *messageBar() const { return m_bar; }
     QPushButton *tab(int operation) const;
     ClientPickerDialog *picker() const { return m_picker; }
     QString todayText() const;
@@ -84,6 +84,6 @@ private:
     CartTable *m_cart;
     QFrame *m_cartCard;
     CashierSummaryPanel *m_summary;
-    FloatingMessageBar *m_bar;
+    MessageBar *m_bar;
     QPointer<ClientPickerDialog> m_picker;
 };

@@ -4,145 +4,133 @@
 #include "src/app_colors.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QQueue>
-#include <QTimer>
-#include <QWidget>
+#include <QPainter>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString queueName = u"pos_message_bars"_s;
+const QString windowBarName = u"pos_window_message_bar"_s;
 
-struct Pending
+MessageBar *windowBar(const QWidget *context, bool create)
 {
-    QString message;
-    bool success;
-};
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window)
+        return nullptr;
+    auto *bar = window->findChild<MessageBar *>(windowBarName, Qt::FindDirectChildrenOnly);
+    if (!bar && create) {
+        bar = new MessageBar(window, {.iconPx = 22, .radius = 12, .maxWidth = 350});
+        bar->setObjectName(windowBarName);
+    }
+    return bar;
+}
 
-// One per window: the bar on screen and the ones waiting; keeps the bar placed when the window
-// changes size.
-class BarQueue : public QObject
+QString tagged(const QString &message, bool success)
 {
-public:
-    explicit BarQueue(QWidget *window)
-        : QObject(window)
-        , _window(window)
-    {
-        setObjectName(queueName);
-        window->installEventFilter(this);
-    }
-
-    static BarQueue *of(const QWidget *context, bool create)
-    {
-        QWidget *window = context ? context->window() : nullptr;
-        if (!window)
-            return nullptr;
-        auto *q = window->findChild<BarQueue *>(queueName, Qt::FindDirectChildrenOnly);
-        if (!q && create)
-            q = new BarQueue(window);
-        return q;
-    }
-
-    void add(const QString &message, bool success)
-    {
-        _waiting.enqueue({message, success});
-        if (!_current)
-            next();
-    }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        if (_current)
-            out << _currentText;
-        for (const Pending &p : _waiting)
-            out << (p.success ? u"+"_s : u"-"_s) + p.message;
-        return out;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == _window && event->type() == QEvent::Resize)
-            place();
-        return false;
-    }
-
-private:
-    void next()
-    {
-        if (_waiting.isEmpty())
-            return;
-        const Pending p = _waiting.dequeue();
-        _currentText = (p.success ? u"+"_s : u"-"_s) + p.message;
-
-        auto *bar = new QFrame(_window);
-        bar->setObjectName(u"message_bar"_s);
-        bar->setLayoutDirection(Qt::RightToLeft);
-        bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(u"QFrame#message_bar { background: %1; border-radius: 12px; }"_s.arg(
-            (p.success ? GlobalColors::success : GlobalColors::error).name()));
-        auto *row = new QHBoxLayout(bar);
-        row->setContentsMargins(16, 12, 16, 12);
-        row->setSpacing(10);
-        auto *icon = new QLabel(bar);
-        icon->setPixmap(Icons::material(p.success ? u"check_circle"_s : u"error"_s, Qt::white, 22));
-        icon->setAccessibleName(p.success ? u"نجاح"_s : u"خطأ"_s);
-        auto *text = new QLabel(bar);
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setText(p.message);
-        QFont f = text->font();
-        f.setWeight(QFont::DemiBold);
-        text->setFont(f);
-        text->setStyleSheet(u"color: white; background: transparent;"_s);
-        row->addWidget(icon, 0, Qt::AlignTop);
-        row->addWidget(text, 1);
-        bar->setAccessibleName(p.message);
-        _current = bar;
-        place();
-        bar->show();
-        bar->raise();
-
-        QTimer::singleShot(MessageBar::durationMs, this, [this, bar] {
-            bar->deleteLater();
-            _current = nullptr;
-            _currentText.clear();
-            next();
-        });
-    }
-
-    void place()
-    {
-        if (!_current)
-            return;
-        const int w = qMin(MessageBar::width, _window->width() - 2 * MessageBar::margin);
-        const int h
-            = _current->heightForWidth(w) > 0 ? _current->heightForWidth(w) : _current->sizeHint().height();
-        _current->setGeometry((_window->width() - w) / 2, _window->height() - MessageBar::margin - h, w, h);
-    }
-
-    QWidget *_window;
-    QPointer<QFrame> _current;
-    QString _currentText;
-    QQueue<Pending> _waiting;
-};
+    return (success ? u"+"_s : u"-"_s) + message;
+}
 
 } // namespace
 
-void MessageBar::show(QWidget *context, const QString &message, bool success)
+MessageBar::MessageBar(QWidget *host, Look look)
+    : QWidget(host)
+    , m_look(look)
 {
-    if (BarQueue *q = BarQueue::of(context, true))
-        q->add(message, success);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(look.iconPx, look.iconPx);
+    m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setStyleSheet(u"color: white; font-weight: 600; font-size: 14px; background: transparent;"_s);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    row->addWidget(m_text, 1);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &MessageBar::next);
+    host->installEventFilter(this);
+    hide();
 }
 
-QStringList MessageBar::queued(const QWidget *context)
+void MessageBar::showMessage(const QString &message, bool success)
 {
-    const BarQueue *q = BarQueue::of(context, false);
-    return q ? q->texts() : QStringList();
+    m_queue.append({message, success});
+    if (!m_timer.isActive())
+        next();
+}
+
+QStringList MessageBar::queued() const
+{
+    QStringList out;
+    if (m_timer.isActive())
+        out << tagged(m_text->text(), m_success);
+    for (const Entry &e : m_queue)
+        out << tagged(e.message, e.success);
+    return out;
+}
+
+QString MessageBar::currentText() const
+{
+    return m_timer.isActive() ? m_text->text() : QString();
+}
+
+void MessageBar::showInWindow(QWidget *context, const QString &message, bool success)
+{
+    if (MessageBar *bar = windowBar(context, true))
+        bar->showMessage(message, success);
+}
+
+QStringList MessageBar::queuedInWindow(const QWidget *context)
+{
+    const MessageBar *bar = windowBar(context, false);
+    return bar ? bar->queued() : QStringList();
+}
+
+void MessageBar::next()
+{
+    if (m_queue.isEmpty()) {
+        hide();
+        return;
+    }
+    const Entry e = m_queue.takeFirst();
+    m_success = e.success;
+    m_text->setText(e.message);
+    m_icon->setPixmap(Icons::material(e.success ? u"check_circle"_s : u"error"_s, Qt::white, m_look.iconPx));
+    m_icon->setAccessibleName(e.success ? u"نجاح"_s : u"خطأ"_s);
+    setAccessibleName(e.message);
+    place();
+    show();
+    raise();
+    update();
+    m_timer.start(durationMs);
+}
+
+void MessageBar::place()
+{
+    const QWidget *host = parentWidget();
+    const int room = host->width() - 2 * margin;
+    const int width = m_look.maxWidth > 0 ? qMin(m_look.maxWidth, room) : room;
+    const int height = qMax(hasHeightForWidth() ? heightForWidth(width) : sizeHint().height(), m_look.iconPx + 24);
+    setGeometry((host->width() - width) / 2, host->height() - margin - height, width, height);
+}
+
+bool MessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_success ? GlobalColors::success : GlobalColors::error);
+    p.drawRoundedRect(rect(), m_look.radius, m_look.radius);
 }

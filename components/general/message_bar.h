@@ -1,25 +1,64 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
-class QWidget;
+class QLabel;
 
-// The floating message bar of a page: 350 pixels wide, 20 pixels above the window's bottom edge,
-// green with a check for a success and red with an error sign for a failure, shown for 3 s. Bars
-// queue per window and show one at a time.
-class MessageBar
+// A floating message bar over a host widget: green with a check for a success, red with an error
+// sign for a failure, the message in white, 20 pixels above the host's bottom edge, for 3 s each.
+// A message asked for while another shows waits for it.
+class MessageBar : public QWidget
 {
+    Q_OBJECT
 public:
-    MessageBar() = delete;
-
     static constexpr int durationMs = 3000;
-    static constexpr int width = 350;
     static constexpr int margin = 20;
 
-    static void show(QWidget *context, const QString &message, bool success);
+    struct Look
+    {
+        int iconPx = 20;
+        int radius = 12;
+        // 0: the host's width less the margins; otherwise at most this wide, centred.
+        int maxWidth = 0;
+    };
+
+    MessageBar(QWidget *host, Look look);
+
+    void showMessage(const QString &message, bool success);
 
     // The bar on screen (first) and the ones waiting, as "+text" for a success and "-text" for a
-    // failure; what tests and the accessibility walk look at.
-    static QStringList queued(const QWidget *context);
+    // failure.
+    QStringList queued() const;
+    // What shows now; empty when nothing does.
+    QString currentText() const;
+    bool currentIsSuccess() const { return m_success; }
+
+    // The window's own bar, 350 pixels wide: it outlives the page that asked for it (the sign-in
+    // page is replaced by the splash screen while its success bar shows).
+    static void showInWindow(QWidget *context, const QString &message, bool success);
+    static QStringList queuedInWindow(const QWidget *context);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void next();
+    void place();
+
+    struct Entry
+    {
+        QString message;
+        bool success;
+    };
+    QList<Entry> m_queue;
+    QTimer m_timer;
+    QLabel *m_icon;
+    QLabel *m_text;
+    Look m_look;
+    bool m_success = true;
 };

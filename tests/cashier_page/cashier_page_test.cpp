@@ -1,5 +1,5 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
-#include "components/general/floating_bar.h"
+#include "components/general/message_bar.h"
 #include "models/app_clock.h"
 #include "screens/cashier.h"
 #include "screens/cashier_cart.h"
