@@ -30,19 +30,6 @@ QLabel *plainLabel(QWidget *parent, const QString &text = {})
     return l;
 }
 
-// A white arc turning while a checkout is under way.
-QPixmap spinner(int angle)
-{
-    QPixmap pm(QSize(18, 18) * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(2, 2, 14, 14), -angle * 16, 270 * 16);
-    return pm;
-}
-
 } // namespace
 
 CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) : QFrame(parent), m_cubit(cubit)
@@ -194,7 +181,7 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     m_spin.setInterval(60);
     connect(&m_spin, &QTimer::timeout, this, [this] {
         m_spinAngle = (m_spinAngle + 30) % 360;
-        m_print->setIcon(QIcon(spinner(m_spinAngle)));
+        m_print->setIcon(Icons::beforeText(Icons::spinner(m_spinAngle), 8));
     });
 }
 
@@ -338,9 +325,9 @@ void CashierSummaryPanel::applyTheme()
                              u" border: 1.5px solid %1; border-radius: 14px; }"
                              u"QPushButton:disabled { color: %2; border-color: %2; }"_s.arg(
                                  css(GlobalColors::success), css(GlobalColors::withOpacity(GlobalColors::success, 0.45))));
-    m_confirm->setIcon(Icons::materialIcon(u"check_circle"_s, GlobalColors::success, 20));
-    m_confirm->setIconSize(QSize(20, 20));
-    m_print->setIconSize(QSize(20, 20));
+    m_confirm->setIcon(Icons::beforeText(Icons::material(u"check_circle"_s, GlobalColors::success, 20), 8));
+    m_confirm->setIconSize(QSize(28, 20));
+    m_print->setIconSize(QSize(28, 20));
     render();
 }
 
@@ -387,11 +374,11 @@ void CashierSummaryPanel::render()
     m_confirm->setEnabled(!busy);
     if (busy) {
         if (!m_spin.isActive()) {
-            m_print->setIcon(QIcon(spinner(m_spinAngle)));
+            m_print->setIcon(Icons::beforeText(Icons::spinner(m_spinAngle), 8));
             m_spin.start();
         }
     } else {
         m_spin.stop();
-        m_print->setIcon(Icons::materialIcon(u"print"_s, Qt::white, 20));
+        m_print->setIcon(Icons::beforeText(Icons::material(u"print"_s, Qt::white, 20), 8));
     }
 }

@@ -5,13 +5,32 @@
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
-namespace {
-QEasingCurve easeIn()
+QEasingCurve Curves::bezier(double x1, double y1, double x2, double y2)
 {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(1.0, 1.0), QPointF(1.0, 1.0));
-    return curve;
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return c;
 }
+
+const QEasingCurve &Curves::easeIn()
+{
+    static const QEasingCurve c = bezier(0.42, 0, 1, 1);
+    return c;
+}
+
+const QEasingCurve &Curves::easeOut()
+{
+    static const QEasingCurve c = bezier(0, 0, 0.58, 1);
+    return c;
+}
+
+const QEasingCurve &Curves::easeInOut()
+{
+    static const QEasingCurve c = bezier(0.42, 0, 0.58, 1);
+    return c;
+}
+
+namespace {
 
 NavigatorHost *nearestHost(QWidget *context)
 {
@@ -69,7 +88,7 @@ void NavigatorHost::arrive(QWidget *page, NavigatorAnimation::Kind kind, std::fu
         anim->setPropertyName("opacity");
         anim->setStartValue(0.0);
         anim->setEndValue(1.0);
-        anim->setEasingCurve(easeIn());
+        anim->setEasingCurve(Curves::easeIn());
     }
     page->show();
     page->raise();

@@ -1,11 +1,21 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QList>
 
 #include <algorithm>
 #include <functional>
 #include <QPointer>
 #include <QWidget>
+
+// The named curves of the page changes and animations: ease-in (0.42, 0, 1, 1), ease-out
+// (0, 0, 0.58, 1) and ease-in-out (0.42, 0, 0.58, 1), standard cubic Bezier curves.
+namespace Curves {
+QEasingCurve bezier(double x1, double y1, double x2, double y2);
+const QEasingCurve &easeIn();
+const QEasingCurve &easeOut();
+const QEasingCurve &easeInOut();
+} // namespace Curves
 
 namespace NavigatorAnimation {
 // Slide: the page enters from one page width to the right, linearly. Fade: opacity through ease-in.

@@ -1,6 +1,7 @@
 #include "components/general/icons.h"
 
 #include <QFontDatabase>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -58,5 +59,49 @@ QPixmap Icons::cashRegister(const QColor &colour, int px, qreal dpr)
     body.setFillRule(Qt::OddEvenFill);
     p.drawPath(body);
     p.drawRoundedRect(QRectF(1, 19, 22, 3.5), 1, 1);
+    return pm;
+}
+
+QPixmap Icons::spinner(int angle)
+{
+    const int px = 18;
+    const qreal dpr = 2.0;
+    QPixmap pm(QSize(px, px) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(1.5, 1.5, px - 3, px - 3), -angle * 16, 270 * 16);
+    return pm;
+}
+
+QIcon Icons::beforeText(const QPixmap &glyph, int gap)
+{
+    const qreal dpr = glyph.devicePixelRatio();
+    const QSize size = glyph.deviceIndependentSize().toSize();
+    QPixmap pm(QSize(size.width() + gap, size.height()) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter(&pm).drawPixmap(gap, 0, glyph);
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    return icon;
+}
+
+QPixmap Icons::logo(const QColor &colour, int px, qreal dpr)
+{
+    const QImage asset(u":/images/logo.png"_s);
+    if (asset.isNull())
+        return QPixmap();
+    QImage image = asset.scaled(QSize(px, px) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), colour);
+    p.end();
+    QPixmap pm = QPixmap::fromImage(image);
+    pm.setDevicePixelRatio(dpr);
     return pm;
 }

@@ -21,20 +21,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-QEasingCurve easeInOut()
-{
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return c;
-}
-QEasingCurve easeOut()
-{
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return c;
-}
-} // namespace
 
 // ---- AppBarNavItem
 
@@ -49,7 +35,7 @@ AppBarNavItem::AppBarNavItem(std::function<QPixmap(const QColor &, int)> icon, c
     _ctrl.setDuration(180);
     _ctrl.setStartValue(1.0);
     _ctrl.setEndValue(1.04);
-    _ctrl.setEasingCurve(easeOut());
+    _ctrl.setEasingCurve(Curves::easeOut());
     connect(&_ctrl, &QVariantAnimation::valueChanged, this, [this] { update(); });
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
@@ -170,7 +156,7 @@ ThemeSwitch::ThemeSwitch(QWidget *parent) : QAbstractButton(parent)
     setAccessibleName(u"تبديل المظهر"_s);
     setCursor(Qt::PointingHandCursor);
     m_anim.setDuration(250);
-    m_anim.setEasingCurve(easeInOut());
+    m_anim.setEasingCurve(Curves::easeInOut());
     m_anim.setStartValue(0.0);
     m_anim.setEndValue(1.0);
     connect(&m_anim, &QVariantAnimation::valueChanged, this, [this] { update(); });
@@ -300,10 +286,7 @@ void MyAppBar::rebuild()
     m_row->addSpacing(14);
 
     auto *logo = new QLabel(this);
-    QPixmap logoImage(u":/images/logo.png"_s);
-    if (!logoImage.isNull())
-        logo->setPixmap(logoImage.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    logo->setScaledContents(true);
+    logo->setObjectName(u"appBarLogo"_s);
     logo->setFixedSize(32, 32);
     logo->setAccessibleName(u"شعار"_s);
     m_row->addWidget(logo);
@@ -406,6 +389,9 @@ void MyAppBar::render()
             GlobalColors::css(GlobalColors::card(this)), GlobalColors::css(GlobalColors::border(this))));
         m_chipName->setStyleSheet(u"color: %1;"_s.arg(GlobalColors::css(GlobalColors::textPrimary(this))));
     }
+    if (auto *logo = findChild<QLabel *>(u"appBarLogo"_s))
+        logo->setPixmap(Icons::logo(GlobalColors::isDark(this) ? QColor(Qt::white) : GlobalColors::primary, 32,
+                                    logo->devicePixelRatioF()));
     if (auto *gear = findChild<QPushButton *>(u"settingsButton"_s))
         gear->setIcon(Icons::materialIcon(u"settings"_s, GlobalColors::textSecondary(this), 20));
     for (AppBarNavItem *item : std::as_const(m_items))

@@ -8,7 +8,6 @@
 #include "src/app_colors.h"
 #include "src/app_navigator.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -32,13 +31,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 QString css(const QColor &c)
 {
@@ -68,7 +60,7 @@ public:
     {
         setObjectName(u"fieldBox"_s);
         setAttribute(Qt::WA_StyledBackground);
-        setFixedHeight(60);
+        setFixedHeight(56);
         _row = new QHBoxLayout(this);
         _row->setSpacing(10);
         _icon = new QLabel(this);
@@ -187,12 +179,10 @@ public:
         column->setSpacing(14);
         column->addStretch();
 
-        auto *logo = new QLabel(this);
-        logo->setFixedSize(100, 100);
-        logo->setScaledContents(true);
-        logo->setPixmap(QPixmap(u":/images/logo.png"_s));
-        logo->setAccessibleName(u"شعار Sorvanta"_s);
-        column->addWidget(logo, 0, Qt::AlignHCenter);
+        _logo = new QLabel(this);
+        _logo->setFixedSize(100, 100);
+        _logo->setAccessibleName(u"شعار Sorvanta"_s);
+        column->addWidget(_logo, 0, Qt::AlignHCenter);
 
         _name = new QLabel(this);
         _name->setObjectName(u"brandName"_s);
@@ -251,6 +241,8 @@ public:
                           css(GlobalColors::withOpacity(GlobalColors::card(this), 0.7)),
                           css(GlobalColors::border(this)), css(GlobalColors::textPrimary(this))));
         _name->setPixmap(nameImage());
+        _logo->setPixmap(Icons::logo(GlobalColors::isDark(this) ? QColor(Qt::white) : GlobalColors::primary, 100,
+                                    _logo->devicePixelRatioF()));
         update();
     }
 
@@ -301,6 +293,7 @@ private:
         return pm;
     }
 
+    QLabel *_logo = nullptr;
     QLabel *_name = nullptr;
     QLabel *_tagline = nullptr;
     QColor _lineColour;
@@ -361,37 +354,6 @@ private:
     qreal _progress = 1;
 };
 
-// A white ring with a turning gap, in place of the submit button's icon while a request runs.
-QPixmap spinnerFrame(int step)
-{
-    const int px = 18;
-    const qreal dpr = 2.0;
-    QPixmap pm(QSize(px, px) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(1.5, 1.5, px - 3, px - 3), -step * 30 * 16, 270 * 16);
-    return pm;
-}
-
-// The button's icon with a gap on its side towards the text, which stands to its left.
-QIcon whiteIcon(const QPixmap &glyph)
-{
-    const int gap = 10;
-    const qreal dpr = glyph.devicePixelRatio();
-    const QSize size = glyph.deviceIndependentSize().toSize();
-    QPixmap pm(QSize(size.width() + gap, size.height()) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter(&pm).drawPixmap(gap, 0, glyph);
-    QIcon icon;
-    icon.addPixmap(pm, QIcon::Normal);
-    icon.addPixmap(pm, QIcon::Disabled);
-    return icon;
-}
-
 } // namespace
 
 class AuthScreen::AuthView : public QWidget
@@ -408,13 +370,13 @@ public:
         _animCtrl->setEndValue(1.0);
         _animCtrl->setDuration(450);
         connect(_animCtrl, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            _entrance->setProgress(easeOut().valueForProgress(v.toReal()));
+            _entrance->setProgress(Curves::easeOut().valueForProgress(v.toReal()));
         });
         _spinTimer = new QTimer(this);
         _spinTimer->setInterval(60);
         connect(_spinTimer, &QTimer::timeout, this, [this] {
             ++_spinStep;
-            _submit->setIcon(whiteIcon(spinnerFrame(_spinStep)));
+            _submit->setIcon(Icons::beforeText(Icons::spinner(_spinStep * 30)));
         });
         connect(_cubit, &StateHolder::changed, this, [this] { onState(); });
         GlobalColors::watch(this, [this] { restyle(); });
@@ -451,7 +413,7 @@ private:
         content->setObjectName(u"formContent"_s);
         scroll->setWidget(content);
         auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(48, 36, 48, 36);
+        column->setContentsMargins(48, 20, 48, 20);
         column->setSpacing(0);
         column->addStretch();
 
@@ -466,17 +428,17 @@ private:
         _headerIcon->setAlignment(Qt::AlignCenter);
         tileLayout->addWidget(_headerIcon);
         column->addWidget(_headerTile, 0, Qt::AlignLeading);
-        column->addSpacing(18);
+        column->addSpacing(10);
         _title = new QLabel(content);
         _title->setObjectName(u"title"_s);
         _title->setWordWrap(true);
         column->addWidget(_title);
-        column->addSpacing(6);
+        column->addSpacing(4);
         _subtitle = new QLabel(content);
         _subtitle->setObjectName(u"subtitle"_s);
         _subtitle->setWordWrap(true);
         column->addWidget(_subtitle);
-        column->addSpacing(28);
+        column->addSpacing(18);
 
         // The three forms; one shows at a time, all bound to the same holder fields.
         _signInForm = new QWidget(content);
@@ -489,6 +451,7 @@ private:
             _signInPass
                 = new AuthField(u"lock"_s, u"كلمة المرور"_s, &_cubit->passwordController, _signInForm);
             connect(_signInPass->addToggle(), &QToolButton::clicked, this, [this] { flipPassword(); });
+            _fields << _signInPass;
             f->addWidget(_signInPass);
             auto *line = new QHBoxLayout;
             line->setContentsMargins(0, 0, 0, 0);
@@ -565,7 +528,7 @@ private:
             f->addWidget(emailField(_forgotForm));
         }
         column->addWidget(_forgotForm);
-        column->addSpacing(26);
+        column->addSpacing(20);
 
         _submit = new QPushButton(content);
         _submit->setObjectName(u"submit"_s);
@@ -574,7 +537,7 @@ private:
         _submit->setAutoDefault(false);
         connect(_submit, &QPushButton::clicked, this, [this] { _submitForm(); });
         column->addWidget(_submit);
-        column->addSpacing(18);
+        column->addSpacing(12);
 
         // Bottom links, centred under the button.
         _backLink = textButton(u"backLink"_s, u"العودة لتسجيل الدخول"_s, content);
@@ -666,7 +629,7 @@ private:
         }
     }
 
-    void _showSnack(const QString &message, bool success) { MessageBar::show(this, message, success); }
+    void _showSnack(const QString &message, bool success) { MessageBar::showInWindow(this, message, success); }
 
     void flipPassword()
     {
@@ -725,13 +688,13 @@ private:
         _submit->setEnabled(!loading);
         if (loading) {
             _submit->setIconSize(QSize(28, 18));
-            _submit->setIcon(whiteIcon(spinnerFrame(_spinStep)));
+            _submit->setIcon(Icons::beforeText(Icons::spinner(_spinStep * 30)));
             if (!_spinTimer->isActive())
                 _spinTimer->start();
         } else {
             _spinTimer->stop();
             _submit->setIconSize(QSize(30, 20));
-            _submit->setIcon(whiteIcon(Icons::material(_submitIconName, Qt::white, 20)));
+            _submit->setIcon(Icons::beforeText(Icons::material(_submitIconName, Qt::white, 20)));
         }
     }
 
@@ -764,6 +727,10 @@ private:
             u"QWidget#formContent { background: transparent; }"
             "QScrollArea#formScroll { background: transparent; }"
             "QScrollArea#formScroll > QWidget > QWidget { background: transparent; }"
+            "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 0; }"
+            "QScrollBar::handle:vertical { background: %9; border-radius: 4px; min-height: 32px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"
             "QLabel { background: transparent; }"
             "QLabel#title { color: %1; font-size: 28px; font-weight: bold; }"
             "QLabel#subtitle, QLabel#secondaryText { color: %2; font-size: 14px; }"
@@ -784,7 +751,8 @@ private:
                 css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)),
                 css(GlobalColors::withOpacity(GlobalColors::info, 0.1)),
                 css(GlobalColors::withOpacity(GlobalColors::info, 0.3)), primary,
-                css(GlobalColors::primaryLight), css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
+                css(GlobalColors::primaryLight), css(GlobalColors::withOpacity(GlobalColors::primary, 0.6)),
+                css(GlobalColors::border(this))));
         for (AuthField *f : std::as_const(_fields))
             f->restyle();
         _brand->restyle();

@@ -5,6 +5,7 @@
 #include "services/apis/config_api.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
+#include "src/app_navigator.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,9 +25,7 @@ PagedArea::PagedArea(std::function<QWidget *(int, QWidget *)> build, int count, 
     setObjectName(u"pagedArea"_s);
     // Pages follow one another from left to right; each lays itself out right to left.
     setLayoutDirection(Qt::LeftToRight);
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.18, 1.0), QPointF(0.04, 1.0), QPointF(1.0, 1.0));
-    m_anim.setEasingCurve(curve);
+    m_anim.setEasingCurve(Curves::bezier(0.18, 1.0, 0.04, 1.0));
     connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_position = v.toDouble();
         layoutPages(m_position);

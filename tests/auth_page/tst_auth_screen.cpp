@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -129,9 +131,9 @@ private slots:
         if (sent) {
             QTRY_COMPARE(bench->backend.requests().size(), 1);
             QCOMPARE(bench->backend.requests().first().path, u"/backend/public/auth/register.php"_s);
-            QTRY_COMPARE(MessageBar::queued(page), QStringList {u"-مرفوض"_s});
+            QTRY_COMPARE(MessageBar::queuedInWindow(page), QStringList {u"-مرفوض"_s});
         } else {
-            QCOMPARE(MessageBar::queued(page), QStringList {u"-كلمة المرور غير متطابقة"_s});
+            QCOMPARE(MessageBar::queuedInWindow(page), QStringList {u"-كلمة المرور غير متطابقة"_s});
             QTest::qWait(50);
             QCOMPARE(bench->backend.requests().size(), 0);
             QVERIFY(cubit()->is<AuthInitial>());
@@ -145,7 +147,7 @@ private slots:
         type(page, password, u"wrong"_s);
         submitAndWait();
         submitAndWait();
-        QTRY_COMPARE(MessageBar::queued(page), (QStringList {u"-مرفوض"_s, u"-مرفوض"_s}));
+        QTRY_COMPARE(MessageBar::queuedInWindow(page), (QStringList {u"-مرفوض"_s, u"-مرفوض"_s}));
         QCOMPARE(page->window()->findChildren<QWidget *>(u"message_bar"_s).size(), 1);
         // The mode and the typed texts stay.
         QCOMPARE(field(page, email)->text(), u"a@shop.test"_s);
@@ -209,7 +211,7 @@ private slots:
         QTest::mouseClick(button(page, u"forgotLink"_s), Qt::LeftButton);
         type(page, email, u"a@shop.test"_s);
         submitAndWait();
-        QTRY_COMPARE(MessageBar::queued(page), QStringList {u"+أُرسل الرابط"_s});
+        QTRY_COMPARE(MessageBar::queuedInWindow(page), QStringList {u"+أُرسل الرابط"_s});
         QVERIFY(button(page, u"toSignUp"_s)->isVisible());
         QCOMPARE(field(page, email)->text(), QString());
         QCOMPARE(field(page, password)->text(), QString());
@@ -224,7 +226,7 @@ private slots:
         QTest::mouseClick(button(page, u"submit"_s), Qt::LeftButton);
         QTest::mouseClick(button(page, u"backLink"_s), Qt::LeftButton);
         QTest::mouseClick(button(page, u"toSignUp"_s), Qt::LeftButton);
-        QTRY_COMPARE(MessageBar::queued(page), QStringList {u"+أُرسل الرابط"_s});
+        QTRY_COMPARE(MessageBar::queuedInWindow(page), QStringList {u"+أُرسل الرابط"_s});
         QVERIFY(field(page, u"الاسم الكامل"_s));
         QCOMPARE(field(page, email)->text(), QString());
     }
@@ -237,7 +239,7 @@ private slots:
         type(page, email, u"a@shop.test"_s);
         type(page, password, u"pw"_s);
         QTest::mouseClick(button(page, u"submit"_s), Qt::LeftButton);
-        QTRY_COMPARE(MessageBar::queued(harness.get()), QStringList {u"+تم تسجيل الدخول بنجاح"_s});
+        QTRY_COMPARE(MessageBar::queuedInWindow(harness.get()), QStringList {u"+تم تسجيل الدخول بنجاح"_s});
         // The splash replaces the page once its slide is over.
         QTRY_VERIFY(!watched);
         QVERIFY(harness->host()->top());
@@ -261,7 +263,7 @@ private slots:
         type(page, password, u"mona-pass-1"_s);
         type(page, confirmation, u"mona-pass-1"_s);
         QTest::mouseClick(button(page, u"submit"_s), Qt::LeftButton);
-        QTRY_COMPARE(MessageBar::queued(harness.get()), QStringList {u"+تم إنشاء الحساب بنجاح"_s});
+        QTRY_COMPARE(MessageBar::queuedInWindow(harness.get()), QStringList {u"+تم إنشاء الحساب بنجاح"_s});
         QTRY_VERIFY(!watched);
         BackendProcess::token = waitTask(AppSecured::readString());
         QVERIFY(BackendProcess::token);
@@ -276,12 +278,32 @@ private slots:
     {
         bench->backend.setDefaultReply(ScriptedReply::json(R"({"success":false,"message":"<b>x</b>"})"));
         submitAndWait();
-        QTRY_COMPARE(MessageBar::queued(page), QStringList {u"-<b>x</b>"_s});
+        QTRY_COMPARE(MessageBar::queuedInWindow(page), QStringList {u"-<b>x</b>"_s});
         const auto labels = page->window()->findChild<QWidget *>(u"message_bar"_s)->findChildren<QLabel *>();
         bool plain = false;
         for (QLabel *l : labels)
             plain = plain || (l->text() == u"<b>x</b>"_s && l->textFormat() == Qt::PlainText);
         QVERIFY(plain);
+    }
+
+    // The dashboard's page area of the default window is 1232 x 650: each form fits it without
+    // scrolling, and every field is drawn in the theme's colours.
+    void formsFitThePageArea()
+    {
+        harness->resize(1232, 650);
+        QTRY_COMPARE(page->size(), QSize(1232, 650));
+        auto *scroll = page->findChild<QScrollArea *>(u"formScroll"_s);
+        const auto check = [&](const char *mode) {
+            QTest::qWait(500);
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), mode);
+            for (QFrame *box : page->findChildren<QFrame *>(u"fieldBox"_s))
+                QVERIFY2(!box->styleSheet().isEmpty(), mode);
+        };
+        check("sign-in");
+        for (const char *link : {"toSignUp", "toSignIn", "forgotLink"}) {
+            QTest::mouseClick(button(page, QString::fromLatin1(link)), Qt::LeftButton);
+            check(link);
+        }
     }
 
     void screenshots_data()

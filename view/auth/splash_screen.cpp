@@ -36,31 +36,12 @@ namespace {
 
 double g_timeScale = 1.0;
 
-// The standard curves: ease-in, ease-out and ease-in-out as cubic Bezier curves.
-QEasingCurve bezier(double x1, double y1, double x2, double y2)
-{
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
-    return c;
-}
-const QEasingCurve &easeIn()
-{
-    static const QEasingCurve c = bezier(0.42, 0, 1, 1);
-    return c;
-}
-const QEasingCurve &easeOut()
-{
-    static const QEasingCurve c = bezier(0, 0, 0.58, 1);
-    return c;
-}
-const QEasingCurve &easeInOut()
-{
-    static const QEasingCurve c = bezier(0.42, 0, 0.58, 1);
-    return c;
-}
+using Curves::easeIn;
+using Curves::easeInOut;
+using Curves::easeOut;
 const QEasingCurve &easeOutCubic()
 {
-    static const QEasingCurve c = bezier(0.215, 0.61, 0.355, 1);
+    static const QEasingCurve c = Curves::bezier(0.215, 0.61, 0.355, 1);
     return c;
 }
 const QEasingCurve &elasticOut()
