@@ -1,5 +1,6 @@
 #include "screens/settings.h"
 
+#include "components/general/icons.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
@@ -37,12 +38,33 @@ SettingsScreen2::SettingsScreen2(QWidget *parent) : QWidget(parent)
     connect(signOutButton, &QPushButton::clicked, this, [this] { signOut(); });
     layout->addWidget(signOutButton, 0, Qt::AlignHCenter);
     layout->addStretch(2);
-    GlobalColors::watch(this, [this, title] {
+    for (QPushButton *b : {back, signOutButton}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(40);
+    }
+    GlobalColors::watch(this, [this, title, back, signOutButton] {
         setAutoFillBackground(true);
         QPalette p = palette();
         p.setColor(QPalette::Window, GlobalColors::bg(this));
         setPalette(p);
-        title->setStyleSheet(u"color: %1;"_s.arg(GlobalColors::css(GlobalColors::textPrimary(this))));
+        const auto css = [](const QColor &c) { return GlobalColors::css(c); };
+        title->setStyleSheet(u"color: %1;"_s.arg(css(GlobalColors::textPrimary(this))));
+        back->setIcon(Icons::beforeText(Icons::material(u"arrow_forward"_s, GlobalColors::textPrimary(this), 18), 6));
+        back->setIconSize(QSize(24, 18));
+        back->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+                            " padding: 0 18px; font-weight: 600; }"
+                            "QPushButton:hover { border-color: %4; }"_s.arg(
+                                css(GlobalColors::card(this)), css(GlobalColors::textPrimary(this)),
+                                css(GlobalColors::border(this)), css(GlobalColors::primary)));
+        signOutButton->setIcon(Icons::beforeText(Icons::material(u"logout"_s, GlobalColors::error, 18), 6));
+        signOutButton->setIconSize(QSize(24, 18));
+        signOutButton->setStyleSheet(
+            u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+            " padding: 0 24px; font-weight: 700; }"
+            "QPushButton:hover { background: %4; }"_s.arg(
+                css(GlobalColors::withOpacity(GlobalColors::error, 0.12)), css(GlobalColors::error),
+                css(GlobalColors::withOpacity(GlobalColors::error, 0.4)),
+                css(GlobalColors::withOpacity(GlobalColors::error, 0.2))));
     });
 }
 

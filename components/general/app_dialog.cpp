@@ -1,5 +1,7 @@
 #include "components/general/app_dialog.h"
 
+#include "blocs/app_bloc/app_cubit.h"
+#include "blocs/provider.h"
 #include "src/app_colors.h"
 
 #include <QFrame>
@@ -11,8 +13,23 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The widget that provides the theme holder (the root, which fills the window): the dialog covers
+// it, so its colours follow the theme. The window when nothing provides one.
+QWidget *overlayParent(QWidget *context)
+{
+    for (QWidget *w = context; w; w = w->parentWidget()) {
+        if (Providers *p = Providers::of(w); p && p->get(typeid(AppCubit)))
+            return w;
+    }
+    return context->window();
+}
+
+} // namespace
+
 AppDialog::AppDialog(QWidget *context, bool dismissible)
-    : QWidget(context->window())
+    : QWidget(overlayParent(context))
     , m_dismissible(dismissible)
 {
     setLayoutDirection(Qt::RightToLeft);

@@ -63,7 +63,8 @@ AppDialog *showMaintenanceDialog(QWidget *context)
 
     auto *quit = new QPushButton(u"إغلاق التطبيق"_s);
     quit->setCursor(Qt::PointingHandCursor);
-    quit->setIcon(Icons::materialIcon(u"close"_s, GlobalColors::warning, 18));
+    quit->setIcon(Icons::beforeText(Icons::material(u"close"_s, GlobalColors::warning, 18), 6));
+    quit->setIconSize(QSize(24, 18));
     QObject::connect(quit, &QPushButton::clicked, dialog, [] { AppExit::exit(0); });
     dialog->actions()->addWidget(quit);
     dialog->actions()->addStretch(1);
@@ -121,12 +122,14 @@ AppDialog *showUpdateDialog(QWidget *context, const ConfigsModel &configs)
     dialog->actions()->addStretch(1);
     auto *now = new QPushButton(u"تحديث الآن"_s);
     now->setCursor(Qt::PointingHandCursor);
-    now->setIcon(Icons::materialIcon(u"download"_s, Qt::white, 18));
+    now->setIcon(Icons::beforeText(Icons::material(u"download"_s, Qt::white, 18), 6));
+    now->setIconSize(QSize(24, 18));
     const QString link = configs.link.value_or(QString());
-    QWidget *window = context->window();
-    QObject::connect(now, &QPushButton::clicked, dialog, [dialog, link, window] {
+    // Over the same widget as this dialog, so it shows in the same theme.
+    QWidget *host = dialog->parentWidget();
+    QObject::connect(now, &QPushButton::clicked, dialog, [dialog, link, host] {
         dialog->dismiss();
-        (new UpdateProgressDialog(link, window))->open();
+        (new UpdateProgressDialog(link, host))->open();
     });
     dialog->actions()->addWidget(now);
 

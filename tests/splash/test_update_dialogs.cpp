@@ -1,3 +1,5 @@
+#include "blocs/app_bloc/app_cubit.h"
+#include "blocs/provider.h"
 #include "components/general/app_dialog.h"
 #include "components/general/app_exit.h"
 #include "components/general/text_block.h"
@@ -6,12 +8,14 @@
 #include "screens/index/main_dashboard.h"
 #include "services/update/updater_service.h"
 #include "src/app_globals.h"
+#include "src/app_colors.h"
 #include "src/app_presets.h"
 #include "src/app_shared.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/page_harness.h"
 
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -167,6 +171,30 @@ private slots:
         buttonWithText(again, u"لاحقاً"_s)->click();
         QTRY_VERIFY(!again);
         QVERIFY(!h.findChild<UpdateProgressDialog *>());
+    }
+
+    // The window holds the root, which provides the theme holder: a dialog raised from a page takes
+    // the root's theme, light here.
+    void dialogsFollowTheRootTheme()
+    {
+        AppShared::setTheme(false);
+        QWidget window;
+        window.resize(900, 600);
+        auto *root = new QWidget(&window);
+        root->setGeometry(window.rect());
+        Providers::provide<AppCubit>(root);
+        auto *page = new QWidget(root);
+        window.show();
+        const QString lightCard = GlobalColors::css(GlobalColors::card(root));
+        QVERIFY(lightCard != GlobalColors::css(QColor::fromRgba(0xFF21253A)));
+
+        QPointer<AppDialog> maintenance = showMaintenanceDialog(page);
+        QCOMPARE(maintenance->parentWidget(), root);
+        QVERIFY(maintenance->findChild<QFrame *>(u"dialogCard"_s)->styleSheet().contains(lightCard));
+        QPointer<AppDialog> offer = showUpdateDialog(page, update(false, {}));
+        QCOMPARE(offer->parentWidget(), root);
+        QVERIFY(offer->findChild<QFrame *>(u"dialogCard"_s)->styleSheet().contains(lightCard));
+        AppShared::setTheme(true);
     }
 
     void updateWithoutVersionOrLink()
