@@ -296,16 +296,19 @@ void addSalaryPage(pdf::Document &document, const QFont &typeface, const Users &
     document.addPage({a4Width, a4Height, 20, column(std::move(parts))});
 }
 
+QCoro::Task<QImage> loadShopLogo()
+{
+    const std::optional<QString> address =
+            AppGlobals::currentVendor ? AppGlobals::currentVendor->gymImage : std::nullopt;
+    if (!address || address->trimmed().isEmpty())
+        co_return QImage();
+    const std::optional<QByteArray> bytes = co_await loadNetworkImage(*address);
+    co_return bytes ? QImage::fromData(*bytes) : QImage();
+}
+
 QCoro::Task<> showSalaryLayout(pdf::Document &document, QFont typeface, Users employee, double deduction,
                                double allowance, double bonus, double baseSalary)
 {
-    QImage logo;
-    const std::optional<QString> address =
-            AppGlobals::currentVendor ? AppGlobals::currentVendor->gymImage : std::nullopt;
-    if (address && !address->trimmed().isEmpty()) {
-        const std::optional<QByteArray> bytes = co_await loadNetworkImage(*address);
-        if (bytes)
-            logo = QImage::fromData(*bytes);
-    }
+    const QImage logo = co_await loadShopLogo();
     addSalaryPage(document, typeface, employee, deduction, allowance, bonus, baseSalary, logo);
 }

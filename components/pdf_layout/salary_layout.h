@@ -21,6 +21,10 @@ constexpr std::chrono::milliseconds logoTimeLimit = std::chrono::seconds(10);
 QCoro::Task<std::optional<QByteArray>> loadNetworkImage(QString address,
                                                         std::chrono::milliseconds limit = logoTimeLimit);
 
+// The signed-in shop's logo ("gym_image"), downloaded with loadNetworkImage; a null image when the
+// shop has none, the download fails or its bytes are no image.
+QCoro::Task<QImage> loadShopLogo();
+
 // Adds the A4 payslip of one salary payment to the document. Fetches the shop's logo; without one
 // the logo box reads "LOGO".
 QCoro::Task<> showSalaryLayout(pdf::Document &document, QFont typeface, Users employee, double deduction,

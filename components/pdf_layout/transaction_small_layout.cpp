@@ -212,13 +212,23 @@ QImage drawnLogo()
     return logo;
 }
 
+// Our logo asset is white, for the dark tiles of the screens: on the white roll it prints black.
+QImage inked(QImage picture)
+{
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), Qt::black);
+    return picture;
+}
+
 } // namespace
 
 QImage applicationLogo()
 {
     static const QImage logo = [] {
-        QImage asset(u":/images/logo.png"_s);
-        return pdf::fitForPrint(asset.isNull() ? drawnLogo() : asset, logoBox);
+        const QImage asset(u":/images/logo.png"_s);
+        return pdf::fitForPrint(asset.isNull() ? drawnLogo() : inked(asset), logoBox);
     }();
     return logo;
 }
@@ -238,14 +248,7 @@ void addThermalReceiptPage(pdf::Document &document, const QFont &typeface, const
 QCoro::Task<> showTransactionLayoutThermal(pdf::Document &document, QFont typeface, Transactions transaction,
                                            double previousBalance)
 {
-    QImage logo;
-    const std::optional<QString> address =
-            AppGlobals::currentVendor ? AppGlobals::currentVendor->gymImage : std::nullopt;
-    if (address && !address->trimmed().isEmpty()) {
-        const std::optional<QByteArray> bytes = co_await loadNetworkImage(*address);
-        if (bytes)
-            logo = QImage::fromData(*bytes);
-    }
+    QImage logo = co_await loadShopLogo();
     if (logo.isNull())
         logo = applicationLogo();
     addThermalReceiptPage(document, typeface, transaction, previousBalance, logo);

@@ -188,6 +188,18 @@ private slots:
     }
 
     // The footer carries the day of printing, the details the transaction's own date.
+    // The application's logo is white for the screens; on the white roll it must still show.
+    void applicationLogoPrintsDark()
+    {
+        const QImage logo = applicationLogo();
+        QVERIFY(!logo.isNull());
+        qsizetype dark = 0;
+        for (int y = 0; y < logo.height(); ++y)
+            for (int x = 0; x < logo.width(); ++x)
+                dark += qGray(logo.pixel(x, y)) < 100;
+        QVERIFY2(dark > logo.width() * logo.height() / 10, qPrintable(QString::number(dark)));
+    }
+
     void footer()
     {
         const QStringList lines = PdfText::lines(render(sampleTransaction()));
