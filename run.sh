@@ -7,10 +7,7 @@ cd "$(dirname "$0")"
 
 PORT=${POS_RUN_PORT:-8765}
 BUILD=build-run
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOS_BUILD_TESTS=OFF \
-  -DPOS_BACKEND_URL="http://127.0.0.1:$PORT" -DPOS_CURRENCY_URL="http://127.0.0.1:$PORT" \
-  -DPOS_UPDATER_PUBLIC_KEY="$(cat tests/support/fixtures/updater_test_key.pub)" -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON \
-  -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
+scripts/configure_run.sh "$BUILD" "$PORT"
 cmake --build "$BUILD" -j"$(nproc)"
 
 mkdir -p .data
