@@ -9,6 +9,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(Product)
+
 namespace {
 
 const QString sampleReply = uR"({"success":true,"message":"ok","products":[{
@@ -506,8 +508,6 @@ private slots:
         QCOMPARE(dumped(product.updateJson()), json);
     }
 };
-
-Q_DECLARE_METATYPE(Product)
 
 QTEST_GUILESS_MAIN(TestProductsModel)
 #include "test_products_model.moc"

@@ -6,6 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(Json)
+
 namespace {
 
 Json tx(const char *type, double price, double cash, double bank, const char *clientId = "42", int id = 1)
@@ -205,8 +207,6 @@ private slots:
         QCOMPARE(mine.at(1).transactionId, 3);
     }
 };
-
-Q_DECLARE_METATYPE(Json)
 
 QTEST_GUILESS_MAIN(TestClientsModel)
 #include "test_clients_model.moc"

@@ -10,6 +10,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(Transactions)
+
 namespace {
 
 // A list reply with one complete transaction of one line.
@@ -468,8 +470,6 @@ private slots:
         QCOMPARE(operationTypeText(OperationType::inventoryReturn), u"inventory_return"_s);
     }
 };
-
-Q_DECLARE_METATYPE(Transactions)
 
 QTEST_GUILESS_MAIN(TestTransactionsModel)
 #include "test_transactions_model.moc"
