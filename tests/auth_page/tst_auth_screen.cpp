@@ -148,7 +148,7 @@ private slots:
         submitAndWait();
         submitAndWait();
         QTRY_COMPARE(MessageBar::queuedInWindow(page), (QStringList {u"-مرفوض"_s, u"-مرفوض"_s}));
-        QCOMPARE(page->window()->findChildren<QWidget *>(u"message_bar"_s).size(), 1);
+        QCOMPARE(page->window()->findChildren<MessageBar *>().size(), 1);
         // The mode and the typed texts stay.
         QCOMPARE(field(page, email)->text(), u"a@shop.test"_s);
         QVERIFY(button(page, u"toSignUp"_s)->isVisible());
@@ -279,7 +279,7 @@ private slots:
         bench->backend.setDefaultReply(ScriptedReply::json(R"({"success":false,"message":"<b>x</b>"})"));
         submitAndWait();
         QTRY_COMPARE(MessageBar::queuedInWindow(page), QStringList {u"-<b>x</b>"_s});
-        const auto labels = page->window()->findChild<QWidget *>(u"message_bar"_s)->findChildren<QLabel *>();
+        const auto labels = page->window()->findChild<MessageBar *>()->findChildren<QLabel *>();
         bool plain = false;
         for (QLabel *l : labels)
             plain = plain || (l->text() == u"<b>x</b>"_s && l->textFormat() == Qt::PlainText);
