@@ -2,16 +2,17 @@
 # Runs the application, built as run.sh builds it, under Xvfb against the stand-in backend and uses
 # it as a person would, with xdotool: signs a new owner up, signs out and in again, signs in to the
 # demo shop, sells at the till with a printed receipt (the print dialog writes it to a PDF file),
-# then opens the maintenance and the update dialogs. Screenshots of every step in both themes go to
-# OUT_DIR, with the receipt as PDF and PNG.
-# Usage: scripts/app_screenshots.sh [OUT_DIR]   (default docs/screenshots/app)
+# then opens the maintenance and the update dialogs. Screenshots of the window at every step, in both
+# themes, go to OUT_DIR with the receipt as PDF and PNG; small copies of a few of them are the
+# README's pictures in docs/screenshots (rerun the script rather than editing them).
+# Usage: scripts/app_screenshots.sh [OUT_DIR]   (default build-shots/shots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 . scripts/env.sh
 
-OUT=$(realpath -m "${1:-docs/screenshots/app}")
 BUILD=build-shots
+OUT=$(realpath -m "${1:-$BUILD/shots}")
 PORT=${POS_SHOTS_PORT:-8799}
 scripts/configure_run.sh "$BUILD" "$PORT"
 cmake --build "$BUILD" -j"$(nproc)" --target sorvanta_desktop pos_backend pos_store_token pos_grab_screen >/dev/null
@@ -66,8 +67,8 @@ start_app() {
   eval "$(xdotool getwindowgeometry --shell "$WIN")" # X, Y: the window's top left on the screen
   sleep 1.5
 }
-shoot() { # name
-  "$BUILD/tools/pos_grab_screen" "$OUT/$1.png"
+shoot() { # name: the window, with any dialog over it
+  "$BUILD/tools/pos_grab_screen" "$OUT/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
   echo "$OUT/$1.png"
 }
 # Clicks and typing at points of the 1280 x 760 window, from its top left corner.
@@ -186,3 +187,10 @@ shoot update-light
 click 532 462 0.3
 shoot update-download-light
 INNER
+
+# The README's pictures.
+for name in sign-in-dark sign-up-light till-sale-dark update-light; do
+  "$BUILD/tools/pos_grab_screen" --scale "$OUT/$name.png" "docs/screenshots/app_${name//-/_}.png" 960
+done
+"$BUILD/tools/pos_grab_screen" --scale "$OUT/receipt.png" docs/screenshots/app_receipt.png 300
+ls -l docs/screenshots/app_*
