@@ -4,6 +4,7 @@
 #include "screens/auth/auth_screen.h"
 #include "screens/cashier.h"
 #include "screens/placeholder_pages.h"
+#include "screens/products.h"
 #include "view/auth/splash_screen.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,7 +17,7 @@ QWidget *createPage(AppScreen screen, QWidget *parent)
     case AppScreen::transactions:
         return new TransactionsScreen2(parent);
     case AppScreen::products:
-        return new PlaceholderPage(u"المنتجات"_s, parent);
+        return new ProductsScreen2(parent);
     case AppScreen::clients:
         return new ClientsScreen2(parent);
     case AppScreen::employees:

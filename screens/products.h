@@ -1,0 +1,161 @@
+#pragma once
+
+#include "models/products_model.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class ProductsCubit;
+class ProductsTable;
+class ProgressArc;
+class QAction;
+class QFrame;
+class QGraphicsOpacityEffect;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPropertyAnimation;
+class QPushButton;
+class QScrollArea;
+class QVariantAnimation;
+
+// The products page: top bar with the actions, five summary cards over the whole catalogue, the
+// search, sort and category chips, the table, and the side panel of the product shown. It
+// provides a holder of its own and starts its catalogue fetch when built.
+class ProductsScreen2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProductsScreen2(QWidget *parent);
+    ~ProductsScreen2() override;
+
+    // The sort keys in the menu's order: "newest", "oldest", "most_sold", "least_sold",
+    // "most_stock", "least_stock", "high_price", "low_price", "most_profit".
+    static QStringList sortKeys();
+    // Sorts the records by the key's order (not stable).
+    static void sortProducts(QList<const Product *> &products, const QString &key);
+
+    ProductsCubit *cubit() const { return m_cubit; }
+    // The records the table shows, in its order.
+    const QList<const Product *> &visible() const { return m_visible; }
+    // The record the side panel shows, or null.
+    const Product *selected() const { return m_selected; }
+    QString sortKey() const { return m_sortBy; }
+    QString category() const { return m_category; }
+
+    // For tests.
+    QLineEdit *searchEdit() const { return m_search; }
+    QAction *clearSearchAction() const { return m_clearSearch; }
+    QPushButton *sortButton() const { return m_sort; }
+    QMenu *sortMenu() const { return m_sortMenu; }
+    QPushButton *selectAllButton() const { return m_selectAll; }
+    QList<QPushButton *> categoryChips() const { return m_chips; }
+    ProductsTable *table() const { return m_table; }
+    QWidget *panel() const { return m_panel; }
+    QWidget *panelRegion() const { return m_panelRegion; }
+    QPushButton *refreshButton() const { return m_refresh; }
+    // Null for a user without "products_add".
+    QPushButton *exportButton() const { return m_export; }
+    QPushButton *importButton() const { return m_import; }
+    QPushButton *addButton() const { return m_add; }
+    // Null for a user without "products_edit".
+    QPushButton *bulkDeleteButton() const { return m_bulkDelete; }
+    QLabel *selectionBadge() const { return m_badge; }
+    QWidget *spinner() const;
+    // The value label of summary card i (0 to 4), and its subtitle.
+    QLabel *cardValue(int i) const;
+    QLabel *cardSubtitle(int i) const;
+
+    // The row taps of the table.
+    void toggleShown(const Product &product);
+    void setShown(const Product *product);
+    void setSortKey(const QString &key);
+    void setCategory(const QString &title);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct DashCard
+    {
+        QFrame *frame;
+        QLabel *icon;
+        QLabel *title;
+        QLabel *value;
+        QLabel *subtitle;
+        QString iconName;
+    };
+
+    QWidget *buildTopBar();
+    QWidget *buildDashCards();
+    QWidget *buildToolbar();
+    QPushButton *actionButton(const QString &name, const QString &label, const QString &icon);
+    void applyTheme();
+    void onState();
+    void render();
+    void renderTopBar(bool loading);
+    void renderCards();
+    void renderToolbar();
+    void renderChips();
+    void buildList();
+    const QList<const Product *> &sortedCatalogue(const QList<Product> &all);
+    void showPanel();
+    void openEdit(const Product &product);
+    void openDelete(const Product &product);
+
+    ProductsCubit *m_cubit;
+    QWidget *m_body;
+    QGraphicsOpacityEffect *m_fade;
+    QPropertyAnimation *m_fadeIn;
+
+    QFrame *m_topBar;
+    QLabel *m_tile;
+    QLabel *m_title;
+    QLabel *m_badge;
+    QPushButton *m_bulkDelete = nullptr;
+    ProgressArc *m_spinner;
+    QPushButton *m_refresh;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_import = nullptr;
+    QPushButton *m_add = nullptr;
+    QList<QPair<QPushButton *, QColor>> m_actions;
+
+    QList<DashCard> m_cards;
+
+    QFrame *m_searchBox;
+    QLineEdit *m_search;
+    QAction *m_searchIcon;
+    QAction *m_clearSearch;
+    QPushButton *m_sort;
+    QMenu *m_sortMenu;
+    QPushButton *m_selectAll;
+    QScrollArea *m_chipsScroll;
+    QHBoxLayout *m_chipsRow;
+    QList<QPushButton *> m_chips;
+    QStringList m_chipTitles;
+    QList<QPointer<QVariantAnimation>> m_chipAnimations;
+
+    ProductsTable *m_table;
+    QWidget *m_panelRegion;
+    QVariantAnimation *m_panelWidth;
+    QPointer<QWidget> m_panel;
+
+    // Page state: the product shown, the sort key, the category filter.
+    const Product *m_selected = nullptr;
+    QList<Product> m_selectedPin; // the list that holds m_selected
+    QString m_sortBy;
+    QString m_category;
+
+    // The visible list, and the catalogue list its records live in.
+    QList<const Product *> m_visible;
+    QList<Product> m_visiblePin;
+    // The catalogue in the order of a sort key, kept until the catalogue or the key changes.
+    QList<Product> m_sortedPin;
+    QString m_sortedKey;
+    QList<const Product *> m_sorted;
+};

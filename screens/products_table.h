@@ -1,0 +1,172 @@
+#pragma once
+
+#include "models/products_model.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFrame>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+class ProductsCubit;
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+
+// The rows the products table shows: the page's visible list, by record.
+class ProductsTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { check, code, product, category, price, cost, stock, sold, revenue, profit, actions, columnCount_ };
+
+    ProductsTableModel(ProductsCubit *cubit, QObject *parent);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void setRows(QList<const Product *> rows);
+    const QList<const Product *> &rows() const { return m_rows; }
+    const Product *at(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr; }
+    ProductsCubit *cubit() const { return m_cubit; }
+
+    // The texts of the cells, as drawn.
+    static QString cellText(const Product &product, int column);
+
+private:
+    ProductsCubit *m_cubit;
+    QList<const Product *> m_rows;
+};
+
+// What a row looks like and what its parts do; the page fills it in.
+struct ProductRowHooks
+{
+    std::function<const Product *()> shown;
+    std::function<bool()> mayEdit;
+    std::function<void(const Product &)> tap;
+    std::function<void(const Product &)> check;
+    std::function<void(const Product &)> edit;
+    std::function<void(const Product &)> remove;
+};
+
+// Draws one product row: check box, code badge, name, category, prices, stock badge, sales,
+// revenue, profit and the edit and delete icons; runs the row's taps.
+class ProductRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 50;
+
+    ProductRowDelegate(ProductsTableModel *model, ProductRowHooks hooks, QTableView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // Stock 0 (or missing) red, 10 or more green, anything else amber.
+    static QColor stockColor(std::optional<qint64> stock);
+    // The row's background, by the first that applies: shown, checked, hovered, odd; none otherwise.
+    QColor rowBackground(int row) const;
+    // Where the icons of an actions cell lie (null rects when not shown).
+    QRect editRect(const QRect &cell) const;
+    QRect deleteRect(const QRect &cell) const;
+    static QRect checkRect(const QRect &cell);
+
+    int hoveredRow() const { return m_hovered; }
+    void setHoveredRow(int row);
+
+private:
+    ProductsTableModel *m_model;
+    ProductRowHooks m_hooks;
+    QTableView *m_view;
+    int m_hovered = -1;
+};
+
+// The table card: header line with the select-all box and column titles, the rows (or a spinner,
+// or the empty state) and the footer with the counts.
+class ProductsTable : public QFrame
+{
+    Q_OBJECT
+public:
+    ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidget *parent);
+
+    // Redraws with the visible list; category is the page's filter ("الكل" for none).
+    void render(QList<const Product *> rows, bool loading, const QString &category);
+    void applyTheme();
+
+    QTableView *view() const { return m_view; }
+    ProductsTableModel *model() const { return m_model; }
+    ProductRowDelegate *delegate() const { return m_delegate; }
+    QToolButton *headerCheck() const { return m_headerCheck; }
+    // The header box is ticked: something is checked and as many products as there are rows.
+    bool headerTicked() const { return m_headerTicked; }
+    // 0 rows, 1 spinner, 2 empty state.
+    int bodyPage() const;
+    QLabel *countLabel() const { return m_count; }
+    QLabel *categoryLabel() const { return m_categoryChip; }
+    QLabel *checkedLabel() const { return m_checked; }
+    // Where row's cell in column lies in the view's viewport.
+    QRect cellRect(int row, int column) const;
+
+signals:
+    void checkAllRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sizeColumns();
+    void renderHeaderCheck();
+
+    ProductsCubit *m_cubit;
+    ProductsTableModel *m_model;
+    ProductRowDelegate *m_delegate;
+    QWidget *m_header;
+    QToolButton *m_headerCheck;
+    bool m_headerTicked = false;
+    QList<QLabel *> m_headerLabels;
+    QStackedWidget *m_stack;
+    QTableView *m_view;
+    QWidget *m_spinner;
+    QWidget *m_empty;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyHint;
+    QWidget *m_footer;
+    QLabel *m_count;
+    QLabel *m_categoryChip;
+    QLabel *m_checked;
+};
+
+// A small turning arc, for the page's loading marks.
+class ProgressArc : public QWidget
+{
+    Q_OBJECT
+public:
+    ProgressArc(int side, qreal stroke, QColor colour, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    qreal m_stroke;
+    QColor m_colour;
+    int m_angle = 0;
+    int m_timer = 0;
+};
+
+// The two deletion confirmations. Each opens an in-window dialog and returns at once; "حذف"
+// empties the checks where needed and starts the holder's deletion, then runs done.
+void confirmDelete(QWidget *context, ProductsCubit *cubit, const Product &product, std::function<void()> done);
+void confirmBulkDelete(QWidget *context, ProductsCubit *cubit, std::function<void()> done);

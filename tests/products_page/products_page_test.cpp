@@ -1,0 +1,424 @@
+#include "blocs/products_bloc/products_cubit.h"
+#include "components/general/app_dialog.h"
+#include "screens/products.h"
+#include "screens/products_table.h"
+#include "services/apis/request_frame.h"
+#include "src/app_colors.h"
+#include "src/app_globals.h"
+#include "tests/support/page_harness.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Product product(qint64 id, const QString &name, const QString &category, double price, std::optional<qint64> quota,
+                qint64 sales, const QString &date)
+{
+    Product p;
+    p.productId = id;
+    p.productName = name;
+    p.productCode = u"C-%1"_s.arg(id);
+    p.productCategory = category;
+    p.productPrice = price;
+    p.productCost = price * 0.5;
+    p.productQuota = quota;
+    p.productSales = sales;
+    p.productRevenue = sales * price;
+    p.productProfit = sales * price * 0.5;
+    p.productDateCreated = date;
+    return p;
+}
+
+void setCatalogue()
+{
+    ProductsModel model;
+    model.products = QList<Product>{
+        product(1, u"شاي العروسة"_s, u"مشروبات"_s, 15, 40, 3, u"2025-03-01\n10:00"_s),
+        product(2, u"قهوة تركي"_s, u"مشروبات"_s, 60.5, 9, 0, u"2025-05-02\n09:00"_s),
+        product(3, u"Blue Pen"_s, u"أدوات"_s, 4.25, 0, 0, u"2025-01-15\n12:00"_s),
+        product(4, u"صابون"_s, u"منظفات"_s, 12, std::nullopt, 7, u"2025-04-20\n08:30"_s),
+        product(5, u"كوب شاي"_s, u"أدوات"_s, 30, 120, 0, u"2025-02-11\n18:45"_s),
+    };
+    for (const QString &t : {u"مشروبات"_s, u"أدوات"_s, u"منظفات"_s}) {
+        CategoryModel c;
+        c.categoryTitle = t;
+        c.categoryType = u"products"_s;
+        model.categories.append(c);
+    }
+    CategoryModel other;
+    other.categoryTitle = u"مصروفات"_s;
+    other.categoryType = u"expenses"_s;
+    model.categories.append(other);
+    AppGlobals::productsModel = model;
+}
+
+void signIn(const QString &type, const QStringList &keys)
+{
+    Users u;
+    u.userId = 3;
+    u.userName = u"سارة"_s;
+    u.userType = type;
+    u.userPermissions = keys;
+    AppGlobals::currentUser = u;
+}
+
+QList<qint64> ids(const QList<const Product *> &rows)
+{
+    QList<qint64> out;
+    for (const Product *p : rows)
+        out.append(p->productId.value_or(-1));
+    return out;
+}
+
+void clickCell(ProductsScreen2 *page, int row, int column, QPoint offset = {})
+{
+    QTableView *view = page->table()->view();
+    const QRect cell = page->table()->cellRect(row, column);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center() + offset);
+    QTest::qWait(5);
+}
+
+QStringList toasts(QWidget *window)
+{
+    QStringList out;
+    for (QWidget *w : window->findChildren<QWidget *>(u"toast"_s))
+        out.append(w->accessibleName());
+    return out;
+}
+
+AppDialog *openDialog(QWidget *window)
+{
+    for (AppDialog *d : window->findChildren<AppDialog *>(u"deleteDialog"_s))
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+} // namespace
+
+class ProductsPageTest : public QObject
+{
+    Q_OBJECT
+
+    ProductsScreen2 *open(PageHarness &harness)
+    {
+        auto *page = new ProductsScreen2(harness.host());
+        harness.show(page);
+        // The page's own fetch fails against the closed port and keeps the catalogue.
+        if (!QTest::qWaitFor([&harness] { return toasts(&harness).contains(u"تحقق من الإنترنت"_s); }, 10000))
+            qWarning("the page's fetch did not fail as expected");
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Requests go nowhere: a closed local port.
+        RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:9"_s));
+        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+    }
+
+    void init()
+    {
+        setCatalogue();
+        signIn(u"owner"_s, {});
+        AppGlobals::currentVendor.reset();
+        AppGlobals::selectedCategory.clear();
+    }
+
+    void cardsCountTheWholeCatalogue()
+    {
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        QCOMPARE(page->cardValue(0)->text(), u"5"_s);
+        // 3 x 15 + 7 x 12 = 129; profit the half, rounded: 64.5 -> 65.
+        QCOMPARE(page->cardValue(1)->text(), u"129 ج.م"_s);
+        QCOMPARE(page->cardValue(2)->text(), u"65 ج.م"_s);
+        QCOMPARE(page->cardValue(3)->text(), u"169"_s);
+        QCOMPARE(page->cardSubtitle(3)->text(), u"وحدة · مباع: 10"_s);
+        // Stock 9, 0 and none are low.
+        QCOMPARE(page->cardValue(4)->text(), u"3"_s);
+        // The cards ignore the search, the filter and the checks.
+        page->searchEdit()->setText(u"شاي"_s);
+        page->setCategory(u"أدوات"_s);
+        page->selectAllButton()->click();
+        QCOMPARE(page->cardValue(0)->text(), u"5"_s);
+        QCOMPARE(page->cardValue(4)->text(), u"3"_s);
+    }
+
+    void emptyCatalogueShowsZeroes()
+    {
+        AppGlobals::productsModel.reset();
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(page->cardValue(i)->text().startsWith(u'0'), qPrintable(page->cardValue(i)->text()));
+        QVERIFY(page->cardValue(4)->styleSheet().contains(GlobalColors::css(GlobalColors::success)));
+        QCOMPARE(page->table()->bodyPage(), 2);
+    }
+
+    void search()
+    {
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        QVERIFY(!page->clearSearchAction()->isVisible());
+        // By name, in date order; "شاي" is in two names. Capitals find small letters.
+        page->searchEdit()->insert(u"شاي"_s);
+        QCOMPARE(ids(page->visible()), (QList<qint64>{1, 5}));
+        QVERIFY(page->clearSearchAction()->isVisible());
+        page->searchEdit()->setText(u"BLUE"_s);
+        QCOMPARE(ids(page->visible()), (QList<qint64>{3}));
+        // By category title; the code is not searched.
+        page->searchEdit()->setText(u"منظف"_s);
+        QCOMPARE(ids(page->visible()), (QList<qint64>{4}));
+        page->searchEdit()->setText(u"C-2"_s);
+        QVERIFY(page->visible().isEmpty());
+        // Blanks only: an empty table.
+        page->searchEdit()->setText(u"   "_s);
+        QVERIFY(page->visible().isEmpty());
+        QCOMPARE(page->table()->bodyPage(), 2);
+        page->clearSearchAction()->trigger();
+        QCOMPARE(page->searchEdit()->text(), QString());
+        QCOMPARE(page->visible().size(), 5);
+        QCOMPARE(page->table()->bodyPage(), 0);
+        QCOMPARE(page->table()->countLabel()->text(), u"5 منتج"_s);
+    }
+
+    void sort_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<qint64>>("order");
+        QTest::newRow("newest") << u"newest"_s << QList<qint64>{2, 4, 1, 5, 3};
+        QTest::newRow("oldest") << u"oldest"_s << QList<qint64>{3, 5, 1, 4, 2};
+        QTest::newRow("most_sold") << u"most_sold"_s << QList<qint64>{4, 1};
+        QTest::newRow("most_stock") << u"most_stock"_s << QList<qint64>{5, 1, 2};
+        QTest::newRow("least_stock") << u"least_stock"_s << QList<qint64>{3, 4, 2, 1, 5};
+        QTest::newRow("high_price") << u"high_price"_s << QList<qint64>{2, 5, 1, 4, 3};
+        QTest::newRow("low_price") << u"low_price"_s << QList<qint64>{3, 4, 1, 5, 2};
+        QTest::newRow("most_profit") << u"most_profit"_s << QList<qint64>{4, 1};
+    }
+
+    // Through the menu; ties may come in any order, so only the leading rows are compared.
+    void sort()
+    {
+        QFETCH(QString, key);
+        QFETCH(QList<qint64>, order);
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        const QList<Product> before = *AppGlobals::productsModel->products;
+        const QList<QAction *> entries = page->sortMenu()->actions();
+        QCOMPARE(entries.size(), 9);
+        QAction *entry = nullptr;
+        for (QAction *a : entries)
+            if (a->data().toString() == key)
+                entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        QCOMPARE(page->sortKey(), key);
+        QCOMPARE(page->sortButton()->text(), entry->text());
+        QCOMPARE(ids(page->visible()).mid(0, order.size()), order);
+        // The catalogue's own order never changes; back to the newest first.
+        QCOMPARE(ids([&] {
+                     QList<const Product *> l;
+                     for (const Product &p : *AppGlobals::productsModel->products)
+                         l.append(&p);
+                     return l;
+                 }()),
+                 (QList<qint64>{1, 2, 3, 4, 5}));
+        page->setSortKey(u"newest"_s);
+        QCOMPARE(ids(page->visible()), (QList<qint64>{2, 4, 1, 5, 3}));
+    }
+
+    void categoryChips()
+    {
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        QStringList titles;
+        for (QPushButton *chip : page->categoryChips())
+            titles.append(chip->text());
+        // "All", then the "products" categories only, in catalogue order.
+        QCOMPARE(titles, (QStringList{u"الكل"_s, u"مشروبات"_s, u"أدوات"_s, u"منظفات"_s}));
+        page->categoryChips().at(2)->click();
+        QCOMPARE(page->category(), u"أدوات"_s);
+        QCOMPARE(ids(page->visible()), (QList<qint64>{5, 3}));
+        QVERIFY(page->table()->categoryLabel()->isVisible());
+        QCOMPARE(page->table()->categoryLabel()->text(), u"أدوات"_s);
+        // With a search as well.
+        page->searchEdit()->setText(u"شاي"_s);
+        QCOMPARE(ids(page->visible()), (QList<qint64>{5}));
+        page->searchEdit()->clear();
+
+        // The filter survives a new catalogue; without its category the table is empty.
+        ProductsModel next = *AppGlobals::productsModel;
+        next.products->removeIf([](const Product &p) { return p.productCategory == u"أدوات"_s; });
+        next.categories.removeAt(1);
+        AppGlobals::productsModel = next;
+        page->cubit()->getMatch();
+        QCOMPARE(page->category(), u"أدوات"_s);
+        QVERIFY(page->visible().isEmpty());
+        QCOMPARE(page->table()->bodyPage(), 2);
+        QCOMPARE(page->categoryChips().size(), 3);
+        page->categoryChips().at(0)->click();
+        QCOMPARE(page->visible().size(), 3);
+        QVERIFY(!page->table()->categoryLabel()->isVisible());
+    }
+
+    void checks()
+    {
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        // Newest first: row 0 is product 2.
+        clickCell(page, 0, ProductsTableModel::check);
+        QCOMPARE(ids(page->cubit()->selectedProducts()), (QList<qint64>{2}));
+        QVERIFY(page->selectionBadge()->isVisible());
+        QVERIFY(page->selectionBadge()->text().endsWith(u"1 محدد"_s));
+        QCOMPARE(page->table()->checkedLabel()->text(), u"1 محدد"_s);
+        QVERIFY(!page->table()->headerTicked());
+        QVERIFY(!page->panel()); // a check is not a row tap
+        clickCell(page, 0, ProductsTableModel::check);
+        QVERIFY(page->cubit()->selectedProducts().isEmpty());
+        QVERIFY(!page->selectionBadge()->isVisible());
+
+        // "Select all" under a filter checks the whole catalogue; the header box stays empty.
+        page->setCategory(u"مشروبات"_s);
+        page->selectAllButton()->click();
+        QCOMPARE(page->cubit()->selectedProducts().size(), 5);
+        QCOMPARE(page->table()->checkedLabel()->text(), u"5 محدد"_s);
+        QVERIFY(!page->table()->headerTicked());
+        page->setCategory(u"الكل"_s);
+        QVERIFY(page->table()->headerTicked());
+        // The header box with anything checked unchecks all.
+        page->table()->headerCheck()->click();
+        QVERIFY(page->cubit()->selectedProducts().isEmpty());
+        QVERIFY(!page->table()->headerTicked());
+    }
+
+    void rowTapOpensAndClosesThePanel()
+    {
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        clickCell(page, 1, ProductsTableModel::product);
+        QCOMPARE(page->selected(), page->visible().at(1));
+        QVERIFY(page->panel());
+        QTRY_COMPARE(page->panelRegion()->width(), 370);
+        // Another row switches, the same row closes.
+        clickCell(page, 2, ProductsTableModel::category);
+        QCOMPARE(page->selected(), page->visible().at(2));
+        clickCell(page, 2, ProductsTableModel::price);
+        QVERIFY(!page->selected());
+        QTRY_COMPARE(page->panelRegion()->width(), 0);
+        QTRY_VERIFY(!page->panel());
+    }
+
+    void deletion()
+    {
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        const QTableView *view = page->table()->view();
+        Q_UNUSED(view);
+        // Row 1 is product 4, sold 7 times: a warning and no delete button.
+        const QRect actions = page->table()->cellRect(1, ProductsTableModel::actions);
+        const QRect remove = page->table()->delegate()->deleteRect(actions);
+        QVERIFY(!remove.isNull());
+        QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {}, remove.center());
+        AppDialog *dialog = openDialog(&harness);
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QLabel *>(u"deleteText"_s)->text().contains(u"⚠️ هذا المنتج له مبيعات ولا يمكن حذفه."_s));
+        QVERIFY(!dialog->findChild<QPushButton *>(u"confirmDelete"_s));
+        dialog->findChild<QPushButton *>(u"cancelButton"_s)->click();
+        QTRY_VERIFY(!openDialog(&harness));
+
+        // Row 0 is product 2, never sold, while two others are checked: only it is sent, the
+        // checks go, the panel closes. The request fails against the closed port.
+        clickCell(page, 0, ProductsTableModel::code);
+        QVERIFY(page->selected());
+        clickCell(page, 2, ProductsTableModel::check);
+        clickCell(page, 3, ProductsTableModel::check);
+        QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {},
+                          page->table()->delegate()->deleteRect(page->table()->cellRect(0, ProductsTableModel::actions)).center());
+        dialog = openDialog(&harness);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>(u"deleteText"_s)->text(), u"هل أنت متأكد من حذف \"قهوة تركي\"؟"_s);
+        dialog->findChild<QPushButton *>(u"confirmDelete"_s)->click();
+        QVERIFY(page->cubit()->selectedProducts().isEmpty());
+        QVERIFY(!page->selected());
+        QVERIFY(page->cubit()->is<ProductsLoading>());
+        QVERIFY(page->spinner()->isVisible());
+        QTRY_VERIFY(toasts(&harness).contains(u"خطأ"_s));
+        QTRY_VERIFY(page->cubit()->is<ProductsLoaded>());
+        QVERIFY(!page->spinner()->isVisible());
+        QCOMPARE(AppGlobals::productsModel->products->size(), 5);
+    }
+
+    void bulkDeletionWithASoldProductIsRefusedWhole()
+    {
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        QVERIFY(!page->bulkDeleteButton()->isVisible());
+        for (int row : {0, 1, 2})
+            clickCell(page, row, ProductsTableModel::check);
+        QVERIFY(page->bulkDeleteButton()->isVisible());
+        page->bulkDeleteButton()->click();
+        AppDialog *dialog = openDialog(&harness);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>(u"deleteText"_s)->text(),
+                 u"سيتم حذف 3 منتج.\nالمنتجات التي لها مبيعات لن تُحذف."_s);
+        dialog->findChild<QPushButton *>(u"confirmDelete"_s)->click();
+        QTRY_VERIFY(toasts(&harness).contains(u"لا يمكن مسح بعض المنتجات مباعة"_s));
+        QCOMPARE(page->cubit()->selectedProducts().size(), 3);
+        QCOMPARE(page->table()->checkedLabel()->text(), u"3 محدد"_s);
+    }
+
+    void permissionGates_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("adds");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("owner") << u"owner"_s << QStringList{} << true << true;
+        QTest::newRow("viewer") << u"employee"_s << QStringList{u"products"_s} << false << false;
+        QTest::newRow("adder") << u"employee"_s << QStringList{u"products"_s, u"products_add"_s} << true << false;
+        QTest::newRow("editor") << u"employee"_s << QStringList{u"products"_s, u"products_edit"_s} << false << true;
+        // The admin type is not the owner: only its keys count.
+        QTest::newRow("admin") << u"admin"_s << QStringList{u"products"_s} << false << false;
+    }
+
+    void permissionGates()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, adds);
+        QFETCH(bool, edits);
+        signIn(type, keys);
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        QVERIFY(page->refreshButton());
+        QCOMPARE(bool(page->addButton()), adds);
+        QCOMPARE(bool(page->importButton()), adds);
+        QCOMPARE(bool(page->exportButton()), adds);
+        QCOMPARE(bool(page->bulkDeleteButton()), edits);
+        const QRect actions = page->table()->cellRect(0, ProductsTableModel::actions);
+        QCOMPARE(!page->table()->delegate()->editRect(actions).isNull(), edits);
+        QCOMPARE(!page->table()->delegate()->deleteRect(actions).isNull(), edits);
+        // Without the key a tap where the icon would be opens the panel, not a confirmation.
+        QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {},
+                          QPoint(actions.center().x() - 16, actions.center().y()));
+        QCOMPARE(bool(openDialog(&harness)), edits);
+        QCOMPARE(bool(page->selected()), !edits);
+        // Checks are for everyone (the export uses them).
+        page->selectAllButton()->click();
+        QCOMPARE(page->cubit()->selectedProducts().size(), 5);
+    }
+};
+
+QTEST_MAIN(ProductsPageTest)
+#include "products_page_test.moc"
