@@ -12,6 +12,10 @@
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -144,6 +148,7 @@ double longestStall(const std::function<QCoro::Task<>()> &work)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
 
@@ -169,7 +174,7 @@ int main(int argc, char *argv[])
     });
     const double nlohmannPlain = timeRuns(3, [&] {
         const nlohmann::json tree = nlohmann::json::parse(reply.constData(), reply.constData() + reply.size());
-        read += tree.size();
+        static_cast<void>(tree.size());
     });
     std::printf("simdjson parse and walk: %.1f ms with a warm parser, %.1f ms with a new one\n", simdWarm, simdCold);
     std::printf("bytes to records (%zu products) with search keys: %.1f ms (%.2fx simdjson warm, %.2fx new); "
@@ -178,25 +183,58 @@ int main(int argc, char *argv[])
     std::printf("for scale: nlohmann ordered_json parse + records %.1f ms, plain json parse %.1f ms\n",
                 nlohmannOrdered, nlohmannPlain);
 
-    // The holder's fetch from a local server: the user-interface thread's longest stall, and the
-    // time from the request to the records in the holder.
-    FakeBackend server;
-    server.setDefaultReply(ScriptedReply::json(reply));
-    RequestFrame::setBaseUrlForTesting(server.url());
+    // The holder's fetch from a local server on a thread of its own: the user-interface thread's
+    // longest stall, and the time from the reply's last byte to the records in the holder (the
+    // fetch less a plain GET of the same reply over the same connection).
+    QThread serverThread;
+    QObject serverSide;
+    serverSide.moveToThread(&serverThread);
+    serverThread.start();
+    FakeBackend *server = nullptr;
+    QMetaObject::invokeMethod(
+        &serverSide,
+        [&] {
+            server = new FakeBackend;
+            server->setDefaultReply(ScriptedReply::json(reply));
+        },
+        Qt::BlockingQueuedConnection);
+    const QUrl base = server->url();
+    RequestFrame::setBaseUrlForTesting(base);
     RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
     {
         ProductsCubit cubit;
         waitTask(cubit.fetchProducts(), std::chrono::minutes(2)); // warm the connection
-        std::vector<double> stalls, totals;
+        QNetworkAccessManager plain;
+        const QUrl address = RequestFrame::address(EndpointId::ShowProducts);
+        std::vector<double> stalls, totals, transfers, plainStalls;
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer total;
             total.start();
+            plainStalls.push_back(longestStall([&]() -> QCoro::Task<> {
+                QNetworkReply *r = plain.get(QNetworkRequest(address));
+                co_await r;
+                r->readAll();
+                r->deleteLater();
+            }));
+            transfers.push_back(double(total.nsecsElapsed()) / 1e6);
+            total.restart();
             stalls.push_back(longestStall([&] { return cubit.fetchProducts(); }));
             totals.push_back(double(total.nsecsElapsed()) / 1e6);
         }
-        std::printf("holder fetch over loopback: median %.1f ms request to records; longest UI stall %.1f ms "
-                    "(median of runs %.1f ms)\n",
-                    median(totals), *std::max_element(stalls.begin(), stalls.end()), median(stalls));
+        const bool filled = AppGlobals::productsModel && AppGlobals::productsModel->products
+            && AppGlobals::productsModel->products->size() == count;
+        std::printf("holder fetch over loopback (%s): median %.1f ms request to records, a plain GET of the same "
+                    "reply %.1f ms: %.1f ms from the last byte to the records in the holder\n",
+                    filled ? "catalogue filled" : "CATALOGUE NOT FILLED", median(totals), median(transfers),
+                    median(totals) - median(transfers));
+        std::printf("longest user-interface stall during a fetch: %.1f ms (median of runs %.1f ms); during the "
+                    "plain GET alone %.1f ms\n",
+                    *std::max_element(stalls.begin(), stalls.end()), median(stalls),
+                    *std::max_element(plainStalls.begin(), plainStalls.end()));
     }
+    QMetaObject::invokeMethod(
+        &serverSide, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
     return 0;
 }

@@ -6,9 +6,15 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace JsonRules;
@@ -342,9 +348,67 @@ Product product(const Element &json, Interned &interned)
     p.productRevenue = requiredReal(f[8]);
     p.productProfit = requiredReal(f[9]);
     p.productDateCreated = twoLineDate(f[10]);
-    p.productDateModified = twoLineDate(f[11]);
+    // Most products were never changed: both dates are one text.
+    if (f[10] && f[11] && f[10]->type() == Type::STRING && f[11]->type() == Type::STRING
+        && f[10]->get_string().value_unsafe() == f[11]->get_string().value_unsafe())
+        p.productDateModified = p.productDateCreated;
+    else
+        p.productDateModified = twoLineDate(f[11]);
     p.history = list<ProductHistroyModel>(f[12], [&](const Element &e) { return historyLine(e, interned); });
     return p;
+}
+
+// Runs work(begin, end) over [0, count) in a few slices on threads of their own when the count is
+// large, the first slice on the calling thread; rethrows the first failure of any slice.
+template<class Work>
+void inSlices(qsizetype count, Work work)
+{
+    constexpr qsizetype sliceMinimum = 10000;
+    const qsizetype threads = std::clamp<qsizetype>(std::thread::hardware_concurrency() / 2, 1, 4);
+    const qsizetype slices = std::clamp<qsizetype>(count / sliceMinimum, 1, threads);
+    if (slices == 1) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(slices));
+    std::vector<std::thread> helpers;
+    const auto run = [&](qsizetype slice) {
+        try {
+            work(count * slice / slices, count * (slice + 1) / slices);
+        } catch (...) {
+            failures[size_t(slice)] = std::current_exception();
+        }
+    };
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        helpers.emplace_back(run, slice);
+    run(0);
+    for (std::thread &t : helpers)
+        t.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+// The catalogue's products; a large list is read in slices at once (the parsed reply is only read).
+std::optional<QList<Product>> products(const Element *v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::ARRAY)
+        unsupported();
+    const simdjson::dom::array array = v->get_array().value_unsafe();
+    std::vector<Element> elements;
+    elements.reserve(array.size());
+    for (const Element element : array)
+        elements.push_back(element);
+    QList<Product> records(qsizetype(elements.size()));
+    Product *out = records.data();
+    inSlices(records.size(), [&](qsizetype begin, qsizetype end) {
+        Interned interned;
+        for (qsizetype i = begin; i < end; ++i)
+            out[i] = product(elements[size_t(i)], interned);
+    });
+    return records;
 }
 
 constexpr std::array<std::string_view, 2> categoryKeys {"category_title", "category_type"};
@@ -382,7 +446,7 @@ std::pair<Json, ProductsModel> reply(const Element &json)
     }
     Interned interned;
     ProductsModel model;
-    model.products = list<Product>(f[2], [&](const Element &e) { return product(e, interned); });
+    model.products = products(f[2]);
     model.categories = list<CategoryModel>(f[3], [&](const Element &e) { return category(e, interned); })
                            .value_or(QList<CategoryModel>());
     return {std::move(head), std::move(model)};
@@ -400,7 +464,13 @@ std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(QByteArray
     if (utf8.isEmpty())
         return std::nullopt; // no JSON at all; simdjson would copy from a null buffer
     try {
-        simdjson::dom::parser parser;
+        // One parser serves the catalogue replies: a new one faults in buffers several times the
+        // reply's size on every fetch. A reading that finds it busy takes a parser of its own.
+        static std::mutex sharedLock;
+        static simdjson::dom::parser shared;
+        std::unique_lock lock(sharedLock, std::try_to_lock);
+        std::optional<simdjson::dom::parser> own;
+        simdjson::dom::parser &parser = lock.owns_lock() ? shared : own.emplace();
         simdjson::dom::element root;
         if (parser.parse(utf8.data(), std::size_t(utf8.size())).get(root) != simdjson::SUCCESS)
             return std::nullopt;
@@ -413,18 +483,23 @@ std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(QByteArray
 std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Product> &products)
 {
     auto keys = std::make_shared<ProductSearchKeys>();
-    keys->categories.reserve(products.size());
-    keys->names.reserve(products.size());
-    // Category titles repeat: each one is lowered once.
-    QHash<QString, QString> lowered;
-    for (const Product &p : products) {
-        const QString &title = p.productCategory ? *p.productCategory : QString();
-        auto it = lowered.constFind(title);
-        if (it == lowered.cend())
-            it = lowered.insert(title, title.toLower());
-        keys->categories.append(*it);
-        keys->names.append(p.productName ? p.productName->toLower() : QString());
-    }
+    keys->categories.resize(products.size());
+    keys->names.resize(products.size());
+    QString *categories = keys->categories.data();
+    QString *names = keys->names.data();
+    fast::inSlices(products.size(), [&](qsizetype begin, qsizetype end) {
+        // Category titles repeat: each one is lowered once.
+        QHash<QString, QString> lowered;
+        for (qsizetype i = begin; i < end; ++i) {
+            const Product &p = products.at(i);
+            const QString &title = p.productCategory ? *p.productCategory : QString();
+            auto it = lowered.constFind(title);
+            if (it == lowered.cend())
+                it = lowered.insert(title, title.toLower());
+            categories[i] = *it;
+            names[i] = p.productName ? p.productName->toLower() : QString();
+        }
+    });
     return keys;
 }
 

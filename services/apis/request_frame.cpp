@@ -329,6 +329,25 @@ struct Received
     int status = 0;
     QByteArray bytes;
     QByteArray contentType;
+    // What was read while the reply arrived, before bytes.
+    QList<QByteArray> parts = {};
+
+    // Puts the parts in front of bytes; on a worker thread for a large reply.
+    void join()
+    {
+        if (parts.isEmpty())
+            return;
+        qsizetype size = bytes.size();
+        for (const QByteArray &part : std::as_const(parts))
+            size += part.size();
+        QByteArray all;
+        all.reserve(size);
+        for (const QByteArray &part : std::as_const(parts))
+            all += part;
+        all += bytes;
+        parts.clear();
+        bytes = std::move(all);
+    }
 };
 
 // The records reader may read the bytes themselves when the full decoding would see them as
@@ -541,6 +560,13 @@ QCoro::Task<ServiceResult> RequestFrame::send(Call call)
         break;
     }
 
+    // A large reply is taken as it arrives, so that no single step on this thread copies it whole.
+    auto parts = std::make_shared<QList<QByteArray>>();
+    if (call.records.fromJson) {
+        QNetworkReply *reply = holder.reply.data();
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, parts] { parts->append(reply->readAll()); });
+    }
+
     co_await holder.reply.data();
     if (!holder.reply)
         co_return failureResult(ep, {Stage::Request, u"the request was cancelled"_s});
@@ -550,12 +576,18 @@ QCoro::Task<ServiceResult> RequestFrame::send(Call call)
         co_return result;
     }
     Received in = std::move(std::get<Received>(received));
+    in.parts = std::move(*parts);
     holder.reply->deleteLater();
     holder.reply = nullptr;
-    if (!call.records.fromJson)
+    if (!call.records.fromJson) {
+        in.join();
         co_return decodeReplyBytes(ep, call, in);
+    }
     // Large replies: decoded and read on a worker thread, so the window keeps drawing.
-    auto work = [&ep, call = std::move(call), in = std::move(in)] { return decodeReplyBytes(ep, call, in); };
+    auto work = [&ep, call = std::move(call), in = std::move(in)]() mutable {
+        in.join();
+        return decodeReplyBytes(ep, call, in);
+    };
     QFuture<ServiceResult> decoding = QtConcurrent::run(std::move(work));
     ServiceResult result = co_await decoding;
     co_return result;

@@ -371,6 +371,11 @@ private slots:
         QTest::newRow("random catalogue 1") << randomCatalogue(1, 300) << true;
         QTest::newRow("random catalogue 2") << randomCatalogue(2, 300) << true;
         QTest::newRow("random catalogue 3") << randomCatalogue(3, 300) << true;
+        // Large catalogues are read in slices on several threads.
+        QTest::newRow("catalogue read in slices") << randomCatalogue(4, 21000) << true;
+        QByteArray lastMalformed = randomCatalogue(5, 21000);
+        lastMalformed.insert(lastMalformed.indexOf("],\"categories\""), R"(,{"product_id":"x"})");
+        QTest::newRow("slices, the last product malformed") << lastMalformed << false;
     }
     void bytesAgreeWithFullDecoding()
     {
