@@ -3,12 +3,16 @@
 // - the catalogue reply read into records, beside simdjson's own parse and walk of the same bytes
 //   and nlohmann's trees;
 // - the longest stall of the user-interface thread while the holder fetches that catalogue from a
-//   local server.
+//   local server, and the time from the reply's last byte to the records in the holder;
+// - the products page over that catalogue: a search keystroke, a repaint, a new sort order.
 #include "blocs/products_bloc/products_cubit.h"
 #include "models/products_model.h"
+#include "screens/products.h"
+#include "screens/products_table.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
@@ -17,6 +21,9 @@
 #include <QNetworkReply>
 #include <QThread>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -211,9 +218,12 @@ int main(int argc, char *argv[])
             QElapsedTimer total;
             total.start();
             plainStalls.push_back(longestStall([&]() -> QCoro::Task<> {
+                // Taken as it arrives, as the request frame takes a large reply.
                 QNetworkReply *r = plain.get(QNetworkRequest(address));
+                QList<QByteArray> parts;
+                QObject::connect(r, &QIODevice::readyRead, r, [r, &parts] { parts.append(r->readAll()); });
                 co_await r;
-                r->readAll();
+                parts.append(r->readAll());
                 r->deleteLater();
             }));
             transfers.push_back(double(total.nsecsElapsed()) / 1e6);
@@ -223,15 +233,47 @@ int main(int argc, char *argv[])
         }
         const bool filled = AppGlobals::productsModel && AppGlobals::productsModel->products
             && AppGlobals::productsModel->products->size() == count;
-        std::printf("holder fetch over loopback (%s): median %.1f ms request to records, a plain GET of the same "
-                    "reply %.1f ms: %.1f ms from the last byte to the records in the holder\n",
+        std::printf("holder fetch over loopback (%s): median %.1f ms request to records, the same reply "
+                    "received alone %.1f ms: %.1f ms from the last byte to the records in the holder\n",
                     filled ? "catalogue filled" : "CATALOGUE NOT FILLED", median(totals), median(transfers),
                     median(totals) - median(transfers));
-        std::printf("longest user-interface stall during a fetch: %.1f ms (median of runs %.1f ms); during the "
-                    "plain GET alone %.1f ms\n",
+        std::printf("longest user-interface stall during a fetch: %.1f ms (median of runs %.1f ms); while the "
+                    "reply is received alone %.1f ms\n",
                     *std::max_element(stalls.begin(), stalls.end()), median(stalls),
                     *std::max_element(plainStalls.begin(), plainStalls.end()));
     }
+
+    // The products page over that catalogue: a keystroke in the search field (filter and table),
+    // a repaint of the table, and each sort order chosen for the first time.
+    {
+        PageHarness harness;
+        auto *page = new ProductsScreen2(harness.host());
+        harness.show(page);
+        waitTask(page->cubit()->fetchProducts(), std::chrono::minutes(2));
+        QTest::qWait(600);
+        std::vector<double> keystrokes, repaints;
+        for (const QString &typed : {u"ق"_s, u"قل"_s, u"قلم"_s, u"قل"_s, u"B"_s, u"Bl"_s, u"Blu"_s, u"Blue"_s,
+                                     u"Blue 1"_s, u"Blue"_s, QString()}) {
+            keystrokes.push_back(timeRuns(1, [&] { page->searchEdit()->setText(typed); }));
+            repaints.push_back(timeRuns(1, [&] { page->table()->view()->viewport()->repaint(); }));
+        }
+        std::vector<double> sorts;
+        QString slowest;
+        for (const QString &key : ProductsScreen2::sortKeys()) {
+            if (key == page->sortKey())
+                continue;
+            sorts.push_back(timeRuns(1, [&] { page->setSortKey(key); }));
+            if (sorts.back() >= *std::max_element(sorts.begin(), sorts.end()))
+                slowest = key;
+        }
+        page->setSortKey(u"newest"_s);
+        std::printf("products page: a keystroke in the search filters and redraws the table model in %.1f ms "
+                    "(median; slowest %.1f ms), a repaint of the table %.1f ms; a new sort order %.1f ms "
+                    "(median; slowest %.1f ms, %s)\n",
+                    median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()), median(repaints),
+                    median(sorts), *std::max_element(sorts.begin(), sorts.end()), qPrintable(slowest));
+    }
+
     QMetaObject::invokeMethod(
         &serverSide, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();

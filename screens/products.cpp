@@ -4,6 +4,8 @@
 #include "blocs/provider.h"
 #include "components/general/icons.h"
 #include "components/general/my_toast.h"
+#include "components/product_screen/add_edit_dialog.h"
+#include "components/product_screen/product_detail_panel.h"
 #include "models/json_rules.h"
 #include "screens/products_table.h"
 #include "services/excel/excel_service.h"
@@ -28,14 +30,6 @@
 #include <cmath>
 #include <vector>
 
-#if __has_include("components/product_screen/product_detail_panel.h")
-#include "components/product_screen/product_detail_panel.h"
-#define POS_PRODUCT_PANEL 1
-#endif
-#if __has_include("components/product_screen/add_edit_dialog.h")
-#include "components/product_screen/add_edit_dialog.h"
-#define POS_PRODUCT_DIALOG 1
-#endif
 #if __has_include("components/product_screen/bulk_import_dialog.h")
 #include "components/product_screen/bulk_import_dialog.h"
 #define POS_BULK_IMPORT 1
@@ -136,36 +130,6 @@ const QString &dateOf(const Product *p)
     static const QString none;
     return p->productDateCreated ? *p->productDateCreated : none;
 }
-
-#ifndef POS_PRODUCT_PANEL
-// Stands in for the detail panel until it is built: the name and a close button.
-class ProductDetailPanel : public QFrame
-{
-public:
-    ProductDetailPanel(const Product &product, std::function<void()> onClose, std::function<void()>,
-                       std::function<void()>, QWidget *parent)
-        : QFrame(parent)
-    {
-        setObjectName(u"productPanel"_s);
-        auto *column = new QVBoxLayout(this);
-        auto *row = new QHBoxLayout;
-        auto *name = new QLabel(product.productName.value_or(QString()), this);
-        name->setTextFormat(Qt::PlainText);
-        auto *close = new QToolButton(this);
-        close->setAccessibleName(u"إغلاق"_s);
-        close->setIcon(Icons::materialIcon(u"close"_s, GlobalColors::textSecondary(parent), 18));
-        QObject::connect(close, &QToolButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
-        row->addWidget(name, 1);
-        row->addWidget(close);
-        column->addLayout(row);
-        column->addStretch(1);
-    }
-};
-#endif
-
-#ifndef POS_PRODUCT_DIALOG
-void showAddEditDialog(QWidget *, ProductsCubit *, bool, std::optional<Product> = std::nullopt) {}
-#endif
 
 #ifndef POS_BULK_IMPORT
 void showBulkImportSheet(QWidget *, ProductsCubit *) {}
@@ -606,17 +570,21 @@ void ProductsScreen2::renderTopBar(bool loading)
 void ProductsScreen2::renderCards()
 {
     const QList<Product> &all = catalogue();
-    double revenue = 0, profit = 0;
-    qint64 stock = 0, sold = 0, low = 0;
-    for (const Product &p : all) {
-        revenue += p.productRevenue.value_or(0);
-        profit += p.productProfit.value_or(0);
-        const qint64 quota = p.productQuota.value_or(0);
-        stock += quota;
-        sold += p.productSales.value_or(0);
-        if (quota < 10)
-            ++low;
+    // Summed once per catalogue: a keystroke or a check redraws the page too.
+    if (m_cardsPin.constData() != all.constData() || m_cardsPin.size() != all.size() || all.isEmpty()) {
+        m_cardsPin = all;
+        m_sums = {};
+        for (const Product &p : all) {
+            m_sums.revenue += p.productRevenue.value_or(0);
+            m_sums.profit += p.productProfit.value_or(0);
+            const qint64 quota = p.productQuota.value_or(0);
+            m_sums.stock += quota;
+            m_sums.sold += p.productSales.value_or(0);
+            if (quota < 10)
+                ++m_sums.low;
+        }
     }
+    const auto [revenue, profit, stock, sold, low] = m_sums;
     const QString symbol = currency();
     const struct
     {

@@ -151,6 +151,17 @@ private:
     QString m_sortBy;
     QString m_category;
 
+    // The cards' sums over the catalogue list they were taken from.
+    struct Sums
+    {
+        double revenue = 0;
+        double profit = 0;
+        qint64 stock = 0;
+        qint64 sold = 0;
+        qint64 low = 0;
+    } m_sums;
+    QList<Product> m_cardsPin;
+
     // The visible list, and the catalogue list its records live in.
     QList<const Product *> m_visible;
     QList<Product> m_visiblePin;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the README's screenshots from the demo shop of the stand-in backend, offscreen:
-# the till with a full cart, and the products page once it is built. Small PNGs under docs/screenshots.
+# the till with a full cart, the products page with its panel and dialog. Small PNGs under docs/screenshots.
 # Uses the test build (build/, as test.sh configures it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 BUILD=build
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target cashier_page_shop_test product_dialogs_shop_test
+cmake --build "$BUILD" -j"$(nproc)" --target cashier_page_shop_test product_dialogs_shop_test \
+  products_page_shop_test
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d)
@@ -19,4 +20,5 @@ export POS_SCREENSHOT_SMALL="$PWD/docs/screenshots"
 mkdir -p "$POS_SCREENSHOT_SMALL"
 "$BUILD/tests/cashier_page/cashier_page_shop_test" screenshots >/dev/null
 POS_SCREENSHOT_DIR="$POS_SCREENSHOT_SMALL" "$BUILD/tests/product_dialogs/product_dialogs_shop_test" screenshots >/dev/null
+"$BUILD/tests/products_page/products_page_shop_test" screenshots >/dev/null
 ls -l "$POS_SCREENSHOT_SMALL"

@@ -57,7 +57,9 @@ void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const Produc
 {
     SearchKeysCache &cache = searchKeysCache();
     dropList(std::exchange(cache.list, list));
-    cache.keys = std::move(keys);
+    std::shared_ptr<const ProductSearchKeys> old = std::exchange(cache.keys, std::move(keys));
+    if (old && old.use_count() == 1 && old->names.size() > 1000)
+        dropOffThread(std::move(old));
 }
 
 std::shared_ptr<const ProductSearchKeys> searchKeysOf(const QList<Product> &list)

@@ -101,9 +101,11 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("dark");
-        for (const char *what : {"page", "panel", "dialog"})
+        const std::pair<const char *, const char *> shots[] = {
+            {"page", "products_page"}, {"panel", "products_page_panel"}, {"dialog", "products_page_dialog"}};
+        for (const auto &[what, name] : shots)
             for (bool dark : {true, false})
-                QTest::addRow("products_%s_%s", what, dark ? "dark" : "light") << QString::fromLatin1(what) << dark;
+                QTest::addRow("%s_%s", name, dark ? "dark" : "light") << QString::fromLatin1(what) << dark;
     }
 
     // The page with checks and a filter, the detail panel, and the product dialog, in both themes;
@@ -143,9 +145,9 @@ private slots:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         const QImage shot = harness.shot(tag);
         QVERIFY(!shot.isNull());
-        // The README's picture, kept small.
+        // The pictures under docs/, kept small.
         const QString small = qEnvironmentVariable("POS_SCREENSHOT_SMALL");
-        if (!small.isEmpty() && tag == u"products_page_dark"_s)
+        if (!small.isEmpty())
             QVERIFY(shot.scaledToWidth(960, Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_RGB888)
                         .save(small + u"/"_s + tag + u".png"_s, "PNG", 9));
