@@ -844,8 +844,11 @@ QCoro::Task<> BulkImportDialog::upload()
 
 QCoro::Task<> showBulkImportSheet(QWidget *page, ProductsCubit *cubit)
 {
+    // Deleted once its end has been seen: deleted on close, the dialog went before the queued end
+    // reached this coroutine, which then never finished.
     QPointer<BulkImportDialog> dialog = new BulkImportDialog(cubit, page ? page->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
 }
