@@ -5,6 +5,7 @@
 #include "components/general/icons.h"
 #include "components/general/my_toast.h"
 #include "components/product_screen/add_edit_dialog.h"
+#include "components/product_screen/excel_sheet.h"
 #include "components/product_screen/product_detail_panel.h"
 #include "models/json_rules.h"
 #include "screens/products_table.h"
@@ -30,10 +31,6 @@
 #include <cmath>
 #include <vector>
 
-#if __has_include("components/product_screen/bulk_import_dialog.h")
-#include "components/product_screen/bulk_import_dialog.h"
-#define POS_BULK_IMPORT 1
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -131,9 +128,6 @@ const QString &dateOf(const Product *p)
     return p->productDateCreated ? *p->productDateCreated : none;
 }
 
-#ifndef POS_BULK_IMPORT
-void showBulkImportSheet(QWidget *, ProductsCubit *) {}
-#endif
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
+#include "components/product_screen/excel_sheet.h"
 #include "screens/products.h"
 #include "screens/products_table.h"
 #include "services/apis/request_frame.h"
@@ -406,6 +407,14 @@ private slots:
         QCOMPARE(bool(page->importButton()), adds);
         QCOMPARE(bool(page->exportButton()), adds);
         QCOMPARE(bool(page->bulkDeleteButton()), edits);
+        if (adds) {
+            // The import opens over the page with the page's holder.
+            page->importButton()->click();
+            auto *import = harness.findChild<BulkImportDialog *>();
+            QVERIFY(import && import->isVisible());
+            import->reject();
+            QTRY_VERIFY(!harness.findChild<BulkImportDialog *>());
+        }
         const QRect actions = page->table()->cellRect(0, ProductsTableModel::actions);
         QCOMPARE(!page->table()->delegate()->editRect(actions).isNull(), edits);
         QCOMPARE(!page->table()->delegate()->deleteRect(actions).isNull(), edits);
