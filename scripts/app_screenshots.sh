@@ -40,9 +40,9 @@ until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
 
 BACKEND=
 APP=
-stop_all() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null
-  [ -n "$BACKEND" ] && kill "$BACKEND" 2>/dev/null
+stop_all() { # the application may have ended itself (the update starts the installer)
+  [ -z "$APP" ] || kill "$APP" 2>/dev/null || true
+  [ -z "$BACKEND" ] || kill "$BACKEND" 2>/dev/null || true
   kill "$XVFB" 2>/dev/null || true
 }
 trap stop_all EXIT
