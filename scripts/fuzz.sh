@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/ and runs each for SECONDS
-# (default 600), FUZZ_JOBS at a time (default 3), at low priority. Names after SECONDS pick targets.
+# (default 600), FUZZ_JOBS at a time (default 3), at low priority, one at a time while the load average
+# is over FUZZ_MAX_LOAD (default 12). Names after SECONDS pick targets.
 # Corpus entries are kept in .fuzz/corpus/<target>/ (not committed); the seeds in fuzz/seeds/ and the
 # kept faults in tests/fuzz_regressions/ are read as well. A finding is written to
 # .fuzz/findings/<target>/; copy it into tests/fuzz_regressions/<target>/ once the reader is fixed.
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-600}
 shift || true
 JOBS=${FUZZ_JOBS:-3}
+MAX_LOAD=${FUZZ_MAX_LOAD:-12}
 BUILD=build-fuzz
 OUT=.fuzz
 # A smaller quarantine than the default 256 MB keeps the RSS of a run well under its limit.
@@ -36,15 +38,22 @@ run_one() {
   for d in "fuzz/seeds/$t" "tests/fuzz_regressions/$t"; do [ -d "$d" ] && dirs+=("$d"); done
   local dict=()
   if [ -f "fuzz/dicts/$t.dict" ]; then dict=(-dict="fuzz/dicts/$t.dict")
-  elif [[ $t == records_* ]]; then dict=(-dict=fuzz/dicts/records.dict); fi
+  elif [[ $t == records_* ]]; then dict=(-dict=fuzz/dicts/records.dict)
+  elif [[ $t == xlsx_* ]]; then dict=(-dict=fuzz/dicts/xlsx.dict); fi
   local rc=0
   nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -timeout=1 -print_final_stats=1 \
     -artifact_prefix="$OUT/findings/$t/" "${dict[@]}" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || rc=$?
   echo "$rc" > "$OUT/logs/$t.rc"
 }
 
+busy() { awk -v max="$MAX_LOAD" '{ exit !($1 > max) }' /proc/loadavg; }
 for t in "${TARGETS[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  while :; do
+    running=$(jobs -rp | wc -l)
+    if [ "$running" -ge "$JOBS" ]; then wait -n || true
+    elif [ "$running" -gt 0 ] && busy; then sleep 10
+    else break; fi
+  done
   echo "fuzzing $t for ${SECONDS_EACH}s"
   run_one "$t" &
 done

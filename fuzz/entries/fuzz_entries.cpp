@@ -19,6 +19,8 @@ constexpr std::array entries {
     Entry {"frame_reply", frameReply},
     Entry {"time_text", timeText},
     Entry {"number_text", numberText},
+    Entry {"xlsx_workbook", xlsxWorkbook},
+    Entry {"xlsx_archive", xlsxArchive},
 };
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) { }

@@ -36,5 +36,7 @@ void recordsCurrency(const std::uint8_t *data, std::size_t size);
 void frameReply(const std::uint8_t *data, std::size_t size);
 void timeText(const std::uint8_t *data, std::size_t size);
 void numberText(const std::uint8_t *data, std::size_t size);
+void xlsxWorkbook(const std::uint8_t *data, std::size_t size);
+void xlsxArchive(const std::uint8_t *data, std::size_t size);
 
 } // namespace FuzzEntries
