@@ -91,8 +91,17 @@ void appendUtf8(std::string &out, char32_t cp)
 // The character of the reference that starts at raw[at] ('&'), and the reference's length.
 std::optional<std::pair<char32_t, size_t>> reference(View raw, size_t at)
 {
-    const size_t semi = raw.find(';', at + 1);
-    if (semi == npos || semi - at > 40)
+    // A name is letters, digits and '#', ended by ';' within 40 characters: anything else ends the
+    // look at once, so that a text of many '&' stays linear.
+    const size_t reach = std::min(raw.size(), at + 41);
+    size_t semi = at + 1;
+    const auto nameChar = [](char c) {
+        const char lower = char(c | 0x20);
+        return isDigit(c) || c == '#' || (lower >= 'a' && lower <= 'z');
+    };
+    while (semi < reach && nameChar(raw[semi]))
+        ++semi;
+    if (semi >= reach || raw[semi] != ';')
         return std::nullopt;
     const View name = raw.substr(at + 1, semi - at - 1);
     const size_t length = semi - at + 1;
@@ -127,32 +136,35 @@ std::optional<std::pair<char32_t, size_t>> reference(View raw, size_t at)
     return std::pair{cp, length};
 }
 
-// _xHHHH_ stands for the UTF-16 unit HHHH; _x005F_ escapes the underscore itself.
+// _xHHHH_ stands for the UTF-16 unit HHHH; _x005F_ escapes the underscore itself. The text
+// between escapes is copied in one piece.
 QString decodeEscapes(const QString &text)
 {
-    if (!text.contains(u"_x"_s))
+    qsizetype i = text.indexOf(u"_x"_s);
+    if (i < 0)
         return text;
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        if (text[i] == u'_' && i + 6 < n && text[i + 1] == u'x' && text[i + 6] == u'_') {
-            int value = 0;
-            bool ok = true;
-            for (int k = 2; k < 6 && ok; ++k) {
-                const int d = hexValue(text[i + k].unicode());
-                ok = d >= 0;
-                value = value * 16 + d;
-            }
-            if (ok) {
-                out += QChar(char16_t(value));
-                i += 7;
-                continue;
-            }
+    qsizetype copied = 0;
+    for (; i >= 0 && i + 6 < n; i = text.indexOf(u"_x"_s, i + 1)) {
+        if (text[i + 6] != u'_')
+            continue;
+        int value = 0;
+        bool ok = true;
+        for (int k = 2; k < 6 && ok; ++k) {
+            const int d = hexValue(text[i + k].unicode());
+            ok = d >= 0;
+            value = value * 16 + d;
         }
-        out += text[i];
-        ++i;
+        if (!ok)
+            continue;
+        out += QStringView(text).sliced(copied, i - copied);
+        out += QChar(char16_t(value));
+        copied = i + 7;
+        i += 6;
     }
+    out += QStringView(text).sliced(copied);
     return out;
 }
 
@@ -165,22 +177,22 @@ QString decodeText(View raw)
         std::string out;
         out.reserve(raw.size());
         for (size_t i = 0; i < raw.size();) {
-            const char c = raw[i];
-            if (c == '\r') {
+            // The plain run up to the next reference or CR in one piece.
+            const size_t special = std::min(raw.find_first_of("&\r", i), raw.size());
+            out.append(raw.substr(i, special - i));
+            i = special;
+            if (i == raw.size())
+                break;
+            if (raw[i] == '\r') {
                 // CR LF and a lone CR both become one LF; a CR written as a reference stays.
                 if (i + 1 >= raw.size() || raw[i + 1] != '\n')
                     out += '\n';
                 ++i;
-            } else if (c == '&') {
-                if (const auto ref = reference(raw, i)) {
-                    appendUtf8(out, ref->first);
-                    i += ref->second;
-                } else {
-                    out += c;
-                    ++i;
-                }
+            } else if (const auto ref = reference(raw, i)) {
+                appendUtf8(out, ref->first);
+                i += ref->second;
             } else {
-                out += c;
+                out += '&';
                 ++i;
             }
         }
@@ -568,8 +580,12 @@ private:
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
         zs.avail_in = uInt(data.size());
 
+        // The declared size is reserved only as far as these bytes can inflate to: deflate gives
+        // at most 1032 bytes for one, so a header's claim cannot reserve what the data cannot fill.
         QByteArray out;
-        qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap ? qint64(span.sizeHint) + 1 : 1 << 16;
+        const qint64 reach = qint64(data.size()) * 1032 + 64;
+        qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap ? std::min<qint64>(qint64(span.sizeHint) + 1, reach)
+                                                                   : 1 << 16;
         out.resize(qsizetype(std::min(reserve, cap + 1)));
         qint64 produced = 0;
         for (;;) {

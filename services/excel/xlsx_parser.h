@@ -36,7 +36,10 @@ struct XlsxLimits
 {
     qint64 partBytes = qint64(256) << 20; // each inflated part
     qint64 totalBytes = qint64(512) << 20; // all inflated parts together
-    qint64 cells = 5'000'000; // cells of the result, the padding of short columns included
+    // Cells of the result, the padding of short columns included: a sheet of 100,000 products in
+    // ten columns. Padding costs what a cell costs, and a few hundred bytes of rows that each end
+    // at XFD ask for millions.
+    qint64 cells = 1'000'000;
 };
 
 // Reads the rows of one worksheet out of the bytes of an .xlsx workbook. Static, holds no state.

@@ -457,11 +457,15 @@ void TestXlsxReader::hostile_data()
     QTest::newRow("unclosed sheet data")
         << zip({{"xl/worksheets/sheet1.xml", "<sheetData>" + QByteArray("<row><c r=\"A1\"><v>1</v></c></row>").repeated(1000)}})
         << 0 << QString();
+    QTest::newRow("references without their end")
+        << zip({{"xl/sharedStrings.xml", sst({"<t>" + QByteArray(4 << 20, '&') + "</t>"})},
+                {"xl/worksheets/sheet1.xml", sheet("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}})
+        << 1 << QString();
     QTest::newRow("column beyond XFD")
         << zip({{"xl/worksheets/sheet1.xml", sheet("<row><c r=\"XFE1\"><v>1</v></c></row>")}}) << -1 << u"XFD"_s;
     QTest::newRow("many rows to the last column")
         << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"XFD1\"/></row>").repeated(400))}}) << -1
-        << u"5000000"_s;
+        << u"1000000"_s;
     QByteArray many;
     for (int r = 1; r <= 300000; ++r)
         many += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c></row>";
