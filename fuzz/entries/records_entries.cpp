@@ -14,7 +14,10 @@
 
 #include <QByteArray>
 
+#include <cstdlib>
 #include <exception>
+#include <optional>
+#include <type_traits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,6 +53,68 @@ void useTransaction(const Transactions &t)
         attempt([&] { JsonRules::encode(item.toJson()); });
 }
 
+// What the products page derives from a read catalogue.
+void useCatalogue(const ProductsModel &model)
+{
+    for (const Product &product : model.products.value_or(QList<Product>())) {
+        attempt([&] { JsonRules::encode(product.addJson()); });
+        attempt([&] { JsonRules::encode(product.updateJson()); });
+        for (const ProductHistroyModel &line : product.history.value_or(QList<ProductHistroyModel>()))
+            line.typeAR();
+    }
+}
+
+// Every field of a catalogue as one text, to compare two readings of a reply.
+QString describe(const ProductsModel &model)
+{
+    QString out;
+    const auto add = [&](const auto &value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, QString>)
+            out += u'"' + value + u'"';
+        else if constexpr (std::is_same_v<T, double>)
+            out += QString::number(value, 'g', 17);
+        else if constexpr (std::is_same_v<T, qint64>)
+            out += QString::number(value);
+        out += u',';
+    };
+    const auto maybe = [&](const auto &value) {
+        if (value)
+            add(*value);
+        else
+            out += u"-,"_s;
+    };
+    out += model.products ? u"products["_s : u"no products["_s;
+    for (const Product &p : model.products.value_or(QList<Product>())) {
+        maybe(p.productId);
+        maybe(p.productName);
+        maybe(p.productCode);
+        maybe(p.productCategory);
+        maybe(p.productPrice);
+        maybe(p.productCost);
+        maybe(p.productQuota);
+        maybe(p.productSales);
+        maybe(p.productRevenue);
+        maybe(p.productProfit);
+        maybe(p.productDateCreated);
+        maybe(p.productDateModified);
+        out += p.history ? u"history("_s : u"no history("_s;
+        for (const ProductHistroyModel &line : p.history.value_or(QList<ProductHistroyModel>())) {
+            add(line.transactionType);
+            maybe(line.transactionDateCreated);
+            add(line.itemQuantity);
+            add(line.itemTotalPrice);
+        }
+        out += u");"_s;
+    }
+    out += u"]categories["_s;
+    for (const CategoryModel &c : model.categories) {
+        maybe(c.categoryTitle);
+        maybe(c.categoryType);
+    }
+    return out + u']';
+}
+
 // A signed-in user and an employees list, so that the derived figures that need them run.
 void signIn()
 {
@@ -63,15 +128,28 @@ void signIn()
 
 void recordsCatalogue(const std::uint8_t *data, std::size_t size)
 {
-    decode(EndpointId::ShowProducts, data, size, [](const Json &json) {
-        const ProductsModel model = ProductsModel::fromJson(json);
-        for (const Product &product : model.products.value_or(QList<Product>())) {
-            attempt([&] { JsonRules::encode(product.addJson()); });
-            attempt([&] { JsonRules::encode(product.updateJson()); });
-            for (const ProductHistroyModel &line : product.history.value_or(QList<ProductHistroyModel>()))
-                line.typeAR();
-        }
+    std::optional<ProductsModel> full;
+    std::optional<Json> fullReply;
+    decode(EndpointId::ShowProducts, data, size, [&](const Json &json) {
+        fullReply = json;
+        const CatalogueReading reading = CatalogueReading::read(json);
+        if (!reading.model)
+            return;
+        useCatalogue(*reading.model);
+        full = reading.model;
     });
+    // The catalogue request reads the bytes themselves first: what that gives must be what the
+    // full decoding gives, or the page shows another catalogue than the reply holds.
+    const auto fast = CatalogueReading::read(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (!fast)
+        return;
+    if (!full || describe(*fast->second.model) != describe(*full))
+        std::abort();
+    for (const char *key : {"success", "message"}) {
+        const bool had = fullReply->is_object() && fullReply->contains(key);
+        if (had != fast->first.contains(key) || (had && fast->first[key] != (*fullReply)[key]))
+            std::abort();
+    }
 }
 
 void recordsTransactions(const std::uint8_t *data, std::size_t size)
