@@ -11,7 +11,7 @@ BUILD=build
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target cashier_page_shop_test product_dialogs_shop_test \
-  products_page_shop_test
+  products_page_shop_test test_import_dialog
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d)
@@ -21,4 +21,8 @@ mkdir -p "$POS_SCREENSHOT_SMALL"
 "$BUILD/tests/cashier_page/cashier_page_shop_test" screenshots >/dev/null
 POS_SCREENSHOT_DIR="$POS_SCREENSHOT_SMALL" "$BUILD/tests/product_dialogs/product_dialogs_shop_test" screenshots >/dev/null
 "$BUILD/tests/products_page/products_page_shop_test" screenshots >/dev/null
+SHOTS=$(mktemp -d)
+POS_SCREENSHOT_DIR="$SHOTS" "$BUILD/tests/product_import/test_import_dialog" stepsThrough >/dev/null
+cp "$SHOTS/import_2_map_light.png" "$SHOTS/import_3_review_dark.png" "$POS_SCREENSHOT_SMALL/"
+rm -rf "$SHOTS"
 ls -l "$POS_SCREENSHOT_SMALL"

@@ -3,6 +3,7 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/icons.h"
 #include "src/app_colors.h"
+#include "src/app_globals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -249,17 +250,14 @@ void BulkImportDialog::setNextFileName(const QString &path)
     nextFileName() = path;
 }
 
-BulkImportDialog::BulkImportDialog(ProductsCubit *cubit, QWidget *parent)
-    : QDialog(parent)
+BulkImportDialog::BulkImportDialog(QWidget *context, ProductsCubit *cubit)
+    : AppDialog(context, false)
     , _cubit(cubit)
     , _model(new ReviewModel(this))
 {
     setObjectName(u"bulkImportDialog"_s);
-    setWindowTitle(u"استيراد منتجات من إكسل"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    setModal(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
+    card()->setMaximumWidth(1100);
+    QVBoxLayout *layout = content();
     layout->setSpacing(12);
     layout->addWidget(buildHeader());
     _stepIndicator = new StepIndicator(this);
@@ -271,7 +269,7 @@ BulkImportDialog::BulkImportDialog(ProductsCubit *cubit, QWidget *parent)
     layout->addWidget(_body, 1);
     layout->addWidget(buildFooter());
 
-    _snackBar = new QFrame(this);
+    _snackBar = new QFrame(card());
     _snackBar->setObjectName(u"messageBar"_s);
     auto *snackRow = new QHBoxLayout(_snackBar);
     snackRow->setContentsMargins(14, 10, 14, 10);
@@ -293,6 +291,8 @@ BulkImportDialog::BulkImportDialog(ProductsCubit *cubit, QWidget *parent)
         _spinAngle = (_spinAngle + 30) % 360;
         _main->setIcon(spinnerIcon(_spinAngle));
     });
+    card()->installEventFilter(this);
+    _table->viewport()->installEventFilter(this);
     connect(_model, &ReviewModel::listChanged, this, &BulkImportDialog::render);
     GlobalColors::watch(this, [this] { applyTheme(); });
     if (_cubit)
@@ -333,7 +333,7 @@ QWidget *BulkImportDialog::buildHeader()
     _countBadge->setObjectName(u"countBadge"_s);
     _countBadge->setStyleSheet(u"background:%1;color:%2;border-radius:10px;padding:4px 10px;"_s.arg(
         rgba(green, 0.15), green.name()));
-    row->addWidget(_countBadge);
+    row->addWidget(_countBadge, 0, Qt::AlignVCenter);
     auto *close = new QPushButton(header);
     close->setIcon(Icons::materialIcon(u"close"_s, GlobalColors::textSecondary(this), 20));
     close->setObjectName(u"closeButton"_s);
@@ -341,8 +341,8 @@ QWidget *BulkImportDialog::buildHeader()
     close->setFixedSize(36, 36);
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    row->addWidget(close);
+    connect(close, &QPushButton::clicked, this, &AppDialog::dismiss);
+    row->addWidget(close, 0, Qt::AlignVCenter);
     return header;
 }
 
@@ -525,7 +525,7 @@ QWidget *BulkImportDialog::buildFooter()
     row->addStretch();
     auto *cancel = new QPushButton(u"إلغاء"_s, footer);
     cancel->setObjectName(u"cancelButton"_s);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &AppDialog::dismiss);
     row->addWidget(cancel);
     _main = new QPushButton(footer);
     _main->setObjectName(u"mainButton"_s);
@@ -629,51 +629,62 @@ void BulkImportDialog::setMapping(BulkImport::Field field, const std::optional<Q
 
 void BulkImportDialog::fitSize()
 {
-    QSize room;
-    if (parentWidget())
-        room = parentWidget()->window()->size();
-    else if (const QScreen *s = screen())
-        room = s->availableGeometry().size();
-    const int width = _step == Step::preview ? std::min(1100, room.width() > 0 ? room.width() : 1100) : 640;
-    const int height = std::max(400, std::min(_step == Step::pick ? 560 : 720, room.height() - 80));
-    resize(width, height);
+    // 640 wide in the first two steps, as wide as the window allows up to 1,100 in the review;
+    // never taller than the window less 80.
+    const QSize room = size().isValid() && !size().isEmpty() ? size() : QSize(1100, 800);
+    const int width = _step == Step::preview ? std::min(1100, room.width() - 32) : std::min(640, room.width() - 32);
+    const int height = std::min(_step == Step::pick ? 560 : 720, room.height() - 80);
+    card()->setFixedSize(std::max(width, 380), std::max(height, 300));
 }
 
-void BulkImportDialog::resizeEvent(QResizeEvent *event)
+bool BulkImportDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (_table) {
-        const int free = std::max(0, _table->viewport()->width() - 36);
-        int total = 0;
-        for (int w : weights)
-            total += w;
-        for (int c = 0; c < BulkImport::fieldCount; ++c)
-            _table->setColumnWidth(c, free * weights[c] / total);
-        _table->setColumnWidth(ReviewModel::deleteColumn, 36);
+    if (event->type() == QEvent::Resize) {
+        if (_table && watched == _table->viewport()) {
+            const int free = std::max(0, _table->viewport()->width() - 36);
+            int total = 0;
+            for (int w : weights)
+                total += w;
+            for (int c = 0; c < BulkImport::fieldCount; ++c)
+                _table->setColumnWidth(c, free * weights[c] / total);
+            _table->setColumnWidth(ReviewModel::deleteColumn, 36);
+        } else if (watched == card()) {
+            placeSnack();
+        }
     }
-    placeSnack();
+    const bool handled = AppDialog::eventFilter(watched, event);
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitSize(); // the window's size bounds the card's
+    return handled;
 }
 
 void BulkImportDialog::placeSnack()
 {
     if (!_snackBar || !_snackBar->isVisible())
         return;
-    const int w = std::min(width() - 40, 520);
+    const int w = std::min(card()->width() - 40, 520);
     const int h = _snackBar->heightForWidth(w);
-    _snackBar->setGeometry((width() - w) / 2, height() - h - 70, w, h);
+    _snackBar->setGeometry((card()->width() - w) / 2, card()->height() - h - 70, w, h);
 }
 
 void BulkImportDialog::applyTheme()
 {
-    setStyleSheet(u"#bulkImportDialog{background:%1;} QLabel{color:%2;} #secondaryText{color:%3;}"
+    // %1 background, %2 text, %3 secondary text, %4 surface, %5 border.
+    setStyleSheet(u"QLabel{color:%2;} #secondaryText{color:%3;}"
                   "#tips{background:%4;border:1px solid %5;border-radius:12px;}"
-                  "QTableView{background:%4;} QHeaderView::section{background:%6;color:%3;border:none;padding:6px;}"
-                  "QLineEdit,QComboBox{background:%6;color:%2;border:1px solid %5;border-radius:8px;padding:5px;}"
+                  "QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"
+                  "QScrollBar:vertical{background:transparent;width:8px;margin:0;}"
+                  "QScrollBar::handle:vertical{background:%5;border-radius:4px;min-height:30px;}"
+                  "QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
+                  "QTableView{background:%4;border-radius:10px;}"
+                  "QHeaderView::section{background:%1;color:%3;border:none;padding:6px;}"
+                  "QLineEdit,QComboBox{background:%1;color:%2;border:1px solid %5;border-radius:8px;padding:5px;}"
+                  "QComboBox QAbstractItemView{background:%1;color:%2;selection-background-color:%4;}"
                   "#backButton,#cancelButton,#closeButton{background:transparent;color:%2;border:1px solid %5;"
                   "border-radius:10px;padding:7px 14px;}"_s.arg(
                       GlobalColors::bg(this).name(), GlobalColors::textPrimary(this).name(),
                       GlobalColors::textSecondary(this).name(), GlobalColors::surface(this).name(),
-                      GlobalColors::border(this).name(), GlobalColors::card(this).name()));
+                      GlobalColors::border(this).name()));
     if (_step == Step::map)
         renderMapping();
     update();
@@ -832,7 +843,8 @@ QCoro::Task<> BulkImportDialog::upload()
         co_return; // closed during the upload: the page still gets the outcome
     disconnect(watch);
     if (outcome->success) {
-        accept();
+        _accepted = true;
+        dismiss();
         co_return;
     }
     // Only a success closes: the rows stay as they were edited, for another try.
@@ -844,11 +856,10 @@ QCoro::Task<> BulkImportDialog::upload()
 
 QCoro::Task<> showBulkImportSheet(QWidget *page, ProductsCubit *cubit)
 {
-    // Deleted once its end has been seen: deleted on close, the dialog went before the queued end
-    // reached this coroutine, which then never finished.
-    QPointer<BulkImportDialog> dialog = new BulkImportDialog(cubit, page ? page->window() : nullptr);
+    // Importing adds products.
+    if (!page || !cubit || !AppGlobals::currentUser || !AppGlobals::currentUser->hasPermission(u"products_add"_s))
+        co_return;
+    auto *dialog = new BulkImportDialog(page, cubit);
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await qCoro(dialog, &AppDialog::closed);
 }

@@ -3,7 +3,8 @@
 #include "components/product_screen/bulk_import.h"
 
 #include <QCoroTask>
-#include <QDialog>
+#include "components/general/app_dialog.h"
+
 #include <QPointer>
 
 #include <atomic>
@@ -27,13 +28,14 @@ QCoro::Task<> showBulkImportSheet(QWidget *page, ProductsCubit *cubit);
 
 // Import of products from an .xlsx file in three steps: pick the file, map its columns to the
 // product fields, review and edit the rows; then one upload through the products holder.
-class BulkImportDialog : public QDialog
+class BulkImportDialog : public AppDialog
 {
     Q_OBJECT
 public:
     enum class Step { pick, map, preview };
 
-    explicit BulkImportDialog(ProductsCubit *cubit, QWidget *parent = nullptr);
+    // Over context's window; call open() to show it.
+    BulkImportDialog(QWidget *context, ProductsCubit *cubit);
     ~BulkImportDialog() override;
 
     // The file the next pick takes instead of asking the user; an empty text is a cancelled
@@ -41,6 +43,8 @@ public:
     static void setNextFileName(const QString &path);
 
     Step step() const { return _step; }
+    // Whether the dialog closed after an accepted upload.
+    bool accepted() const { return _accepted; }
     const QStringList &headers() const { return _sheet.headers; }
     const BulkImport::Mapping &mapping() const { return _mapping; }
     void setMapping(BulkImport::Field field, const std::optional<QString> &header);
@@ -61,7 +65,7 @@ signals:
     void uploadFailed();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader();
@@ -83,6 +87,7 @@ private:
     BulkImport::Mapping _mapping;
     ReviewModel *_model;
     bool _uploading = false;
+    bool _accepted = false;
     bool _reading = false;
     std::shared_ptr<std::atomic_bool> _cancelRead = std::make_shared<std::atomic_bool>(false);
 

@@ -3,9 +3,12 @@
 #include "src/app_globals.h"
 #include "tests/excel/xlsx_fixtures.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -104,13 +107,6 @@ QByteArray excelStyleWorkbook()
     return fixtures::zip(parts);
 }
 
-void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + u"/shots"_s;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(dir + u'/' + name + u".png"_s));
-}
-
 struct Shown
 {
     QString message;
@@ -125,6 +121,7 @@ class TestImportDialog : public QObject
 
     QTemporaryDir _dir;
     ProductsCubit _cubit;
+    PageHarness *_window = nullptr; // the window the dialogs open over
 
     // Picks the file and waits until the dialog has read it.
     static void pick(BulkImportDialog &d, const QString &path)
@@ -139,6 +136,7 @@ class TestImportDialog : public QObject
 private slots:
     void initTestCase()
     {
+        _window = new PageHarness;
         QFontDatabase::addApplicationFont(u":/fonts/Cairo_700Bold.ttf"_s);
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(POS_SOURCE_DIR) + u"/.deps/fonts/Cairo_700Bold.ttf"_s);
         if (id >= 0)
@@ -165,12 +163,25 @@ private slots:
         AppGlobals::productsModel = catalogue;
     }
 
-    // The three steps on a workbook with the products on its first tab.
+    void cleanupTestCase() { delete _window; }
+
+    // The three steps on a workbook with the products on its first tab, in both themes (the
+    // pictures go under POS_SCREENSHOT_DIR when it is set).
+    void stepsThrough_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
     void stepsThrough()
     {
-        BulkImportDialog d(&_cubit);
-        d.show();
-        shoot(&d, u"1-pick"_s);
+        QFETCH(bool, dark);
+        _window->setDark(dark);
+        const QString theme = dark ? u"_dark"_s : u"_light"_s;
+        const auto shoot = [&](const QString &step) { _window->shot(u"import_"_s + step + theme); };
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
+        shoot(u"1_pick"_s);
         QCOMPARE(d.step(), BulkImportDialog::Step::pick);
         QCOMPARE(d.findChild<QPushButton *>(u"mainButton"_s)->text(), u"اختيار ملف"_s);
 
@@ -185,7 +196,7 @@ private slots:
             QCOMPARE(d.mapping()[f], std::optional(header[f]));
         QCOMPARE(d.findChild<QComboBox *>(u"mapping_price"_s)->count(), 7);
         QCOMPARE(d.findChild<QLabel *>(u"loadedBanner"_s)->text(), u"تم تحميل الملف · 6 عمود · 5 صف"_s);
-        shoot(&d, u"2-map"_s);
+        shoot(u"2_map"_s);
 
         d.findChild<QPushButton *>(u"mainButton"_s)->click();
         QCOMPARE(d.step(), BulkImportDialog::Step::preview);
@@ -207,7 +218,7 @@ private slots:
         QCOMPARE(row(2), u"أرز مصري||35.75|30.0|بقالة|12"_s);
         QCOMPARE(d.findChild<QPushButton *>(u"mainButton"_s)->text(), u"رفع 3 منتج"_s);
         QCOMPARE(d.findChild<QLabel *>(u"countBadge"_s)->text(), u"3 منتج"_s);
-        shoot(&d, u"3-review"_s);
+        shoot(u"3_review"_s);
 
         // The search lists some rows; the upload still takes all of them.
         auto *search = d.findChild<QLineEdit *>(u"searchField"_s);
@@ -216,7 +227,7 @@ private slots:
         QCOMPARE(d.findChild<QPushButton *>(u"mainButton"_s)->text(), u"رفع 2 منتج"_s);
         QCOMPARE(d.findChild<QPushButton *>(u"deleteResults"_s)->text(), u"حذف نتائج البحث (2)"_s);
         QCOMPARE(BulkImport::uploadList(model->products()).size(), 3);
-        shoot(&d, u"4-search"_s);
+        shoot(u"4_search"_s);
         d.findChild<QPushButton *>(u"deleteResults"_s)->click();
         QCOMPARE(search->text(), QString());
         QCOMPARE(model->rowCount(), 1);
@@ -254,7 +265,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(file);
         }
-        BulkImportDialog d(&_cubit);
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
         QSignalSpy shown(&d, &BulkImportDialog::messageShown);
         pick(d, path);
         QCOMPARE(d.step(), BulkImportDialog::Step::pick);
@@ -266,7 +278,8 @@ private slots:
 
     void cancelledPickerChangesNothing()
     {
-        BulkImportDialog d(&_cubit);
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
         QSignalSpy shown(&d, &BulkImportDialog::messageShown);
         BulkImportDialog::setNextFileName(QString());
         waitTask(d.pickFile());
@@ -276,7 +289,8 @@ private slots:
 
     void mappingErrors()
     {
-        BulkImportDialog d(&_cubit);
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
         pick(d, workbook(_dir.path(), u"map.xlsx"_s, {header, {u"مكرونة"_s, u"OLD-1"_s}}));
         QSignalSpy shown(&d, &BulkImportDialog::messageShown);
         d.parseProducts();
@@ -294,8 +308,8 @@ private slots:
         for (int i = 1; i <= 60000; ++i)
             rows.append({u"منتج "_s + QString::number(i), u"C"_s + QString::number(i), u"#12.5"_s});
         const QString path = workbook(_dir.path(), u"large.xlsx"_s, rows);
-        BulkImportDialog d(&_cubit);
-        d.show();
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
         int ticks = 0;
         bool progressShown = false;
         QTimer tick;
@@ -337,7 +351,8 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
         out.close();
-        BulkImportDialog d(&_cubit);
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
         pick(d, path);
         QCOMPARE(d.step(), BulkImportDialog::Step::map);
         d.parseProducts();
@@ -370,8 +385,8 @@ private slots:
 
         // Failure first: the backend is gone.
         {
-            BulkImportDialog d(&cubit);
-            d.show();
+            BulkImportDialog d(_window, &cubit);
+            d.open();
             pick(d, path);
             d.parseProducts();
             QCOMPARE(d.step(), BulkImportDialog::Step::preview);
@@ -394,14 +409,17 @@ private slots:
         QVERIFY(backend.start()); // the same data, the demo shop in it
         QVERIFY(backend.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
                                QString::fromLatin1(BackendProcess::demoPassword)));
-        BulkImportDialog d(&cubit);
-        d.show();
-        pick(d, path);
-        d.parseProducts();
-        QSignalSpy finished(&d, &QDialog::finished);
-        waitTask(d.upload());
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(d.result(), int(QDialog::Accepted));
+        // An accepted upload closes the dialog, which then deletes itself.
+        QPointer<BulkImportDialog> dialog = new BulkImportDialog(_window, &cubit);
+        const auto cleanup = qScopeGuard([dialog] { delete dialog.data(); });
+        dialog->open();
+        pick(*dialog, path);
+        dialog->parseProducts();
+        bool accepted = false;
+        connect(dialog, &AppDialog::closed, this, [&] { accepted = dialog->accepted(); });
+        waitTask(dialog->upload());
+        QVERIFY(accepted);
+        QTRY_VERIFY(dialog.isNull());
         // The refetch after the success brings the two products, the blank category as "غير محدد".
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -423,7 +441,7 @@ private slots:
         for (int i = 1; i <= 60000; ++i)
             rows.append({u"منتج "_s + QString::number(i)});
         const QString path = workbook(_dir.path(), u"closing.xlsx"_s, rows);
-        auto *d = new BulkImportDialog(&_cubit);
+        auto *d = new BulkImportDialog(_window, &_cubit);
         BulkImportDialog::setNextFileName(path);
         d->pickFile();
         delete d;
