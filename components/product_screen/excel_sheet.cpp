@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -861,5 +862,10 @@ QCoro::Task<> showBulkImportSheet(QWidget *page, ProductsCubit *cubit)
         co_return;
     auto *dialog = new BulkImportDialog(page, cubit);
     dialog->open();
-    co_await qCoro(dialog, &AppDialog::closed);
+    // Completes once the dialog is gone: a closed dialog deletes itself, and a window that goes
+    // first takes it along (an await on the dialog's own signals would then never resume).
+    QTimer gone;
+    gone.setSingleShot(true);
+    QObject::connect(dialog, &QObject::destroyed, &gone, [&gone] { gone.start(0); });
+    co_await qCoro(&gone).waitForTimeout();
 }

@@ -435,6 +435,32 @@ private slots:
             20000);
     }
 
+    // Importing adds products: without "products_add" the dialog does not open.
+    void importNeedsProductsAdd_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("owner") << u"owner"_s << QStringList() << true;
+        QTest::newRow("with the key") << u"employee"_s << QStringList{u"products"_s, u"products_add"_s} << true;
+        QTest::newRow("without it") << u"employee"_s << QStringList{u"products"_s, u"products_edit"_s} << false;
+    }
+    void importNeedsProductsAdd()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, opens);
+        Users user;
+        user.userType = type;
+        user.userPermissions = keys;
+        AppGlobals::currentUser = user;
+        const auto restore = qScopeGuard([] { AppGlobals::currentUser.reset(); });
+        showBulkImportSheet(_window, &_cubit);
+        auto *dialog = _window->findChild<BulkImportDialog *>();
+        QCOMPARE(dialog != nullptr && dialog->isVisible(), opens);
+        delete dialog;
+    }
+
     void closingWhileReadingStopsTheRead()
     {
         QList<QStringList> rows{header};
