@@ -412,7 +412,7 @@ private slots:
             page->importButton()->click();
             auto *import = harness.findChild<BulkImportDialog *>();
             QVERIFY(import && import->isVisible());
-            import->reject();
+            import->dismiss();
             QTRY_VERIFY(!harness.findChild<BulkImportDialog *>());
         }
         const QRect actions = page->table()->cellRect(0, ProductsTableModel::actions);
