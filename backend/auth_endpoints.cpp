@@ -57,31 +57,46 @@ Reply AuthEndpoints::tokenChecker(Call &call)
     return Reply::fromEnvelope(w);
 }
 
+QString AuthEndpoints::tooManySignIns()
+{
+    return u"محاولات دخول خاطئة كثيرة من هذا الجهاز، حاول مرة أخرى بعد بضع دقائق"_s;
+}
+
 Reply AuthEndpoints::login(Call &call)
 {
+    // The attempt was counted against the address at the door; only a success clears the count.
+    AttemptLimiter &attempts = m_ctx.guards.signInAttempts;
     const QString email = call.fields.value(u"user_email"_s).trimmed().toLower();
     const QString password = call.rawField(u"user_password"_s);
     const Refusal wrong {401, u"البريد الإلكتروني أو كلمة المرور غير صحيحة"_s};
+    auto fail = [&] {
+        return Reply::refusal(wrong);
+    };
     if (email.isEmpty() || password.isEmpty() || !InputRules::fits(email, 254)
         || !InputRules::fits(password, 1024))
-        return Reply::refusal(wrong);
+        return fail();
 
-    QSqlQuery q = m_ctx.db.exec(u"SELECT u.id, u.password_hash, u.status, s.status FROM users u "
-                                "JOIN shops s ON s.id = u.shop_id WHERE u.email = ?"_s,
-                                {email});
-    if (!q.next()) {
-        Secrets::verifyAgainstDummy(password);
-        return Reply::refusal(wrong);
+    qint64 userId = 0;
+    QString hash;
+    bool active = false;
+    {
+        QSqlQuery q = m_ctx.db.exec(u"SELECT u.id, u.password_hash, u.status, s.status FROM users u "
+                                    "JOIN shops s ON s.id = u.shop_id WHERE u.email = ?"_s,
+                                    {email});
+        if (q.next()) {
+            userId = q.value(0).toLongLong();
+            hash = q.value(1).toString();
+            active = q.value(2).toString() == u"active"_s && q.value(3).toString() == u"active"_s;
+        }
     }
-    const qint64 userId = q.value(0).toLongLong();
-    const QString hash = q.value(1).toString();
-    const bool active = q.value(2).toString() == u"active"_s && q.value(3).toString() == u"active"_s;
     if (hash.isEmpty()) {
+        // No such account, or one without a password yet: the same work as a real check.
         Secrets::verifyAgainstDummy(password);
-        return Reply::refusal(wrong);
+        return fail();
     }
     if (!Secrets::verifyPassword(hash, password))
-        return Reply::refusal(wrong);
+        return fail();
+    attempts.clear(call.peer);
     if (!active)
         return Reply::refusal(403, u"هذا الحساب موقوف، تواصل مع مالك المتجر"_s);
 
@@ -100,6 +115,9 @@ Reply AuthEndpoints::resetPassword(Call &call)
     const QString email = call.fields.value(u"user_email"_s).trimmed().toLower();
     if (!InputRules::looksLikeEmail(email))
         return Reply::refusal(400, u"البريد الإلكتروني غير صالح"_s);
+    // Bounded per client address and per e-mail, whether or not the address has an account.
+    if (!m_ctx.guards.resetsByAddress.take(call.peer) || !m_ctx.guards.resetsByEmail.take(email))
+        return Reply::refusal(429, u"طلبات استعادة كلمة المرور كثيرة، حاول مرة أخرى لاحقاً"_s);
     // Recorded only: this server sends no mail. The answer is the same whether or not the
     // address has an account, so it tells nobody which addresses do.
     const QVariant userId = m_ctx.db.scalar(u"SELECT id FROM users WHERE email = ?"_s, {email});
@@ -122,17 +140,28 @@ Reply AuthEndpoints::registerShop(Call &call)
     const QString country = call.field(u"user_country"_s);
     const QString currency = call.field(u"user_currency"_s);
 
-    if (shopName.isEmpty() || !InputRules::fits(shopName, InputRules::shortText))
+    if (shopName.isEmpty())
         return Reply::refusal(422, u"اسم المتجر مطلوب"_s);
-    if (name.isEmpty() || !InputRules::fits(name, InputRules::shortText))
+    if (!InputRules::fits(shopName, InputRules::shortText))
+        return Reply::refusal(422, InputRules::tooLong(u"اسم المتجر"_s, InputRules::shortText));
+    if (name.isEmpty())
         return Reply::refusal(422, u"الاسم مطلوب"_s);
+    if (!InputRules::fits(name, InputRules::shortText))
+        return Reply::refusal(422, InputRules::tooLong(u"الاسم"_s, InputRules::shortText));
     if (!InputRules::looksLikeEmail(email))
         return Reply::refusal(422, u"البريد الإلكتروني غير صالح"_s);
-    if (password.size() < 8 || password.size() > 128)
+    if (password.size() < 8)
         return Reply::refusal(422, u"كلمة المرور يجب ألا تقل عن 8 أحرف"_s);
-    if (!InputRules::fits(address, InputRules::shortText) || !InputRules::fits(phone, 50)
-        || !InputRules::fits(country, 100) || !InputRules::fits(currency, 16))
-        return Reply::refusal(422, u"بعض البيانات أطول من المسموح"_s);
+    if (!InputRules::fits(password, 128))
+        return Reply::refusal(422, InputRules::tooLong(u"كلمة المرور"_s, 128));
+    if (!InputRules::fits(address, InputRules::shortText))
+        return Reply::refusal(422, InputRules::tooLong(u"العنوان"_s, InputRules::shortText));
+    if (!InputRules::fits(phone, 50))
+        return Reply::refusal(422, InputRules::tooLong(u"رقم الهاتف"_s, 50));
+    if (!InputRules::fits(country, 100))
+        return Reply::refusal(422, InputRules::tooLong(u"الدولة"_s, 100));
+    if (!InputRules::fits(currency, 16))
+        return Reply::refusal(422, InputRules::tooLong(u"العملة"_s, 16));
 
     QByteArray logo;
     QByteArray logoType;

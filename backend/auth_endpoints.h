@@ -18,6 +18,9 @@ public:
     Reply resetPassword(Call &call);
     Reply registerShop(Call &call);
 
+    // The refusal of a sign-in from an address with too many recent failures.
+    static QString tooManySignIns();
+
     // Issues a new bearer token for the user; only its digest is stored.
     QByteArray issueToken(qint64 userId, const QString &stamp);
 

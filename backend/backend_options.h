@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/http_listener.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,8 @@ struct BackendOptions
     QString makeSigningKeyFile; // administrative: write a new signing key here, print its public key, exit
     ConfigRecord config;
     FaultPlan faults;
+    HttpLimits limits;
+    int workers = 0; // threads for requests; 0: one per core, at least four
 
     // Parses the program's arguments; gives the failure text when they do not parse.
     static std::optional<QString> parse(const QStringList &arguments, BackendOptions &out);

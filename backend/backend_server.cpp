@@ -2,24 +2,22 @@
 
 #include "backend/app_endpoints.h"
 #include "backend/auth_endpoints.h"
-#include "backend/bounded_tcp_server.h"
 #include "backend/cashier_endpoints.h"
 #include "backend/clients_endpoints.h"
 #include "backend/employees_endpoints.h"
+#include "backend/http_listener.h"
 #include "backend/products_endpoints.h"
 #include "backend/public_files.h"
 #include "backend/reports_endpoints.h"
 #include "backend/secrets.h"
 #include "backend/treasury_endpoints.h"
+#include "backend/worker_pool.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QPointer>
 #include <QSqlQuery>
-#include <QTcpSocket>
-#include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,34 +27,28 @@ namespace {
 
 constexpr char publicPrefix[] = "/backend/public/";
 
-QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name)
-{
-    for (const auto &h : request.headers())
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
-}
-
-QByteArray methodName(QHttpServerRequest::Method m)
-{
-    switch (m) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    default:
-        return "OTHER";
-    }
-}
+const QString sessionEnded = u"انتهت الجلسة، برجاء تسجيل الدخول مرة أخرى"_s;
 
 } // namespace
 
+// What the door learnt of a request, carried to the worker that runs it.
+struct BackendServer::Ticket
+{
+    const Route *route = nullptr; // null: a path outside /backend/public/
+    QString endpoint;
+    QString path;
+    QByteArray contentType;
+    QString peer;
+    std::optional<AuthUser> user;
+    HttpListener::Respond respond;
+};
+
 BackendServer::BackendServer(BackendOptions options, QObject *parent)
-    : QAbstractHttpServer(parent)
+    : QObject(parent)
     , m_options(std::move(options))
     , m_db(m_options.dataFile)
     , m_ledger(m_db)
-    , m_context {m_db, m_ledger, m_options, QString()}
+    , m_context {m_db, m_ledger, m_options, QString(), m_guards}
     , m_auth(std::make_unique<AuthEndpoints>(m_context))
     , m_app(std::make_unique<AppEndpoints>(m_context))
     , m_clients(std::make_unique<ClientsEndpoints>(m_context))
@@ -83,9 +75,15 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               {},
               defaultBodyLimit,
               bind(m_auth.get(), &AuthEndpoints::tokenChecker)});
-    addRoute(
-        u"auth"_s, u"login"_s,
-        {"POST", K::Form, false, S::S0, {}, defaultBodyLimit, bind(m_auth.get(), &AuthEndpoints::login)});
+    addRoute(u"auth"_s, u"login"_s,
+             {"POST",
+              K::Form,
+              false,
+              S::S0,
+              {},
+              defaultBodyLimit,
+              bind(m_auth.get(), &AuthEndpoints::login),
+              true});
     addRoute(u"auth"_s, u"reset_password"_s,
              {"POST",
               K::Form,
@@ -100,8 +98,9 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               false,
               S::S2,
               {},
-              3 * 1024 * 1024,
-              bind(m_auth.get(), &AuthEndpoints::registerShop)});
+              signUpBodyLimit,
+              bind(m_auth.get(), &AuthEndpoints::registerShop),
+              true});
     // The configuration is read before sign-in too (maintenance and update notices).
     addRoute(
         u"app"_s, u"configs"_s,
@@ -250,7 +249,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               true,
               S::S1,
               {u"cashier"_s},
-              4 * 1024 * 1024,
+              saleBodyLimit,
               bind(m_cashier.get(), &CashierEndpoints::create)});
     addRoute(u"cashier"_s, u"alter_transaction"_s,
              {"POST",
@@ -279,7 +278,16 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               bind(m_treasury.get(), &TreasuryEndpoints::show)});
 }
 
-BackendServer::~BackendServer() = default;
+BackendServer::~BackendServer()
+{
+    if (m_listener)
+        m_listener->stop();
+    if (m_workers)
+        m_workers->stop();
+    if (m_hashers)
+        m_hashers->stop();
+    m_listener.reset();
+}
 
 void BackendServer::addRoute(const QString &area, const QString &script, Route route)
 {
@@ -294,21 +302,38 @@ bool BackendServer::start(QString *error)
     }
     if (!m_db.open(error))
         return false;
-    auto *tcp = new BoundedTcpServer(largeBodyLimit + 64 * 1024, this);
-    if (!tcp->listen(QHostAddress::LocalHost, m_options.port)) {
-        *error = tcp->errorString();
-        delete tcp;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = m_options.workers > 0 ? m_options.workers : std::max(4, cores);
+    auto release = [this] {
+        m_db.releaseThread();
+    };
+    m_workers = std::make_unique<WorkerPool>(workers, release);
+    // Each hash takes 64 MB for a moment; two at a time bound what a sign-in flood costs.
+    m_hashers = std::make_unique<WorkerPool>(2, release);
+
+    HttpLimits limits = m_options.limits;
+    if (m_options.faults.delayMs > 0)
+        limits.replyDelay = std::chrono::milliseconds(m_options.faults.delayMs);
+    m_listener = std::make_unique<HttpListener>(
+        limits, [this](const HttpHead &head) { return admit(head); },
+        [this](std::shared_ptr<void> ticket, QByteArray body, HttpListener::Respond respond) {
+            auto t = std::static_pointer_cast<Ticket>(std::move(ticket));
+            t->respond = std::move(respond);
+            const bool hashes = t->route && t->route->hashes;
+            (hashes ? m_hashers : m_workers)->post([this, t, body = std::move(body)]() mutable {
+                handle(t, std::move(body));
+            });
+        });
+    if (!m_listener->listen(m_options.port, error))
         return false;
-    }
-    bind(tcp);
-    m_port = tcp->serverPort();
+    m_port = m_listener->port();
     m_context.publicBase = u"http://127.0.0.1:%1"_s.arg(m_port);
     return true;
 }
 
-std::optional<AuthUser> BackendServer::authenticate(const QHttpServerRequest &request, const QDateTime &)
+std::optional<AuthUser> BackendServer::authenticate(const QByteArray &authorization)
 {
-    const QByteArray header = headerValue(request, "authorization").trimmed();
+    const QByteArray header = authorization.trimmed();
     if (!header.startsWith("Bearer "))
         return std::nullopt;
     const QByteArray token = header.mid(7).trimmed();
@@ -332,99 +357,153 @@ std::optional<AuthUser> BackendServer::authenticate(const QHttpServerRequest &re
     return user;
 }
 
-Reply BackendServer::dispatch(const QString &endpoint, const Route &route, const QHttpServerRequest &request)
+// At the door, on the I/O thread, before any body is read: faults for tests, the route, the method,
+// the announced size, the content type, the token and the permission keys.
+Admission BackendServer::admit(const HttpHead &head)
 {
-    Q_UNUSED(endpoint);
-    if (methodName(request.method()) != route.method)
-        return Reply::refusal(405, u"طريقة الطلب غير مدعومة"_s);
+    auto ticket = std::make_shared<Ticket>();
+    ticket->path = head.path;
+    ticket->contentType = head.contentType;
+    ticket->peer = head.peer;
+    const QString &path = head.path;
+    if (path.startsWith(QLatin1String(publicPrefix)) && path.endsWith(u".php"_s)) {
+        ticket->endpoint = path.mid(int(qstrlen(publicPrefix)), path.size() - int(qstrlen(publicPrefix)) - 4);
+        const auto it = m_routes.constFind(ticket->endpoint);
+        if (it != m_routes.cend())
+            ticket->route = &it.value();
+    }
+    const Route *route = ticket->route;
 
+    Admission a;
+    // Under S1 and S2 a status above 299 hides the message from the user.
+    auto refuse = [route](int status, const QString &message) {
+        Reply r = Reply::refusal(status, message);
+        if (route && route->rule != StatusRule::S0 && status != 500)
+            r.status = 200;
+        return r;
+    };
+
+    // Faults for tests: chosen on the command line, never by a request.
+    const FaultPlan &faults = m_options.faults;
+    const QString faultName = route
+        ? ticket->endpoint
+        : (path.startsWith(u"/v1/currencies/"_s) ? u"v1/currencies"_s : ticket->endpoint);
+    if (!faultName.isEmpty()) {
+        if (FaultPlan::names(faults.drop, faultName)) {
+            a.reply = HttpListener::dropConnection();
+            return a;
+        }
+        if (FaultPlan::names(faults.status500, faultName)) {
+            a.reply = Reply::refusal(500, u"عطل تجريبي في الخادم"_s);
+            return a;
+        }
+        if (FaultPlan::names(faults.malformed, faultName)) {
+            Reply r;
+            r.body = QByteArrayLiteral("{\"success\": true, \"message\": \"");
+            a.reply = r;
+            return a;
+        }
+    }
+
+    if (!route) {
+        a.bodyLimit = std::size_t(defaultBodyLimit);
+        a.ticket = ticket;
+        return a;
+    }
+    a.bodyLimit = std::size_t(route->maxBody);
+    if (head.method != route->method) {
+        a.reply = refuse(405, u"طريقة الطلب غير مدعومة"_s);
+        return a;
+    }
+    if (head.contentLength && *head.contentLength > std::uint64_t(route->maxBody)) {
+        a.reply = refuse(413, u"حجم الطلب أكبر من المسموح"_s);
+        return a;
+    }
+    const QByteArray type = head.contentType.toLower();
+    bool typeFits = true;
+    switch (route->body) {
+    case BodyKind::None:
+        break;
+    case BodyKind::Form:
+        typeFits = !head.hasBody || type.startsWith("application/x-www-form-urlencoded");
+        break;
+    case BodyKind::JsonText:
+        typeFits = type.startsWith("text/plain") || type.startsWith("application/json");
+        break;
+    case BodyKind::Multipart:
+        typeFits = type.startsWith("multipart/form-data");
+        break;
+    }
+    if (!typeFits) {
+        a.reply = refuse(415, u"نوع محتوى الطلب غير مدعوم"_s);
+        return a;
+    }
+    if (ticket->endpoint == u"auth/login"_s && !m_guards.signInAttempts.take(head.peer)) {
+        a.reply = refuse(429, AuthEndpoints::tooManySignIns());
+        return a;
+    }
+    try {
+        if (route->token) {
+            ticket->user = authenticate(head.authorization);
+            if (!ticket->user) {
+                a.reply = refuse(401, sessionEnded);
+                return a;
+            }
+            if (!ticket->user->hasAny(route->anyOf)) {
+                a.reply = refuse(403, u"ليس لديك صلاحية لهذا الإجراء"_s);
+                return a;
+            }
+        }
+    } catch (const std::exception &fault) {
+        qWarning("pos_backend: %s: %s", qUtf8Printable(ticket->endpoint), fault.what());
+        a.reply = Reply::refusal(500, u"حدث خلل في الخادم، حاول مرة أخرى"_s);
+        return a;
+    }
+    a.ticket = ticket;
+    return a;
+}
+
+Reply BackendServer::dispatch(const Route &route, Ticket &ticket, QByteArray body)
+{
     Call call;
     call.now = m_clock.now();
-    call.body = request.body();
-    call.contentType = headerValue(request, "content-type");
-    if (call.body.size() > route.maxBody)
-        return Reply::refusal(413, u"حجم الطلب أكبر من المسموح"_s);
-
-    const QByteArray type = call.contentType.toLower();
-    const Refusal unsupported {415, u"نوع محتوى الطلب غير مدعوم"_s};
+    call.body = std::move(body);
+    call.contentType = ticket.contentType;
+    call.peer = ticket.peer;
     const Refusal malformed {400, u"بيانات الطلب غير صالحة"_s};
     switch (route.body) {
     case BodyKind::None:
         break;
     case BodyKind::Form:
-        if (!call.body.isEmpty() && !type.startsWith("application/x-www-form-urlencoded"))
-            return Reply::refusal(unsupported);
         if (call.fields.readUrlEncoded(call.body))
             return Reply::refusal(malformed);
         break;
     case BodyKind::JsonText:
-        if (!type.startsWith("text/plain") && !type.startsWith("application/json"))
-            return Reply::refusal(unsupported);
         if (!RequestFields::strictUtf8(call.body))
             return Reply::refusal(malformed);
         break;
     case BodyKind::Multipart:
-        if (!type.startsWith("multipart/form-data"))
-            return Reply::refusal(unsupported);
         if (call.fields.readMultipart(call.body, call.contentType))
             return Reply::refusal(malformed);
         break;
     }
-
-    if (route.token) {
-        const auto user = authenticate(request, call.now);
-        if (!user)
-            return Reply::refusal(401, u"انتهت الجلسة، برجاء تسجيل الدخول مرة أخرى"_s);
-        call.user = *user;
+    if (ticket.user) {
+        call.user = *ticket.user;
         call.signedIn = true;
-        if (!user->hasAny(route.anyOf))
-            return Reply::refusal(403, u"ليس لديك صلاحية لهذا الإجراء"_s);
     }
     return route.handler(call);
 }
 
-bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+void BackendServer::handle(std::shared_ptr<Ticket> ticket, QByteArray body)
 {
-    const QString path = request.url().path();
-    QString endpoint;
-    const Route *route = nullptr;
-    if (path.startsWith(QLatin1String(publicPrefix)) && path.endsWith(u".php"_s)) {
-        endpoint = path.mid(int(qstrlen(publicPrefix)), path.size() - int(qstrlen(publicPrefix)) - 4);
-        const auto it = m_routes.constFind(endpoint);
-        if (it != m_routes.cend())
-            route = &it.value();
-    }
-
-    // Faults for tests: chosen on the command line, never by a request.
-    const FaultPlan &faults = m_options.faults;
-    const QString faultName
-        = route ? endpoint : (path.startsWith(u"/v1/currencies/"_s) ? u"v1/currencies"_s : endpoint);
-    if (!faultName.isEmpty()) {
-        if (FaultPlan::names(faults.drop, faultName)) {
-            socket->abort();
-            return true;
-        }
-        if (FaultPlan::names(faults.status500, faultName)) {
-            Reply r = Reply::refusal(500, u"عطل تجريبي في الخادم"_s);
-            send(request, socket, faultName, r);
-            return true;
-        }
-        if (FaultPlan::names(faults.malformed, faultName)) {
-            Reply r;
-            r.body = QByteArrayLiteral("{\"success\": true, \"message\": \"");
-            send(request, socket, faultName, r);
-            return true;
-        }
-    }
-
     Reply reply;
     try {
-        if (route) {
-            reply = dispatch(endpoint, *route, request);
+        if (const Route *route = ticket->route) {
+            reply = dispatch(*route, *ticket, std::move(body));
             // Under S1 and S2 a status above 299 hides the message from the user.
             if (reply.refused && route->rule != StatusRule::S0 && reply.status != 500)
                 reply.status = 200;
-        } else if (auto file = m_files->serve(path, m_clock.now().date(), &endpoint)) {
+        } else if (auto file = m_files->serve(ticket->path, m_clock.now().date(), &ticket->endpoint)) {
             reply = std::move(*file);
         } else {
             reply = Reply::refusal(404, u"المسار غير موجود"_s);
@@ -432,38 +511,12 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     } catch (const std::exception &fault) {
         // A fault of the store: the request is rolled back; the client learns nothing of it, the
         // operator finds the statement's failure (never a bound value) on standard error.
-        qWarning("pos_backend: %s: %s", qUtf8Printable(endpoint), fault.what());
+        qWarning("pos_backend: %s: %s", qUtf8Printable(ticket->endpoint), fault.what());
         reply = Reply::refusal(500, u"حدث خلل في الخادم، حاول مرة أخرى"_s);
     }
-    send(request, socket, endpoint, std::move(reply));
-    return true;
-}
-
-void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    send(request, socket, QString(), Reply::refusal(404, u"المسار غير موجود"_s));
-}
-
-void BackendServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const QString &endpoint,
-                         Reply reply)
-{
-    Q_UNUSED(endpoint);
-    auto write = [](QHttpServerResponder &responder, const Reply &r) {
-        responder.write(r.body, {{"Content-Type", r.contentType}, {"Cache-Control", "no-store"}},
-                        QHttpServerResponder::StatusCode(r.status));
-    };
-    BoundedTcpServer::resetCount(socket);
-    if (m_options.faults.delayMs <= 0) {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        write(responder, reply);
-        return;
-    }
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(m_options.faults.delayMs, this, [responder, alive, reply = std::move(reply), write] {
-        if (alive && alive->state() == QAbstractSocket::ConnectedState)
-            write(*responder, reply);
-    });
+    HttpListener::Respond respond = std::move(ticket->respond);
+    ticket.reset();
+    respond(std::move(reply));
 }
 
 } // namespace backend

@@ -7,16 +7,19 @@
 #include "backend/reply.h"
 #include "backend/shop_clock.h"
 
-#include <QAbstractHttpServer>
 #include <QHash>
+#include <QObject>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class QTcpSocket;
-
 namespace backend {
+
+class HttpListener;
+class WorkerPool;
+struct Admission;
+struct HttpHead;
 
 class AppEndpoints;
 class AuthEndpoints;
@@ -29,17 +32,20 @@ class TreasuryEndpoints;
 class PublicFiles;
 
 // The stand-in backend: every endpoint under /backend/public/, the rate documents, the installer
-// download and the shop logos, on 127.0.0.1 only.
-class BackendServer : public QAbstractHttpServer
+// download and the shop logos, on 127.0.0.1 only. Headers are read and checked on one I/O thread;
+// handlers run on a pool of workers, password hashing on a small pool of its own.
+class BackendServer : public QObject
 {
-    Q_OBJECT
 public:
     enum class BodyKind { None, Form, JsonText, Multipart };
     // How the client reads the status of each endpoint: S0 decodes any status, S1 and S2 read only
     // replies up to 299, so their refusals travel with status 200.
     enum class StatusRule { S0, S1, S2 };
 
-    static constexpr qint64 defaultBodyLimit = 256 * 1024;
+    static constexpr qint64 defaultBodyLimit = 64 * 1024;
+    static constexpr qint64 saleBodyLimit = 4 * 1024 * 1024;
+    // A logo of at most 2 MiB and the sign-up's fields.
+    static constexpr qint64 signUpBodyLimit = 2 * 1024 * 1024 + 128 * 1024;
     static constexpr qint64 largeBodyLimit = 24 * 1024 * 1024;
 
     explicit BackendServer(BackendOptions options, QObject *parent = nullptr);
@@ -56,10 +62,6 @@ public:
     Ledger &ledger() { return m_ledger; }
     BackendContext &context() { return m_context; }
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
     struct Route
     {
@@ -70,18 +72,21 @@ private:
         QStringList anyOf; // permission keys, any of which lets the user in; empty: any user
         qint64 maxBody = defaultBodyLimit;
         std::function<Reply(Call &)> handler;
+        bool hashes = false; // hashes a password: runs on the hashing pool
     };
+    struct Ticket;
 
     void addRoute(const QString &area, const QString &script, Route route);
-    Reply dispatch(const QString &endpoint, const Route &route, const QHttpServerRequest &request);
-    Reply serveOther(const QString &path, const QHttpServerRequest &request, QString *endpoint);
-    void send(const QHttpServerRequest &request, QTcpSocket *socket, const QString &endpoint, Reply reply);
-    std::optional<AuthUser> authenticate(const QHttpServerRequest &request, const QDateTime &now);
+    Admission admit(const HttpHead &head);
+    void handle(std::shared_ptr<Ticket> ticket, QByteArray body);
+    Reply dispatch(const Route &route, Ticket &ticket, QByteArray body);
+    std::optional<AuthUser> authenticate(const QByteArray &authorization);
 
     BackendOptions m_options;
     Database m_db;
     Ledger m_ledger;
     ShopClock m_clock;
+    AccountGuards m_guards;
     BackendContext m_context;
     quint16 m_port = 0;
     QHash<QString, Route> m_routes;
@@ -95,6 +100,10 @@ private:
     std::unique_ptr<ReportsEndpoints> m_reports;
     std::unique_ptr<TreasuryEndpoints> m_treasury;
     std::unique_ptr<PublicFiles> m_files;
+    // Stopped in this order: no new header, then the workers, then the listener itself.
+    std::unique_ptr<WorkerPool> m_workers;
+    std::unique_ptr<WorkerPool> m_hashers;
+    std::unique_ptr<HttpListener> m_listener;
 };
 
 } // namespace backend

@@ -5,6 +5,8 @@
 #include <QAtomicInt>
 #include <QSqlError>
 
+#include <atomic>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace backend {
@@ -12,6 +14,20 @@ namespace backend {
 namespace {
 
 QAtomicInt connectionCounter;
+std::atomic<quint64> threadCounter {0};
+// A number of the calling thread that no later thread reuses, unlike a thread id.
+thread_local const quint64 threadSerial = ++threadCounter;
+// The database whose write lock the calling thread holds inside a transaction.
+thread_local const Database *writingIn = nullptr;
+
+bool isWrite(const QString &sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char16_t *word : {u"INSERT", u"UPDATE", u"DELETE", u"REPLACE", u"CREATE", u"DROP", u"ALTER"})
+        if (s.startsWith(QStringView(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 // Each entry moves the schema one version on; entries are never edited once released.
 const QList<QStringList> &migrations()
@@ -175,12 +191,71 @@ Database::Database(QString file)
 Database::~Database()
 {
     m_checkpointer.reset();
+    releaseThread();
+    // Connections of threads that did not give theirs back; those threads have ended by now.
+    const std::lock_guard<std::mutex> g(m_namesLock);
+    for (const QString &name : std::as_const(m_names))
+        QSqlDatabase::removeDatabase(name);
+}
+
+QString Database::threadConnection() const
+{
+    return m_connection + u"_t"_s + QString::number(threadSerial);
+}
+
+bool Database::openConnection(const QString &name, QString *error) const
+{
+    bool opened = false;
     {
-        QSqlDatabase db = handle();
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+        opened = db.open();
+        if (opened) {
+            // Per connection: durable at each commit against a crash of the program, keys enforced.
+            QSqlQuery q(db);
+            q.exec(u"PRAGMA synchronous=NORMAL"_s);
+            q.exec(u"PRAGMA foreign_keys=ON"_s);
+            // Checkpoints run on a thread of their own, never inside a request's commit.
+            q.exec(u"PRAGMA wal_autocheckpoint=0"_s);
+        } else if (error) {
+            *error = db.lastError().text();
+        }
+    }
+    if (!opened) {
+        QSqlDatabase::removeDatabase(name);
+        return false;
+    }
+    const std::lock_guard<std::mutex> g(m_namesLock);
+    m_names.append(name);
+    return true;
+}
+
+QSqlDatabase Database::handle() const
+{
+    const QString name = threadConnection();
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isValid() || !m_opened)
+        return db;
+    if (!openConnection(name, nullptr))
+        return {};
+    return QSqlDatabase::database(name, false);
+}
+
+void Database::releaseThread() const
+{
+    const QString name = threadConnection();
+    {
+        const std::lock_guard<std::mutex> g(m_namesLock);
+        if (!m_names.removeOne(name))
+            return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isValid())
             db.close();
     }
-    QSqlDatabase::removeDatabase(m_connection);
+    QSqlDatabase::removeDatabase(name);
 }
 
 int Database::latestVersion()
@@ -190,22 +265,14 @@ int Database::latestVersion()
 
 bool Database::open(QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    db.setDatabaseName(m_file);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
-    if (!db.open()) {
-        if (error)
-            *error = db.lastError().text();
+    if (!openConnection(threadConnection(), error))
         return false;
-    }
+    m_opened = true;
     try {
         exec(u"PRAGMA journal_mode=WAL"_s);
-        exec(u"PRAGMA synchronous=NORMAL"_s);
-        exec(u"PRAGMA foreign_keys=ON"_s);
         migrate();
         if (m_file != u":memory:"_s) {
-            exec(u"PRAGMA wal_autocheckpoint=0"_s);
-            m_checkpointer = std::make_unique<WalCheckpointer>(m_file);
+            m_checkpointer = std::make_unique<WalCheckpointer>(m_file, m_writeLock);
             m_checkpointer->start();
         }
     } catch (const SqlFailure &f) {
@@ -238,6 +305,9 @@ void Database::migrate()
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
 {
+    std::unique_lock<std::mutex> writing;
+    if (writingIn != this && isWrite(sql))
+        writing = std::unique_lock<std::mutex>(m_writeLock);
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -263,8 +333,15 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
 
 DbTransaction::DbTransaction(const Database &db)
     : m_db(db)
+    , m_lock(db.m_writeLock)
 {
-    m_db.exec(u"BEGIN IMMEDIATE"_s);
+    writingIn = &m_db;
+    try {
+        m_db.exec(u"BEGIN IMMEDIATE"_s);
+    } catch (...) {
+        release();
+        throw;
+    }
 }
 
 DbTransaction::~DbTransaction()
@@ -276,12 +353,23 @@ DbTransaction::~DbTransaction()
             // Nothing more can be done; SQLite rolls back on its own when the statement failed.
         }
     }
+    release();
 }
 
 void DbTransaction::commit()
 {
     m_db.exec(u"COMMIT"_s);
     m_open = false;
+    release();
+}
+
+void DbTransaction::release()
+{
+    m_open = false;
+    if (writingIn == &m_db)
+        writingIn = nullptr;
+    if (m_lock.owns_lock())
+        m_lock.unlock();
 }
 
 } // namespace backend

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace backend {
@@ -19,7 +20,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One SQLite file, opened in WAL mode and brought to the newest schema at start.
+// One SQLite file, opened in WAL mode and brought to the newest schema at start. Each thread gets a
+// connection of its own on first use, so reads run side by side; writes take one lock in turn
+// (a transaction holds it from BEGIN to COMMIT), so no writer waits inside SQLite.
 class Database
 {
 public:
@@ -29,7 +32,11 @@ public:
     Database &operator=(const Database &) = delete;
 
     bool open(QString *error);
-    QSqlDatabase handle() const { return QSqlDatabase::database(m_connection, false); }
+    // The calling thread's connection, opened on first use once open() has succeeded.
+    QSqlDatabase handle() const;
+    // Closes the calling thread's connection; a thread calls it before it ends.
+    void releaseThread() const;
+    std::mutex &writeLock() const { return m_writeLock; }
     int schemaVersion() const;
     static int latestVersion();
 
@@ -39,10 +46,17 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
 private:
+    friend class DbTransaction;
     void migrate();
+    QString threadConnection() const;
+    bool openConnection(const QString &name, QString *error) const;
 
     QString m_file;
     QString m_connection;
+    bool m_opened = false;
+    mutable std::mutex m_writeLock;
+    mutable std::mutex m_namesLock;
+    mutable QStringList m_names;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
@@ -57,7 +71,10 @@ public:
     void commit();
 
 private:
+    void release();
+
     const Database &m_db;
+    std::unique_lock<std::mutex> m_lock;
     bool m_open = true;
 };
 

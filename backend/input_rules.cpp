@@ -56,6 +56,16 @@ std::optional<qint64> InputRules::idFromText(const QString &text)
     return v;
 }
 
+QString InputRules::tooLong(const QString &what, int maxLength)
+{
+    // The counted noun as Arabic wants it after the number.
+    const int lastTwo = maxLength % 100;
+    const QString noun = (lastTwo >= 3 && lastTwo <= 10)      ? u"أحرف"_s
+        : (lastTwo >= 11 || (maxLength < 100 && lastTwo < 3)) ? u"حرفاً"_s
+                                                              : u"حرف"_s;
+    return u"%1 أطول من المسموح (%2 %3)"_s.arg(what).arg(maxLength).arg(noun);
+}
+
 bool InputRules::looksLikeEmail(const QString &text)
 {
     static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);

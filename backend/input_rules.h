@@ -27,6 +27,8 @@ public:
     static std::optional<qint64> idFromText(const QString &text);
 
     static bool fits(const QString &text, int maxLength) { return text.size() <= maxLength; }
+    // The refusal of a text over its limit: "<what> أطول من المسموح (<max> حرف)".
+    static QString tooLong(const QString &what, int maxLength);
     static bool looksLikeEmail(const QString &text);
     static bool isDate(const QString &text); // YYYY-MM-DD
     static std::optional<int> minutesOfDay(const QString &text); // HH:MM

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -49,6 +51,9 @@ int setPassword(const BackendOptions &options)
 
 int main(int argc, char *argv[])
 {
+    // Request bodies and replies of some megabytes come and go; a fixed threshold keeps them in
+    // mappings of their own, given back to the system when freed instead of kept in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"pos_backend"_s);
 

@@ -3,14 +3,16 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QVariant>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace backend {
 
-WalCheckpointer::WalCheckpointer(QString file, int intervalMs, QObject *parent)
+WalCheckpointer::WalCheckpointer(QString file, std::mutex &writeLock, int intervalMs, QObject *parent)
     : QThread(parent)
     , m_file(std::move(file))
+    , m_writeLock(writeLock)
     , m_intervalMs(intervalMs)
 { }
 
@@ -26,14 +28,25 @@ void WalCheckpointer::run()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         db.setDatabaseName(m_file);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=1000"_s);
         if (db.open()) {
             QTimer timer;
             timer.setInterval(m_intervalMs);
-            connect(&timer, &QTimer::timeout, [&db] {
-                // PASSIVE never waits for the writer; what it cannot copy now it copies next time.
+            connect(&timer, &QTimer::timeout, [this, &db] {
+                // PASSIVE never waits; it gives the pages still in the log.
                 QSqlQuery q(db);
+                q.exec(u"PRAGMA busy_timeout=0"_s);
                 q.exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+                const int pages = q.next() ? q.value(1).toInt() : 0;
+                q.finish();
+                if (pages < restartPages)
+                    return;
+                // With no writer about, TRUNCATE needs only the readers that started on the log
+                // to finish; new readers read the database file. Past the hard size it waits longer.
+                const std::lock_guard<std::mutex> g(m_writeLock);
+                q.exec(pages < mustRestartPages ? u"PRAGMA busy_timeout=60"_s
+                                                : u"PRAGMA busy_timeout=2000"_s);
+                q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+                q.finish();
             });
             timer.start();
             exec();

@@ -3,15 +3,22 @@
 #include <QString>
 #include <QThread>
 
+#include <mutex>
+
 namespace backend {
 
 // Copies the write-ahead log back into the database file from a thread and connection of its own,
-// so that no request waits for a checkpoint (SQLite would otherwise run one inside a commit).
+// so that no request runs a checkpoint inside its commit. Passive copies go on all the time; once
+// the log passes a size, it is emptied while the writers wait on their lock, which takes as long
+// as the readers still on the log need to finish.
 class WalCheckpointer : public QThread
 {
     Q_OBJECT
 public:
-    explicit WalCheckpointer(QString file, int intervalMs = 1000, QObject *parent = nullptr);
+    static constexpr int restartPages = 4096; // about 16 MB of 4 KB pages
+    static constexpr int mustRestartPages = 10240; // about 40 MB: then wait for readers longer
+
+    WalCheckpointer(QString file, std::mutex &writeLock, int intervalMs = 100, QObject *parent = nullptr);
     ~WalCheckpointer() override;
 
 protected:
@@ -19,6 +26,7 @@ protected:
 
 private:
     QString m_file;
+    std::mutex &m_writeLock;
     int m_intervalMs;
 };
 

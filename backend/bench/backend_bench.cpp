@@ -1,6 +1,9 @@
 // Times the catalogue and the checkout of a shop with 50,000 products:
 //   pos_backend_bench [products] [sales] [catalogue fetches]
+// or runs the server program under load and hostile clients:
+//   pos_backend_bench --load [--server PROGRAM] [--seconds N]
 #include "backend/backend_server.h"
+#include "backend/bench/load_bench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,6 +81,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() > 1 && args.at(1) == u"--load"_s)
+        return runLoadBench(args.mid(2), QString::fromUtf8(POS_BACKEND_EXE));
     const int productCount = args.size() > 1 ? args.at(1).toInt() : 50'000;
     const int saleCount = args.size() > 2 ? args.at(2).toInt() : 500;
     const int fetchCount = args.size() > 3 ? args.at(3).toInt() : 10;
