@@ -54,7 +54,7 @@ Reply AppEndpoints::sendTicket(Call &call)
     if (body.isEmpty())
         return Reply::refusal(422, u"اكتب وصف المشكلة أولاً"_s);
     if (!InputRules::fits(body, 5000))
-        return Reply::refusal(422, u"البلاغ أطول من المسموح (5000 حرف)"_s);
+        return Reply::refusal(422, InputRules::tooLong(u"البلاغ"_s, 5000));
     m_ctx.db.exec(u"INSERT INTO tickets (shop_id, user_id, body, created_at) VALUES (?, ?, ?, ?)"_s,
                   {call.user.shopId, call.user.id, body, ShopClock::stamp(call.now)});
     return Reply::ok(u"تم إرسال البلاغ بنجاح، سنتواصل معك قريباً"_s);

@@ -50,13 +50,17 @@ Reply CashierEndpoints::create(Call &call)
     entry.bankCents = *bank;
 
     const auto comment = JsonInput::text(o, "transaction_comment");
-    if (!comment || !InputRules::fits(*comment, InputRules::longText))
-        return Reply::refusal(422, u"الملاحظة غير صالحة أو أطول من المسموح"_s);
+    if (!comment)
+        return Reply::refusal(malformed);
+    if (!InputRules::fits(*comment, InputRules::longText))
+        return Reply::refusal(422, InputRules::tooLong(u"الملاحظة"_s, InputRules::longText));
     entry.comment = comment->trimmed();
     if (o.contains("transaction_moreInfo") && !o["transaction_moreInfo"].is_null()) {
         const auto more = JsonInput::text(o, "transaction_moreInfo");
-        if (!more || !InputRules::fits(*more, InputRules::longText))
+        if (!more)
             return Reply::refusal(malformed);
+        if (!InputRules::fits(*more, InputRules::longText))
+            return Reply::refusal(422, InputRules::tooLong(u"تفاصيل المعاملة"_s, InputRules::longText));
         entry.moreInfo = *more;
     }
 

@@ -27,10 +27,21 @@ std::optional<Refusal> ClientsEndpoints::readInput(const Call &call, ClientInput
         return Refusal {422, u"نوع الحساب غير معروف"_s};
     if (out.name.isEmpty())
         return Refusal {422, out.type == u"supplier"_s ? u"اسم المورد مطلوب"_s : u"اسم العميل مطلوب"_s};
-    if (!InputRules::fits(out.name, InputRules::shortText) || !InputRules::fits(out.phone, 50)
-        || !InputRules::fits(out.phone2, 50) || !InputRules::fits(out.email, 254)
-        || !InputRules::fits(out.address, InputRules::shortText) || !InputRules::fits(out.gender, 20))
-        return Refusal {422, u"بعض البيانات أطول من المسموح"_s};
+    const struct
+    {
+        const QString &text;
+        int max;
+        QString what;
+    } limits[]
+        = {{out.name, InputRules::shortText, out.type == u"supplier"_s ? u"اسم المورد"_s : u"اسم العميل"_s},
+           {out.phone, 50, u"رقم الهاتف"_s},
+           {out.phone2, 50, u"رقم الهاتف الثاني"_s},
+           {out.email, 254, u"البريد الإلكتروني"_s},
+           {out.address, InputRules::shortText, u"العنوان"_s},
+           {out.gender, 20, u"النوع"_s}};
+    for (const auto &l : limits)
+        if (!InputRules::fits(l.text, l.max))
+            return Refusal {422, InputRules::tooLong(l.what, l.max)};
     return std::nullopt;
 }
 

@@ -22,13 +22,18 @@ std::optional<Refusal> EmployeesEndpoints::readInput(const Call &call, EmployeeI
     out.dob = call.field(u"user_dob"_s);
     out.shift = call.field(u"user_shift"_s);
     out.type = call.field(u"user_type"_s);
-    if (out.name.isEmpty() || !InputRules::fits(out.name, InputRules::shortText))
+    if (out.name.isEmpty())
         return Refusal {422, u"اسم الموظف مطلوب"_s};
+    if (!InputRules::fits(out.name, InputRules::shortText))
+        return Refusal {422, InputRules::tooLong(u"اسم الموظف"_s, InputRules::shortText)};
     if (!InputRules::looksLikeEmail(out.email))
         return Refusal {422, u"البريد الإلكتروني غير صالح"_s};
-    if (!InputRules::fits(out.phone, 50) || !InputRules::fits(out.address, InputRules::shortText)
-        || !InputRules::fits(out.country, 100))
-        return Refusal {422, u"بعض البيانات أطول من المسموح"_s};
+    if (!InputRules::fits(out.phone, 50))
+        return Refusal {422, InputRules::tooLong(u"رقم الهاتف"_s, 50)};
+    if (!InputRules::fits(out.address, InputRules::shortText))
+        return Refusal {422, InputRules::tooLong(u"العنوان"_s, InputRules::shortText)};
+    if (!InputRules::fits(out.country, 100))
+        return Refusal {422, InputRules::tooLong(u"الدولة"_s, 100)};
     const QString salary = call.field(u"user_salary"_s);
     if (!salary.isEmpty()) {
         const auto v = InputRules::amountFromText(salary);
@@ -180,6 +185,12 @@ Reply EmployeesEndpoints::update(Call &call)
             return Reply::refusal(403, u"لا يمكن تحويل موظف إلى مالك"_s);
         if (e.type != u"employee"_s && e.type != u"admin"_s)
             return Reply::refusal(422, u"الدور الوظيفي غير معروف"_s);
+        // Only a user who holds every key of the other may change his record (his sign-in e-mail
+        // included, which with a password reset would open an account with more rights).
+        if (!call.user.isOwner())
+            for (const QString &k : currentKeys)
+                if (!call.user.permissions.contains(k))
+                    return Reply::refusal(403, u"لا يمكنك تعديل بيانات موظف لديه صلاحيات لا تملكها"_s);
         if (auto refusal = checkGrant(call.user, currentKeys, e.permissions))
             return Reply::refusal(*refusal);
     }
@@ -208,7 +219,7 @@ Reply EmployeesEndpoints::pay(Call &call)
         return Reply::refusal(422, u"أدخل مبلغ الصرف"_s);
     const QString note = call.fields.value(u"transaction_moreInfo"_s);
     if (!InputRules::fits(note, InputRules::longText))
-        return Reply::refusal(422, u"الملاحظة أطول من المسموح"_s);
+        return Reply::refusal(422, InputRules::tooLong(u"الملاحظة"_s, InputRules::longText));
 
     // A salary is an expense of the shop, owed to the employee; bonuses can make the paid amount
     // larger than the base salary that is its price.

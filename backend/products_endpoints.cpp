@@ -39,9 +39,12 @@ std::optional<Refusal> ProductsEndpoints::readInput(const QString &name, const Q
     out.category = InputRules::field(category);
     if (out.name.isEmpty())
         return Refusal {422, u"اسم المنتج مطلوب"_s};
-    if (!InputRules::fits(out.name, InputRules::shortText) || !InputRules::fits(out.code, 64)
-        || !InputRules::fits(out.category, 100))
-        return Refusal {422, u"بيانات المنتج أطول من المسموح"_s};
+    if (!InputRules::fits(out.name, InputRules::shortText))
+        return Refusal {422, InputRules::tooLong(u"اسم المنتج"_s, InputRules::shortText)};
+    if (!InputRules::fits(out.code, 64))
+        return Refusal {422, InputRules::tooLong(u"كود المنتج"_s, 64)};
+    if (!InputRules::fits(out.category, 100))
+        return Refusal {422, InputRules::tooLong(u"اسم القسم"_s, 100)};
     if (out.category.isEmpty())
         return Refusal {422, u"برجاء اختيار القسم"_s};
     const auto p = InputRules::amountFromText(price);
@@ -264,8 +267,10 @@ Reply ProductsEndpoints::addCategory(Call &call)
         type = u"products"_s;
     if (title.isEmpty())
         return Reply::refusal(422, u"اسم القسم مطلوب"_s);
-    if (!InputRules::fits(title, 100) || !InputRules::fits(type, 30))
-        return Reply::refusal(422, u"اسم القسم أطول من المسموح"_s);
+    if (!InputRules::fits(title, 100))
+        return Reply::refusal(422, InputRules::tooLong(u"اسم القسم"_s, 100));
+    if (!InputRules::fits(type, 30))
+        return Reply::refusal(422, InputRules::tooLong(u"نوع القسم"_s, 30));
     DbTransaction tx(m_ctx.db);
     if (m_ctx.db
             .scalar(u"SELECT 1 FROM categories WHERE shop_id = ? AND type = ? AND title = ?"_s,

@@ -662,6 +662,107 @@ private slots:
         }
     }
 
+    void recordEditNeedsEveryKey_data()
+    {
+        QTest::addColumn<QString>("editorKeys");
+        QTest::addColumn<QString>("targetKeys");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("lacks the cashier's key") << u"employees,employees_edit"_s << u"cashier"_s << false;
+        QTest::newRow("lacks one of two keys")
+            << u"employees,employees_edit,cashier"_s << u"cashier,treasury"_s << false;
+        QTest::newRow("holds every key") << u"employees,employees_edit,cashier"_s << u"cashier"_s << true;
+        QTest::newRow("target without keys") << u"employees,employees_edit"_s << QString() << true;
+    }
+
+    void recordEditNeedsEveryKey()
+    {
+        QFETCH(QString, editorKeys);
+        QFETCH(QString, targetKeys);
+        QFETCH(bool, allowed);
+        const QString owner = signUp(u"owner@edit.example"_s);
+        const QString editor = addEmployee(owner, u"editor@edit.example"_s, editorKeys);
+        QVERIFY(!addEmployee(owner, u"target@edit.example"_s, targetKeys).isEmpty());
+        const qint64 target = m_server->database()
+                                  .scalar(u"SELECT id FROM users WHERE email = 'target@edit.example'"_s)
+                                  .toLongLong();
+        auto update = [&](const QString &token, const QString &email) {
+            return m_http->postMultipart(BackendHttp::api(u"employees/update_employee"_s),
+                                         {{u"user_id"_s, QString::number(target)},
+                                          {u"user_salary"_s, u"3000"_s},
+                                          {u"user_type"_s, u"employee"_s},
+                                          {u"user_address"_s, QString()},
+                                          {u"user_country"_s, u"egypt"_s},
+                                          {u"user_email"_s, email},
+                                          {u"user_name"_s, u"موظف"_s},
+                                          {u"user_phone"_s, u"0111"_s},
+                                          {u"user_dob"_s, QString()},
+                                          {u"user_shift"_s, u"09:00-17:00"_s},
+                                          {u"user_permissions"_s, targetKeys}},
+                                         token);
+        };
+        const auto r = update(editor, u"taken-over@edit.example"_s);
+        QCOMPARE(r.success(), allowed);
+        const QString stored
+            = m_server->database().scalar(u"SELECT email FROM users WHERE id = ?"_s, {target}).toString();
+        if (allowed) {
+            QCOMPARE(stored, u"taken-over@edit.example"_s);
+            return;
+        }
+        QCOMPARE(r.status, 403);
+        QCOMPARE(r.message(), u"لا يمكنك تعديل بيانات موظف لديه صلاحيات لا تملكها"_s);
+        QCOMPARE(stored, u"target@edit.example"_s);
+        // The owner passes.
+        QVERIFY(update(owner, u"by-owner@edit.example"_s).success());
+    }
+
+    void lengthLimitsHaveTheirOwnMessage_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("shop name of 300")
+            << u"gym_name"_s << QString(300, u'م') << u"اسم المتجر أطول من المسموح (200 حرف)"_s;
+        QTest::newRow("owner name of 201")
+            << u"user_name"_s << QString(201, u'a') << u"الاسم أطول من المسموح (200 حرف)"_s;
+        QTest::newRow("password of 129")
+            << u"user_password"_s << QString(129, u'p') << u"كلمة المرور أطول من المسموح (128 حرفاً)"_s;
+        QTest::newRow("password of 7")
+            << u"user_password"_s << QString(7, u'p') << u"كلمة المرور يجب ألا تقل عن 8 أحرف"_s;
+        QTest::newRow("phone of 51") << u"user_phone"_s << QString(51, u'1')
+                                     << u"رقم الهاتف أطول من المسموح (50 حرفاً)"_s;
+        QTest::newRow("currency of 17")
+            << u"user_currency"_s << QString(17, u'x') << u"العملة أطول من المسموح (16 حرفاً)"_s;
+    }
+
+    void lengthLimitsHaveTheirOwnMessage()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        BackendHttp::Fields fields
+            = {{u"gym_name"_s, u"متجر"_s},      {u"gym_address"_s, QString()},
+               {u"user_name"_s, u"المالك"_s},   {u"user_email"_s, u"long@shop.example"_s},
+               {u"user_phone"_s, QString()},    {u"user_password"_s, u"secret-pass-1"_s},
+               {u"user_country"_s, u"egypt"_s}, {u"user_currency"_s, u"EGP"_s}};
+        for (auto &f : fields)
+            if (f.first == field)
+                f.second = value;
+        const auto r = m_http->postMultipart(BackendHttp::api(u"auth/register"_s), fields);
+        QVERIFY(!r.success());
+        QCOMPARE(r.message(), message);
+        // The same limits hold where the shop's records are written.
+        const QString token = signUp(u"limits@shop.example"_s);
+        const json product = call(u"products/add_product"_s,
+                                  {{u"product_name"_s, QString(201, u'n')},
+                                   {u"product_code"_s, u"L1"_s},
+                                   {u"product_cost"_s, u"1"_s},
+                                   {u"product_price"_s, u"2"_s},
+                                   {u"product_category"_s, u"عام"_s},
+                                   {u"product_quota"_s, u"1"_s}},
+                                  token);
+        QCOMPARE(text(product["message"]), u"اسم المنتج أطول من المسموح (200 حرف)"_s);
+    }
+
     void textsStoredVerbatim_data()
     {
         QTest::addColumn<QString>("name");
