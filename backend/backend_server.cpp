@@ -280,6 +280,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
 
 BackendServer::~BackendServer()
 {
+    hold(false);
     if (m_listener)
         m_listener->stop();
     if (m_workers)
@@ -292,6 +293,15 @@ BackendServer::~BackendServer()
 void BackendServer::addRoute(const QString &area, const QString &script, Route route)
 {
     m_routes.insert(area + u'/' + script, std::move(route));
+}
+
+void BackendServer::hold(bool held)
+{
+    {
+        const std::lock_guard<std::mutex> g(m_holdLock);
+        m_held = held;
+    }
+    m_holdEnded.notify_all();
 }
 
 bool BackendServer::start(QString *error)
@@ -496,6 +506,10 @@ Reply BackendServer::dispatch(const Route &route, Ticket &ticket, QByteArray bod
 
 void BackendServer::handle(std::shared_ptr<Ticket> ticket, QByteArray body)
 {
+    {
+        std::unique_lock<std::mutex> g(m_holdLock);
+        m_holdEnded.wait(g, [this] { return !m_held; });
+    }
     Reply reply;
     try {
         if (const Route *route = ticket->route) {

@@ -11,8 +11,10 @@
 #include <QObject>
 #include <QStringList>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace backend {
 
@@ -53,6 +55,9 @@ public:
 
     // Opens the store and listens; the port is the one asked for, or a free one for 0.
     bool start(QString *error);
+    // While held, requests are taken in but wait before their handlers run (the demo shop is
+    // being filled).
+    void hold(bool held);
     quint16 port() const { return m_port; }
     QString baseUrl() const { return m_context.publicBase; }
 
@@ -104,6 +109,9 @@ private:
     std::unique_ptr<WorkerPool> m_workers;
     std::unique_ptr<WorkerPool> m_hashers;
     std::unique_ptr<HttpListener> m_listener;
+    std::mutex m_holdLock;
+    std::condition_variable m_holdEnded;
+    bool m_held = false;
 };
 
 } // namespace backend

@@ -75,6 +75,8 @@ int main(int argc, char *argv[])
     }
 
     BackendServer server(options);
+    // Requests that come while the demo shop is being filled wait for it.
+    server.hold(options.seedDemo);
     QString error;
     if (!server.start(&error)) {
         QTextStream(stderr) << "pos_backend: " << error << Qt::endl;
@@ -90,6 +92,7 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << "pos_backend: demo data: " << error << Qt::endl;
             return 1;
         }
+        server.hold(false);
         QTextStream out(stdout);
         out << "demo owner: " << QString::fromUtf16(DemoSeeder::ownerEmail) << " / "
             << QString::fromUtf16(DemoSeeder::demoPassword) << Qt::endl;

@@ -103,68 +103,106 @@ int ProductsEndpoints::insertProducts(qint64 shopId, const QList<ProductInput> &
     return added;
 }
 
+namespace {
+
+struct CatalogueRow
+{
+    qint64 id = 0;
+    QString name, code, category, created, modified;
+    qint64 price = 0, cost = 0, quota = 0, sales = 0, revenue = 0, profit = 0;
+};
+
+struct HistoryRow
+{
+    qint64 productId = 0, transactionId = 0, quantity = 0, price = 0, total = 0;
+    QString type, created;
+    QVariant modified;
+};
+
+} // namespace
+
 Reply ProductsEndpoints::show(Call &call)
 {
     const qint64 shop = call.user.shopId;
-    QSqlQuery products = m_ctx.db.exec(
-        u"SELECT id, name, code, category, price_cents, cost_cents, quota, sales, revenue_cents, "
-        u"profit_cents, "
-        "created_at, modified_at FROM products WHERE shop_id = ? AND deleted = 0 ORDER BY id"_s,
-        {shop});
-    // One pass over every line of the shop, in product order, merged with the products as they go out.
-    QSqlQuery history
-        = m_ctx.db.exec(u"SELECT i.product_id, t.id, t.type, t.created_at, t.modified_at, i.quantity, "
-                        u"i.price_cents, i.total_cents "
-                        "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
-                        "WHERE i.shop_id = ? ORDER BY i.product_id, i.id"_s,
-                        {shop});
-    bool haveLine = history.next();
+    // Read whole first, so the read ends before the reply is written and the log can be emptied
+    // meanwhile.
+    QList<CatalogueRow> rows;
+    QList<HistoryRow> lines;
+    QList<std::pair<QString, QString>> categoryRows;
+    {
+        QSqlQuery products = m_ctx.db.exec(
+            u"SELECT id, name, code, category, price_cents, cost_cents, quota, sales, revenue_cents, "
+            u"profit_cents, "
+            "created_at, modified_at FROM products WHERE shop_id = ? AND deleted = 0 ORDER BY id"_s,
+            {shop});
+        while (products.next())
+            rows.append({products.value(0).toLongLong(), products.value(1).toString(),
+                         products.value(2).toString(), products.value(3).toString(),
+                         products.value(10).toString(), products.value(11).toString(),
+                         products.value(4).toLongLong(), products.value(5).toLongLong(),
+                         products.value(6).toLongLong(), products.value(7).toLongLong(),
+                         products.value(8).toLongLong(), products.value(9).toLongLong()});
+        // Every line of the shop, in product order, merged with the products as they go out.
+        QSqlQuery history
+            = m_ctx.db.exec(u"SELECT i.product_id, t.id, t.type, t.created_at, t.modified_at, i.quantity, "
+                            u"i.price_cents, i.total_cents "
+                            "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
+                            "WHERE i.shop_id = ? ORDER BY i.product_id, i.id"_s,
+                            {shop});
+        while (history.next())
+            lines.append({history.value(0).toLongLong(), history.value(1).toLongLong(),
+                          history.value(5).toLongLong(), history.value(6).toLongLong(),
+                          history.value(7).toLongLong(), history.value(2).toString(),
+                          history.value(3).toString(), history.value(4)});
+        QSqlQuery categories
+            = m_ctx.db.exec(u"SELECT title, type FROM categories WHERE shop_id = ? ORDER BY title"_s, {shop});
+        while (categories.next())
+            categoryRows.append({categories.value(0).toString(), categories.value(1).toString()});
+    }
 
     JsonWriter w = Reply::envelope(true, u"تم تحميل المنتجات"_s);
     w.key("products").beginArray();
-    while (products.next()) {
-        const qint64 id = products.value(0).toLongLong();
+    qsizetype line = 0;
+    for (const CatalogueRow &p : std::as_const(rows)) {
         w.beginObject();
-        w.key("product_id").integer(id);
-        w.key("product_name").text(products.value(1).toString());
-        w.key("product_code").text(products.value(2).toString());
-        w.key("product_category").text(products.value(3).toString());
-        w.key("product_price").money(products.value(4).toLongLong());
-        w.key("product_cost").money(products.value(5).toLongLong());
-        w.key("product_quota").integer(products.value(6).toLongLong());
-        w.key("product_sales").integer(products.value(7).toLongLong());
-        w.key("product_revenue").money(products.value(8).toLongLong());
-        w.key("product_profit").money(products.value(9).toLongLong());
-        w.key("product_dateCreated").text(products.value(10).toString());
-        w.key("product_dateModified").text(products.value(11).toString());
+        w.key("product_id").integer(p.id);
+        w.key("product_name").text(p.name);
+        w.key("product_code").text(p.code);
+        w.key("product_category").text(p.category);
+        w.key("product_price").money(p.price);
+        w.key("product_cost").money(p.cost);
+        w.key("product_quota").integer(p.quota);
+        w.key("product_sales").integer(p.sales);
+        w.key("product_revenue").money(p.revenue);
+        w.key("product_profit").money(p.profit);
+        w.key("product_dateCreated").text(p.created);
+        w.key("product_dateModified").text(p.modified);
         w.key("history").beginArray();
-        while (haveLine && history.value(0).toLongLong() < id)
-            haveLine = history.next(); // lines of deleted products
-        while (haveLine && history.value(0).toLongLong() == id) {
+        while (line < lines.size() && lines.at(line).productId < p.id)
+            ++line; // lines of deleted products
+        for (; line < lines.size() && lines.at(line).productId == p.id; ++line) {
+            const HistoryRow &h = lines.at(line);
             w.beginObject();
-            w.key("transaction_id").integer(history.value(1).toLongLong());
-            w.key("transaction_type").text(history.value(2).toString());
-            w.key("transaction_dateCreated").text(history.value(3).toString());
+            w.key("transaction_id").integer(h.transactionId);
+            w.key("transaction_type").text(h.type);
+            w.key("transaction_dateCreated").text(h.created);
             w.key("transaction_dateModified");
-            history.value(4).isNull() ? w.null() : w.text(history.value(4).toString());
-            w.key("item_quantity").integer(history.value(5).toLongLong());
-            w.key("item_price").money(history.value(6).toLongLong());
-            w.key("item_totalPrice").money(history.value(7).toLongLong());
+            h.modified.isNull() ? w.null() : w.text(h.modified.toString());
+            w.key("item_quantity").integer(h.quantity);
+            w.key("item_price").money(h.price);
+            w.key("item_totalPrice").money(h.total);
             w.endObject();
-            haveLine = history.next();
         }
         w.endArray();
         w.endObject();
     }
     w.endArray();
 
-    QSqlQuery categories
-        = m_ctx.db.exec(u"SELECT title, type FROM categories WHERE shop_id = ? ORDER BY title"_s, {shop});
     w.key("categories").beginArray();
-    while (categories.next()) {
+    for (const auto &[title, type] : std::as_const(categoryRows)) {
         w.beginObject();
-        w.key("category_title").text(categories.value(0).toString());
-        w.key("category_type").text(categories.value(1).toString());
+        w.key("category_title").text(title);
+        w.key("category_type").text(type);
         w.endObject();
     }
     w.endArray();

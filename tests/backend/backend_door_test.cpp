@@ -28,11 +28,11 @@ struct RawReply
     }
 };
 
-// Reads one reply of a kept-alive or closing connection.
-RawReply readReply(QTcpSocket &s, int timeoutMs = 5000)
+// Reads one reply of a kept-alive or closing connection; what follows it stays in pending.
+RawReply readReply(QTcpSocket &s, QByteArray &pending, int timeoutMs = 5000)
 {
     RawReply r;
-    QByteArray data;
+    QByteArray data = std::exchange(pending, {});
     QElapsedTimer t;
     t.start();
     qsizetype headEnd = -1;
@@ -56,6 +56,7 @@ RawReply readReply(QTcpSocket &s, int timeoutMs = 5000)
     if (headEnd >= 0) {
         const QByteArray body = data.mid(headEnd + 4, length);
         r.body = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+        pending = data.mid(headEnd + 4 + length);
     }
     return r;
 }
@@ -116,7 +117,8 @@ private:
         auto s = connectFrom(source);
         s->write(request);
         s->waitForBytesWritten(5000);
-        RawReply r = readReply(*s);
+        QByteArray pending;
+        RawReply r = readReply(*s, pending);
         if (watchClose)
             r.closed = closedSoon(*s, 3000);
         return r;
@@ -210,9 +212,10 @@ private slots:
         const QByteArray one = formPost(u"app/configs"_s, "platform=desktop&user_version=1.0.0");
         const QByteArray missing = "GET /backend/public/none/none.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         s->write(one + missing + one);
-        QCOMPARE(readReply(*s).status, 200);
-        QCOMPARE(readReply(*s).status, 404);
-        const RawReply last = readReply(*s);
+        QByteArray pending;
+        QCOMPARE(readReply(*s, pending).status, 200);
+        QCOMPARE(readReply(*s, pending).status, 404);
+        const RawReply last = readReply(*s, pending);
         QCOMPARE(last.status, 200);
         QVERIFY(last.body["success"] == true);
     }
