@@ -15,7 +15,12 @@
 
 #include <QSqlQuery>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <thread>
 
@@ -83,7 +88,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               {},
               defaultBodyLimit,
               bind(m_auth.get(), &AuthEndpoints::login),
-              true});
+              Pool::Hashing});
     addRoute(u"auth"_s, u"reset_password"_s,
              {"POST",
               K::Form,
@@ -100,7 +105,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               {},
               signUpBodyLimit,
               bind(m_auth.get(), &AuthEndpoints::registerShop),
-              true});
+              Pool::Hashing});
     // The configuration is read before sign-in too (maintenance and update notices).
     addRoute(
         u"app"_s, u"configs"_s,
@@ -276,6 +281,13 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               {u"treasury"_s},
               defaultBodyLimit,
               bind(m_treasury.get(), &TreasuryEndpoints::show)});
+
+    // Whole lists and the bulk import: megabytes of rows read or written and text built.
+    for (const QString &name : {u"products/show_products"_s, u"products/add_product_bulk"_s,
+                                u"cashier/show_transactions"_s, u"clients/show_clients"_s,
+                                u"employees/show_employees"_s, u"reports/show_reports"_s,
+                                u"treasury/show_treasury"_s})
+        m_routes[name].pool = Pool::Lists;
 }
 
 BackendServer::~BackendServer()
@@ -285,6 +297,8 @@ BackendServer::~BackendServer()
         m_listener->stop();
     if (m_workers)
         m_workers->stop();
+    if (m_lists)
+        m_lists->stop();
     if (m_hashers)
         m_hashers->stop();
     m_listener.reset();
@@ -318,6 +332,14 @@ bool BackendServer::start(QString *error)
         m_db.releaseThread();
     };
     m_workers = std::make_unique<WorkerPool>(workers, release);
+    // Lists take at most half the cores, each thread five steps nicer than the rest of the program.
+    m_lists = std::make_unique<WorkerPool>(std::max(2, workers / 2), release, [] {
+        const auto tid = id_t(::syscall(SYS_gettid));
+        errno = 0;
+        const int current = ::getpriority(PRIO_PROCESS, tid);
+        if (errno == 0)
+            ::setpriority(PRIO_PROCESS, tid, std::min(19, current + 5));
+    });
     // Each hash takes 64 MB for a moment; two at a time bound what a sign-in flood costs.
     m_hashers = std::make_unique<WorkerPool>(2, release);
 
@@ -329,8 +351,10 @@ bool BackendServer::start(QString *error)
         [this](std::shared_ptr<void> ticket, QByteArray body, HttpListener::Respond respond) {
             auto t = std::static_pointer_cast<Ticket>(std::move(ticket));
             t->respond = std::move(respond);
-            const bool hashes = t->route && t->route->hashes;
-            (hashes ? m_hashers : m_workers)->post([this, t, body = std::move(body)]() mutable {
+            const Pool pool = t->route ? t->route->pool : Pool::Requests;
+            WorkerPool &runner
+                = pool == Pool::Hashing ? *m_hashers : (pool == Pool::Lists ? *m_lists : *m_workers);
+            runner.post([this, t, body = std::move(body)]() mutable {
                 handle(t, std::move(body));
             });
         });

@@ -43,6 +43,9 @@ public:
     // How the client reads the status of each endpoint: S0 decodes any status, S1 and S2 read only
     // replies up to 299, so their refusals travel with status 200.
     enum class StatusRule { S0, S1, S2 };
+    // Where a handler runs: short requests, whole lists (long and heavy, at a lower CPU priority so
+    // that a sale is never held up behind them), or password hashing.
+    enum class Pool { Requests, Lists, Hashing };
 
     static constexpr qint64 defaultBodyLimit = 64 * 1024;
     static constexpr qint64 saleBodyLimit = 4 * 1024 * 1024;
@@ -77,7 +80,7 @@ private:
         QStringList anyOf; // permission keys, any of which lets the user in; empty: any user
         qint64 maxBody = defaultBodyLimit;
         std::function<Reply(Call &)> handler;
-        bool hashes = false; // hashes a password: runs on the hashing pool
+        Pool pool = Pool::Requests;
     };
     struct Ticket;
 
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<PublicFiles> m_files;
     // Stopped in this order: no new header, then the workers, then the listener itself.
     std::unique_ptr<WorkerPool> m_workers;
+    std::unique_ptr<WorkerPool> m_lists;
     std::unique_ptr<WorkerPool> m_hashers;
     std::unique_ptr<HttpListener> m_listener;
     std::mutex m_holdLock;

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace backend {
@@ -30,25 +32,32 @@ void WalCheckpointer::run()
         db.setDatabaseName(m_file);
         if (db.open()) {
             QTimer timer;
-            timer.setInterval(m_intervalMs);
-            connect(&timer, &QTimer::timeout, [this, &db] {
+            timer.setSingleShot(true);
+            connect(&timer, &QTimer::timeout, [this, &db, &timer] {
                 // PASSIVE never waits; it gives the pages still in the log.
                 QSqlQuery q(db);
                 q.exec(u"PRAGMA busy_timeout=0"_s);
                 q.exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
                 const int pages = q.next() ? q.value(1).toInt() : 0;
                 q.finish();
-                if (pages < restartPages)
+                if (pages < restartPages) {
+                    timer.start(m_intervalMs);
                     return;
-                // With no writer about, TRUNCATE needs only the readers that started on the log
-                // to finish; new readers read the database file. Past the hard size it waits longer.
-                const std::lock_guard<std::mutex> g(m_writeLock);
-                q.exec(pages < mustRestartPages ? u"PRAGMA busy_timeout=60"_s
-                                                : u"PRAGMA busy_timeout=2000"_s);
-                q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
-                q.finish();
+                }
+                // With no writer about, TRUNCATE needs only the readers that started on the log to
+                // finish; new readers read the database file. The writers wait meanwhile, so the wait
+                // is short and tried again soon; only a log well past the size waits longer.
+                bool emptied = false;
+                {
+                    const std::lock_guard<std::mutex> g(m_writeLock);
+                    q.exec(pages < mustRestartPages ? u"PRAGMA busy_timeout=20"_s : u"PRAGMA busy_timeout=200"_s);
+                    q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+                    emptied = q.next() && q.value(0).toInt() == 0;
+                    q.finish();
+                }
+                timer.start(emptied ? m_intervalMs : std::max(1, m_intervalMs / 5));
             });
-            timer.start();
+            timer.start(m_intervalMs);
             exec();
             db.close();
         }

@@ -9,8 +9,9 @@ namespace backend {
 
 // Copies the write-ahead log back into the database file from a thread and connection of its own,
 // so that no request runs a checkpoint inside its commit. Passive copies go on all the time; once
-// the log passes a size, it is emptied while the writers wait on their lock, which takes as long
-// as the readers still on the log need to finish.
+// the log passes a size, it is emptied while the writers wait on their lock, for as long as the
+// readers still on the log need to finish but never more than a few milliseconds (then tried
+// again soon), or a fifth of a second once the log is well past the size.
 class WalCheckpointer : public QThread
 {
     Q_OBJECT

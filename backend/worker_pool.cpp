@@ -2,8 +2,9 @@
 
 namespace backend {
 
-WorkerPool::WorkerPool(int threads, std::function<void()> onExit)
-    : m_onExit(std::move(onExit))
+WorkerPool::WorkerPool(int threads, std::function<void()> onExit, std::function<void()> onStart)
+    : m_onStart(std::move(onStart))
+    , m_onExit(std::move(onExit))
 {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
@@ -41,6 +42,8 @@ void WorkerPool::stop()
 
 void WorkerPool::run()
 {
+    if (m_onStart)
+        m_onStart();
     for (;;) {
         std::function<void()> job;
         {

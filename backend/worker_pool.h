@@ -9,12 +9,13 @@
 
 namespace backend {
 
-// A fixed set of threads running jobs in the order posted. onExit runs on each thread as it ends
-// (where a thread gives back what it opened, such as its database connection).
+// A fixed set of threads running jobs in the order posted. onStart runs on each thread before its
+// first job, onExit as it ends (where a thread gives back what it opened, such as its database
+// connection).
 class WorkerPool
 {
 public:
-    WorkerPool(int threads, std::function<void()> onExit = {});
+    WorkerPool(int threads, std::function<void()> onExit = {}, std::function<void()> onStart = {});
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
@@ -26,6 +27,7 @@ public:
 private:
     void run();
 
+    std::function<void()> m_onStart;
     std::function<void()> m_onExit;
     std::mutex m_lock;
     std::condition_variable m_wake;
