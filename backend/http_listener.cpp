@@ -1,6 +1,7 @@
 #include "backend/http_listener.h"
 
-#include <QUrl>
+#include "backend/http_framing.h"
+
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -24,20 +25,7 @@ namespace backend {
 
 namespace {
 
-// The parser's own ceiling; each route's limit is applied once the header is known.
-constexpr std::uint64_t parserBodyCeiling = 64 * 1024 * 1024;
 constexpr char dropType[] = "x-pos-backend/drop";
-
-QByteArray fieldValue(const http::request_parser<http::string_body>::value_type &request, http::field f)
-{
-    const auto v = request[f];
-    return QByteArray(v.data(), qsizetype(v.size()));
-}
-
-bool isParseError(const beast::error_code &ec)
-{
-    return ec.category() == http::make_error_code(http::error::bad_method).category();
-}
 
 } // namespace
 
@@ -101,7 +89,7 @@ private:
     {
         m_parser.emplace();
         m_parser->header_limit(std::uint32_t(m_owner.limits.headerBytes));
-        m_parser->body_limit(parserBodyCeiling);
+        m_parser->body_limit(framing::parserBodyCeiling);
         m_stream.expires_after(m_owner.limits.idle);
         http::async_read_header(
             m_stream, m_buffer, *m_parser,
@@ -110,32 +98,17 @@ private:
 
     void onHeader(beast::error_code ec)
     {
-        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
-            return send(Reply::refusal(431, u"ترويسة الطلب أكبر من المسموح"_s), false);
         if (ec) {
-            if (isParseError(ec) && ec != http::error::end_of_stream && ec != http::error::partial_message)
-                return send(Reply::refusal(400, u"صيغة الطلب غير صالحة"_s), false);
+            if (auto refusal = framing::refuseError(ec, true))
+                return send(std::move(*refusal), false);
             return close();
         }
+        m_version = m_parser->get().version();
+        m_keepAlive = m_parser->get().keep_alive();
+        if (auto refusal = framing::refuseFraming(*m_parser))
+            return send(std::move(*refusal), false);
 
-        const auto &request = m_parser->get();
-        m_version = request.version();
-        m_keepAlive = request.keep_alive();
-        // Conflicting framing is refused: one length, or chunked alone, never both and never twice.
-        const auto lengths = request.count(http::field::content_length);
-        const auto encodings = request.count(http::field::transfer_encoding);
-        if (lengths > 1 || encodings > 1 || (encodings == 1 && !m_parser->chunked()))
-            return send(Reply::refusal(400, u"صيغة الطلب غير صالحة"_s), false);
-
-        HttpHead head;
-        head.method = QByteArray(request.method_string().data(), qsizetype(request.method_string().size()));
-        const auto target = request.target();
-        head.path = QUrl::fromEncoded(QByteArray(target.data(), qsizetype(target.size()))).path();
-        head.contentType = fieldValue(request, http::field::content_type);
-        head.authorization = fieldValue(request, http::field::authorization);
-        if (const auto length = m_parser->content_length())
-            head.contentLength = *length;
-        head.hasBody = m_parser->chunked() || (head.contentLength && *head.contentLength > 0);
+        HttpHead head = framing::headOf(*m_parser);
         head.peer = QString::fromStdString(m_peer);
 
         Admission admission = m_owner.admit(head);
@@ -143,7 +116,7 @@ private:
             return send(std::move(*admission.reply), !head.hasBody);
         m_ticket = std::move(admission.ticket);
         if (head.contentLength && *head.contentLength > admission.bodyLimit)
-            return send(Reply::refusal(413, u"حجم الطلب أكبر من المسموح"_s), false);
+            return send(HttpRefusals::bodyTooLarge(), false);
         if (!head.hasBody)
             return run(QByteArray());
         m_parser->body_limit(admission.bodyLimit);
@@ -155,12 +128,11 @@ private:
 
     void onBody(beast::error_code ec)
     {
-        if (ec == http::error::body_limit)
-            return send(Reply::refusal(413, u"حجم الطلب أكبر من المسموح"_s), false);
-        if (ec && isParseError(ec) && ec != http::error::partial_message)
-            return send(Reply::refusal(400, u"صيغة الطلب غير صالحة"_s), false);
-        if (ec)
+        if (ec) {
+            if (auto refusal = framing::refuseError(ec, false))
+                return send(std::move(*refusal), false);
             return close();
+        }
         const std::string &body = m_parser->get().body();
         QByteArray copy(body.data(), qsizetype(body.size()));
         m_parser.reset();
@@ -255,7 +227,7 @@ private:
     HttpListener::Impl &m_owner;
     beast::tcp_stream m_stream;
     beast::flat_buffer m_buffer;
-    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::optional<framing::Parser> m_parser;
     std::string m_peer;
     std::shared_ptr<void> m_ticket;
     QByteArray m_replyBody;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/http_request_reader.h"
 #include "backend/reply.h"
 
 #include <QByteArray>
@@ -23,18 +24,6 @@ struct HttpLimits
     std::chrono::milliseconds body {30'000}; // reading one body
     std::chrono::milliseconds write {15'000}; // one reply, before a peer that does not read is dropped
     std::chrono::milliseconds replyDelay {0}; // tests: every reply waits this long
-};
-
-// A request once its header is in.
-struct HttpHead
-{
-    QByteArray method;
-    QString path; // decoded, without the query
-    QByteArray contentType;
-    QByteArray authorization;
-    std::optional<std::uint64_t> contentLength; // none for a chunked body
-    bool hasBody = false;
-    QString peer; // the client's address
 };
 
 // The router's answer to a header: a reply now, or read a body of at most bodyLimit bytes and hand
