@@ -619,9 +619,37 @@ void signInFlood(Server &server, int seconds)
                 attempts.load(), slowed.load(), qPrintable(config.line()));
 }
 
-// Four clients fetching the whole catalogue while a till sells.
+// A till selling one sale each 10 ms for a while; the latency of each.
+Figures tillSales(Conn &till, const std::string &token, int firstId, int seconds, std::mt19937 &rng)
+{
+    Figures sales;
+    std::uniform_int_distribution<int> pick(1, catalogueSize);
+    const auto begun = Clock::now();
+    while (msSince(begun) < seconds * 1000.0) {
+        std::string reply;
+        const auto t = Clock::now();
+        if (till.request("POST", api("cashier/create_transaction"), token, jsonType,
+                         saleBody({{pick(rng), 1}, {pick(rng), 1}, {pick(rng), 1}}, firstId), &reply)
+                == 200
+            && parse(reply).value(u"success"_s).toBool())
+            sales.add(msSince(t));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return sales;
+}
+
+// Four clients fetching the whole catalogue while a till sells, after the till alone for as long
+// (what the machine itself gives, to compare with).
 void catalogueLoad(Server &server, const std::string &token, int seconds)
 {
+    std::string first;
+    Conn till(server.port);
+    till.request("GET", api("products/show_products"), token, {}, {}, &first);
+    const int firstId
+        = parse(first).value(u"products"_s).toArray().first().toObject().value(u"product_id"_s).toInt();
+    std::mt19937 rng(7);
+    const Figures alone = tillSales(till, token, firstId, seconds, rng);
+
     std::atomic<bool> stop {false};
     std::vector<Figures> fetches(4);
     std::vector<std::thread> readers;
@@ -638,31 +666,14 @@ void catalogueLoad(Server &server, const std::string &token, int seconds)
                 }
             }
         });
-    std::string first;
-    Conn till(server.port);
-    till.request("GET", api("products/show_products"), token, {}, {}, &first);
-    const int firstId
-        = parse(first).value(u"products"_s).toArray().first().toObject().value(u"product_id"_s).toInt();
-    Figures sales;
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> pick(1, catalogueSize);
-    const auto begun = Clock::now();
-    while (msSince(begun) < seconds * 1000.0) {
-        std::string reply;
-        const auto t = Clock::now();
-        if (till.request("POST", api("cashier/create_transaction"), token, jsonType,
-                         saleBody({{pick(rng), 1}, {pick(rng), 1}, {pick(rng), 1}}, firstId), &reply)
-                == 200
-            && parse(reply).value(u"success"_s).toBool())
-            sales.add(msSince(t));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const Figures sales = tillSales(till, token, firstId, seconds, rng);
     stop = true;
     for (auto &t : readers)
         t.join();
     Figures all;
     for (const auto &f : fetches)
         all.merge(f);
+    std::printf("sale alone: %s\n", qPrintable(alone.line()));
     std::printf("catalogue load: 4 clients fetching %d products (%.1f MB): catalogue %s; sale %s\n",
                 catalogueSize, double(size.load()) / 1e6, qPrintable(all.line()), qPrintable(sales.line()));
 }
