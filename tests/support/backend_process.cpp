@@ -5,6 +5,8 @@
 #include "services/apis/request_frame.h"
 #include "tests/support/wait_task.h"
 
+#include <QElapsedTimer>
+
 #include <sys/prctl.h>
 
 #include <csignal>
@@ -35,6 +37,22 @@ bool BackendProcess::start(bool seedDemo, const QStringList &extraArguments)
     const int port = m_server.readLine().trimmed().toInt(&isNumber);
     if (!isNumber || port <= 0)
         return false;
+    // The demo sign-in lines follow once the shop is filled; requests before them only wait, and
+    // on a loaded machine that wait would eat into each test's own time limit.
+    if (seedDemo) {
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray printed;
+        while (!printed.contains("demo employee")) {
+            if (m_server.canReadLine()) {
+                printed += m_server.readLine();
+                continue;
+            }
+            if (waited.elapsed() > 120000 || m_server.state() != QProcess::Running)
+                return false;
+            m_server.waitForReadyRead(1000);
+        }
+    }
     m_base = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
     RequestFrame::setBaseUrlForTesting(m_base);
     RequestFrame::setCurrencyUrlForTesting(m_base);
