@@ -282,11 +282,11 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               defaultBodyLimit,
               bind(m_treasury.get(), &TreasuryEndpoints::show)});
 
-    // Whole lists and the bulk import: megabytes of rows read or written and text built.
-    for (const QString &name : {u"products/show_products"_s, u"products/add_product_bulk"_s,
-                                u"cashier/show_transactions"_s, u"clients/show_clients"_s,
-                                u"employees/show_employees"_s, u"reports/show_reports"_s,
-                                u"treasury/show_treasury"_s})
+    // Whole lists: megabytes of rows read and text built, without the write lock (a writer at a lower
+    // priority would hold the sales up behind it).
+    for (const QString &name :
+         {u"products/show_products"_s, u"cashier/show_transactions"_s, u"clients/show_clients"_s,
+          u"employees/show_employees"_s, u"reports/show_reports"_s, u"treasury/show_treasury"_s})
         m_routes[name].pool = Pool::Lists;
 }
 
@@ -332,13 +332,13 @@ bool BackendServer::start(QString *error)
         m_db.releaseThread();
     };
     m_workers = std::make_unique<WorkerPool>(workers, release);
-    // Lists take at most half the cores, each thread five steps nicer than the rest of the program.
+    // Lists take at most half the cores, each thread ten steps nicer than the rest of the program.
     m_lists = std::make_unique<WorkerPool>(std::max(2, workers / 2), release, [] {
         const auto tid = id_t(::syscall(SYS_gettid));
         errno = 0;
         const int current = ::getpriority(PRIO_PROCESS, tid);
         if (errno == 0)
-            ::setpriority(PRIO_PROCESS, tid, std::min(19, current + 5));
+            ::setpriority(PRIO_PROCESS, tid, std::min(19, current + 10));
     });
     // Each hash takes 64 MB for a moment; two at a time bound what a sign-in flood costs.
     m_hashers = std::make_unique<WorkerPool>(2, release);
@@ -354,9 +354,7 @@ bool BackendServer::start(QString *error)
             const Pool pool = t->route ? t->route->pool : Pool::Requests;
             WorkerPool &runner
                 = pool == Pool::Hashing ? *m_hashers : (pool == Pool::Lists ? *m_lists : *m_workers);
-            runner.post([this, t, body = std::move(body)]() mutable {
-                handle(t, std::move(body));
-            });
+            runner.post([this, t, body = std::move(body)]() mutable { handle(t, std::move(body)); });
         });
     if (!m_listener->listen(m_options.port, error))
         return false;

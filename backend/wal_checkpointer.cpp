@@ -50,7 +50,8 @@ void WalCheckpointer::run()
                 bool emptied = false;
                 {
                     const std::lock_guard<std::mutex> g(m_writeLock);
-                    q.exec(pages < mustRestartPages ? u"PRAGMA busy_timeout=20"_s : u"PRAGMA busy_timeout=200"_s);
+                    q.exec(pages < mustRestartPages ? u"PRAGMA busy_timeout=20"_s
+                                                    : u"PRAGMA busy_timeout=200"_s);
                     q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
                     emptied = q.next() && q.value(0).toInt() == 0;
                     q.finish();

@@ -20,7 +20,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -656,6 +658,10 @@ void catalogueLoad(Server &server, const std::string &token, int seconds)
     std::atomic<qint64> size {0};
     for (int n = 0; n < 4; ++n)
         readers.emplace_back([&, n] {
+            // These clients stand for other tills, whose CPU is not the server's: here they run at a
+            // lower priority, so that what they take is not counted against the sale.
+            const auto tid = id_t(::syscall(SYS_gettid));
+            ::setpriority(PRIO_PROCESS, tid, std::min(19, ::getpriority(PRIO_PROCESS, tid) + 10));
             Conn c(server.port);
             while (!stop.load()) {
                 std::string reply;
@@ -678,13 +684,40 @@ void catalogueLoad(Server &server, const std::string &token, int seconds)
                 catalogueSize, double(size.load()) / 1e6, qPrintable(all.line()), qPrintable(sales.line()));
 }
 
+// Requests whose framing is conflicting or malformed; each should be refused with 400.
+void framing(Server &server)
+{
+    const std::string head = "POST " + api("app/configs")
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    const std::string body = "platform=desktop&user_version=1.0.0";
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"two Content-Length", head + length + "Content-Length: 5\r\n\r\n" + body},
+        {"two equal Content-Length", head + length + length + "\r\n" + body},
+        {"Content-Length with chunked", head + length + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+        {"an encoding other than chunked", head + "Transfer-Encoding: gzip\r\n\r\n" + body},
+    };
+    std::string line;
+    for (const auto &[name, request] : cases) {
+        Conn c(server.port);
+        std::string outcome = "no reply";
+        if (c.open(3) && c.sendAll(request)) {
+            std::string reply;
+            if (const int status = c.readReply(&reply))
+                outcome = std::to_string(status);
+        }
+        line += (line.empty() ? "" : ", ") + name + " " + outcome;
+    }
+    std::printf("framing: %s\n", line.c_str());
+}
+
 } // namespace
 
 int runLoadBench(const QStringList &args, const QString &defaultProgram)
 {
     QString program = defaultProgram;
     int seconds = 20;
-    QStringList only; // sales, catalogue, flood, hostile, peers; empty: all
+    QStringList only; // sales, catalogue, flood, hostile, framing, peers; empty: all
     for (int i = 0; i + 1 < args.size(); ++i) {
         if (args.at(i) == u"--server"_s)
             program = args.at(i + 1);
@@ -726,6 +759,9 @@ int runLoadBench(const QStringList &args, const QString &defaultProgram)
     std::fflush(stdout);
     if (wanted(u"hostile"_s))
         hostileConnections(server);
+    std::fflush(stdout);
+    if (wanted(u"framing"_s))
+        framing(server);
     std::fflush(stdout);
     if (wanted(u"peers"_s))
         nonReadingPeers(server, catalogueToken);
