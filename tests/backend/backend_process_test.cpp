@@ -40,10 +40,11 @@ private:
         return quint16(process.readLine().trimmed().toUInt());
     }
 
-    // The two demo sign-in lines, printed once the demo shop is filled (slow under sanitizers).
+    // The two demo sign-in lines, printed once the demo shop is filled (slow under sanitizers). They
+    // may already have come in with the port line.
     static QByteArray demoLines(QProcess &process)
     {
-        QByteArray printed;
+        QByteArray printed = process.readAllStandardOutput();
         while (printed.count('\n') < 2 && process.waitForReadyRead(120'000))
             printed += process.readAllStandardOutput();
         return printed;
