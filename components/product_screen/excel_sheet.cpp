@@ -219,23 +219,11 @@ private:
     int _hovered = -1;
 };
 
-// A white arc turned by angle degrees: the main button's icon while it waits.
-QIcon spinnerIcon(int angle)
-{
-    QPixmap pm(36, 36);
-    pm.setDevicePixelRatio(2.0);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(2, 2, 14, 14), -angle * 16, 270 * 16);
-    return QIcon(pm);
-}
-
 QPushButton *actionButton(const QString &text, const QString &icon, const QColor &colour, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
-    b->setIcon(Icons::materialIcon(icon, colour, 18));
+    b->setIcon(Icons::beforeText(Icons::material(icon, colour, 18), 8));
+    b->setIconSize(QSize(26, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(u"QPushButton{color:%1;background:%2;border:none;border-radius:8px;padding:6px 12px;}"_s.arg(
         colour.name(), rgba(colour, 0.1)));
@@ -290,7 +278,7 @@ BulkImportDialog::BulkImportDialog(QWidget *context, ProductsCubit *cubit)
     _spin->setInterval(60);
     connect(_spin, &QTimer::timeout, this, [this] {
         _spinAngle = (_spinAngle + 30) % 360;
-        _main->setIcon(spinnerIcon(_spinAngle));
+        _main->setIcon(Icons::beforeText(Icons::spinner(_spinAngle), 8));
     });
     card()->installEventFilter(this);
     _table->viewport()->installEventFilter(this);
@@ -519,7 +507,8 @@ QWidget *BulkImportDialog::buildFooter()
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     _back = new QPushButton(u"رجوع"_s, footer);
-    _back->setIcon(Icons::materialIcon(u"arrow_forward"_s, GlobalColors::textPrimary(this), 18));
+    _back->setIcon(Icons::beforeText(Icons::material(u"arrow_forward"_s, GlobalColors::textPrimary(this), 18), 8));
+    _back->setIconSize(QSize(26, 18));
     _back->setObjectName(u"backButton"_s);
     connect(_back, &QPushButton::clicked, this, &BulkImportDialog::goBack);
     row->addWidget(_back);
@@ -530,6 +519,7 @@ QWidget *BulkImportDialog::buildFooter()
     row->addWidget(cancel);
     _main = new QPushButton(footer);
     _main->setObjectName(u"mainButton"_s);
+    _main->setIconSize(QSize(26, 18));
     _main->setCursor(Qt::PointingHandCursor);
     _main->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:10px;padding:8px 18px;}"
                          "QPushButton:disabled{background:%2;}"_s.arg(accent.name(), rgba(accent, 0.5)));
@@ -573,12 +563,12 @@ void BulkImportDialog::render()
     if (busy) {
         if (!_spin->isActive()) {
             _spinAngle = 0;
-            _main->setIcon(spinnerIcon(_spinAngle));
+            _main->setIcon(Icons::beforeText(Icons::spinner(_spinAngle), 8));
             _spin->start();
         }
     } else {
         _spin->stop();
-        _main->setIcon(Icons::materialIcon(icons[int(_step)], Qt::white, 18));
+        _main->setIcon(Icons::beforeText(Icons::material(icons[int(_step)], Qt::white, 18), 8));
     }
     switch (_step) {
     case Step::pick:

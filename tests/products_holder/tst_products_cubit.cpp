@@ -102,6 +102,10 @@ QStringList run(ProductsCubit &cubit, const std::function<QCoro::Task<>(Products
 
 } // namespace
 
+// Declared before their first use, as a build without debug checks needs.
+Q_DECLARE_METATYPE(std::function<QCoro::Task<>(ProductsCubit &)>)
+Q_DECLARE_METATYPE(std::function<void(ProductsCubit &)>)
+
 class TestProductsCubit : public QObject
 {
     Q_OBJECT
@@ -611,9 +615,6 @@ private:
     static inline qint64 m_deleted = 0;
     static inline qsizetype m_count = 0;
 };
-
-Q_DECLARE_METATYPE(std::function<QCoro::Task<>(ProductsCubit &)>)
-Q_DECLARE_METATYPE(std::function<void(ProductsCubit &)>)
 
 QTEST_GUILESS_MAIN(TestProductsCubit)
 #include "tst_products_cubit.moc"
