@@ -11,7 +11,6 @@
 #include "screens/products_table.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
-#include "tests/support/fake_backend.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
@@ -23,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -30,6 +31,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -129,6 +133,54 @@ double simdjsonParseAndWalk(simdjson::dom::parser &parser, const simdjson::padde
     return sum + double(chars);
 }
 
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Answers every request with the catalogue, on the thread it lives in, and notes when the last byte
+// of a reply has been handed to the system.
+class CatalogueServer
+{
+public:
+    explicit CatalogueServer(const QByteArray &body)
+        : m_response("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                auto answering = std::make_shared<bool>(false);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, answering] {
+                    *buffer += socket->readAll();
+                    for (qsizetype end; (end = buffer->indexOf("\r\n\r\n")) >= 0;) {
+                        buffer->remove(0, end + 4); // a GET has no body
+                        *answering = true;
+                        socket->write(m_response);
+                    }
+                });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, answering] {
+                    if (*answering && socket->bytesToWrite() == 0) {
+                        *answering = false;
+                        lastByteNs = nowNs();
+                    }
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
+
+    std::atomic<qint64> lastByteNs {0};
+
+private:
+    QByteArray m_response;
+    QTcpServer m_server;
+};
+
 } // namespace
 
 // The longest gap between ticks of a 4 ms timer on this thread while work runs to its end.
@@ -191,32 +243,24 @@ int main(int argc, char *argv[])
                 nlohmannOrdered, nlohmannPlain);
 
     // The holder's fetch from a local server on a thread of its own: the user-interface thread's
-    // longest stall, and the time from the reply's last byte to the records in the holder (the
-    // fetch less a plain GET of the same reply over the same connection).
+    // longest stall, and the time from the reply's last byte (when the server has handed it to the
+    // system) to the records in the holder, beside the same for a plain GET of the same reply.
     QThread serverThread;
     QObject serverSide;
     serverSide.moveToThread(&serverThread);
     serverThread.start();
-    FakeBackend *server = nullptr;
+    CatalogueServer *server = nullptr;
     QMetaObject::invokeMethod(
-        &serverSide,
-        [&] {
-            server = new FakeBackend;
-            server->setDefaultReply(ScriptedReply::json(reply));
-        },
-        Qt::BlockingQueuedConnection);
-    const QUrl base = server->url();
-    RequestFrame::setBaseUrlForTesting(base);
+        &serverSide, [&] { server = new CatalogueServer(reply); }, Qt::BlockingQueuedConnection);
+    RequestFrame::setBaseUrlForTesting(server->url());
     RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
     {
         ProductsCubit cubit;
         waitTask(cubit.fetchProducts(), std::chrono::minutes(2)); // warm the connection
         QNetworkAccessManager plain;
         const QUrl address = RequestFrame::address(EndpointId::ShowProducts);
-        std::vector<double> stalls, totals, transfers, plainStalls;
+        std::vector<double> stalls, totals, afterLastByte, plainAfterLastByte, plainStalls;
         for (int i = 0; i < 5; ++i) {
-            QElapsedTimer total;
-            total.start();
             plainStalls.push_back(longestStall([&]() -> QCoro::Task<> {
                 // Taken as it arrives, as the request frame takes a large reply.
                 QNetworkReply *r = plain.get(QNetworkRequest(address));
@@ -226,17 +270,20 @@ int main(int argc, char *argv[])
                 parts.append(r->readAll());
                 r->deleteLater();
             }));
-            transfers.push_back(double(total.nsecsElapsed()) / 1e6);
-            total.restart();
+            plainAfterLastByte.push_back(double(nowNs() - server->lastByteNs) / 1e6);
+            QElapsedTimer total;
+            total.start();
             stalls.push_back(longestStall([&] { return cubit.fetchProducts(); }));
             totals.push_back(double(total.nsecsElapsed()) / 1e6);
+            afterLastByte.push_back(double(nowNs() - server->lastByteNs) / 1e6);
         }
         const bool filled = AppGlobals::productsModel && AppGlobals::productsModel->products
             && AppGlobals::productsModel->products->size() == count;
-        std::printf("holder fetch over loopback (%s): median %.1f ms request to records, the same reply "
-                    "received alone %.1f ms: %.1f ms from the last byte to the records in the holder\n",
-                    filled ? "catalogue filled" : "CATALOGUE NOT FILLED", median(totals), median(transfers),
-                    median(totals) - median(transfers));
+        std::printf("holder fetch over loopback (%s): median %.1f ms request to records; from the reply's last "
+                    "byte to the records in the holder %.1f ms (median; a plain GET of the same reply ends %.1f ms "
+                    "after its last byte)\n",
+                    filled ? "catalogue filled" : "CATALOGUE NOT FILLED", median(totals), median(afterLastByte),
+                    median(plainAfterLastByte));
         std::printf("longest user-interface stall during a fetch: %.1f ms (median of runs %.1f ms); while the "
                     "reply is received alone %.1f ms\n",
                     *std::max_element(stalls.begin(), stalls.end()), median(stalls),
