@@ -389,6 +389,43 @@ std::optional<AuthUser> BackendServer::authenticate(const QByteArray &authorizat
     return user;
 }
 
+bool BackendServer::bodyTypeFits(BodyKind kind, const HttpHead &head)
+{
+    const QByteArray type = head.contentType.toLower();
+    switch (kind) {
+    case BodyKind::None:
+        return true;
+    case BodyKind::Form:
+        return !head.hasBody || type.startsWith("application/x-www-form-urlencoded");
+    case BodyKind::JsonText:
+        return type.startsWith("text/plain") || type.startsWith("application/json");
+    case BodyKind::Multipart:
+        return type.startsWith("multipart/form-data");
+    }
+    return false;
+}
+
+std::optional<Refusal> BackendServer::readBody(BodyKind kind, Call &call)
+{
+    bool read = true;
+    switch (kind) {
+    case BodyKind::None:
+        break;
+    case BodyKind::Form:
+        read = !call.fields.readUrlEncoded(call.body);
+        break;
+    case BodyKind::JsonText:
+        read = !RequestFields::strictUtf8(call.body);
+        break;
+    case BodyKind::Multipart:
+        read = !call.fields.readMultipart(call.body, call.contentType);
+        break;
+    }
+    if (read)
+        return std::nullopt;
+    return Refusal {400, u"بيانات الطلب غير صالحة"_s};
+}
+
 // At the door, on the I/O thread, before any body is read: faults for tests, the route, the method,
 // the announced size, the content type, the token and the permission keys.
 Admission BackendServer::admit(const HttpHead &head)
@@ -451,21 +488,7 @@ Admission BackendServer::admit(const HttpHead &head)
         a.reply = refuse(413, u"حجم الطلب أكبر من المسموح"_s);
         return a;
     }
-    const QByteArray type = head.contentType.toLower();
-    bool typeFits = true;
-    switch (route->body) {
-    case BodyKind::None:
-        break;
-    case BodyKind::Form:
-        typeFits = !head.hasBody || type.startsWith("application/x-www-form-urlencoded");
-        break;
-    case BodyKind::JsonText:
-        typeFits = type.startsWith("text/plain") || type.startsWith("application/json");
-        break;
-    case BodyKind::Multipart:
-        typeFits = type.startsWith("multipart/form-data");
-        break;
-    }
+    const bool typeFits = bodyTypeFits(route->body, head);
     if (!typeFits) {
         a.reply = refuse(415, u"نوع محتوى الطلب غير مدعوم"_s);
         return a;
@@ -502,23 +525,8 @@ Reply BackendServer::dispatch(const Route &route, Ticket &ticket, QByteArray bod
     call.body = std::move(body);
     call.contentType = ticket.contentType;
     call.peer = ticket.peer;
-    const Refusal malformed {400, u"بيانات الطلب غير صالحة"_s};
-    switch (route.body) {
-    case BodyKind::None:
-        break;
-    case BodyKind::Form:
-        if (call.fields.readUrlEncoded(call.body))
-            return Reply::refusal(malformed);
-        break;
-    case BodyKind::JsonText:
-        if (!RequestFields::strictUtf8(call.body))
-            return Reply::refusal(malformed);
-        break;
-    case BodyKind::Multipart:
-        if (call.fields.readMultipart(call.body, call.contentType))
-            return Reply::refusal(malformed);
-        break;
-    }
+    if (const auto refusal = readBody(route.body, call))
+        return Reply::refusal(*refusal);
     if (ticket.user) {
         call.user = *ticket.user;
         call.signedIn = true;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace backend {
 
@@ -52,6 +53,13 @@ public:
     // A logo of at most 2 MiB and the sign-up's fields.
     static constexpr qint64 signUpBodyLimit = 2 * 1024 * 1024 + 128 * 1024;
     static constexpr qint64 largeBodyLimit = 24 * 1024 * 1024;
+
+    // Whether the content type of a request's header suits a route's body kind (a form may come
+    // without a body).
+    static bool bodyTypeFits(BodyKind kind, const HttpHead &head);
+    // Reads call.body by its kind into call.fields (form, multipart) or checks it is UTF-8 text
+    // (JSON); gives the refusal of a malformed body, or none.
+    static std::optional<Refusal> readBody(BodyKind kind, Call &call);
 
     explicit BackendServer(BackendOptions options, QObject *parent = nullptr);
     ~BackendServer() override;

@@ -21,6 +21,7 @@ constexpr std::array entries {
     Entry {"number_text", numberText},
     Entry {"xlsx_workbook", xlsxWorkbook},
     Entry {"xlsx_archive", xlsxArchive},
+    Entry {"backend_request", backendRequest},
 };
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) { }

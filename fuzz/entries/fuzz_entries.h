@@ -38,5 +38,6 @@ void timeText(const std::uint8_t *data, std::size_t size);
 void numberText(const std::uint8_t *data, std::size_t size);
 void xlsxWorkbook(const std::uint8_t *data, std::size_t size);
 void xlsxArchive(const std::uint8_t *data, std::size_t size);
+void backendRequest(const std::uint8_t *data, std::size_t size);
 
 } // namespace FuzzEntries
