@@ -415,7 +415,7 @@ std::optional<Refusal> BackendServer::readBody(BodyKind kind, Call &call)
         read = !call.fields.readUrlEncoded(call.body);
         break;
     case BodyKind::JsonText:
-        read = !RequestFields::strictUtf8(call.body);
+        read = RequestFields::strictUtf8(call.body).has_value();
         break;
     case BodyKind::Multipart:
         read = !call.fields.readMultipart(call.body, call.contentType);
