@@ -16,6 +16,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The call's reply; a call that throws gives no reply.
+QCoro::Task<ServiceResult> orNone(QCoro::Task<ServiceResult> call)
+{
+    try {
+        co_return co_await std::move(call);
+    } catch (const std::exception &) {
+        co_return ServiceResult();
+    }
+}
+
 const QList<Product> noProducts;
 
 const QList<Product> &catalogue()
@@ -177,16 +187,10 @@ QCoro::Task<> ProductsCubit::addProduct()
     product.productCategory = AppGlobals::selectedCategory;
     product.productQuota = JsonRules::parseWhole(quotaController.text().trimmed()).value_or(0);
 
-    ServiceResult reply;
-    bool thrown = false;
-    try {
-        reply = co_await ProductsApi().addProduct(product);
-    } catch (const std::exception &) {
-        thrown = true;
-    }
+    const ServiceResult reply = co_await orNone(ProductsApi().addProduct(product));
     if (!self)
         co_return;
-    if (thrown || reply.isNone() || reply.containsError()) {
+    if (reply.isNone() || reply.containsError()) {
         emitState(ProductsFailure{reply.isFailure() ? reply.failureText() : u"حدث خطأ"_s});
     } else if (reply.successIsFalse()) {
         emitState(ProductsFailure{reply.message()});
@@ -217,16 +221,10 @@ QCoro::Task<> ProductsCubit::updateProduct(ProductChange change)
     product.productPrice = *price;
     product.productCost = *cost;
 
-    ServiceResult reply;
-    bool thrown = false;
-    try {
-        reply = co_await ProductsApi().updateProduct(product);
-    } catch (const std::exception &) {
-        thrown = true;
-    }
+    const ServiceResult reply = co_await orNone(ProductsApi().updateProduct(product));
     if (!self)
         co_return;
-    if (thrown || reply.isNone() || reply.beginsWithError()) {
+    if (reply.isNone() || reply.beginsWithError()) {
         emitState(ProductsFailure{u"خطأ"_s});
     } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
                success != reply.json().end() && success->is_boolean()) {
@@ -263,16 +261,10 @@ QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
         }
     }
 
-    ServiceResult reply;
-    bool thrown = false;
-    try {
-        reply = co_await ProductsApi().deleteProduct(ids);
-    } catch (const std::exception &) {
-        thrown = true;
-    }
+    const ServiceResult reply = co_await orNone(ProductsApi().deleteProduct(ids));
     if (!self)
         co_return;
-    if (thrown || reply.isNone() || reply.beginsWithError()) {
+    if (reply.isNone() || reply.beginsWithError()) {
         emitState(ProductsFailure{u"خطأ"_s});
     } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
                success != reply.json().end() && success->is_boolean()) {
@@ -291,16 +283,10 @@ QCoro::Task<> ProductsCubit::addProductBulk(QList<Product> products)
 {
     QPointer<ProductsCubit> self(this);
     emitState(ProductsLoading{});
-    ServiceResult reply;
-    bool thrown = false;
-    try {
-        reply = co_await ProductsApi().addProductBulk(products);
-    } catch (const std::exception &) {
-        thrown = true;
-    }
+    const ServiceResult reply = co_await orNone(ProductsApi().addProductBulk(products));
     if (!self)
         co_return;
-    if (thrown || reply.isNone() || reply.beginsWithError()) {
+    if (reply.isNone() || reply.beginsWithError()) {
         emitState(ProductsFailure{reply.isFailure() ? reply.failureText() : u"حدث خطأ"_s});
     } else if (reply.successIsFalse()) {
         emitState(ProductsFailure{reply.message()});
@@ -317,16 +303,10 @@ QCoro::Task<> ProductsCubit::addProductCategory()
     QPointer<ProductsCubit> self(this);
     emitState(ProductsLoading{});
     const QString title = categoryTitleFor(newCategoryController.text());
-    ServiceResult reply;
-    bool thrown = false;
-    try {
-        reply = co_await ProductsApi().addCategory(title);
-    } catch (const std::exception &) {
-        thrown = true;
-    }
+    const ServiceResult reply = co_await orNone(ProductsApi().addCategory(title));
     if (!self)
         co_return;
-    if (thrown || reply.isNone() || reply.beginsWithError()) {
+    if (reply.isNone() || reply.beginsWithError()) {
         emitState(ProductsFailure{u"حاول مجددًا"_s});
     } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
                success != reply.json().end() && success->is_boolean()) {
