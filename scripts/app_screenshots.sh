@@ -148,6 +148,12 @@ echo "$OUT/receipt.png"
 # Light theme, switched on the title bar: the dashboard, settings and the three forms.
 theme_switch
 shoot dashboard-light
+# The products page of the demo shop, in both themes.
+click 327 31 3
+shoot products-light
+theme_switch
+shoot products-dark
+theme_switch
 open_settings
 shoot settings-light
 sign_out
