@@ -9,7 +9,7 @@ BUILD=build
 WERROR=OFF
 [ -n "${CI:-}" ] && WERROR=ON
 # The updater trusts the stand-in backend's test key and its plain http on loopback in this build only.
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_WERROR=$WERROR -DPOS_SANITIZE=ON \
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_WERROR=$WERROR -DPOS_SANITIZE=ON -DPOS_SHARED_LIBS=ON \
   -DPOS_UPDATER_PUBLIC_KEY="$(cat tests/support/fixtures/updater_test_key.pub)" -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
