@@ -147,6 +147,11 @@ void CashierCubit::ensureIndex()
     }
     _starts.append(_haystack.size());
     _lastQuery.clear();
+    // Room for every product in both lists, written once here: the first keystroke would
+    // otherwise wait for the system to hand over that memory page by page.
+    _results.assign(std::size_t(_catalogue.size()), 0);
+    _results.clear();
+    _lastMatches.assign(std::size_t(_catalogue.size()), 0);
     _lastMatches.clear();
 }
 
@@ -166,7 +171,7 @@ void CashierCubit::getMatch()
             const Product &p = _catalogue.at(i);
             if (fieldContains(p.productCode, query) || fieldContains(p.productName, query)
                 || fieldContains(p.productCategory, query))
-                _results.append(i);
+                _results.push_back(i);
         }
         refreshState();
         return;
@@ -177,18 +182,22 @@ void CashierCubit::getMatch()
         for (qsizetype product : std::as_const(_lastMatches)) {
             const qsizetype start = _starts.at(product);
             if (all.sliced(start, _starts.at(product + 1) - start).contains(query))
-                _results.append(product);
+                _results.push_back(product);
         }
     } else {
+        // Matches come in order, so the product that holds one is found by walking on from the
+        // last one (every product is passed at most once).
+        qsizetype product = 0;
         qsizetype from = 0;
         while (true) {
             const qsizetype at = _haystack.indexOf(query, from);
             if (at < 0)
                 break;
-            // The product whose fields hold the match; the search goes on after its fields.
-            const auto next = std::upper_bound(_starts.cbegin(), _starts.cend(), at);
-            _results.append((next - _starts.cbegin()) - 1);
-            from = *next;
+            while (_starts.at(product + 1) <= at)
+                ++product;
+            _results.push_back(product);
+            // The search goes on after this product's fields.
+            from = _starts.at(++product);
         }
     }
     _lastQuery = query;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 #include <utility>
 
 struct CashierInitial {};
@@ -51,8 +52,8 @@ public:
     static bool mayUse(OperationType type);
 
     // The products matching the search, in catalogue order.
-    qsizetype resultCount() const { return _results.size(); }
-    const Product &result(qsizetype position) const { return _catalogue.at(_results.at(position)); }
+    qsizetype resultCount() const { return qsizetype(_results.size()); }
+    const Product &result(qsizetype position) const { return _catalogue.at(_results.at(std::size_t(position))); }
 
     const QList<TransactionItem> &cart() const { return _cart; }
     bool inCart(const std::optional<qint64> &productId) const;
@@ -96,10 +97,12 @@ private:
     // Lower-cased code, name and category of every catalogue product, one after the other.
     QString _haystack;
     QList<qsizetype> _starts;
-    QList<qsizetype> _results;
+    // Positions in the catalogue. Plain vectors: clearing and copying keep their storage, so a
+    // keystroke allocates nothing.
+    std::vector<qsizetype> _results;
     // The last query and its matches, narrowed while the text grows.
     QString _lastQuery;
-    QList<qsizetype> _lastMatches;
+    std::vector<qsizetype> _lastMatches;
 
     QList<TransactionItem> _cart;
     // A revision per cart line, renewed by every change of the line.
