@@ -480,6 +480,11 @@ std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(QByteArray
     }
 }
 
+namespace {
+// Comes before each name in the search text; a needle that holds it is tested name by name.
+constexpr QChar searchSeparator = QChar(0x1F);
+} // namespace
+
 std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Product> &products)
 {
     auto keys = std::make_shared<ProductSearchKeys>();
@@ -500,7 +505,66 @@ std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Produ
             names[i] = p.productName ? p.productName->toLower() : QString();
         }
     });
+
+    qsizetype length = 0;
+    for (const QString &name : std::as_const(keys->names))
+        length += 1 + name.size();
+    keys->nameText.reserve(length);
+    keys->nameStarts.reserve(products.size() + 1);
+    keys->titleOf.reserve(products.size());
+    QHash<QString, qsizetype> titleIndex;
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        keys->nameStarts.append(keys->nameText.size());
+        keys->nameText.append(searchSeparator);
+        keys->nameText.append(keys->names.at(i));
+        auto it = titleIndex.constFind(keys->categories.at(i));
+        if (it == titleIndex.cend()) {
+            it = titleIndex.insert(keys->categories.at(i), keys->titles.size());
+            keys->titles.append(keys->categories.at(i));
+        }
+        keys->titleOf.append(*it);
+    }
+    keys->nameStarts.append(keys->nameText.size());
     return keys;
+}
+
+QList<qsizetype> ProductSearchKeys::matches(const QString &needle) const
+{
+    QList<qsizetype> found;
+    const qsizetype count = names.size();
+    if (needle.contains(searchSeparator) || nameStarts.size() != count + 1 || titleOf.size() != count) {
+        for (qsizetype i = 0; i < count; ++i)
+            if (categories.at(i).contains(needle) || names.at(i).contains(needle))
+                found.append(i);
+        return found;
+    }
+    // Titles repeat: each distinct one is tested once.
+    std::vector<char> titleHolds(size_t(titles.size()), 0);
+    for (qsizetype t = 0; t < titles.size(); ++t)
+        titleHolds[size_t(t)] = titles.at(t).contains(needle);
+    // The names in one scan; matches come in order, so the product that holds one is found by
+    // walking on from the last.
+    qsizetype from = 0, walker = 0;
+    const auto nextNameMatch = [&] {
+        if (walker >= count)
+            return count;
+        const qsizetype at = nameText.indexOf(needle, from);
+        if (at < 0)
+            return count;
+        while (nameStarts.at(walker + 1) <= at)
+            ++walker;
+        from = nameStarts.at(walker + 1);
+        return walker++;
+    };
+    qsizetype next = nextNameMatch(); // the next product whose name holds the needle
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool byName = i == next;
+        if (byName)
+            next = nextNameMatch();
+        if (byName || titleHolds[size_t(titleOf.at(i))])
+            found.append(i);
+    }
+    return found;
 }
 
 CatalogueReading CatalogueReading::read(const Json &reply)

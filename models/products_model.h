@@ -86,8 +86,18 @@ struct ProductSearchKeys
 {
     QList<QString> categories;
     QList<QString> names;
+    // The same, laid out for a fast scan: every lowered name after a separator in one text, where
+    // each name starts; the distinct lowered titles and each product's place among them.
+    QString nameText;
+    QList<qsizetype> nameStarts;
+    QList<QString> titles;
+    QList<qsizetype> titleOf;
 
     static std::shared_ptr<const ProductSearchKeys> of(const QList<Product> &products);
+
+    // The positions, in order, of the products whose lowered category or name holds needle
+    // (itself lower case).
+    QList<qsizetype> matches(const QString &needle) const;
 };
 
 // The catalogue as read beside the decoding of its reply, off the user-interface thread.

@@ -384,10 +384,8 @@ void ProductsCubit::getMatch()
     const QString needle = text.toLower();
     const QList<Product> &all = catalogue();
     const std::shared_ptr<const ProductSearchKeys> keys = searchKeysOf(all);
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (keys->categories.at(i).contains(needle) || keys->names.at(i).contains(needle))
-            _searchResults.append(&all.at(i));
-    }
+    for (const qsizetype i : keys->matches(needle))
+        _searchResults.append(&all.at(i));
     dropList(std::exchange(_searchPin, all));
     emitState(ProductsInitial{});
 }

@@ -406,6 +406,43 @@ private slots:
         QCOMPARE(keys->categories, (QList<QString> {u"office"_s, QString(), QString()}));
     }
 
+    // The fast scan finds what testing every lowered category and name finds, in order.
+    void searchMatches_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::newRow("a category") << u"office"_s;
+        QTest::newRow("part of a name") << u"pen"_s;
+        QTest::newRow("arabic") << u"قلم"_s;
+        QTest::newRow("name and category") << u"o"_s;
+        QTest::newRow("a whole name") << u"blue pen"_s;
+        QTest::newRow("across two names") << u"penred"_s;
+        QTest::newRow("the separator") << QString(QChar(0x1F));
+        QTest::newRow("nothing") << u"zzz"_s;
+        QTest::newRow("every product") << u""_s;
+    }
+
+    void searchMatches()
+    {
+        QFETCH(QString, needle);
+        const QStringList names {u"Blue PEN"_s, u"قلم"_s, QString(), u"Red"_s, u"pen"_s,
+                                 u"a\u001Fb"_s, u"Office chair"_s};
+        const QStringList titles {u"Office"_s, QString(), u"Office"_s, u"Paper"_s, u"Paper"_s,
+                                  QString(), u"قرطاسية"_s};
+        QList<Product> products(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (!names[i].isNull())
+                products[i].productName = names[i];
+            if (!titles[i].isNull())
+                products[i].productCategory = titles[i];
+        }
+        const auto keys = ProductSearchKeys::of(products);
+        QList<qsizetype> expected;
+        for (qsizetype i = 0; i < products.size(); ++i)
+            if (keys->categories.at(i).contains(needle) || keys->names.at(i).contains(needle))
+                expected.append(i);
+        QCOMPARE(keys->matches(needle), expected);
+    }
+
     void readsEveryField()
     {
         const QMap<QString, QString> expected {
