@@ -1,5 +1,7 @@
 #include "services/apis/request_frame.h"
 
+#include "services/large_buffer.h"
+
 #include "build_settings.h"
 #include "models/json_rules.h"
 #include "src/app_secured.h"
@@ -337,11 +339,17 @@ struct Received
     {
         if (parts.isEmpty())
             return;
+        if (parts.size() == 1 && bytes.isEmpty()) {
+            bytes = std::move(parts.front());
+            parts.clear();
+            return;
+        }
         qsizetype size = bytes.size();
         for (const QByteArray &part : std::as_const(parts))
             size += part.size();
         QByteArray all;
         all.reserve(size);
+        LargeBuffer::adviseHugePages(all.data(), std::size_t(size));
         for (const QByteArray &part : std::as_const(parts))
             all += part;
         all += bytes;
@@ -349,6 +357,35 @@ struct Received
         bytes = std::move(all);
     }
 };
+
+// What has arrived of a large reply, added to parts. With its length announced, the reply goes
+// into one buffer of that size as it arrives, so nothing is copied or allocated after its last byte.
+void takeArrived(QNetworkReply *reply, QList<QByteArray> &parts)
+{
+    constexpr qint64 wholeBufferLimit = qint64(256) << 20;
+    if (parts.isEmpty()) {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > 0 && length <= wholeBufferLimit) {
+            QByteArray whole;
+            whole.reserve(qsizetype(length));
+            LargeBuffer::adviseHugePages(whole.data(), std::size_t(length));
+            parts.append(std::move(whole));
+        }
+    }
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (parts.size() == 1 && parts.front().capacity() - parts.front().size() >= available) {
+        QByteArray &whole = parts.front();
+        const qsizetype at = whole.size();
+        whole.resize(at + qsizetype(available)); // within the reserved room: no reallocation
+        const qint64 got = reply->read(whole.data() + at, available);
+        whole.resize(at + qsizetype(std::max<qint64>(got, 0)));
+        return;
+    }
+    parts.append(reply->readAll());
+}
 
 // The records reader may read the bytes themselves when the full decoding would see them as
 // UTF-8 and nothing else needs the decoded text.
@@ -564,7 +601,7 @@ QCoro::Task<ServiceResult> RequestFrame::send(Call call)
     auto parts = std::make_shared<QList<QByteArray>>();
     if (call.records.fromJson) {
         QNetworkReply *reply = holder.reply.data();
-        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, parts] { parts->append(reply->readAll()); });
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, parts] { takeArrived(reply, *parts); });
     }
 
     co_await holder.reply.data();

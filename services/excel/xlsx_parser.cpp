@@ -1,5 +1,7 @@
 #include "services/excel/xlsx_parser.h"
 
+#include "services/large_buffer.h"
+
 #include <QHash>
 
 #include <zlib.h>
@@ -587,12 +589,14 @@ private:
         qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap ? std::min<qint64>(qint64(span.sizeHint) + 1, reach)
                                                                    : 1 << 16;
         out.resize(qsizetype(std::min(reserve, cap + 1)));
+        LargeBuffer::adviseHugePages(out.data(), std::size_t(out.size()));
         qint64 produced = 0;
         for (;;) {
             if (produced == out.size()) {
                 if (out.size() > cap)
                     throw overCap();
                 out.resize(qsizetype(std::min<qint64>(std::max<qint64>(out.size() * 2, 1 << 16), cap + 1)));
+                LargeBuffer::adviseHugePages(out.data() + produced, std::size_t(out.size() - produced));
             }
             const qint64 room = std::min<qint64>(out.size() - produced, 1 << 30);
             zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
