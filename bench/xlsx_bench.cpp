@@ -3,6 +3,7 @@
 //   xlsx_bench inproc FILE        inflate floor and reader time, best of 5, in this process
 //   xlsx_bench read FILE          read once (for whole-process time), print rows and peak memory
 //   xlsx_bench export [ROWS]      the export against libxlsxwriter alone for the same cells
+//   xlsx_bench memory             what writing fresh memory costs here, per 4 kB page
 #include "services/excel/excel_service.h"
 #include "services/excel/xlsx_parser.h"
 
@@ -13,6 +14,7 @@
 
 #include <xlsxwriter.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -168,6 +170,29 @@ int exportBench(int count)
 
 } // namespace
 
+// The cost of the first write to each page of 256 MB fresh from the system, and of writing it
+// again: readers that fill large buffers pay the first on every run.
+int memoryCost()
+{
+    const std::size_t size = std::size_t(256) << 20;
+    void *block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return 1;
+    auto *bytes = static_cast<volatile char *>(block);
+    QElapsedTimer t;
+    t.start();
+    for (std::size_t i = 0; i < size; i += 4096)
+        bytes[i] = 1;
+    const double first = double(t.nsecsElapsed()) / 1e3;
+    t.restart();
+    for (std::size_t i = 0; i < size; i += 4096)
+        bytes[i] = 2;
+    const double again = double(t.nsecsElapsed()) / 1e3;
+    munmap(block, size);
+    std::printf("fresh_page_us %.2f\nwarm_page_us %.3f\n", first / double(size / 4096), again / double(size / 4096));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -178,8 +203,10 @@ int main(int argc, char **argv)
         return inproc(argv[2]);
     if (mode == "read" && argc > 2)
         return read(argv[2]);
+    if (mode == "memory")
+        return memoryCost();
     if (mode == "export")
         return exportBench(argc > 2 ? std::atoi(argv[2]) : 100000);
-    std::fprintf(stderr, "usage: xlsx_bench make FILE [ROWS] | inproc FILE | read FILE | export [ROWS]\n");
+    std::fprintf(stderr, "usage: xlsx_bench make FILE [ROWS] | inproc FILE | read FILE | export [ROWS] | memory\n");
     return 2;
 }

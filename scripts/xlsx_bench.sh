@@ -15,8 +15,14 @@ BOOK=$WORK/products.xlsx
 echo "== reader, in process (best of 5)"
 nice "$BENCH" inproc "$BOOK"
 
-echo "== whole processes (best of 3): wall time and peak memory"
-/usr/bin/python3 - "$BENCH" "$BOOK" <<'PY'
+echo "== fresh memory on this machine (the first write to a page, then a second one)"
+"$BENCH" memory
+
+# Each process once as it is, once with glibc backing its large allocations with huge pages: where
+# first writes are dear, the readers that fill memory quickly feel it most.
+for TUNABLES in "" "glibc.malloc.hugetlb=1"; do
+echo "== whole processes (best of 3): wall time and peak memory${TUNABLES:+, every process with GLIBC_TUNABLES=$TUNABLES}"
+GLIBC_TUNABLES=$TUNABLES /usr/bin/python3 - "$BENCH" "$BOOK" <<'PY'
 import os, subprocess, sys, time
 bench, book = sys.argv[1], sys.argv[2]
 openpyxl = ("import sys, openpyxl\n"
@@ -60,6 +66,7 @@ print(f"reader peak memory growth while parsing {grown / 2**20:.1f} MB = "
       f"{grown / inflated:.2f} x the inflated size ({inflated / 2**20:.1f} MB)")
 print(f"reader process peak {int(fields['peak_kb']) / 1024:.1f} MB = {int(fields['peak_kb']) * 1024 / inflated:.2f} x the inflated size")
 PY
+done
 
 echo "== export of $ROWS products (best of 3)"
 nice "$BENCH" export "$ROWS"
