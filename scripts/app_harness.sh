@@ -1,0 +1,98 @@
+# Sourced by the scripts that use the application under Xvfb as a person would (app_screenshots.sh,
+# app_walkthrough_*.sh): builds it as run.sh builds it, prepares a private home, keyring and display,
+# and gives the steps their tools. A script defines `scenario` and ends with `run_scenario`.
+#   BUILD (default build-shots), OUT (screenshots), POS_SHOTS_PORT (default: one port per checkout)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+./scripts/setup.sh
+. scripts/env.sh
+
+BUILD=${BUILD:-build-shots}
+OUT=$(realpath -m "${OUT:-$BUILD/shots}")
+# The port is built into the application: one per checkout, so that checkouts side by side never
+# reach each other's backend.
+PORT=${POS_SHOTS_PORT:-$((8700 + $(printf %s "$PWD" | cksum | cut -d' ' -f1) % 200))}
+scripts/configure_run.sh "$BUILD" "$PORT"
+cmake --build "$BUILD" -j"$(nproc)" --target sorvanta_desktop pos_backend pos_store_token pos_grab_screen >/dev/null
+mkdir -p "$OUT"
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+export XDG_DATA_HOME=$TMP/data XDG_RUNTIME_DIR=$TMP/run XDG_CONFIG_HOME=$TMP/config HOME=$TMP/home
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/sorvanta" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+export BUILD PORT OUT TMP KEY=$PWD/tests/support/fixtures/updater_test_key.seed SHOP_DB=$TMP/shop.sqlite
+
+# Inside the session: the keyring, the display and the tools of the steps.
+session_begin() {
+  printf %s "shots-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets >/dev/null 2>&1; do sleep 0.05; done
+  DISPLAY_NUMBER=97
+  while [ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
+  Xvfb :$DISPLAY_NUMBER -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB=$!
+  export DISPLAY=:$DISPLAY_NUMBER
+  until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
+  BACKEND=
+  APP=
+  trap stop_all EXIT
+}
+stop_all() { # the application may have ended itself (the update starts the installer)
+  [ -z "$APP" ] || kill "$APP" 2>/dev/null || true
+  [ -z "$BACKEND" ] || kill "$BACKEND" 2>/dev/null || true
+  kill "$XVFB" 2>/dev/null || true
+}
+backend() { # (re)starts the stand-in backend with the given options, on the same data
+  if [ -n "$BACKEND" ]; then kill "$BACKEND" 2>/dev/null || true; wait "$BACKEND" 2>/dev/null || true; fi
+  if (exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null; then
+    echo "port $PORT is taken by another program: set POS_SHOTS_PORT" >&2
+    return 1
+  fi
+  "$BUILD/backend/pos_backend" --port "$PORT" --data "$SHOP_DB" --signing-key "$KEY" "$@" >/dev/null &
+  BACKEND=$!
+  for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null && break; sleep 0.1; done
+}
+prefs() { # theme: true for dark
+  printf '[General]\nshowcased=false\ntheme=%s\n' "$1" > "$XDG_CONFIG_HOME/sorvanta/sorvanta_desktop.conf"
+}
+start_app() {
+  if [ -n "$APP" ]; then kill "$APP" 2>/dev/null || true; wait "$APP" 2>/dev/null || true; fi
+  "$BUILD/sorvanta_desktop" >"$TMP/app.log" 2>&1 &
+  APP=$!
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --name '^sorvanta_desktop' 2>/dev/null | head -1) && [ -n "$WIN" ] && break
+    sleep 0.1
+  done
+  eval "$(xdotool getwindowgeometry --shell "$WIN")" # X, Y: the window's top left on the screen
+  sleep 1.5
+}
+shoot() { # name: the window, with any dialog over it
+  "$BUILD/tools/pos_grab_screen" "$OUT/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  echo "$OUT/$1.png"
+}
+# Clicks and typing at points of the 1280 x 760 window, from its top left corner.
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.3}"; }
+type_at() { click "$1" "$2" 0.2; xdotool type --delay 15 "$3"; }
+scroll_down() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 8 --delay 30 5; sleep 0.4; }
+
+# Sign-in page: e-mail, password, submit, links.
+sign_in() { # email password
+  type_at 297 376 "$1"
+  type_at 297 448 "$2"
+  click 297 572
+}
+to_sign_up() { click 241 629 1; }
+to_forgot() { click 132 508 1; }
+forgot_back() { click 297 601 1; }
+# Title bar and settings.
+theme_switch() { click 1011 31 0.8; }
+open_settings() { click 31 31 1; }
+sign_out() { click 640 298 2; }
+
+run_scenario() {
+  export -f session_begin stop_all backend prefs start_app shoot click type_at scroll_down sign_in to_sign_up \
+    to_forgot forgot_back theme_switch open_settings sign_out scenario
+  dbus-run-session -- bash -eu -c 'session_begin; scenario'
+}
