@@ -241,6 +241,8 @@ private slots:
     void address();
     void debugLog_data();
     void debugLog();
+    void largeReplyArrivesWhole_data();
+    void largeReplyArrivesWhole();
     void redirectNotFollowed();
     void noCookiesKept();
     void tokenReadFailurePropagates();
@@ -412,6 +414,47 @@ void TestRequestFrame::replies()
     // A body that cannot be built is never sent.
     if (c.body)
         QCOMPARE(server.requests().size(), 0);
+}
+
+// A large reply read into records arrives byte for byte, whether its length is announced (one
+// buffer of that size) or not (the parts as they came, joined).
+void TestRequestFrame::largeReplyArrivesWhole_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<bool>("bytesReader");
+    QTest::newRow("announced length, bytes reader") << true << true;
+    QTest::newRow("no length, closed, bytes reader") << false << true;
+    QTest::newRow("announced length, full decoding") << true << false;
+}
+
+void TestRequestFrame::largeReplyArrivesWhole()
+{
+    QFETCH(bool, announced);
+    QFETCH(bool, bytesReader);
+    QByteArray body = "{\"names\":[";
+    for (int i = 0; i < 150000; ++i)
+        body += (i ? ",\"" : "\"") + QByteArray::number(i * 7919 % 100003) + '"';
+    body += "],\"success\":true}"; // keys in order: the full decoding dumps it back unchanged
+    ScriptedReply reply = ScriptedReply::json(body);
+    if (!announced)
+        reply.closeDelimited();
+    m_backend->setDefaultReply(reply);
+
+    QByteArray seen;
+    RequestFrame::Call c {EndpointId::ShowProducts};
+    if (bytesReader)
+        c.records.fromBytes = [&seen](QByteArrayView utf8) -> std::optional<std::pair<Json, std::any>> {
+            seen = utf8.toByteArray();
+            return std::pair<Json, std::any> {Json {{"success", true}}, std::any()};
+        };
+    c.records.fromJson = [&seen](const Json &json) -> std::any {
+        seen = QByteArray::fromStdString(json.dump());
+        return {};
+    };
+    const Outcome o = call(std::move(c));
+    QVERIFY2(o.kind == Outcome::Kind::Value, qPrintable(o.text));
+    QCOMPARE(seen.size(), body.size());
+    QVERIFY(seen == body);
 }
 
 void TestRequestFrame::requests_data()
