@@ -1,5 +1,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 
+#include "blocs/clients_bloc/clients_cubit.h"
+#include "blocs/products_bloc/products_cubit.h"
 #include "blocs/provider.h"
 #include "models/json_rules.h"
 #include "services/apis/transaction_api.h"
@@ -422,6 +424,12 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
         clearFields();
         _checkingOut = false;
         refreshState();
+        // The backend has moved the stock and the party's balance: reload what the till caps and
+        // shows by, so a return of what was just sold is not refused on old figures.
+        if (ProductsCubit *products = lookup<ProductsCubit>(this))
+            products->fetchProducts();
+        if (ClientsCubit *clients = lookup<ClientsCubit>(this))
+            clients->fetchClient();
     }
     _checkingOut = false;
     emitState(CashierLoaded{});

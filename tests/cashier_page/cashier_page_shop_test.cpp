@@ -103,6 +103,45 @@ private slots:
                  before + 1);
     }
 
+    // After a checkout the till searches and caps by the backend's new figures: the stock shown
+    // falls with the sale, and what was just sold can be taken back at once.
+    void checkoutReloadsCatalogue()
+    {
+        BackendProcess shop;
+        QVERIFY(shop.start(true));
+        QVERIFY(openShop(shop));
+        std::optional<Product> product;
+        for (const Product &p : AppGlobals::productsModel->products.value())
+            if (p.productQuota.value_or(0) >= 2 && p.productSales.value_or(-1) == 0) {
+                product = p;
+                break;
+            }
+        QVERIFY(product);
+        const qint64 quota = product->productQuota.value();
+        PageHarness harness;
+        auto *page = new CashierScreen2(harness.host());
+        harness.show(page);
+        QTest::qWait(100);
+        const auto findIt = [&] {
+            page->searchEdit()->clear();
+            page->searchEdit()->setText(product->productCode.value());
+            return page->cubit()->resultCount() == 1 ? std::optional(page->cubit()->result(0)) : std::nullopt;
+        };
+        findIt();
+        QTest::keyClick(page->searchEdit(), Qt::Key_Return);
+        QCOMPARE(page->cubit()->cart().size(), 1);
+        page->summary()->confirmButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page->cubit()->cart().isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(findIt().value().productQuota, std::optional<qint64>(quota - 1), 5000);
+        QCOMPARE(findIt().value().productSales, std::optional<qint64>(1));
+        page->searchEdit()->clear();
+
+        page->tab(int(OperationType::saleReturn))->click();
+        findIt();
+        QTest::keyClick(page->searchEdit(), Qt::Key_Return);
+        QCOMPARE(page->cubit()->cart().size(), 1);
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<OperationType>("op");
