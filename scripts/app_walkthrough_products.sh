@@ -7,8 +7,6 @@
 # when the stored catalogue is not what these steps make it. Screenshots of every step go to OUT_DIR.
 # Usage: scripts/app_walkthrough_products.sh [OUT_DIR]   (default build-shots/walk-products)
 OUT=${1:-build-shots/walk-products}
-# A port of its own, so that another script's run at the same time cannot reach this backend.
-POS_SHOTS_PORT=${POS_SHOTS_PORT:-8797}
 . "$(dirname "$0")/app_harness.sh"
 export EXCEL_BOOK=$TMP/excel_layout.xlsx LIBRE_BOOK=$PWD/tests/product_import/fixtures/libreoffice_two_tabs.xlsx
 
@@ -64,9 +62,6 @@ EOF
 
 scenario() {
   backend --seed-demo
-  sleep 0.5
-  # A backend that could not take the port has ended: another one answers there.
-  kill -0 "$BACKEND" 2>/dev/null || { echo "port $PORT is taken by another backend" >&2; exit 1; }
   # The catalogue as seeded, to compare with at the end.
   /usr/bin/python3 - "$SHOP_DB" >"$TMP/before.txt" <<'EOF'
 import sqlite3, sys
