@@ -780,7 +780,6 @@ void ProductsScreen2::showPanel()
                     openDelete(*m_selected);
             },
             m_panelRegion);
-        panel->setObjectName(u"productPanel"_s);
         m_panelRegion->layout()->addWidget(panel);
         panel->show();
         m_panel = panel;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -318,6 +319,33 @@ private slots:
         QVERIFY(!page->selected());
         QTRY_COMPARE(page->panelRegion()->width(), 0);
         QTRY_VERIFY(!page->panel());
+    }
+
+    // The panel beside the table keeps its own colours: its background and, behind its cards, the
+    // body, in either theme.
+    void panelInTheThemesColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void panelInTheThemesColours()
+    {
+        QFETCH(bool, dark);
+        PageHarness harness;
+        harness.setDark(dark);
+        ProductsScreen2 *page = open(harness);
+        clickCell(page, 0, ProductsTableModel::product);
+        QTRY_COMPARE(page->panelRegion()->width(), 370);
+        QWidget *panel = page->panel();
+        QVERIFY(panel);
+        const QImage image = panel->grab().toImage();
+        const QColor surface = GlobalColors::surface(panel);
+        QCOMPARE(image.pixelColor(4, 4), surface); // the header
+        const auto *scroll = panel->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        // The body's margin, beside the first figure tile.
+        QCOMPARE(image.pixelColor(scroll->viewport()->mapTo(panel, QPoint(4, 4))), surface);
     }
 
     void deletion()
