@@ -308,8 +308,13 @@ QWidget *BulkImportDialog::buildHeader()
     row->addWidget(badge);
     auto *titles = new QVBoxLayout;
     auto *title = new QLabel(u"استيراد منتجات من إكسل"_s, header);
+    title->setObjectName(u"dialogTitle"_s);
     QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.25);
+    // The application's font has a size in pixels; one in points has none (-1).
+    if (f.pixelSize() > 0)
+        f.setPixelSize(qRound(f.pixelSize() * 1.25));
+    else
+        f.setPointSizeF(f.pointSizeF() * 1.25);
     f.setBold(true);
     title->setFont(f);
     auto *subtitle = new QLabel(u"استيراد متعدد بدون تكرار"_s, header);

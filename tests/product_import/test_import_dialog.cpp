@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -164,6 +165,21 @@ private slots:
     }
 
     void cleanupTestCase() { delete _window; }
+
+    // The application's font has its size in pixels: the title is a quarter larger, with no warning.
+    void titleInThePixelSizedFont()
+    {
+        const QFont before = _window->font();
+        const auto restore = qScopeGuard([this, before] { _window->setFont(before); });
+        QFont font = before;
+        font.setPixelSize(13);
+        _window->setFont(font);
+        QTest::failOnWarning(QRegularExpression(u"[Pp]oint size"_s));
+        BulkImportDialog d(_window, &_cubit);
+        const QFont title = d.findChild<QLabel *>(u"dialogTitle"_s)->font();
+        QCOMPARE(title.pixelSize(), 16);
+        QVERIFY(title.bold());
+    }
 
     // The three steps on a workbook with the products on its first tab, in both themes (the
     // pictures go under POS_SCREENSHOT_DIR when it is set).
