@@ -62,14 +62,6 @@ EOF
 
 scenario() {
   backend --seed-demo
-  # The catalogue as seeded, to compare with at the end.
-  /usr/bin/python3 - "$SHOP_DB" >"$TMP/before.txt" <<'EOF'
-import sqlite3, sys
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-print(*db.execute("SELECT (SELECT count(*) FROM products), (SELECT count(*) FROM products WHERE deleted = 0),"
-                  " (SELECT count(*) FROM categories), (SELECT count(*) FROM transactions),"
-                  " (SELECT total(quota) + total(sales) * 1000 + total(price_cents) FROM products)").fetchone())
-EOF
 
   # Arabic goes in one character at a time, slowly enough for the keyboard map to follow.
   type_arabic() { click "$1" "$2" 0.2; xdotool type --delay 150 "$3"; sleep 0.3; }
@@ -95,6 +87,14 @@ EOF
   start_app
   sign_in owner@demo.shop demo-shop-2025
   sleep 7
+  # The catalogue as seeded (the demo owner has signed in: the seeding is done), to compare with at the end.
+  /usr/bin/python3 - "$SHOP_DB" >"$TMP/before.txt" <<'EOF'
+import sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+print(*db.execute("SELECT (SELECT count(*) FROM products), (SELECT count(*) FROM products WHERE deleted = 0),"
+                  " (SELECT count(*) FROM categories), (SELECT count(*) FROM transactions),"
+                  " (SELECT total(quota) + total(sales) * 1000 + total(price_cents) FROM products)").fetchone())
+EOF
 
   # 1. The catalogue: search by a name, the most expensive first, one category, one product's panel.
   click 327 31 3
@@ -166,6 +166,8 @@ EOF
 import sqlite3, sys
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
 before = [float(v) for v in open(sys.argv[2]).read().split()]
+if before[1] == 0:
+    sys.exit('no seeded catalogue to start from')
 failures = []
 def check(what, got, want):
     ok = got == want
