@@ -641,8 +641,13 @@ bool BulkImportDialog::eventFilter(QObject *watched, QEvent *event)
             int total = 0;
             for (int w : weights)
                 total += w;
-            for (int c = 0; c < BulkImport::fieldCount; ++c)
+            int given = 0;
+            for (int c = 1; c < BulkImport::fieldCount; ++c) {
                 _table->setColumnWidth(c, free * weights[c] / total);
+                given += free * weights[c] / total;
+            }
+            // The name takes what the rounding leaves, so that the columns fill the width.
+            _table->setColumnWidth(0, free - given);
             _table->setColumnWidth(ReviewModel::deleteColumn, 36);
         } else if (watched == card()) {
             placeSnack();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -165,6 +166,20 @@ private slots:
     }
 
     void cleanupTestCase() { delete _window; }
+
+    // The review table's columns fill its width, also when the weights do not divide it evenly (the
+    // head had a strip left unpainted at the end).
+    void reviewColumnsFillTheWidth()
+    {
+        const QString path = workbook(_dir.path(), u"widths.xlsx"_s, productRows());
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
+        pick(d, path);
+        d.parseProducts();
+        QCOMPARE(d.step(), BulkImportDialog::Step::preview);
+        auto *table = d.findChild<QTableView *>(u"reviewTable"_s);
+        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    }
 
     // The application's font has its size in pixels: the title is a quarter larger, with no warning.
     void titleInThePixelSizedFont()
