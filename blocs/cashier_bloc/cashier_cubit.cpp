@@ -209,7 +209,7 @@ void CashierCubit::getMatch()
 
 void CashierCubit::addToCart(qsizetype position)
 {
-    if (position < 0 || position >= _results.size()) {
+    if (position < 0 || position >= resultCount()) {
         emitState(CashierFailure{u"هذا المنتج غير موجود"_s});
         return;
     }
