@@ -1,5 +1,7 @@
 #include "screens/products_table.h"
 
+#include "components/general/row_fade.h"
+
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
 #include "components/general/icons.h"
@@ -153,7 +155,10 @@ void ProductsTableModel::setRows(QList<const Product *> rows)
 
 ProductRowDelegate::ProductRowDelegate(ProductsTableModel *model, ProductRowHooks hooks, QTableView *view)
     : QStyledItemDelegate(view), m_model(model), m_hooks(std::move(hooks)), m_view(view)
-{}
+    , m_fade(new RowFade(view, 150))
+{
+    connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
+}
 
 QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
@@ -224,7 +229,8 @@ void ProductRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
 
-    const QColor background = rowBackground(index.row());
+    // Changes of background fade over 150 ms.
+    const QColor background = m_fade->colour(index.row(), rowBackground(index.row()));
     if (background.alpha() > 0)
         p->fillRect(r, background);
     // The shown row: a primary line along its start edge (the right).

@@ -55,6 +55,8 @@ struct ProductRowHooks
 
 // Draws one product row: check box, code badge, name, category, prices, stock badge, sales,
 // revenue, profit and the edit and delete icons; runs the row's taps.
+class RowFade;
+
 class ProductRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -86,6 +88,7 @@ private:
     ProductsTableModel *m_model;
     ProductRowHooks m_hooks;
     QTableView *m_view;
+    RowFade *m_fade;
     int m_hovered = -1;
 };
 

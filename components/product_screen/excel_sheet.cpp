@@ -1,5 +1,7 @@
 #include "components/product_screen/excel_sheet.h"
 
+#include "components/general/row_fade.h"
+
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/icons.h"
 #include "src/app_colors.h"
@@ -132,7 +134,11 @@ public:
     explicit ReviewDelegate(QTableView *view)
         : QStyledItemDelegate(view)
         , _view(view)
+        , _tint(new RowFade(view, 120))
+        , _deleteOpacity(new RowFade(view, 150))
     {
+        connect(view->model(), &QAbstractItemModel::modelReset, _tint, &RowFade::clear);
+        connect(view->model(), &QAbstractItemModel::modelReset, _deleteOpacity, &RowFade::clear);
         view->setMouseTracking(true);
         view->viewport()->installEventFilter(this);
         QObject::connect(view, &QTableView::entered, view, [this](const QModelIndex &index) {
@@ -148,18 +154,21 @@ public:
         const QColor back = index.row() % 2 == 0 ? GlobalColors::surface(_view)
                                                  : GlobalColors::withOpacity(GlobalColors::card(_view), 0.4);
         p->fillRect(option.rect, back);
-        if (hover) {
-            p->fillRect(option.rect, QColor(accent.red(), accent.green(), accent.blue(), 26));
+        // The tint of the line under the pointer and its bar come and go over 120 ms.
+        const QColor tint = _tint->colour(index.row(), QColor(accent.red(), accent.green(), accent.blue(), hover ? 26 : 0));
+        if (tint.alpha() > 0) {
+            p->fillRect(option.rect, tint);
             if (index.column() == 0) {
                 const QRect r = option.rect;
                 p->fillRect(option.direction == Qt::RightToLeft ? QRect(r.right() - 2, r.top(), 3, r.height())
                                                                 : QRect(r.left(), r.top(), 3, r.height()),
-                            accent);
+                            GlobalColors::withOpacity(accent, tint.alphaF() / (26.0 / 255.0)));
             }
         }
         if (index.column() == ReviewModel::deleteColumn) {
             p->save();
-            p->setOpacity(hover ? 1.0 : 0.3);
+            // Faint but for the line under the pointer, changing over 150 ms.
+            p->setOpacity(_deleteOpacity->colour(index.row(), QColor(0, 0, 0, hover ? 255 : 77)).alphaF());
             const QRect icon(option.rect.center() - QPoint(9, 9), QSize(18, 18));
             p->drawPixmap(icon, Icons::material(u"delete_outline"_s, red, 18));
             p->restore();
@@ -216,6 +225,8 @@ private:
     }
 
     QTableView *_view;
+    RowFade *_tint;
+    RowFade *_deleteOpacity;
     int _hovered = -1;
 };
 

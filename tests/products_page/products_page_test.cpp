@@ -1,5 +1,6 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
+#include "components/general/row_fade.h"
 #include "components/product_screen/excel_sheet.h"
 #include "screens/products.h"
 #include "screens/products_table.h"
@@ -9,6 +10,7 @@
 #include "tests/support/page_harness.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -323,6 +325,31 @@ private slots:
 
     // The panel beside the table keeps its own colours: its background and, behind its cards, the
     // body, in either theme.
+    // A row's new background fades in from what was shown; rows first painted show at once, and a
+    // fade from transparent never passes through a darker colour.
+    void rowBackgroundFades()
+    {
+        QTableView view;
+        auto *fade = new RowFade(&view, 150);
+        const QColor before(10, 20, 30), after(200, 100, 50, 128);
+        QCOMPARE(fade->colour(0, before), before);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(fade->colour(0, after), before);
+        QTest::qWait(50);
+        const QColor midway = fade->colour(0, after);
+        if (clock.elapsed() < 140)
+            QVERIFY(midway != before && midway != after);
+        QTRY_COMPARE_WITH_TIMEOUT(fade->colour(0, after), after, 2000);
+        QCOMPARE(fade->colour(1, before), before);
+        fade->clear();
+        QCOMPARE(fade->colour(0, before), before);
+
+        const QColor half = RowFade::mix(QColor(0, 0, 0, 0), QColor(255, 255, 255), 0.5);
+        QCOMPARE(half.red(), 255);
+        QVERIFY(qAbs(half.alpha() - 128) <= 1);
+    }
+
     void panelInTheThemesColours_data()
     {
         QTest::addColumn<bool>("dark");
