@@ -380,19 +380,12 @@ QString CashierScreen2::todayText() const
 
 void CashierScreen2::applyTheme()
 {
-    const QColor bg = GlobalColors::bg(this), surface = GlobalColors::surface(this);
+    const QColor surface = GlobalColors::surface(this);
     const QColor border = GlobalColors::border(this), primaryText = GlobalColors::textPrimary(this);
     const QColor secondary = GlobalColors::textSecondary(this);
-    setStyleSheet(u"#cashierScreen { background: %1; }"
-                  u"QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                  u"QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
-                  u"QScrollBar::handle { background: %2; border-radius: 3px; min-height: 24px; min-width: 24px; }"
-                  u"QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-                  u"QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s.arg(
-                      css(bg), css(GlobalColors::withOpacity(secondary, 0.45))));
-    m_topBar->setStyleSheet(u"#topBar { background: %1; border-bottom: 1px solid %2; }"_s.arg(css(surface), css(border)));
-    m_logo->setStyleSheet(u"border-radius: 10px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1,"
-                          u" stop:1 %2);"_s.arg(css(GlobalColors::primary), css(GlobalColors::primaryLight)));
+    setStyleSheet(GlobalColors::pageSheet(this, 8, 2));
+    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
+    m_logo->setStyleSheet(GlobalColors::titleTileSheet());
     m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(css(primaryText)));
     m_calendar->setPixmap(Icons::material(u"calendar_today"_s, secondary, 18));
     m_date->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(secondary)));

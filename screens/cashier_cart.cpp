@@ -1,6 +1,7 @@
 #include "screens/cashier_cart.h"
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
+#include "components/general/icons.h"
 #include "screens/cashier_common.h"
 
 #include <QApplication>
@@ -237,16 +238,9 @@ bool CartDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyle
 bool CartDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                              const QModelIndex &index)
 {
-    if (event->type() == QEvent::ToolTip && index.column() == CartModel::actions) {
-        if (editRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), u"تعديل"_s, view);
-            return true;
-        }
-        if (deleteRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), u"حذف"_s, view);
-            return true;
-        }
-    }
+    if (event->type() == QEvent::ToolTip && index.column() == CartModel::actions
+        && Icons::showEditDeleteTip(event, view, editRect(option.rect), deleteRect(option.rect)))
+        return true;
     QToolTip::hideText();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
 #include "components/general/icons.h"
+#include "components/product_screen/product_detail_panel.h"
 #include "models/json_rules.h"
 #include "src/app_colors.h"
 
@@ -165,16 +166,6 @@ QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
     return QSize(60, rowHeight);
 }
 
-QColor ProductRowDelegate::stockColor(std::optional<qint64> stock)
-{
-    const qint64 s = stock.value_or(0);
-    if (s == 0)
-        return GlobalColors::error;
-    if (s >= 10)
-        return GlobalColors::success;
-    return GlobalColors::warning;
-}
-
 QColor ProductRowDelegate::rowBackground(int row) const
 {
     const Product *p = m_model->at(row);
@@ -293,7 +284,7 @@ void ProductRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         drawCentred(ProductsTableModel::cellText(*product, column), GlobalColors::error, 12, QFont::DemiBold);
         break;
     case ProductsTableModel::stock:
-        drawBadge(ProductsTableModel::cellText(*product, column), stockColor(product->productQuota), 11, true);
+        drawBadge(ProductsTableModel::cellText(*product, column), ProductDetailPanel::stockColor(product->productQuota), 11, true);
         break;
     case ProductsTableModel::sold:
         drawCentred(ProductsTableModel::cellText(*product, column), secondary, 12, QFont::Normal);
@@ -360,16 +351,9 @@ bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const 
 bool ProductRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                                    const QModelIndex &index)
 {
-    if (event->type() == QEvent::ToolTip && index.column() == ProductsTableModel::actions) {
-        if (editRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), u"تعديل"_s, view);
-            return true;
-        }
-        if (deleteRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), u"حذف"_s, view);
-            return true;
-        }
-    }
+    if (event->type() == QEvent::ToolTip && index.column() == ProductsTableModel::actions
+        && Icons::showEditDeleteTip(event, view, editRect(option.rect), deleteRect(option.rect)))
+        return true;
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 

@@ -72,8 +72,6 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
-    // Stock 0 (or missing) red, 10 or more green, anything else amber.
-    static QColor stockColor(std::optional<qint64> stock);
     // The row's background, by the first that applies: shown, checked, hovered, odd; none otherwise.
     QColor rowBackground(int row) const;
     // Where the icons of an actions cell lie (null rects when not shown).

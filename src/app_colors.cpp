@@ -38,6 +38,30 @@ QString GlobalColors::css(const QColor &c)
     return u"rgba(%1,%2,%3,%4)"_s.arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
+QString GlobalColors::pageSheet(const QWidget *page, int horizontalBarHeight, int horizontalBarMargin)
+{
+    return u"#%1 { background: %2; }"
+           u"QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+           u"QScrollBar:horizontal { background: transparent; height: %3px; margin: %4px; }"
+           u"QScrollBar::handle { background: %5; border-radius: 3px; min-height: 24px; min-width: 24px; }"
+           u"QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+           u"QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s.arg(
+               page->objectName(), css(bg(page)), QString::number(horizontalBarHeight),
+               QString::number(horizontalBarMargin), css(withOpacity(textSecondary(page), 0.45)));
+}
+
+QString GlobalColors::topBarSheet(const QWidget *context)
+{
+    return u"#topBar { background: %1; border-bottom: 1px solid %2; }"_s.arg(css(surface(context)),
+                                                                              css(border(context)));
+}
+
+QString GlobalColors::titleTileSheet()
+{
+    return u"border-radius: 10px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1,"
+           u" stop:1 %2);"_s.arg(css(primary), css(primaryLight));
+}
+
 void GlobalColors::watch(QWidget *widget, std::function<void()> render)
 {
     render();

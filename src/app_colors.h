@@ -33,6 +33,14 @@ public:
     // "rgba(r,g,b,a)" for style sheets.
     static QString css(const QColor &colour);
 
+    // A page's style sheet: its background (the page selected by object name) and thin scroll bars
+    // on transparent tracks with rounded handles in the secondary text colour.
+    static QString pageSheet(const QWidget *page, int horizontalBarHeight, int horizontalBarMargin);
+    // A page's top bar under its title: the surface with a border line below.
+    static QString topBarSheet(const QWidget *context);
+    // The rounded tile behind a page's title icon, in the primary gradient.
+    static QString titleTileSheet();
+
     // Calls render now and after every theme switch of the nearest AppCubit while widget lives.
     static void watch(QWidget *widget, std::function<void()> render);
 };

@@ -155,31 +155,14 @@ int main(int argc, char *argv[])
     // Sales of three lines each over products spread through the catalogue.
     Figures create;
     for (int s = 0; s < saleCount; ++s) {
-        QJsonArray items;
-        double total = 0;
-        for (int l = 0; l < 3; ++l) {
-            const int id = 1 + (s * 97 + l * 7919) % productCount;
-            const double price = 8 + (id - 1) % 120 + 0.5;
-            items.append(QJsonObject {{u"item_cost"_s, 5.0 + (id - 1) % 90},
-                                      {u"item_price"_s, price},
-                                      {u"item_quantity"_s, 1},
-                                      {u"item_productId"_s, id},
-                                      {u"item_totalPrice"_s, price}});
-            total += price;
-        }
-        const QJsonObject body {
-            {u"transaction_price"_s, QString::number(total, 'f', 2)},
-            {u"transaction_bankAmount"_s, u"0.00"_s},
-            {u"transaction_cashAmount"_s, QString::number(total, 'f', 2)},
-            {u"transaction_comment"_s, QJsonValue::Null},
-            {u"transaction_clientId"_s, u"0"_s},
-            {u"transaction_type"_s, u"sale"_s},
-            {u"transaction_createdBy"_s, u"1"_s},
-            {u"transaction_items"_s, QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact))}};
+        std::vector<std::pair<int, int>> lines;
+        for (int l = 0; l < 3; ++l)
+            lines.emplace_back(1 + (s * 97 + l * 7919) % productCount, 1);
+        const QByteArray body = QByteArray::fromStdString(saleBody(lines));
         QNetworkRequest r = c.request(u"cashier/create_transaction"_s);
         r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/plain; charset=utf-8"));
         timer.restart();
-        const QByteArray reply = c.wait(c.net.post(r, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        const QByteArray reply = c.wait(c.net.post(r, body));
         create.add(double(timer.nsecsElapsed()) / 1e6);
         if (!QJsonDocument::fromJson(reply).object().value(u"success"_s).toBool()) {
             std::fprintf(stderr, "sale refused: %s\n", reply.constData());

@@ -342,8 +342,9 @@ double unitPrice(int id)
     return 8 + (id - 1) % 120 + 0.5;
 }
 
-// Lines of (product number within its shop, quantity); the shop's first product id is firstId.
-std::string saleBody(const std::vector<std::pair<int, int>> &lines, int firstId = 1)
+} // namespace
+
+std::string saleBody(const std::vector<std::pair<int, int>> &lines, int firstId)
 {
     QJsonArray items;
     double total = 0;
@@ -368,6 +369,8 @@ std::string saleBody(const std::vector<std::pair<int, int>> &lines, int firstId 
         {u"transaction_items"_s, QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact))}};
     return QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
 }
+
+namespace {
 
 // A thread that repeats a request for a while and keeps each latency.
 template<typename Fn> std::thread repeat(std::atomic<bool> &stop, Figures &figures, Fn fn)

@@ -1,5 +1,8 @@
 #include "components/general/icons.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -104,4 +107,13 @@ QPixmap Icons::logo(const QColor &colour, int px, qreal dpr)
     QPixmap pm = QPixmap::fromImage(image);
     pm.setDevicePixelRatio(dpr);
     return pm;
+}
+
+bool Icons::showEditDeleteTip(const QHelpEvent *event, QWidget *view, const QRect &edit, const QRect &remove)
+{
+    const QString tip = edit.contains(event->pos()) ? u"تعديل"_s : remove.contains(event->pos()) ? u"حذف"_s : QString();
+    if (tip.isEmpty())
+        return false;
+    QToolTip::showText(event->globalPos(), tip, view);
+    return true;
 }
