@@ -54,6 +54,13 @@ long peakKb()
     return u.ru_maxrss;
 }
 
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 double bestMs(int runs, const std::function<void()> &run)
 {
     double best = 1e300;
@@ -106,7 +113,7 @@ int inproc(const char *path)
             inflated += part.second.size();
     });
     qsizetype count = 0;
-    const double readMs = bestMs(5, [&] { count = XlsxParser::parse(bytes).size(); });
+    const double readMs = bestMs(5, [&] { count = XlsxParser::parse(bytes).rowCount(); });
     std::printf("file_bytes %lld\ninflated_bytes %lld\nrows %lld\ninflate_floor_ms %.1f\nreader_ms %.1f\n"
                 "reader_vs_floor %.2f\n",
                 qlonglong(bytes.size()), qlonglong(inflated), qlonglong(count), floorMs, readMs, readMs / floorMs);
@@ -117,11 +124,13 @@ int read(const char *path)
 {
     const QByteArray bytes = readAll(path);
     const long before = peakKb();
+    const long faultsBefore = minorFaults();
     QElapsedTimer t;
     t.start();
     const auto result = XlsxParser::parse(bytes);
-    std::printf("rows %lld\nparse_ms %.1f\npeak_before_parse_kb %ld\npeak_kb %ld\n", qlonglong(result.size()),
-                double(t.nsecsElapsed()) / 1e6, before, peakKb());
+    std::printf("rows %lld\nparse_ms %.1f\nparse_page_faults %ld\npeak_before_parse_kb %ld\npeak_kb %ld\n",
+                qlonglong(result.rowCount()), double(t.nsecsElapsed()) / 1e6, minorFaults() - faultsBefore, before,
+                peakKb());
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "services/large_buffer.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -20,5 +22,35 @@ void LargeBuffer::adviseHugePages(void *data, std::size_t size)
 #else
     static_cast<void>(data);
     static_cast<void>(size);
+#endif
+}
+
+void *LargeBuffer::resize(void *data, std::size_t oldSize, std::size_t newSize)
+{
+#if defined(__linux__)
+    void *block = data ? mremap(data, oldSize, newSize, MREMAP_MAYMOVE)
+                       : mmap(nullptr, newSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    adviseHugePages(block, newSize);
+    return block;
+#else
+    static_cast<void>(oldSize);
+    void *block = std::realloc(data, newSize);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+#endif
+}
+
+void LargeBuffer::release(void *data, std::size_t size)
+{
+    if (!data)
+        return;
+#if defined(__linux__)
+    munmap(data, size);
+#else
+    static_cast<void>(size);
+    std::free(data);
 #endif
 }

@@ -10,4 +10,10 @@ namespace LargeBuffer {
 // when the system declines it or on platforms without it.
 void adviseHugePages(void *data, std::size_t size);
 
+// Memory for a block that grows: taken from the system in whole pages, huge pages advised, and
+// grown by remapping, so nothing is copied and no page is written before its use. `data` null
+// takes a new block; the sizes are those asked before. Throws std::bad_alloc.
+void *resize(void *data, std::size_t oldSize, std::size_t newSize);
+void release(void *data, std::size_t size);
+
 } // namespace LargeBuffer

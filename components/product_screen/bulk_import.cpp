@@ -45,19 +45,18 @@ const QString &BulkImport::EditableProduct::operator[](Field field) const
     return const_cast<EditableProduct &>(*this)[field];
 }
 
-std::optional<QString> BulkImport::cell(const XlsxRow &row, int index)
+std::optional<QString> BulkImport::cell(const XlsxSheet &cells, qsizetype row, int index)
 {
-    if (index < 0 || index >= row.size())
+    if (index < 0 || index >= cells.columnCount(row))
         return std::nullopt;
-    const XlsxCell &c = row.at(index);
-    if (const auto *text = std::get_if<QString>(&c))
-        return *text;
-    return JsonRules::numberText(std::get<double>(c));
+    if (cells.isNumber(row, index))
+        return JsonRules::numberText(cells.number(row, index));
+    return cells.text(row, index).toString();
 }
 
-QString BulkImport::numCell(const XlsxRow &row, int index, bool isInt)
+QString BulkImport::numCell(const XlsxSheet &cells, qsizetype row, int index, bool isInt)
 {
-    const auto text = cell(row, index);
+    const auto text = cell(cells, row, index);
     if (!text)
         return {};
     QString t = *text;
@@ -105,10 +104,11 @@ std::optional<QString> BulkImport::autoDetect(Field field, const QStringList &he
 
 namespace {
 
-bool hasText(const XlsxRow &row)
+// A number always has a text; a text counts when it is not blank.
+bool hasText(const XlsxSheet &cells, qsizetype row)
 {
-    for (int i = 0; i < row.size(); ++i) {
-        if (!BulkImport::cell(row, i)->trimmed().isEmpty())
+    for (qsizetype i = 0; i < cells.columnCount(row); ++i) {
+        if (cells.isNumber(row, i) || !cells.text(row, i).trimmed().isEmpty())
             return true;
     }
     return false;
@@ -116,26 +116,26 @@ bool hasText(const XlsxRow &row)
 
 } // namespace
 
-std::variant<BulkImport::Sheet, QString> BulkImport::readSheet(const QList<XlsxRow> &rows)
+std::variant<BulkImport::Sheet, QString> BulkImport::readSheet(const XlsxSheet &cells)
 {
-    if (rows.isEmpty())
+    if (cells.isEmpty())
         return u"الملف فارغ أو تالف"_s;
     qsizetype headerRow = -1;
-    for (qsizetype i = 0; i < rows.size() && headerRow < 0; ++i) {
-        if (hasText(rows[i]))
+    for (qsizetype i = 0; i < cells.rowCount() && headerRow < 0; ++i) {
+        if (hasText(cells, i))
             headerRow = i;
     }
     if (headerRow < 0)
         return u"لم يتم العثور على أعمدة في الملف"_s;
     Sheet sheet;
-    const XlsxRow &header = rows[headerRow];
-    for (int i = 0; i < header.size(); ++i)
-        sheet.headers.append(*cell(header, i));
+    sheet.cells = cells;
+    for (int i = 0; i < cells.columnCount(headerRow); ++i)
+        sheet.headers.append(*cell(cells, headerRow, i));
     while (!sheet.headers.isEmpty() && sheet.headers.last().trimmed().isEmpty())
         sheet.headers.removeLast();
-    for (qsizetype i = headerRow + 1; i < rows.size(); ++i) {
-        if (hasText(rows[i]))
-            sheet.rows.append(rows[i]);
+    for (qsizetype i = headerRow + 1; i < cells.rowCount(); ++i) {
+        if (hasText(cells, i))
+            sheet.rows.append(i);
     }
     if (sheet.rows.isEmpty())
         return u"لا توجد بيانات في الملف"_s;
@@ -174,11 +174,12 @@ std::variant<BulkImport::Review, QString> BulkImport::parseProducts(const Sheet 
     Review review;
     QSet<QString> met;
     for (qsizetype j = 0; j < sheet.rows.size(); ++j) {
-        const XlsxRow &row = sheet.rows[j];
-        const auto productName = cell(row, column[name]);
+        const qsizetype row = sheet.rows[j];
+        const XlsxSheet &cells = sheet.cells;
+        const auto productName = cell(cells, row, column[name]);
         if (!productName || productName->trimmed().isEmpty())
             continue;
-        QString productCode = cell(row, column[code])
+        QString productCode = cell(cells, row, column[code])
                                   .value_or(u"P"_s + QString::number(j + 1).rightJustified(4, u'0'))
                                   .trimmed()
                                   .toUpper();
@@ -190,10 +191,10 @@ std::variant<BulkImport::Review, QString> BulkImport::parseProducts(const Sheet 
         auto product = std::make_shared<EditableProduct>();
         product->name = productName->trimmed();
         product->code = productCode;
-        product->price = numCell(row, column[price]);
-        product->cost = numCell(row, column[cost]);
-        product->category = cell(row, column[category]).value_or(QString());
-        product->quota = numCell(row, column[quota], true);
+        product->price = numCell(cells, row, column[price]);
+        product->cost = numCell(cells, row, column[cost]);
+        product->category = cell(cells, row, column[category]).value_or(QString());
+        product->quota = numCell(cells, row, column[quota], true);
         review.products.append(std::move(product));
     }
     if (review.products.isEmpty())

@@ -43,7 +43,8 @@ public:
     struct Sheet
     {
         QStringList headers;
-        QList<XlsxRow> rows; // the data rows, whole
+        XlsxSheet cells; // the workbook's rows
+        QList<qsizetype> rows; // the data rows among them
     };
 
     struct Review
@@ -54,16 +55,16 @@ public:
 
     // The cell as text: none past the row's end (or for a negative index); numbers in their
     // shortest form (123 gives 123.0).
-    static std::optional<QString> cell(const XlsxRow &row, int index);
+    static std::optional<QString> cell(const XlsxSheet &cells, qsizetype row, int index);
     // The first number in the cell's text, spaces removed, as text ("EGP 12.50" gives 12.5,
     // "1,250.00" gives 1250.0); with isInt its whole part ("12.7" gives 12). Empty without digits.
-    static QString numCell(const XlsxRow &row, int index, bool isInt = false);
+    static QString numCell(const XlsxSheet &cells, qsizetype row, int index, bool isInt = false);
     // The first header (in column order) that holds one of the field's aliases, ignoring case.
     static std::optional<QString> autoDetect(Field field, const QStringList &headers);
 
     // The header row (the first with a cell that is not blank) and the data rows after it, or
     // the message that tells why there are none.
-    static std::variant<Sheet, QString> readSheet(const QList<XlsxRow> &rows);
+    static std::variant<Sheet, QString> readSheet(const XlsxSheet &cells);
     static Mapping guess(const QStringList &headers);
     // The review rows, or the message that tells why there are none.
     static std::variant<Review, QString> parseProducts(const Sheet &sheet, const Mapping &mapping,

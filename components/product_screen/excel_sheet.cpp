@@ -730,7 +730,7 @@ QCoro::Task<> BulkImportDialog::pickFile()
 
     struct Read
     {
-        QList<XlsxRow> rows;
+        XlsxSheet rows;
         std::optional<QString> error;
         bool cancelled = false;
     };

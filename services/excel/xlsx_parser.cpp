@@ -3,6 +3,7 @@
 #include "services/large_buffer.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <zlib.h>
 
@@ -10,7 +11,9 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,31 +206,6 @@ QString decodeText(View raw)
     return decodeEscapes(text);
 }
 
-// The texts of the <t> runs inside an item, joined.
-QString joinRuns(View item)
-{
-    QString text;
-    size_t q = 0;
-    for (;;) {
-        const size_t open = item.find("<t", q);
-        if (open == npos)
-            break;
-        const size_t gt = item.find('>', open + 2);
-        if (gt == npos)
-            break;
-        if (item[gt - 1] == '/') { // an empty run
-            q = gt + 1;
-            continue;
-        }
-        const size_t close = item.find("</t>", gt + 1);
-        if (close == npos)
-            break;
-        text += decodeText(item.substr(gt + 1, close - gt - 1));
-        q = close + 4;
-    }
-    return text;
-}
-
 // ---- Numbers --------------------------------------------------------------------------------
 
 View trimmed(View v)
@@ -323,43 +301,288 @@ std::optional<View> elementText(View content, View name)
     return content.substr(gt + 1, close - gt - 1);
 }
 
-XlsxCell cellValue(View attrs, View content, const QStringList &sharedStrings)
-{
-    const bool shared = attrs.find("t=\"s\"") != npos;
-    const bool boolean = !shared && attrs.find("t=\"b\"") != npos;
-    if (!shared && !boolean && attrs.find("t=\"inlineStr\"") != npos) {
-        const auto is = elementText(content, "<is");
-        return is ? joinRuns(*is) : QString();
-    }
-    const auto value = elementText(content, "<v");
-    if (!value)
-        return QString();
-    if (shared) {
-        const auto index = wholeNumber(*value);
-        if (!index || *index < 0 || *index >= sharedStrings.size())
-            return QString();
-        return sharedStrings.at(qsizetype(*index));
-    }
-    if (boolean)
-        return *value == "1" ? u"TRUE"_s : u"FALSE"_s;
-    if (attrs.find("t=\"str\"") != npos)
-        return decodeText(*value);
-    if (const auto number = decimalNumber(*value))
-        return *number;
-    return QString::fromUtf8(value->data(), qsizetype(value->size()));
-}
-
-class SheetReader
+// Builds a sheet: texts appended to its one block of UTF-16, cells and row ends to theirs.
+class SheetBuilder
 {
 public:
-    SheetReader(const QStringList &sharedStrings, const XlsxLimits &limits)
-        : _sharedStrings(sharedStrings)
+    using Cell = XlsxSheet::Cell;
+
+    SheetBuilder()
+        : _d(std::make_shared<XlsxSheet::Data>())
+    {
+    }
+
+    XlsxSheet::Data &data() { return *_d; }
+    XlsxSheet take()
+    {
+        std::shared_ptr<const XlsxSheet::Data> data = std::move(_d);
+        _d = std::make_shared<XlsxSheet::Data>();
+        return XlsxSheet(std::move(data));
+    }
+
+    // Where the sheet stands, and going back there (a copy of a part that turned out damaged).
+    struct Mark
+    {
+        size_t texts, cells, rows;
+    };
+    Mark mark() const { return {_d->texts.size(), _d->cells.size(), _d->rowEnds.size()}; }
+    void rollBack(const Mark &m)
+    {
+        _d->texts.truncate(m.texts);
+        _d->cells.truncate(m.cells);
+        _d->rowEnds.truncate(m.rows);
+    }
+
+    size_t textSize() const { return _d->texts.size(); }
+    Cell textSince(size_t start) const
+    {
+        const size_t end = _d->texts.size();
+        if (end > std::numeric_limits<quint32>::max() - 1)
+            throw std::length_error("xlsx texts over 4 GB");
+        return {0, quint32(start), quint32(end - start)};
+    }
+    static Cell emptyText() { return {0, 0, 0}; }
+    static Cell number(double value) { return {value, 0, XlsxSheet::numberMark}; }
+
+    // The bytes as UTF-8, nothing decoded.
+    void appendUtf8(View raw)
+    {
+        if (raw.empty())
+            return;
+        auto *out = reinterpret_cast<QChar *>(_d->texts.room(size_t(_utf8.requiredSpace(qsizetype(raw.size())))));
+        const QChar *end = _utf8.appendToBuffer(out, QByteArrayView(raw.data(), qsizetype(raw.size())));
+        _d->texts.commit(size_t(end - out));
+    }
+    void append(QStringView text)
+    {
+        std::copy_n(text.utf16(), text.size(), _d->texts.room(size_t(text.size())));
+        _d->texts.commit(size_t(text.size()));
+    }
+    // A text as the file writes it: references, escapes and line ends decoded.
+    void appendText(View raw)
+    {
+        if (raw.find_first_of("&\r") == npos && raw.find("_x") == npos)
+            appendUtf8(raw); // nothing to decode: straight into the block
+        else
+            append(decodeText(raw));
+    }
+    // The texts of the <t> runs inside an item, joined.
+    void appendRuns(View item)
+    {
+        size_t q = 0;
+        for (;;) {
+            const size_t open = item.find("<t", q);
+            if (open == npos)
+                break;
+            const size_t gt = item.find('>', open + 2);
+            if (gt == npos)
+                break;
+            if (item[gt - 1] == '/') { // an empty run
+                q = gt + 1;
+                continue;
+            }
+            const size_t close = item.find("</t>", gt + 1);
+            if (close == npos)
+                break;
+            appendText(item.substr(gt + 1, close - gt - 1));
+            q = close + 4;
+        }
+    }
+
+    void endRow() { _d->rowEnds.append(quint32(_d->cells.size())); }
+
+private:
+    std::shared_ptr<XlsxSheet::Data> _d;
+    QStringDecoder _utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
+// What the reader hands a scanner: the inflated text so far, from the first byte it kept. It
+// returns how many leading bytes it is done with; the rest comes again with the next bytes. With
+// `last` the text is whole.
+struct Scanner
+{
+    virtual ~Scanner() = default;
+    virtual size_t feed(View window, bool last, double share) = 0;
+};
+
+// The shared strings: each <si> item's runs, joined, into the sheet's texts.
+class SstScanner final : public Scanner
+{
+public:
+    SstScanner(SheetBuilder &builder, std::vector<std::pair<quint32, quint32>> &strings, const XlsxLimits &limits)
+        : _builder(builder)
+        , _strings(strings)
         , _limits(limits)
     {
     }
 
-    // One row element's content; appends a row when a cell was matched.
-    void readRow(View row, QList<XlsxRow> &rows)
+    size_t feed(View s, bool, double) override
+    {
+        size_t p = 0;
+        for (;;) {
+            const size_t open = s.find("<si>", p);
+            if (open == npos)
+                return s.size() < 3 ? 0 : std::max(p, s.size() - 3);
+            const size_t close = s.find("</si>", open + 4);
+            if (close == npos)
+                return open;
+            if (qint64(_strings.size()) >= _limits.cells)
+                throw XlsxError(u"عدد النصوص في الملف يتجاوز الحد المسموح به (%1 نص)"_s.arg(_limits.cells));
+            const size_t start = _builder.textSize();
+            _builder.appendRuns(s.substr(open + 4, close - open - 4));
+            const auto cell = _builder.textSince(start);
+            _strings.emplace_back(cell.offset, cell.length);
+            p = close + 5;
+        }
+    }
+
+private:
+    SheetBuilder &_builder;
+    std::vector<std::pair<quint32, quint32>> &_strings;
+    const XlsxLimits &_limits;
+};
+
+// The rows between <sheetData> and </sheetData>, each row's cells in their columns.
+class SheetScanner final : public Scanner
+{
+public:
+    using Cell = XlsxSheet::Cell;
+
+    SheetScanner(SheetBuilder &builder, const std::vector<std::pair<quint32, quint32>> &sharedStrings,
+                 const XlsxParser::Progress &progress, const XlsxLimits &limits)
+        : _builder(builder)
+        , _shared(sharedStrings)
+        , _progress(progress)
+        , _limits(limits)
+        , _start(builder.mark())
+    {
+    }
+
+    // Whether the sheet's data was closed: without </sheetData> the sheet has no rows.
+    bool closed() const { return _closed; }
+
+    // From the beginning, what was read dropped: another copy of the part comes.
+    void restart()
+    {
+        _builder.rollBack(_start);
+        _total = 0;
+        _step = 0;
+        _shareBefore = 0;
+        _open = _closed = _done = false;
+        _p = _closeFrom = _limit = 0;
+    }
+
+    size_t feed(View w, bool last, double share) override
+    {
+        const size_t kept = take(w, last, share);
+        _shareBefore = share;
+        return kept;
+    }
+
+private:
+    size_t take(View w, bool last, double share)
+    {
+        if (_done)
+            return w.size();
+        if (!_open) {
+            const size_t open = w.find("<sheetData>");
+            if (open == npos)
+                return last || w.size() < 10 ? 0 : w.size() - 10;
+            _open = true;
+            _p = open + 11;
+            _closeFrom = _p;
+        }
+        if (!_closed) {
+            const size_t close = w.find("</sheetData>", _closeFrom);
+            if (close != npos) {
+                _closed = true;
+                _limit = close;
+            } else {
+                _closeFrom = w.size() < 11 ? 0 : std::max(_closeFrom, w.size() - 11);
+            }
+        }
+        if (!_closed) {
+            if (last) {
+                _builder.rollBack(_start);
+                return 0;
+            }
+            _limit = w.size();
+        }
+        const View data = w.substr(0, _limit);
+        // Past `data` the text may go on: a match cut by its end waits for the next bytes, unless
+        // the data is closed, when it ends the rows as it does in a whole text.
+        const auto stop = [&](size_t keep) {
+            if (_closed) {
+                _done = true;
+                return w.size();
+            }
+            return shift(keep);
+        };
+        while (!_done) {
+            const size_t row = data.find("<row", _p);
+            if (row == npos)
+                return stop(data.size() < 3 ? _p : std::max(_p, data.size() - 3));
+            const size_t gt = data.find('>', row + 4);
+            if (gt == npos)
+                return stop(row);
+            const size_t end = data.find("</row>", gt + 1);
+            if (end == npos)
+                return stop(row);
+            readRow(data.substr(gt + 1, end - gt - 1));
+            _p = end + 6;
+            if (_progress && ++_step % 2048 == 0
+                && !_progress(_shareBefore + (share - _shareBefore) * double(_p) / double(w.size())))
+                throw XlsxCancelled();
+        }
+        return w.size();
+    }
+
+    // The first `keep` bytes are done with, short of where </sheetData> is still looked for:
+    // positions move with the text.
+    size_t shift(size_t keep)
+    {
+        keep = std::min(keep, _closeFrom);
+        _p = _p > keep ? _p - keep : 0;
+        _closeFrom = _closeFrom > keep ? _closeFrom - keep : 0;
+        return keep;
+    }
+
+    Cell value(View attrs, View content)
+    {
+        const bool shared = attrs.find("t=\"s\"") != npos;
+        const bool boolean = !shared && attrs.find("t=\"b\"") != npos;
+        const size_t start = _builder.textSize();
+        if (!shared && !boolean && attrs.find("t=\"inlineStr\"") != npos) {
+            if (const auto is = elementText(content, "<is"))
+                _builder.appendRuns(*is);
+            return _builder.textSince(start);
+        }
+        const auto value = elementText(content, "<v");
+        if (!value)
+            return SheetBuilder::emptyText();
+        if (shared) {
+            const auto index = wholeNumber(*value);
+            if (!index || *index < 0 || *index >= qint64(_shared.size()))
+                return SheetBuilder::emptyText();
+            const auto &[offset, length] = _shared[size_t(*index)];
+            return {0, offset, length};
+        }
+        if (boolean) {
+            _builder.append(*value == "1" ? u"TRUE" : u"FALSE");
+            return _builder.textSince(start);
+        }
+        if (attrs.find("t=\"str\"") != npos) {
+            _builder.appendText(*value);
+            return _builder.textSince(start);
+        }
+        if (const auto number = decimalNumber(*value))
+            return SheetBuilder::number(*number);
+        _builder.appendUtf8(*value);
+        return _builder.textSince(start);
+    }
+
+    // One row element's content; a row when a cell was matched.
+    void readRow(View row)
     {
         _cells.clear();
         int highest = 0;
@@ -388,12 +611,13 @@ public:
             const size_t gt = row.find('>', attrs);
             if (gt == npos)
                 break;
-            const View letterText = row.substr(letters, digits - letters);
+            const auto columnOf = [&] {
+                return XlsxParser::colLetterToIndex(QByteArrayView(row.data() + letters, qsizetype(digits - letters)));
+            };
             if (gt > attrs && row[gt - 1] == '/') {
                 // A self-closing cell: empty, in its own column.
-                const int column = XlsxParser::colLetterToIndex(QByteArrayView(letterText.data(),
-                                                                               qsizetype(letterText.size())));
-                _cells.emplace_back(column, QString());
+                const int column = columnOf();
+                _cells.emplace_back(column, SheetBuilder::emptyText());
                 highest = std::max(highest, column);
                 q = gt + 1;
                 continue;
@@ -401,10 +625,8 @@ public:
             const size_t close = row.find("</c>", gt + 1);
             if (close == npos)
                 break;
-            const int column = XlsxParser::colLetterToIndex(
-                QByteArrayView(letterText.data(), qsizetype(letterText.size())));
-            _cells.emplace_back(column, cellValue(row.substr(attrs, gt - attrs),
-                                                  row.substr(gt + 1, close - gt - 1), _sharedStrings));
+            const int column = columnOf();
+            _cells.emplace_back(column, value(row.substr(attrs, gt - attrs), row.substr(gt + 1, close - gt - 1)));
             highest = std::max(highest, column);
             q = close + 4;
         }
@@ -413,19 +635,27 @@ public:
         _total += highest;
         if (_total > _limits.cells)
             tooManyCells(_limits);
-        XlsxRow out(highest);
-        for (auto &[column, value] : _cells)
-            out[column - 1] = std::move(value);
-        rows.append(std::move(out));
+        auto &cells = _builder.data().cells;
+        Cell *out = cells.room(size_t(highest));
+        std::fill_n(out, highest, SheetBuilder::emptyText());
+        for (const auto &[column, cell] : _cells)
+            out[column - 1] = cell;
+        cells.commit(size_t(highest));
+        _builder.endRow();
     }
 
-private:
-    const QStringList &_sharedStrings;
+    SheetBuilder &_builder;
+    const std::vector<std::pair<quint32, quint32>> &_shared;
+    const XlsxParser::Progress &_progress;
     const XlsxLimits &_limits;
-    std::vector<std::pair<int, XlsxCell>> _cells;
+    const SheetBuilder::Mark _start;
+    std::vector<std::pair<int, Cell>> _cells;
     qint64 _total = 0;
+    int _step = 0;
+    double _shareBefore = 0;
+    bool _open = false, _closed = false, _done = false;
+    size_t _p = 0, _closeFrom = 0, _limit = 0;
 };
-
 // ---- Archive --------------------------------------------------------------------------------
 
 struct Span
@@ -549,53 +779,144 @@ private:
         }
     }
 
-    std::optional<QByteArray> read(const Span &span, qint64 &used, const XlsxLimits &limits) const
+public:
+    // The entry's content scanned as it inflates; false when no stored copy of it reads (what the
+    // scanner took from a damaged copy is for the caller to drop; `rollBack` is called before the
+    // next copy is tried).
+    template<class RollBack>
+    bool scan(const Entry &entry, qint64 &used, const XlsxLimits &limits, Scanner &scanner, RollBack rollBack) const
     {
-        const qint64 remaining = limits.totalBytes - used;
-        const bool partBound = limits.partBytes <= remaining;
-        const qint64 cap = std::max<qint64>(0, partBound ? limits.partBytes : remaining);
-        const auto overCap = [&]() -> XlsxError {
+        for (auto it = entry.spans.crbegin(); it != entry.spans.crend(); ++it) {
+            if (stream(*it, used, limits, scanner))
+                return true;
+            rollBack();
+        }
+        return false;
+    }
+
+private:
+    // The cap on this part's inflated size, and the error for going over it.
+    struct Cap
+    {
+        qint64 bytes;
+        bool partBound;
+        XlsxError error(const XlsxLimits &limits) const
+        {
             if (partBound)
                 return XlsxError(u"حجم جزء من الملف بعد فك الضغط يتجاوز الحد المسموح به (%1 ميجابايت)"_s.arg(
                     megabytes(limits.partBytes)));
             return XlsxError(u"حجم محتوى الملف بعد فك الضغط يتجاوز الحد المسموح به (%1 ميجابايت)"_s.arg(
                 megabytes(limits.totalBytes)));
-        };
+        }
+    };
+    static Cap capOf(const Span &span, qint64 used, const XlsxLimits &limits)
+    {
+        const qint64 remaining = limits.totalBytes - used;
+        const bool partBound = limits.partBytes <= remaining;
+        const Cap cap{std::max<qint64>(0, partBound ? limits.partBytes : remaining), partBound};
+        if (qint64(span.sizeHint) > cap.bytes)
+            throw cap.error(limits); // declared too large: refused before any work
+        return cap;
+    }
+
+    struct Inflater
+    {
+        z_stream zs{};
+        explicit Inflater(QByteArrayView data)
+        {
+            if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+                throw std::bad_alloc();
+            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+            zs.avail_in = uInt(data.size());
+        }
+        ~Inflater() { inflateEnd(&zs); }
+        Inflater(const Inflater &) = delete;
+        Inflater &operator=(const Inflater &) = delete;
+    };
+
+    // Inflates into one window that the scanner empties from the front, so a large part is never
+    // held whole: the window stays in the cache and no fresh memory is written for the text.
+    bool stream(const Span &span, qint64 &used, const XlsxLimits &limits, Scanner &scanner) const
+    {
+        const Cap cap = capOf(span, used, limits);
         const QByteArrayView data = _bytes.sliced(span.offset, span.size);
-        if (qint64(span.sizeHint) > cap)
-            throw overCap(); // declared too large: refused before any work
         if (span.method == 0) {
-            if (data.size() > cap)
+            if (data.size() > cap.bytes)
+                throw cap.error(limits);
+            used += data.size();
+            scanner.feed(viewOf(data), true, 1.0);
+            return true;
+        }
+        Inflater inflater(data);
+        z_stream &zs = inflater.zs;
+        size_t capacity = size_t(std::clamp<qint64>(limits.window, 16, std::max<qint64>(16, cap.bytes + 1)));
+        auto window = std::make_unique_for_overwrite<char[]>(capacity);
+        size_t have = 0;
+        qint64 produced = 0;
+        for (;;) {
+            if (have == capacity) {
+                // One element longer than the window: it grows, bounded by the cap.
+                auto wider = std::make_unique_for_overwrite<char[]>(capacity * 2);
+                std::memcpy(wider.get(), window.get(), have);
+                window = std::move(wider);
+                capacity *= 2;
+            }
+            char *out = window.get() + have;
+            const size_t room = std::min<size_t>(capacity - have, 1u << 30);
+            zs.next_out = reinterpret_cast<Bytef *>(out);
+            zs.avail_out = uInt(room);
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            have += room - zs.avail_out;
+            produced += qint64(room - zs.avail_out);
+            if (produced > cap.bytes)
+                throw cap.error(limits);
+            if (rc == Z_STREAM_END) {
+                scanner.feed(View(window.get(), have), true, 1.0);
+                break;
+            }
+            if (rc == Z_MEM_ERROR)
+                throw std::bad_alloc();
+            if (!(rc == Z_OK || (rc == Z_BUF_ERROR && zs.avail_out == 0)))
+                return false; // damaged or cut short
+            if (zs.avail_out == 0 && have == capacity) {
+                const double share = data.isEmpty() ? 1.0 : double(zs.total_in) / double(data.size());
+                const size_t done = std::min(have, scanner.feed(View(window.get(), have), false, share));
+                std::memmove(window.get(), window.get() + done, have - done);
+                have -= done;
+            }
+        }
+        used += produced;
+        return true;
+    }
+
+    std::optional<QByteArray> read(const Span &span, qint64 &used, const XlsxLimits &limits) const
+    {
+        const Cap cap = capOf(span, used, limits);
+        const auto overCap = [&] { return cap.error(limits); };
+        const QByteArrayView data = _bytes.sliced(span.offset, span.size);
+        if (span.method == 0) {
+            if (data.size() > cap.bytes)
                 throw overCap();
             used += data.size();
             return data.toByteArray();
         }
-
-        z_stream zs{};
-        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-            throw std::bad_alloc();
-        struct End
-        {
-            z_stream *zs;
-            ~End() { inflateEnd(zs); }
-        } end{&zs};
-        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-        zs.avail_in = uInt(data.size());
+        Inflater inflater(data);
+        z_stream &zs = inflater.zs;
 
         // The declared size is reserved only as far as these bytes can inflate to: deflate gives
         // at most 1032 bytes for one, so a header's claim cannot reserve what the data cannot fill.
         QByteArray out;
         const qint64 reach = qint64(data.size()) * 1032 + 64;
-        qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap ? std::min<qint64>(qint64(span.sizeHint) + 1, reach)
+        qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap.bytes ? std::min<qint64>(qint64(span.sizeHint) + 1, reach)
                                                                    : 1 << 16;
-        out.resize(qsizetype(std::min(reserve, cap + 1)));
+        out.resize(qsizetype(std::min(reserve, cap.bytes + 1)));
         LargeBuffer::adviseHugePages(out.data(), std::size_t(out.size()));
         qint64 produced = 0;
         for (;;) {
             if (produced == out.size()) {
-                if (out.size() > cap)
+                if (out.size() > cap.bytes)
                     throw overCap();
-                out.resize(qsizetype(std::min<qint64>(std::max<qint64>(out.size() * 2, 1 << 16), cap + 1)));
+                out.resize(qsizetype(std::min<qint64>(std::max<qint64>(out.size() * 2, 1 << 16), cap.bytes + 1)));
                 LargeBuffer::adviseHugePages(out.data() + produced, std::size_t(out.size() - produced));
             }
             const qint64 room = std::min<qint64>(out.size() - produced, 1 << 30);
@@ -603,7 +924,7 @@ private:
             zs.avail_out = uInt(room);
             const int rc = inflate(&zs, Z_NO_FLUSH);
             produced += room - zs.avail_out;
-            if (produced > cap)
+            if (produced > cap.bytes)
                 throw overCap();
             if (rc == Z_STREAM_END)
                 break;
@@ -778,59 +1099,52 @@ QString XlsxParser::unescapeXml(QByteArrayView text)
     return decodeText(viewOf(text));
 }
 
+namespace {
+
+using SharedTexts = std::vector<std::pair<quint32, quint32>>;
+
+// A whole text through a scanner, as one window.
+void scanWhole(Scanner &scanner, QByteArrayView xml)
+{
+    scanner.feed(viewOf(xml), true, 1.0);
+}
+
+XlsxSheet finish(SheetBuilder &builder, const SheetScanner &scanner, const XlsxParser::Progress &progress)
+{
+    if (scanner.closed() && progress && !progress(1.0))
+        throw XlsxCancelled();
+    return builder.take();
+}
+
+} // namespace
+
 QStringList XlsxParser::parseSST(QByteArrayView xml, const XlsxLimits &limits)
 {
-    const View s = viewOf(xml);
+    SheetBuilder builder;
+    SharedTexts shared;
+    SstScanner scanner(builder, shared, limits);
+    scanWhole(scanner, xml);
     QStringList strings;
-    size_t p = 0;
-    for (;;) {
-        const size_t open = s.find("<si>", p);
-        if (open == npos)
-            break;
-        const size_t close = s.find("</si>", open + 4);
-        if (close == npos)
-            break;
-        if (strings.size() >= limits.cells)
-            throw XlsxError(u"عدد النصوص في الملف يتجاوز الحد المسموح به (%1 نص)"_s.arg(limits.cells));
-        strings.append(joinRuns(s.substr(open + 4, close - open - 4)));
-        p = close + 5;
-    }
+    strings.reserve(qsizetype(shared.size()));
+    for (const auto &[offset, length] : shared)
+        strings.append(QString(reinterpret_cast<const QChar *>(builder.data().texts.data() + offset), length));
     return strings;
 }
 
-QList<XlsxRow> XlsxParser::parseSheet(QByteArrayView xml, const QStringList &sharedStrings,
-                                      const Progress &progress, const XlsxLimits &limits)
+XlsxSheet XlsxParser::parseSheet(QByteArrayView xml, const QStringList &sharedStrings, const Progress &progress,
+                                 const XlsxLimits &limits)
 {
-    const View s = viewOf(xml);
-    const size_t open = s.find("<sheetData>");
-    if (open == npos)
-        return {};
-    const size_t close = s.find("</sheetData>", open + 11);
-    if (close == npos)
-        return {};
-    const View data = s.substr(open + 11, close - open - 11);
-
-    QList<XlsxRow> rows;
-    SheetReader reader(sharedStrings, limits);
-    size_t p = 0;
-    for (int step = 1;; ++step) {
-        const size_t row = data.find("<row", p);
-        if (row == npos)
-            break;
-        const size_t gt = data.find('>', row + 4);
-        if (gt == npos)
-            break;
-        const size_t end = data.find("</row>", gt + 1);
-        if (end == npos)
-            break;
-        reader.readRow(data.substr(gt + 1, end - gt - 1), rows);
-        p = end + 6;
-        if (progress && step % 2048 == 0 && !progress(double(p) / double(data.size())))
-            throw XlsxCancelled();
+    SheetBuilder builder;
+    SharedTexts shared;
+    for (const QString &text : sharedStrings) {
+        const size_t start = builder.textSize();
+        builder.append(text);
+        const auto cell = builder.textSince(start);
+        shared.emplace_back(cell.offset, cell.length);
     }
-    if (progress && !progress(1.0))
-        throw XlsxCancelled();
-    return rows;
+    SheetScanner scanner(builder, shared, progress, limits);
+    scanWhole(scanner, xml);
+    return finish(builder, scanner, progress);
 }
 
 XlsxParser::Parts XlsxParser::unzip(QByteArrayView bytes, const XlsxLimits &limits)
@@ -845,7 +1159,7 @@ XlsxParser::Parts XlsxParser::unzip(QByteArrayView bytes, const XlsxLimits &limi
     return parts;
 }
 
-QList<XlsxRow> XlsxParser::parse(QByteArrayView bytes, const Progress &progress, const XlsxLimits &limits)
+XlsxSheet XlsxParser::parse(QByteArrayView bytes, const Progress &progress, const XlsxLimits &limits)
 {
     const Archive archive(bytes);
     qint64 used = 0;
@@ -862,14 +1176,21 @@ QList<XlsxRow> XlsxParser::parse(QByteArrayView bytes, const Progress &progress,
     if (candidates.isEmpty())
         return {};
 
-    QStringList sharedStrings;
+    // The shared strings go first into the sheet's texts; the cells point at them.
+    SheetBuilder builder;
+    SharedTexts shared;
     if (const Entry *sst = archive.find(u"xl/sharedStrings.xml"_s)) {
-        if (const auto xml = archive.content(*sst, used, limits))
-            sharedStrings = parseSST(*xml, limits);
+        const auto start = builder.mark();
+        SstScanner scanner(builder, shared, limits);
+        archive.scan(*sst, used, limits, scanner, [&] {
+            builder.rollBack(start);
+            shared.clear();
+        });
     }
     for (const Entry *sheet : std::as_const(candidates)) {
-        if (const auto xml = archive.content(*sheet, used, limits))
-            return parseSheet(*xml, sharedStrings, progress, limits);
+        SheetScanner scanner(builder, shared, progress, limits);
+        if (archive.scan(*sheet, used, limits, scanner, [&] { scanner.restart(); }))
+            return finish(builder, scanner, progress);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/excel/xlsx_sheet.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -11,10 +13,6 @@
 #include <stdexcept>
 #include <utility>
 #include <variant>
-
-// One cell of a worksheet: a text or a number.
-using XlsxCell = std::variant<QString, double>;
-using XlsxRow = QList<XlsxCell>;
 
 // A workbook the reader refuses: over one of its limits. The message is meant for the user.
 class XlsxError : public std::runtime_error
@@ -40,6 +38,8 @@ struct XlsxLimits
     // ten columns. Padding costs what a cell costs, and a few hundred bytes of rows that each end
     // at XFD ask for millions.
     qint64 cells = 1'000'000;
+    // Not a bound: how much inflated text is scanned at a time (a longer element widens it).
+    qint64 window = 256 << 10;
 };
 
 // Reads the rows of one worksheet out of the bytes of an .xlsx workbook. Static, holds no state.
@@ -55,7 +55,7 @@ public:
 
     // The rows of the workbook's first tab, in document order, rows without cells left out.
     // Input that is no workbook gives no rows; a workbook over a limit throws XlsxError.
-    static QList<XlsxRow> parse(QByteArrayView bytes, const Progress &progress = {},
+    static XlsxSheet parse(QByteArrayView bytes, const Progress &progress = {},
                                 const XlsxLimits &limits = {});
 
     // The parts the reader keeps (shared strings, worksheets, workbook and its relationships),
@@ -67,7 +67,7 @@ public:
     static quint32 u32(QByteArrayView bytes, qsizetype offset);
 
     static QStringList parseSST(QByteArrayView xml, const XlsxLimits &limits = {});
-    static QList<XlsxRow> parseSheet(QByteArrayView xml, const QStringList &sharedStrings,
+    static XlsxSheet parseSheet(QByteArrayView xml, const QStringList &sharedStrings,
                                      const Progress &progress = {}, const XlsxLimits &limits = {});
     // Character references and _xHHHH_ escapes of one text, line ends as an XML reader gives them.
     static QString unescapeXml(QByteArrayView text);

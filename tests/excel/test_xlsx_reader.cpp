@@ -207,6 +207,7 @@ void TestXlsxReader::matchesPatternForm()
         for (int i = rng.bounded(6); i > 0; --i)
             shared.append(pick(items));
         QByteArray rows;
+        bool mended = false;
         for (int r = rng.bounded(1, 7); r > 0; --r) {
             const int kind = rng.bounded(10);
             if (kind == 0) {
@@ -220,9 +221,22 @@ void TestXlsxReader::matchesPatternForm()
             rows += "<row r=\"" + QByteArray::number(r) + "\" spans=\"1:3\">";
             for (int c = rng.bounded(5); c > 0; --c) {
                 const QByteArray ref = pick(letters) + QByteArray::number(r);
-                switch (rng.bounded(8)) {
+                switch (rng.bounded(12)) {
                 case 0:
                     rows += "<c r=\"" + ref + "\" s=\"1\"></c>";
+                    break;
+                case 8: // a mend: the patterns pair it with the next cell's end
+                    rows += "<c r=\"" + ref + "\" s=\"1\"/>";
+                    mended = true;
+                    break;
+                case 9: // a tag inside the attributes, a space between cells
+                    rows += "<c r=\"" + ref + "\" x=\"</row\"><v>5</v></c> ";
+                    break;
+                case 10:
+                    rows += "<c r=\"" + ref + "\">\n<v>" + pick(values) + "</v>\n</c>";
+                    break;
+                case 11:
+                    rows += "<c r=\"" + ref + "\"><v>1</v><v>2</v></c>";
                     break;
                 case 1:
                     rows += "<c s=\"1\" r=\"" + ref + "\"><v>4</v></c>";
@@ -242,9 +256,20 @@ void TestXlsxReader::matchesPatternForm()
         QCOMPARE(XlsxParser::parseSST(sstXml), patternShared);
         const QStringList expected = describe(patternSheet(QString::fromUtf8(sheetXml), patternShared));
         const QStringList actual = describe(XlsxParser::parseSheet(sheetXml, patternShared));
-        if (actual != expected)
-            qWarning().noquote() << "sheet:" << sheetXml << "\nshared:" << sstXml;
-        QCOMPARE(actual, expected);
+        if (!mended) {
+            if (actual != expected)
+                qWarning().noquote() << "sheet:" << sheetXml << "\nshared:" << sstXml;
+            QCOMPARE(actual, expected);
+        }
+
+        // Read from a workbook a few bytes at a time: a match cut by the window's end reads whole.
+        XlsxLimits limits;
+        limits.window = rng.bounded(16, 200);
+        const QByteArray book = zip({{"xl/sharedStrings.xml", sstXml}, {"xl/worksheets/sheet1.xml", sheetXml}});
+        const QStringList windowed = describe(XlsxParser::parse(book, {}, limits));
+        if (windowed != actual)
+            qWarning().noquote() << "window:" << limits.window << "sheet:" << sheetXml << "\nshared:" << sstXml;
+        QCOMPARE(windowed, actual);
     }
 }
 
@@ -317,10 +342,10 @@ void TestXlsxReader::truncatedArchive()
     for (int r = 1; r <= 200; ++r)
         rows += "<row><c r=\"A" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r) + "</v></c></row>";
     const QByteArray whole = zip({{"xl/sharedStrings.xml", sst({"<t>x</t>"})}, {"xl/worksheets/sheet1.xml", sheet(rows)}});
-    QCOMPARE(XlsxParser::parse(whole).size(), 200);
+    QCOMPARE(XlsxParser::parse(whole).rowCount(), 200);
     for (qsizetype cut = 0; cut < whole.size(); cut += 7) {
         const auto parsed = XlsxParser::parse(QByteArrayView(whole).first(cut));
-        QVERIFY(parsed.size() == 0 || parsed.size() == 200);
+        QVERIFY(parsed.rowCount() == 0 || parsed.rowCount() == 200);
     }
 }
 
@@ -480,7 +505,7 @@ void TestXlsxReader::hostile()
     QElapsedTimer timer;
     timer.start();
     if (rows >= 0) {
-        QCOMPARE(XlsxParser::parse(archive).size(), rows);
+        QCOMPARE(XlsxParser::parse(archive).rowCount(), rows);
     } else {
         try {
             XlsxParser::parse(archive);
@@ -545,7 +570,7 @@ void TestXlsxReader::progress()
     const QByteArray archive =
         zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"A1\"><v>1</v></c></row>").repeated(10000))}});
     QList<double> seen;
-    QCOMPARE(XlsxParser::parse(archive, [&](double share) { return seen.append(share), true; }).size(), 10000);
+    QCOMPARE(XlsxParser::parse(archive, [&](double share) { return seen.append(share), true; }).rowCount(), 10000);
     QVERIFY(seen.size() >= 4);
     QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
     QCOMPARE(seen.last(), 1.0);

@@ -194,6 +194,11 @@ inline QStringList describe(const QList<XlsxRow> &rows)
     return lines;
 }
 
+inline QStringList describe(const XlsxSheet &sheet)
+{
+    return describe(sheet.rows());
+}
+
 // ---- The pattern form of the rules, literally, for small inputs -----------------------------
 
 inline QString patternUnescape(const QString &text)

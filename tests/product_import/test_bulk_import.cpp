@@ -29,6 +29,15 @@ QList<XlsxRow> rows(const QList<QStringList> &cells)
     return out;
 }
 
+// A sheet whose every row is a data row.
+BulkImport::Sheet sheetOf(const QStringList &headers, const QList<XlsxRow> &data)
+{
+    BulkImport::Sheet sheet{headers, XlsxSheet::fromRows(data), {}};
+    for (qsizetype i = 0; i < data.size(); ++i)
+        sheet.rows.append(i);
+    return sheet;
+}
+
 // A review row as "name|code|price|cost|category|quota".
 QStringList describe(const BulkImport::ProductList &products)
 {
@@ -83,7 +92,7 @@ private slots:
         QFETCH(QStringList, headers);
         QFETCH(int, dataRows);
         QFETCH(QString, message);
-        const auto read = BulkImport::readSheet(sheet);
+        const auto read = BulkImport::readSheet(XlsxSheet::fromRows(sheet));
         if (!message.isEmpty()) {
             QCOMPARE(std::get<QString>(read), message);
             return;
@@ -147,8 +156,8 @@ private slots:
         QFETCH(QString, cell);
         QFETCH(bool, isInt);
         QFETCH(QString, expected);
-        QCOMPARE(BulkImport::numCell(row({cell}), 0, isInt), expected);
-        QCOMPARE(BulkImport::numCell(row({cell}), 1, isInt), QString()); // past the row's end
+        QCOMPARE(BulkImport::numCell(XlsxSheet::fromRows({row({cell})}), 0, 0, isInt), expected);
+        QCOMPARE(BulkImport::numCell(XlsxSheet::fromRows({row({cell})}), 0, 1, isInt), QString()); // past the row's end
     }
 
     void parseProducts_data()
@@ -199,7 +208,7 @@ private slots:
             model.products->append(p);
         }
         AppGlobals::productsModel = model;
-        const BulkImport::Sheet sheet{{u"Name"_s, u"Code"_s, u"Price"_s, u"Cost"_s, u"Cat"_s, u"Qty"_s}, data};
+        const BulkImport::Sheet sheet = sheetOf({u"Name"_s, u"Code"_s, u"Price"_s, u"Cost"_s, u"Cat"_s, u"Qty"_s}, data);
         const auto built = BulkImport::parseProducts(sheet, mapping(chosen), BulkImport::catalogueCodes());
         if (const auto *message = std::get_if<QString>(&built)) {
             QCOMPARE(QStringList{*message}, expected);
@@ -211,7 +220,7 @@ private slots:
 
     void duplicateHeadersMapToTheLeftmost()
     {
-        const BulkImport::Sheet sheet{{u"Name"_s, u"Name"_s}, rows({{u"left"_s, u"right"_s}})};
+        const BulkImport::Sheet sheet = sheetOf({u"Name"_s, u"Name"_s}, rows({{u"left"_s, u"right"_s}}));
         const auto built = BulkImport::parseProducts(sheet, mapping({u"Name"_s}), {});
         QCOMPARE(describe(std::get<BulkImport::Review>(built).products), QStringList{u"left|P0001||||"_s});
     }
@@ -221,7 +230,7 @@ private slots:
         QList<XlsxRow> data;
         for (int i = 0; i < 10000; ++i)
             data.append(row({u"n"_s}));
-        const auto built = BulkImport::parseProducts({{u"Name"_s}, data}, mapping({u"Name"_s}), {});
+        const auto built = BulkImport::parseProducts(sheetOf({u"Name"_s}, data), mapping({u"Name"_s}), {});
         const auto &products = std::get<BulkImport::Review>(built).products;
         QCOMPARE(products.first()->code, u"P0001"_s);
         QCOMPARE(products.last()->code, u"P10000"_s);
