@@ -420,9 +420,13 @@ public:
     {
         size_t p = 0;
         for (;;) {
-            const size_t open = s.find("<si>", p);
+            const size_t open = s.compare(p, 4, "<si>") == 0 ? p : s.find("<si>", p);
             if (open == npos)
                 return s.size() < 3 ? 0 : std::max(p, s.size() - 3);
+            if (const size_t end = plainItem(s, open + 4); end != npos) {
+                p = end;
+                continue;
+            }
             const size_t close = s.find("</si>", open + 4);
             if (close == npos)
                 return open;
@@ -437,6 +441,33 @@ public:
     }
 
 private:
+    // An item of one run, `<t>` or `<t attributes>`, whose text has no '<', read in one walk;
+    // where it ends, or npos for the general way. Its `</si>` is the first one after it.
+    size_t plainItem(View s, size_t t)
+    {
+        const size_t n = s.size();
+        if (t + 3 > n || s.compare(t, 2, "<t") != 0 || (s[t + 2] != '>' && s[t + 2] != ' '))
+            return npos;
+        size_t gt = t + 2;
+        while (gt < n && s[gt] != '>' && s[gt] != '<')
+            ++gt;
+        if (gt >= n || s[gt] != '>' || s[gt - 1] == '/')
+            return npos;
+        const void *lt = gt + 1 < n ? std::memchr(s.data() + gt + 1, '<', n - gt - 1) : nullptr;
+        if (!lt)
+            return npos;
+        const size_t close = size_t(static_cast<const char *>(lt) - s.data());
+        if (s.compare(close, 9, "</t></si>") != 0)
+            return npos;
+        if (qint64(_strings.size()) >= _limits.cells)
+            throw XlsxError(u"عدد النصوص في الملف يتجاوز الحد المسموح به (%1 نص)"_s.arg(_limits.cells));
+        const size_t start = _builder.textSize();
+        _builder.appendText(s.substr(gt + 1, close - gt - 1));
+        const auto cell = _builder.textSince(start);
+        _strings.emplace_back(cell.offset, cell.length);
+        return close + 9;
+    }
+
     SheetBuilder &_builder;
     std::vector<std::pair<quint32, quint32>> &_strings;
     const XlsxLimits &_limits;
@@ -519,16 +550,22 @@ private:
             return shift(keep);
         };
         while (!_done) {
-            const size_t row = data.find("<row", _p);
+            const size_t row = data.compare(_p, 4, "<row") == 0 ? _p : data.find("<row", _p);
             if (row == npos)
                 return stop(data.size() < 3 ? _p : std::max(_p, data.size() - 3));
             const size_t gt = data.find('>', row + 4);
             if (gt == npos)
                 return stop(row);
-            const size_t end = data.find("</row>", gt + 1);
-            if (end == npos)
-                return stop(row);
-            readRow(data.substr(gt + 1, end - gt - 1));
+            size_t end = 0;
+            // A row given up drops the texts its cells had pushed.
+            const size_t texts = _builder.textSize();
+            if (!fastRow(data, gt + 1, end)) {
+                _builder.data().texts.truncate(texts);
+                end = data.find("</row>", gt + 1);
+                if (end == npos)
+                    return stop(row);
+                readRow(data.substr(gt + 1, end - gt - 1));
+            }
             _p = end + 6;
             if (_progress && ++_step % 2048 == 0
                 && !_progress(_shareBefore + (share - _shareBefore) * double(_p) / double(w.size())))
@@ -549,10 +586,9 @@ private:
 
     Cell value(View attrs, View content)
     {
-        const bool shared = attrs.find("t=\"s\"") != npos;
-        const bool boolean = !shared && attrs.find("t=\"b\"") != npos;
-        const size_t start = _builder.textSize();
-        if (!shared && !boolean && attrs.find("t=\"inlineStr\"") != npos) {
+        const Type type = typeOf(attrs);
+        if (type == Type::inlineText) {
+            const size_t start = _builder.textSize();
             if (const auto is = elementText(content, "<is"))
                 _builder.appendRuns(*is);
             return _builder.textSince(start);
@@ -560,25 +596,133 @@ private:
         const auto value = elementText(content, "<v");
         if (!value)
             return SheetBuilder::emptyText();
-        if (shared) {
-            const auto index = wholeNumber(*value);
+        return valueOf(type, *value);
+    }
+
+    enum class Type { shared, boolean, inlineText, text, other };
+    static Type typeOf(View attrs)
+    {
+        if (has(attrs, R"(t="s")"))
+            return Type::shared;
+        if (has(attrs, R"(t="b")"))
+            return Type::boolean;
+        if (has(attrs, R"(t="inlineStr")"))
+            return Type::inlineText;
+        if (has(attrs, R"(t="str")"))
+            return Type::text;
+        return Type::other;
+    }
+    // Attributes are short: a plain loop beats a library search here.
+    static bool has(View hay, View needle)
+    {
+        if (hay.size() < needle.size())
+            return false;
+        for (size_t i = 0, last = hay.size() - needle.size(); i <= last; ++i) {
+            if (hay[i] == needle[0] && hay.compare(i, needle.size(), needle) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // The cell's value from the content of its <v>.
+    Cell valueOf(Type type, View value)
+    {
+        const size_t start = _builder.textSize();
+        switch (type) {
+        case Type::shared: {
+            const auto index = wholeNumber(value);
             if (!index || *index < 0 || *index >= qint64(_shared.size()))
                 return SheetBuilder::emptyText();
             const auto &[offset, length] = _shared[size_t(*index)];
             return {0, offset, length};
         }
-        if (boolean) {
-            _builder.append(*value == "1" ? u"TRUE" : u"FALSE");
+        case Type::boolean:
+            _builder.append(value == "1" ? u"TRUE" : u"FALSE");
             return _builder.textSince(start);
-        }
-        if (attrs.find("t=\"str\"") != npos) {
-            _builder.appendText(*value);
+        case Type::inlineText: // the <is> is not in a <v>
+            return SheetBuilder::emptyText();
+        case Type::text:
+            _builder.appendText(value);
             return _builder.textSince(start);
+        case Type::other:
+            break;
         }
-        if (const auto number = decimalNumber(*value))
+        if (const auto number = decimalNumber(value))
             return SheetBuilder::number(*number);
-        _builder.appendUtf8(*value);
+        _builder.appendUtf8(value);
         return _builder.textSince(start);
+    }
+
+    // The row as most writers write it, read in one walk: cells `<c r="A1" ...>` with no '<' in
+    // their attributes, each self-closing, empty or holding just `<v>` and text without '<',
+    // one right after the other up to `</row>`. No `</row>` can hide in such a walk, so it ends
+    // where the search for `</row>` would; anything else (or the window's end) returns false
+    // before anything is kept, and the row is read the general way.
+    bool fastRow(View data, size_t q, size_t &end)
+    {
+        _cells.clear();
+        int highest = 0;
+        const size_t n = data.size();
+        for (;;) {
+            if (q + 6 > n)
+                return false;
+            if (data[q] != '<')
+                return false;
+            if (data[q + 1] == '/') {
+                if (data.compare(q, 6, "</row>") != 0)
+                    return false;
+                end = q;
+                commitRow(highest);
+                return true;
+            }
+            if (data.compare(q, 6, R"(<c r=")") != 0)
+                return false;
+            size_t j = q + 6;
+            const size_t letters = j;
+            while (j < n && data[j] >= 'A' && data[j] <= 'Z')
+                ++j;
+            const size_t digits = j;
+            while (j < n && isDigit(data[j]))
+                ++j;
+            if (letters == digits || digits == j || j >= n || data[j] != '"')
+                return false;
+            const size_t attrs = j + 1;
+            size_t gt = attrs;
+            while (gt < n && data[gt] != '>' && data[gt] != '<')
+                ++gt;
+            if (gt >= n || data[gt] != '>')
+                return false;
+            const auto column = [&] {
+                return XlsxParser::colLetterToIndex(QByteArrayView(data.data() + letters, qsizetype(digits - letters)));
+            };
+            if (gt > attrs && data[gt - 1] == '/') {
+                const int c = column();
+                _cells.emplace_back(c, SheetBuilder::emptyText());
+                highest = std::max(highest, c);
+                q = gt + 1;
+                continue;
+            }
+            if (data.compare(gt + 1, 4, "</c>") == 0) {
+                const int c = column();
+                _cells.emplace_back(c, SheetBuilder::emptyText());
+                highest = std::max(highest, c);
+                q = gt + 5;
+                continue;
+            }
+            if (data.compare(gt + 1, 3, "<v>") != 0)
+                return false;
+            const size_t from = gt + 4;
+            const void *lt = from < n ? std::memchr(data.data() + from, '<', n - from) : nullptr;
+            if (!lt)
+                return false;
+            const size_t close = size_t(static_cast<const char *>(lt) - data.data());
+            if (data.compare(close, 8, "</v></c>") != 0)
+                return false;
+            const int c = column();
+            _cells.emplace_back(c, valueOf(typeOf(data.substr(attrs, gt - attrs)), data.substr(from, close - from)));
+            highest = std::max(highest, c);
+            q = close + 8;
+        }
     }
 
     // One row element's content; a row when a cell was matched.
@@ -630,6 +774,12 @@ private:
             highest = std::max(highest, column);
             q = close + 4;
         }
+        commitRow(highest);
+    }
+
+    // The cells met, in their columns; a row when there was one.
+    void commitRow(int highest)
+    {
         if (_cells.empty())
             return;
         _total += highest;
