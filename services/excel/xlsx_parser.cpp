@@ -51,6 +51,22 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Whether the text at `at` begins with the literal: a fixed-size compare the compiler inlines.
+template<size_t N> bool startsAt(View text, size_t at, const char (&literal)[N])
+{
+    return at <= text.size() && text.size() - at >= N - 1 && std::memcmp(text.data() + at, literal, N - 1) == 0;
+}
+
+// The first '<' at or after `from`, or npos: a short walk, as between the tags of a cell.
+size_t nextTag(View text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '<')
+            return i;
+    }
+    return npos;
+}
+
 int hexValue(char16_t c)
 {
     if (c >= '0' && c <= '9')
@@ -361,10 +377,20 @@ public:
     // A text as the file writes it: references, escapes and line ends decoded.
     void appendText(View raw)
     {
-        if (raw.find_first_of("&\r") == npos && raw.find("_x") == npos)
+        if (plain(raw))
             appendUtf8(raw); // nothing to decode: straight into the block
         else
             append(decodeText(raw));
+    }
+    // Without references, carriage returns and _xHHHH_ escapes.
+    static bool plain(View raw)
+    {
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const char c = raw[i];
+            if (c == '&' || c == '\r' || (c == '_' && i + 1 < raw.size() && raw[i + 1] == 'x'))
+                return false;
+        }
+        return true;
     }
     // The texts of the <t> runs inside an item, joined.
     void appendRuns(View item)
@@ -420,7 +446,7 @@ public:
     {
         size_t p = 0;
         for (;;) {
-            const size_t open = s.compare(p, 4, "<si>") == 0 ? p : s.find("<si>", p);
+            const size_t open = startsAt(s, p, "<si>") ? p : s.find("<si>", p);
             if (open == npos)
                 return s.size() < 3 ? 0 : std::max(p, s.size() - 3);
             if (const size_t end = plainItem(s, open + 4); end != npos) {
@@ -446,7 +472,7 @@ private:
     size_t plainItem(View s, size_t t)
     {
         const size_t n = s.size();
-        if (t + 3 > n || s.compare(t, 2, "<t") != 0 || (s[t + 2] != '>' && s[t + 2] != ' '))
+        if (!startsAt(s, t, "<t") || t + 3 > n || (s[t + 2] != '>' && s[t + 2] != ' '))
             return npos;
         size_t gt = t + 2;
         while (gt < n && s[gt] != '>' && s[gt] != '<')
@@ -457,7 +483,7 @@ private:
         if (!lt)
             return npos;
         const size_t close = size_t(static_cast<const char *>(lt) - s.data());
-        if (s.compare(close, 9, "</t></si>") != 0)
+        if (!startsAt(s, close, "</t></si>"))
             return npos;
         if (qint64(_strings.size()) >= _limits.cells)
             throw XlsxError(u"عدد النصوص في الملف يتجاوز الحد المسموح به (%1 نص)"_s.arg(_limits.cells));
@@ -500,7 +526,7 @@ public:
         _step = 0;
         _shareBefore = 0;
         _open = _closed = _done = false;
-        _p = _closeFrom = _limit = 0;
+        _p = _closeFrom = 0;
     }
 
     size_t feed(View w, bool last, double share) override
@@ -523,54 +549,63 @@ private:
             _p = open + 11;
             _closeFrom = _p;
         }
-        if (!_closed) {
-            const size_t close = w.find("</sheetData>", _closeFrom);
-            if (close != npos) {
-                _closed = true;
-                _limit = close;
-            } else {
+        // A row counts when it ends before the first </sheetData>. That end is looked for only in
+        // what no walk has vouched for: the gaps between rows, rows read the general way and a
+        // window's unfinished end.
+        for (;;) {
+            const size_t row = startsAt(w, _p, "<row") ? _p : w.find("<row", _p);
+            if (row != npos && closesBefore(w, row))
+                return finish(w);
+            const size_t gt = row == npos ? npos : w.find('>', row + 4);
+            size_t end = npos;
+            if (gt != npos) {
+                const size_t texts = _builder.textSize();
+                // The walk vouches for the row when its tag holds no other '<'.
+                if (nextTag(w.substr(0, gt), row + 1) == npos && fastRow(w, gt + 1, end)) {
+                    _closeFrom = std::max(_closeFrom, end + 6);
+                } else {
+                    _builder.data().texts.truncate(texts); // a row given up drops its cells' texts
+                    end = w.find("</row>", gt + 1);
+                    if (end != npos) {
+                        if (closesBefore(w, end + 6))
+                            return finish(w);
+                        readRow(w.substr(gt + 1, end - gt - 1));
+                    }
+                }
+            }
+            if (end == npos) {
+                // No whole row is left in the window: the data ends here, or more is to come.
+                if (w.find("</sheetData>", _closeFrom) != npos)
+                    return finish(w);
+                if (last) {
+                    _builder.rollBack(_start); // never closed: no rows
+                    return 0;
+                }
                 _closeFrom = w.size() < 11 ? 0 : std::max(_closeFrom, w.size() - 11);
-            }
-        }
-        if (!_closed) {
-            if (last) {
-                _builder.rollBack(_start);
-                return 0;
-            }
-            _limit = w.size();
-        }
-        const View data = w.substr(0, _limit);
-        // Past `data` the text may go on: a match cut by its end waits for the next bytes, unless
-        // the data is closed, when it ends the rows as it does in a whole text.
-        const auto stop = [&](size_t keep) {
-            if (_closed) {
-                _done = true;
-                return w.size();
-            }
-            return shift(keep);
-        };
-        while (!_done) {
-            const size_t row = data.compare(_p, 4, "<row") == 0 ? _p : data.find("<row", _p);
-            if (row == npos)
-                return stop(data.size() < 3 ? _p : std::max(_p, data.size() - 3));
-            const size_t gt = data.find('>', row + 4);
-            if (gt == npos)
-                return stop(row);
-            size_t end = 0;
-            // A row given up drops the texts its cells had pushed.
-            const size_t texts = _builder.textSize();
-            if (!fastRow(data, gt + 1, end)) {
-                _builder.data().texts.truncate(texts);
-                end = data.find("</row>", gt + 1);
-                if (end == npos)
-                    return stop(row);
-                readRow(data.substr(gt + 1, end - gt - 1));
+                return shift(row != npos ? row : w.size() < 3 ? _p : std::max(_p, w.size() - 3));
             }
             _p = end + 6;
             if (_progress && ++_step % 2048 == 0
                 && !_progress(_shareBefore + (share - _shareBefore) * double(_p) / double(w.size())))
                 throw XlsxCancelled();
         }
+    }
+
+    // Whether </sheetData> begins in [_closeFrom, to), `to` being where a row begins or ends (no
+    // match can cross either).
+    bool closesBefore(View w, size_t to)
+    {
+        if (to <= _closeFrom)
+            return false;
+        if (w.substr(0, to).find("</sheetData>", _closeFrom) != npos)
+            return true;
+        _closeFrom = to;
+        return false;
+    }
+
+    size_t finish(View w)
+    {
+        _closed = _done = true;
         return w.size();
     }
 
@@ -600,28 +635,24 @@ private:
     }
 
     enum class Type { shared, boolean, inlineText, text, other };
+    // By the texts t="s", t="b", t="inlineStr" and t="str" anywhere in the attributes, in
+    // that order of precedence; one walk over the short attribute text.
     static Type typeOf(View attrs)
     {
-        if (has(attrs, R"(t="s")"))
-            return Type::shared;
-        if (has(attrs, R"(t="b")"))
-            return Type::boolean;
-        if (has(attrs, R"(t="inlineStr")"))
-            return Type::inlineText;
-        if (has(attrs, R"(t="str")"))
-            return Type::text;
-        return Type::other;
-    }
-    // Attributes are short: a plain loop beats a library search here.
-    static bool has(View hay, View needle)
-    {
-        if (hay.size() < needle.size())
-            return false;
-        for (size_t i = 0, last = hay.size() - needle.size(); i <= last; ++i) {
-            if (hay[i] == needle[0] && hay.compare(i, needle.size(), needle) == 0)
-                return true;
+        bool shared = false, boolean = false, inlineText = false, text = false;
+        for (size_t i = 0; i + 3 <= attrs.size(); ++i) {
+            if (attrs[i] != 't' || attrs[i + 1] != '=' || attrs[i + 2] != '"')
+                continue;
+            shared = shared || startsAt(attrs, i + 3, "s\"");
+            boolean = boolean || startsAt(attrs, i + 3, "b\"");
+            inlineText = inlineText || startsAt(attrs, i + 3, "inlineStr\"");
+            text = text || startsAt(attrs, i + 3, "str\"");
         }
-        return false;
+        return shared ? Type::shared
+            : boolean ? Type::boolean
+            : inlineText ? Type::inlineText
+            : text ? Type::text
+                       : Type::other;
     }
 
     // The cell's value from the content of its <v>.
@@ -669,13 +700,13 @@ private:
             if (data[q] != '<')
                 return false;
             if (data[q + 1] == '/') {
-                if (data.compare(q, 6, "</row>") != 0)
+                if (!startsAt(data, q, "</row>"))
                     return false;
                 end = q;
                 commitRow(highest);
                 return true;
             }
-            if (data.compare(q, 6, R"(<c r=")") != 0)
+            if (!startsAt(data, q, R"(<c r=")"))
                 return false;
             size_t j = q + 6;
             const size_t letters = j;
@@ -702,21 +733,18 @@ private:
                 q = gt + 1;
                 continue;
             }
-            if (data.compare(gt + 1, 4, "</c>") == 0) {
+            if (startsAt(data, gt + 1, "</c>")) {
                 const int c = column();
                 _cells.emplace_back(c, SheetBuilder::emptyText());
                 highest = std::max(highest, c);
                 q = gt + 5;
                 continue;
             }
-            if (data.compare(gt + 1, 3, "<v>") != 0)
+            if (!startsAt(data, gt + 1, "<v>"))
                 return false;
             const size_t from = gt + 4;
-            const void *lt = from < n ? std::memchr(data.data() + from, '<', n - from) : nullptr;
-            if (!lt)
-                return false;
-            const size_t close = size_t(static_cast<const char *>(lt) - data.data());
-            if (data.compare(close, 8, "</v></c>") != 0)
+            const size_t close = nextTag(data, from);
+            if (close == npos || !startsAt(data, close, "</v></c>"))
                 return false;
             const int c = column();
             _cells.emplace_back(c, valueOf(typeOf(data.substr(attrs, gt - attrs)), data.substr(from, close - from)));
@@ -804,7 +832,7 @@ private:
     int _step = 0;
     double _shareBefore = 0;
     bool _open = false, _closed = false, _done = false;
-    size_t _p = 0, _closeFrom = 0, _limit = 0;
+    size_t _p = 0, _closeFrom = 0;
 };
 // ---- Archive --------------------------------------------------------------------------------
 

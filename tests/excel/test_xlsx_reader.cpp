@@ -202,14 +202,22 @@ void TestXlsxReader::matchesPatternForm()
     QRandomGenerator rng(20240501);
     const auto pick = [&](const auto &list) { return list.at(rng.bounded(int(list.size()))); };
 
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
         QList<QByteArray> shared;
         for (int i = rng.bounded(6); i > 0; --i)
             shared.append(pick(items));
         QByteArray rows;
         bool mended = false;
         for (int r = rng.bounded(1, 7); r > 0; --r) {
-            const int kind = rng.bounded(10);
+            const int kind = rng.bounded(12);
+            if (kind == 10) { // the data ends early: what follows is not read
+                rows += "</sheetData>";
+                continue;
+            }
+            if (kind == 11) { // the end of the data inside a row's tag
+                rows += R"(<row r="3" x="</sheetData>"><c r="A3"><v>1</v></c></row>)";
+                continue;
+            }
             if (kind == 0) {
                 rows += "<row r=\"7\"></row>";
                 continue;
