@@ -8,10 +8,13 @@
 #include <sys/mman.h>
 #endif
 
+namespace {
+[[maybe_unused]] constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+}
+
 void LargeBuffer::adviseHugePages(void *data, std::size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
     if (!data || size < 2 * huge)
         return;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
@@ -28,8 +31,24 @@ void LargeBuffer::adviseHugePages(void *data, std::size_t size)
 void *LargeBuffer::resize(void *data, std::size_t oldSize, std::size_t newSize)
 {
 #if defined(__linux__)
-    void *block = data ? mremap(data, oldSize, newSize, MREMAP_MAYMOVE)
-                       : mmap(nullptr, newSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    newSize = (newSize + 4095) & ~std::size_t(4095);
+    void *block = MAP_FAILED;
+    if (data) {
+        block = mremap(data, oldSize, newSize, MREMAP_MAYMOVE);
+    } else if (newSize >= 2 * huge) {
+        // A large block starts on a 2 MB boundary, so that its first bytes get huge pages too.
+        void *wide = mmap(nullptr, newSize + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (wide != MAP_FAILED) {
+            const auto begin = reinterpret_cast<std::uintptr_t>(wide);
+            const std::uintptr_t aligned = (begin + huge - 1) & ~(huge - 1);
+            if (aligned > begin)
+                munmap(wide, aligned - begin);
+            munmap(reinterpret_cast<void *>(aligned + newSize), begin + huge - aligned);
+            block = reinterpret_cast<void *>(aligned);
+        }
+    } else {
+        block = mmap(nullptr, newSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
     if (block == MAP_FAILED)
         throw std::bad_alloc();
     adviseHugePages(block, newSize);

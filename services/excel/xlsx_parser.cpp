@@ -422,6 +422,9 @@ private:
     QStringDecoder _utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 
+// The shared strings, as texts in the sheet's block.
+using SharedTexts = XlsxBlock<XlsxSheet::Cell>;
+
 // What the reader hands a scanner: the inflated text so far, from the first byte it kept. It
 // returns how many leading bytes it is done with; the rest comes again with the next bytes. With
 // `last` the text is whole.
@@ -435,7 +438,7 @@ struct Scanner
 class SstScanner final : public Scanner
 {
 public:
-    SstScanner(SheetBuilder &builder, std::vector<std::pair<quint32, quint32>> &strings, const XlsxLimits &limits)
+    SstScanner(SheetBuilder &builder, SharedTexts &strings, const XlsxLimits &limits)
         : _builder(builder)
         , _strings(strings)
         , _limits(limits)
@@ -461,7 +464,7 @@ public:
             const size_t start = _builder.textSize();
             _builder.appendRuns(s.substr(open + 4, close - open - 4));
             const auto cell = _builder.textSince(start);
-            _strings.emplace_back(cell.offset, cell.length);
+            _strings.append(cell);
             p = close + 5;
         }
     }
@@ -490,12 +493,12 @@ private:
         const size_t start = _builder.textSize();
         _builder.appendText(s.substr(gt + 1, close - gt - 1));
         const auto cell = _builder.textSince(start);
-        _strings.emplace_back(cell.offset, cell.length);
+        _strings.append(cell);
         return close + 9;
     }
 
     SheetBuilder &_builder;
-    std::vector<std::pair<quint32, quint32>> &_strings;
+    SharedTexts &_strings;
     const XlsxLimits &_limits;
 };
 
@@ -505,7 +508,7 @@ class SheetScanner final : public Scanner
 public:
     using Cell = XlsxSheet::Cell;
 
-    SheetScanner(SheetBuilder &builder, const std::vector<std::pair<quint32, quint32>> &sharedStrings,
+    SheetScanner(SheetBuilder &builder, const SharedTexts &sharedStrings,
                  const XlsxParser::Progress &progress, const XlsxLimits &limits)
         : _builder(builder)
         , _shared(sharedStrings)
@@ -664,8 +667,7 @@ private:
             const auto index = wholeNumber(value);
             if (!index || *index < 0 || *index >= qint64(_shared.size()))
                 return SheetBuilder::emptyText();
-            const auto &[offset, length] = _shared[size_t(*index)];
-            return {0, offset, length};
+            return _shared[size_t(*index)];
         }
         case Type::boolean:
             _builder.append(value == "1" ? u"TRUE" : u"FALSE");
@@ -823,7 +825,7 @@ private:
     }
 
     SheetBuilder &_builder;
-    const std::vector<std::pair<quint32, quint32>> &_shared;
+    const SharedTexts &_shared;
     const XlsxParser::Progress &_progress;
     const XlsxLimits &_limits;
     const SheetBuilder::Mark _start;
@@ -1279,8 +1281,6 @@ QString XlsxParser::unescapeXml(QByteArrayView text)
 
 namespace {
 
-using SharedTexts = std::vector<std::pair<quint32, quint32>>;
-
 // A whole text through a scanner, as one window.
 void scanWhole(Scanner &scanner, QByteArrayView xml)
 {
@@ -1304,8 +1304,9 @@ QStringList XlsxParser::parseSST(QByteArrayView xml, const XlsxLimits &limits)
     scanWhole(scanner, xml);
     QStringList strings;
     strings.reserve(qsizetype(shared.size()));
-    for (const auto &[offset, length] : shared)
-        strings.append(QString(reinterpret_cast<const QChar *>(builder.data().texts.data() + offset), length));
+    for (size_t i = 0; i < shared.size(); ++i)
+        strings.append(QString(reinterpret_cast<const QChar *>(builder.data().texts.data() + shared[i].offset),
+                               shared[i].length));
     return strings;
 }
 
@@ -1318,7 +1319,7 @@ XlsxSheet XlsxParser::parseSheet(QByteArrayView xml, const QStringList &sharedSt
         const size_t start = builder.textSize();
         builder.append(text);
         const auto cell = builder.textSince(start);
-        shared.emplace_back(cell.offset, cell.length);
+        shared.append(cell);
     }
     SheetScanner scanner(builder, shared, progress, limits);
     scanWhole(scanner, xml);
@@ -1357,15 +1358,25 @@ XlsxSheet XlsxParser::parse(QByteArrayView bytes, const Progress &progress, cons
     // The shared strings go first into the sheet's texts; the cells point at them.
     SheetBuilder builder;
     SharedTexts shared;
+    // Blocks taken at their likely size at once get huge pages from the start (only what is
+    // written is memory): a shared string takes at most one UTF-16 unit per byte of its part, a
+    // cell or a row's end more than eight bytes of its sheet, and cells are capped.
+    const auto hint = [&](const Entry &entry, qint64 perItem, qint64 cap) {
+        return size_t(std::min<qint64>(qint64(entry.spans.last().sizeHint) / perItem, cap));
+    };
     if (const Entry *sst = archive.find(u"xl/sharedStrings.xml"_s)) {
+        builder.data().texts.reserve(hint(*sst, 1, limits.partBytes));
+        shared.reserve(hint(*sst, 16, limits.cells)); // "<si><t></t></si>"
         const auto start = builder.mark();
         SstScanner scanner(builder, shared, limits);
         archive.scan(*sst, used, limits, scanner, [&] {
             builder.rollBack(start);
-            shared.clear();
+            shared.truncate(0);
         });
     }
     for (const Entry *sheet : std::as_const(candidates)) {
+        builder.data().cells.reserve(hint(*sheet, 8, limits.cells));
+        builder.data().rowEnds.reserve(hint(*sheet, 8, limits.cells));
         SheetScanner scanner(builder, shared, progress, limits);
         if (archive.scan(*sheet, used, limits, scanner, [&] { scanner.restart(); }))
             return finish(builder, scanner, progress);

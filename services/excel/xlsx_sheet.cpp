@@ -1,31 +1,8 @@
 #include "services/excel/xlsx_sheet.h"
 
-#include "services/large_buffer.h"
-
 #include <algorithm>
 #include <limits>
 #include <new>
-
-template<class T> XlsxBlock<T>::~XlsxBlock()
-{
-    LargeBuffer::release(_data, _capacity * sizeof(T));
-}
-
-// Whole pages, at least 64 kB, doubling.
-template<class T> void XlsxBlock<T>::grow(std::size_t n)
-{
-    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T) / 4 - _size)
-        throw std::bad_alloc();
-    constexpr std::size_t page = 4096;
-    std::size_t bytes = std::max({_capacity * 2, _size + n, (std::size_t(64) << 10) / sizeof(T)}) * sizeof(T);
-    bytes = (bytes + page - 1) / page * page;
-    _data = static_cast<T *>(LargeBuffer::resize(_data, _capacity * sizeof(T), bytes));
-    _capacity = bytes / sizeof(T);
-}
-
-template class XlsxBlock<char16_t>;
-template class XlsxBlock<XlsxSheet::Cell>;
-template class XlsxBlock<quint32>;
 
 XlsxSheet::XlsxSheet()
     : _d(std::make_shared<const Data>())

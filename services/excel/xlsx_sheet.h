@@ -1,10 +1,14 @@
 #pragma once
 
+#include "services/large_buffer.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstddef>
+#include <new>
 #include <memory>
 #include <type_traits>
 #include <variant>
@@ -23,7 +27,7 @@ public:
     XlsxBlock() = default;
     XlsxBlock(const XlsxBlock &) = delete;
     XlsxBlock &operator=(const XlsxBlock &) = delete;
-    ~XlsxBlock();
+    ~XlsxBlock() { LargeBuffer::release(_data, _capacity * sizeof(T)); }
 
     std::size_t size() const { return _size; }
     const T *data() const { return _data; }
@@ -39,6 +43,13 @@ public:
         return _data + _size;
     }
     void commit(std::size_t n) { _size += n; }
+    // Room for n values in all, taken at once: a large block is then backed by huge pages from
+    // its first write. Only address space until written.
+    void reserve(std::size_t n)
+    {
+        if (n > _capacity)
+            grow(n - _size);
+    }
     void append(const T &value)
     {
         *room(1) = value;
@@ -47,7 +58,18 @@ public:
     void truncate(std::size_t n) { _size = n < _size ? n : _size; }
 
 private:
-    void grow(std::size_t n);
+    // Whole pages, at least 64 kB, doubling.
+    void grow(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T) / 4 - _size)
+            throw std::bad_alloc();
+        constexpr std::size_t page = 4096;
+        const std::size_t least = (std::size_t(64) << 10) / sizeof(T);
+        std::size_t bytes = std::max(std::max(_capacity * 2, _size + n), least) * sizeof(T);
+        bytes = (bytes + page - 1) / page * page;
+        _data = static_cast<T *>(LargeBuffer::resize(_data, _capacity * sizeof(T), bytes));
+        _capacity = bytes / sizeof(T);
+    }
 
     T *_data = nullptr;
     std::size_t _size = 0;
@@ -96,7 +118,3 @@ private:
 
     std::shared_ptr<const Data> _d;
 };
-
-extern template class XlsxBlock<char16_t>;
-extern template class XlsxBlock<XlsxSheet::Cell>;
-extern template class XlsxBlock<quint32>;
