@@ -432,6 +432,10 @@ struct Scanner
 {
     virtual ~Scanner() = default;
     virtual size_t feed(View window, bool last, double share) = 0;
+    // A limit the text went over. It stands once the part has read whole (a damaged copy is
+    // passed over, as when parts were inflated before reading), and for a sheet only when its
+    // data is closed (data never closed has no rows).
+    std::optional<XlsxError> refusal;
 };
 
 // The shared strings: each <si> item's runs, joined, into the sheet's texts.
@@ -446,6 +450,19 @@ public:
     }
 
     size_t feed(View s, bool, double) override
+    {
+        if (refusal)
+            return s.size();
+        try {
+            return scan(s);
+        } catch (const XlsxError &e) {
+            refusal = e;
+            return s.size();
+        }
+    }
+
+private:
+    size_t scan(View s)
     {
         size_t p = 0;
         for (;;) {
@@ -469,7 +486,6 @@ public:
         }
     }
 
-private:
     // An item of one run, `<t>` or `<t attributes>`, whose text has no '<', read in one walk;
     // where it ends, or npos for the general way. Its `</si>` is the first one after it.
     size_t plainItem(View s, size_t t)
@@ -524,6 +540,7 @@ public:
     // From the beginning, what was read dropped: another copy of the part comes.
     void restart()
     {
+        refusal.reset();
         _builder.rollBack(_start);
         _total = 0;
         _step = 0;
@@ -534,7 +551,18 @@ public:
 
     size_t feed(View w, bool last, double share) override
     {
-        const size_t kept = take(w, last, share);
+        size_t kept = 0;
+        if (refusal) {
+            kept = awaitClose(w, last);
+        } else {
+            try {
+                kept = take(w, last, share);
+            } catch (const XlsxError &e) {
+                refusal = e;
+                _builder.rollBack(_start);
+                kept = awaitClose(w, last);
+            }
+        }
         _shareBefore = share;
         return kept;
     }
@@ -610,6 +638,19 @@ private:
     {
         _closed = _done = true;
         return w.size();
+    }
+
+    // After a refusal nothing more is read: only whether the data closes.
+    size_t awaitClose(View w, bool last)
+    {
+        if (_done || w.find("</sheetData>", _closeFrom) != npos)
+            return finish(w);
+        if (last) {
+            refusal.reset();
+            return 0;
+        }
+        _closeFrom = w.size() < 11 ? 0 : std::max(_closeFrom, w.size() - 11);
+        return shift(_closeFrom);
     }
 
     // The first `keep` bytes are done with, short of where </sheetData> is still looked for:
@@ -693,8 +734,7 @@ private:
     // before anything is kept, and the row is read the general way.
     bool fastRow(View data, size_t q, size_t &end)
     {
-        _cells.clear();
-        int highest = 0;
+        _walked.clear();
         const size_t n = data.size();
         for (;;) {
             if (q + 6 > n)
@@ -705,6 +745,14 @@ private:
                 if (!startsAt(data, q, "</row>"))
                     return false;
                 end = q;
+                // Columns only now: a row that never ends refuses nothing.
+                _cells.clear();
+                int highest = 0;
+                for (const auto &[letters, cell] : _walked) {
+                    const int c = XlsxParser::colLetterToIndex(QByteArrayView(letters.data(), qsizetype(letters.size())));
+                    _cells.emplace_back(c, cell);
+                    highest = std::max(highest, c);
+                }
                 commitRow(highest);
                 return true;
             }
@@ -725,20 +773,14 @@ private:
                 ++gt;
             if (gt >= n || data[gt] != '>')
                 return false;
-            const auto column = [&] {
-                return XlsxParser::colLetterToIndex(QByteArrayView(data.data() + letters, qsizetype(digits - letters)));
-            };
+            const View column = data.substr(letters, digits - letters);
             if (gt > attrs && data[gt - 1] == '/') {
-                const int c = column();
-                _cells.emplace_back(c, SheetBuilder::emptyText());
-                highest = std::max(highest, c);
+                _walked.emplace_back(column, SheetBuilder::emptyText());
                 q = gt + 1;
                 continue;
             }
             if (startsAt(data, gt + 1, "</c>")) {
-                const int c = column();
-                _cells.emplace_back(c, SheetBuilder::emptyText());
-                highest = std::max(highest, c);
+                _walked.emplace_back(column, SheetBuilder::emptyText());
                 q = gt + 5;
                 continue;
             }
@@ -748,9 +790,7 @@ private:
             const size_t close = nextTag(data, from);
             if (close == npos || !startsAt(data, close, "</v></c>"))
                 return false;
-            const int c = column();
-            _cells.emplace_back(c, valueOf(typeOf(data.substr(attrs, gt - attrs)), data.substr(from, close - from)));
-            highest = std::max(highest, c);
+            _walked.emplace_back(column, valueOf(typeOf(data.substr(attrs, gt - attrs)), data.substr(from, close - from)));
             q = close + 8;
         }
     }
@@ -830,6 +870,7 @@ private:
     const XlsxLimits &_limits;
     const SheetBuilder::Mark _start;
     std::vector<std::pair<int, Cell>> _cells;
+    std::vector<std::pair<View, Cell>> _walked; // a walked row's cells by their letters
     qint64 _total = 0;
     int _step = 0;
     double _shareBefore = 0;
@@ -1289,6 +1330,8 @@ void scanWhole(Scanner &scanner, QByteArrayView xml)
 
 XlsxSheet finish(SheetBuilder &builder, const SheetScanner &scanner, const XlsxParser::Progress &progress)
 {
+    if (scanner.refusal)
+        throw *scanner.refusal;
     if (scanner.closed() && progress && !progress(1.0))
         throw XlsxCancelled();
     return builder.take();
@@ -1302,6 +1345,8 @@ QStringList XlsxParser::parseSST(QByteArrayView xml, const XlsxLimits &limits)
     SharedTexts shared;
     SstScanner scanner(builder, shared, limits);
     scanWhole(scanner, xml);
+    if (scanner.refusal)
+        throw *scanner.refusal;
     QStringList strings;
     strings.reserve(qsizetype(shared.size()));
     for (size_t i = 0; i < shared.size(); ++i)
@@ -1369,10 +1414,13 @@ XlsxSheet XlsxParser::parse(QByteArrayView bytes, const Progress &progress, cons
         shared.reserve(hint(*sst, 16, limits.cells)); // "<si><t></t></si>"
         const auto start = builder.mark();
         SstScanner scanner(builder, shared, limits);
-        archive.scan(*sst, used, limits, scanner, [&] {
+        const bool read = archive.scan(*sst, used, limits, scanner, [&] {
             builder.rollBack(start);
             shared.truncate(0);
+            scanner.refusal.reset();
         });
+        if (read && scanner.refusal)
+            throw *scanner.refusal;
     }
     for (const Entry *sheet : std::as_const(candidates)) {
         builder.data().cells.reserve(hint(*sheet, 8, limits.cells));

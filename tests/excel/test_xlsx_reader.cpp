@@ -496,6 +496,16 @@ void TestXlsxReader::hostile_data()
         << 1 << QString();
     QTest::newRow("column beyond XFD")
         << zip({{"xl/worksheets/sheet1.xml", sheet("<row><c r=\"XFE1\"><v>1</v></c></row>")}}) << -1 << u"XFD"_s;
+    // A limit counts as it did when parts were inflated whole before reading: not in data that
+    // never closes, nor in a copy of a part that turns out damaged.
+    QTest::newRow("beyond XFD in data never closed")
+        << zip({{"xl/worksheets/sheet1.xml", "<sheetData><row><c r=\"XFE1\"><v>1</v></c></row>"}}) << 0 << QString();
+    const QByteArray pastXfd = sheet("<row><c r=\"XFE1\"><v>1</v></c></row>" + QByteArray(300000, ' '));
+    const QByteArray good = sheet("<row><c r=\"A1\"><v>7</v></c></row>");
+    QTest::newRow("beyond XFD in a damaged copy")
+        << zip({{"xl/worksheets/sheet1.xml", good},
+                {"xl/worksheets/sheet1.xml", {}, 8, false, deflateRaw(pastXfd).chopped(40)}})
+        << 1 << QString();
     QTest::newRow("many rows to the last column")
         << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"XFD1\"/></row>").repeated(400))}}) << -1
         << u"1000000"_s;
