@@ -199,7 +199,9 @@ QString decodeText(View raw)
         out.reserve(raw.size());
         for (size_t i = 0; i < raw.size();) {
             // The plain run up to the next reference or CR in one piece.
-            const size_t special = std::min(raw.find_first_of("&\r", i), raw.size());
+            size_t special = i;
+            while (special < raw.size() && raw[special] != '&' && raw[special] != '\r')
+                ++special;
             out.append(raw.substr(i, special - i));
             i = special;
             if (i == raw.size())

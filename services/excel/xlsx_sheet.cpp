@@ -1,8 +1,6 @@
 #include "services/excel/xlsx_sheet.h"
 
 #include <algorithm>
-#include <limits>
-#include <new>
 
 XlsxSheet::XlsxSheet()
     : _d(std::make_shared<const Data>())
