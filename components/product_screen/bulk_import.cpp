@@ -3,7 +3,6 @@
 #include "models/json_rules.h"
 #include "src/app_globals.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -54,6 +53,78 @@ std::optional<QString> BulkImport::cell(const XlsxSheet &cells, qsizetype row, i
     return cells.text(row, index).toString();
 }
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The first run of digits, points (and commas with `commas`) that holds a digit; null when none.
+QStringView firstRun(QStringView t, bool commas)
+{
+    const auto inRun = [commas](QChar c) { return isDigit(c) || c == u'.' || (commas && c == u','); };
+    for (qsizetype i = 0, n = t.size(); i < n;) {
+        while (i < n && !inRun(t[i]))
+            ++i;
+        qsizetype j = i;
+        bool digit = false;
+        for (; j < n && inRun(t[j]); ++j)
+            digit = digit || isDigit(t[j]);
+        if (digit)
+            return t.sliced(i, j - i);
+        i = j;
+    }
+    return {};
+}
+
+// One to three digits, then groups of a comma and three digits, then an optional point and digits.
+bool thousandsForm(QStringView r)
+{
+    qsizetype i = 0;
+    const qsizetype n = r.size();
+    while (i < n && i < 3 && isDigit(r[i]))
+        ++i;
+    if (i == 0)
+        return false;
+    int groups = 0;
+    while (i + 3 < n && r[i] == u',' && isDigit(r[i + 1]) && isDigit(r[i + 2]) && isDigit(r[i + 3])) {
+        i += 4;
+        ++groups;
+    }
+    if (groups == 0)
+        return false;
+    if (i < n && r[i] == u'.') {
+        ++i;
+        while (i < n && isDigit(r[i]))
+            ++i;
+    }
+    return i == n;
+}
+
+// Digits with at most one point after them, or a point and digits.
+bool decimalForm(QStringView s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && isDigit(s[i]))
+        ++i;
+    if (i > 0) {
+        if (i < n && s[i] == u'.')
+            ++i;
+        while (i < n && isDigit(s[i]))
+            ++i;
+        return i == n;
+    }
+    if (n < 2 || s[0] != u'.')
+        return false;
+    for (i = 1; i < n && isDigit(s[i]); ++i) {
+    }
+    return i == n;
+}
+
+} // namespace
+
 QString BulkImport::numCell(const XlsxSheet &cells, qsizetype row, int index, bool isInt)
 {
     const auto text = cell(cells, row, index);
@@ -64,25 +135,20 @@ QString BulkImport::numCell(const XlsxSheet &cells, qsizetype row, int index, bo
     // The first run of digits and points that holds a digit: a point in a currency before the
     // number ("ج.م 12.50") is not the number. A run written with thousands separators
     // ("1,250.00") is read without them; any other comma ends the run.
-    static const QRegularExpression groupedRun(u"[0-9.,]*[0-9][0-9.,]*"_s);
-    static const QRegularExpression grouped(u"^[0-9]{1,3}(?:,[0-9]{3})+(?:\\.[0-9]*)?$"_s);
-    static const QRegularExpression run(u"[0-9.]*[0-9][0-9.]*"_s);
-    static const QRegularExpression points(u"\\.+"_s);
     QString number;
-    const auto wide = groupedRun.match(t);
-    if (wide.hasMatch() && grouped.match(wide.captured()).hasMatch()) {
-        number = wide.captured().remove(u',');
-    } else if (const auto m = run.match(t); m.hasMatch()) {
-        number = m.captured();
-    } else if (points.match(t).hasMatch()) {
+    const QStringView wide = firstRun(t, true);
+    if (!wide.isNull() && thousandsForm(wide)) {
+        number = wide.toString().remove(u',');
+    } else if (const QStringView run = firstRun(t, false); !run.isNull()) {
+        number = run.toString();
+    } else if (t.contains(u'.')) {
         number = u"."_s; // points without a digit read as no number: 0
     } else {
         return {};
     }
     bool ok = false;
     double value = number.toDouble(&ok);
-    static const QRegularExpression decimal(u"^(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)$"_s);
-    if (!ok || !decimal.match(number).hasMatch() || !std::isfinite(value))
+    if (!ok || !decimalForm(number) || !std::isfinite(value))
         value = 0;
     if (isInt)
         return QString::number(std::trunc(value), 'f', 0);

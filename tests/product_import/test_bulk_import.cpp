@@ -148,6 +148,14 @@ private slots:
         QTest::newRow("thousands, whole part") << u"1,250.75"_s << true << u"1250"_s;
         QTest::newRow("two points") << u"1.2.3"_s << false << u"0.0"_s;
         QTest::newRow("a point alone") << u"."_s << false << u"0.0"_s;
+        QTest::newRow("four digits after a comma") << u"1,2345"_s << false << u"1.0"_s;
+        QTest::newRow("four digits before a comma") << u"1234,567"_s << false << u"1234.0"_s;
+        QTest::newRow("comma first") << u",5"_s << false << u"5.0"_s;
+        QTest::newRow("comma last") << u"12,345,"_s << false << u"12.0"_s;
+        QTest::newRow("point last") << u"5."_s << false << u"5.0"_s;
+        QTest::newRow("point first") << u"x.5"_s << false << u"0.5"_s;
+        QTest::newRow("points between letters") << u"a.b"_s << false << u"0.0"_s;
+        QTest::newRow("second run not read") << u"a1b2"_s << true << u"1"_s;
         QTest::newRow("Arabic-Indic digits") << u"١٢"_s << false << QString();
         QTest::newRow("empty text") << u""_s << false << QString();
     }
