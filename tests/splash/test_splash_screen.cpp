@@ -94,6 +94,15 @@ class TestSplashScreen : public QObject
         return seen;
     }
 
+    // Hidden at every second observed up to 6, shown from 7. A loaded machine may let a second
+    // pass unobserved, so each side needs one observation, not a given one.
+    static void verifyReloadAfterSixSeconds(const QMap<int, bool> &seen)
+    {
+        QVERIFY(!seen.isEmpty() && seen.firstKey() <= 6 && seen.lastKey() >= 7);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            QVERIFY2(it.value() == (it.key() > 6), qPrintable(QString::number(it.key())));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -227,9 +236,9 @@ private slots:
         PageHarness h;
         auto *s = new SplashScreen(h.host());
         h.show(s);
-        const QMap<int, bool> seen = reloadBySecond(s, 8);
-        QCOMPARE(seen.value(6, true), false);
-        QCOMPARE(seen.value(7, false), true);
+        verifyReloadAfterSixSeconds(reloadBySecond(s, 8));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(s->step(), Step::connecting);
         QTRY_VERIFY(button(s, "reloadButton")->isVisible());
         button(s, "reloadButton")->click();
@@ -268,9 +277,9 @@ private slots:
         verifyPosition(s, 1);
         QTRY_VERIFY(!cardShown(s));
         QTRY_COMPARE(m_fake->requests().size(), 2);
-        const QMap<int, bool> seen = reloadBySecond(s, 8);
-        QCOMPARE(seen.value(6, true), false);
-        QCOMPARE(seen.value(7, false), true);
+        verifyReloadAfterSixSeconds(reloadBySecond(s, 8));
+        if (QTest::currentTestFailed())
+            return;
     }
 
     void exitButton()
