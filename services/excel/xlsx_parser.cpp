@@ -1407,7 +1407,7 @@ XlsxSheet XlsxParser::parse(QByteArrayView bytes, const Progress &progress, cons
     SharedTexts shared;
     // Blocks taken at their likely size at once get huge pages from the start (only what is
     // written is memory): a shared string takes at most one UTF-16 unit per byte of its part, a
-    // cell or a row's end more than eight bytes of its sheet, and cells are capped.
+    // written cell or row more than eight bytes of its sheet; padding grows the block as needed.
     const auto hint = [&](const Entry &entry, qint64 perItem, qint64 cap) {
         return size_t(std::min<qint64>(qint64(entry.spans.last().sizeHint) / perItem, cap));
     };
