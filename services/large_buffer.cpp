@@ -1,7 +1,9 @@
 #include "services/large_buffer.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__linux__)
@@ -35,6 +37,13 @@ void *LargeBuffer::resize(void *data, std::size_t oldSize, std::size_t newSize)
     void *block = MAP_FAILED;
     if (data) {
         block = mremap(data, oldSize, newSize, MREMAP_MAYMOVE);
+        if (block == MAP_FAILED) {
+            // Not one mapping any more (the system may split one): a new block and a copy.
+            block = resize(nullptr, 0, newSize);
+            std::memcpy(block, data, std::min(oldSize, newSize));
+            munmap(data, oldSize);
+            return block;
+        }
     } else if (newSize >= 2 * huge) {
         // A large block starts on a 2 MB boundary, so that its first bytes get huge pages too.
         void *wide = mmap(nullptr, newSize + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -51,7 +60,11 @@ void *LargeBuffer::resize(void *data, std::size_t oldSize, std::size_t newSize)
     }
     if (block == MAP_FAILED)
         throw std::bad_alloc();
-    adviseHugePages(block, newSize);
+#if defined(MADV_HUGEPAGE)
+    // The whole block, not just its whole 2 MB runs: advice on a part splits the mapping, and a
+    // mapping in parts cannot be remapped in one piece.
+    madvise(block, newSize, MADV_HUGEPAGE);
+#endif
     return block;
 #else
     static_cast<void>(oldSize);

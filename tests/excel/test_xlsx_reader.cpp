@@ -509,6 +509,10 @@ void TestXlsxReader::hostile_data()
     QTest::newRow("many rows to the last column")
         << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"XFD1\"/></row>").repeated(400))}}) << -1
         << u"1000000"_s;
+    // Padding the archive's sizes do not foresee: the cells' block grows by remapping, many times.
+    QTest::newRow("padding outgrows the blocks")
+        << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"Z1\"/></row>").repeated(30000))}})
+        << 30000 << QString();
     QByteArray many;
     for (int r = 1; r <= 300000; ++r)
         many += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c></row>";
