@@ -336,8 +336,8 @@ private slots:
         QCOMPARE(toasts[1]->geometry(), toasts[0]->geometry()); // same place, newest on top
         QPointer<QWidget> tapped = toasts[1];
         QTest::mouseClick(tapped, Qt::LeftButton);
-        QTest::qWait(450);
-        QVERIFY(tapped.isNull());
+        // Gone well before the other's 4 s life ends (a loaded machine may take longer than its fade).
+        QTRY_VERIFY_WITH_TIMEOUT(tapped.isNull(), 1500);
         QPointer<QWidget> other = toasts[0];
         QVERIFY(!other.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(other.isNull(), 5000);
