@@ -478,12 +478,7 @@ private:
             const size_t close = s.find("</si>", open + 4);
             if (close == npos)
                 return open;
-            if (qint64(_strings.size()) >= _limits.cells)
-                throw XlsxError(u"عدد النصوص في الملف يتجاوز الحد المسموح به (%1 نص)"_s.arg(_limits.cells));
-            const size_t start = _builder.textSize();
-            _builder.appendRuns(s.substr(open + 4, close - open - 4));
-            const auto cell = _builder.textSince(start);
-            _strings.append(cell);
+            addString([&] { _builder.appendRuns(s.substr(open + 4, close - open - 4)); });
             p = close + 5;
         }
     }
@@ -506,13 +501,18 @@ private:
         const size_t close = size_t(static_cast<const char *>(lt) - s.data());
         if (!startsAt(s, close, "</t></si>"))
             return npos;
+        addString([&] { _builder.appendText(s.substr(gt + 1, close - gt - 1)); });
+        return close + 9;
+    }
+
+    // One more shared string, the text that `append` writes into the sheet's texts.
+    template<class Append> void addString(Append append)
+    {
         if (qint64(_strings.size()) >= _limits.cells)
             throw XlsxError(u"عدد النصوص في الملف يتجاوز الحد المسموح به (%1 نص)"_s.arg(_limits.cells));
         const size_t start = _builder.textSize();
-        _builder.appendText(s.substr(gt + 1, close - gt - 1));
-        const auto cell = _builder.textSince(start);
-        _strings.append(cell);
-        return close + 9;
+        append();
+        _strings.append(_builder.textSince(start));
     }
 
     SheetBuilder &_builder;
