@@ -88,11 +88,12 @@ to_forgot() { click 132 508 1; }
 forgot_back() { click 297 601 1; }
 # Title bar and settings.
 theme_switch() { click 1011 31 0.8; }
+shoot_light() { theme_switch; shoot "$1"; theme_switch; }
 open_settings() { click 31 31 1; }
 sign_out() { click 640 298 2; }
 
 run_scenario() {
   export -f session_begin stop_all backend prefs start_app shoot click type_at scroll_down sign_in to_sign_up \
-    to_forgot forgot_back theme_switch open_settings sign_out scenario
+    to_forgot forgot_back theme_switch shoot_light open_settings sign_out scenario
   dbus-run-session -- bash -eu -c 'session_begin; scenario'
 }

@@ -158,7 +158,9 @@ EOF
 
   # 5. Two workbooks through the import dialog.
   import_book "$LIBRE_BOOK" 18-libreoffice
-  import_book "$EXCEL_BOOK" 19-excel-layout
+  theme_switch # the second import in the light theme (the dialog's layer covers the switch)
+  import_book "$EXCEL_BOOK" 19-excel-layout-light
+  theme_switch
   shoot 20-catalogue-after-import
 
   # 6. What the backend stored.

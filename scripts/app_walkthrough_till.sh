@@ -105,8 +105,6 @@ cash() { type_at 207 479 "$1"; sleep 0.4; }
 # "تأكيد فقط", below the fold of the panel: records without printing.
 confirm_only() { scroll_down 207 556; click 207 694 0.8; }
 # The filled cart in the light theme too, then back to the dark one.
-shoot_light() { theme_switch; shoot "$1"; theme_switch; }
-
 check() {
   figures "$TMP/after.json"
   /usr/bin/python3 - "$SHOP_DB" "$TMP/before.json" "$TMP/after.json" <<'PY'
@@ -266,5 +264,5 @@ scenario() {
 }
 
 export -f wait_seeded figures expect_recorded price_text scroll_up tab add_product plus edit_line save_line open_picker \
-  pick_first cash confirm_only shoot_light check
+  pick_first cash confirm_only check
 run_scenario
