@@ -23,10 +23,23 @@ void Providers::add(const std::type_info &type, std::function<QObject *()> make)
     for (Entry &e : m_entries) {
         if (e.type == std::type_index(type)) {
             e.make = std::move(make);
+            e.isShared = false;
             return;
         }
     }
     m_entries.push_back(Entry{std::type_index(type), std::move(make)});
+}
+
+void Providers::addShared(const std::type_info &type, QObject *instance)
+{
+    for (Entry &e : m_entries) {
+        if (e.type == std::type_index(type)) {
+            e.shared = instance;
+            e.isShared = true;
+            return;
+        }
+    }
+    m_entries.push_back(Entry{std::type_index(type), {}, nullptr, instance, true});
 }
 
 QObject *Providers::get(const std::type_info &type)
@@ -34,6 +47,8 @@ QObject *Providers::get(const std::type_info &type)
     for (Entry &e : m_entries) {
         if (e.type != std::type_index(type))
             continue;
+        if (e.isShared)
+            return e.shared;
         if (!e.instance) {
             e.instance = e.make();
             e.instance->setParent(this);
@@ -47,6 +62,6 @@ QObject *Providers::peek(const std::type_info &type) const
 {
     for (const Entry &e : m_entries)
         if (e.type == std::type_index(type))
-            return e.instance;
+            return e.isShared ? e.shared.data() : e.instance;
     return nullptr;
 }

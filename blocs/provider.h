@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <typeindex>
@@ -22,6 +23,14 @@ public:
         of(owner, true)->add(typeid(T), [make = std::move(make)]() -> QObject * { return make(); });
     }
 
+    // Look-ups under owner find instance, which owner does not own (a page handing its holder
+    // to a page it opens); they find nothing once instance is gone.
+    template<class T>
+    static void share(QObject *owner, T *instance)
+    {
+        of(owner, true)->addShared(typeid(T), instance);
+    }
+
     // The instance of the given type, created now if this is its first look-up; null when
     // this object does not provide the type.
     QObject *get(const std::type_info &type);
@@ -31,12 +40,15 @@ public:
 private:
     using QObject::QObject;
     void add(const std::type_info &type, std::function<QObject *()> make);
+    void addShared(const std::type_info &type, QObject *instance);
 
     struct Entry
     {
         std::type_index type;
         std::function<QObject *()> make;
         QObject *instance = nullptr;
+        QPointer<QObject> shared;
+        bool isShared = false;
     };
     std::vector<Entry> m_entries;
 };

@@ -1,13 +1,69 @@
 #include "blocs/employee_bloc/employees_cubit.h"
 
+#include "blocs/provider.h"
+#include "blocs/time_limit.h"
+#include "models/json_rules.h"
 #include "services/apis/employees_api.h"
+#include "services/payslip_printing.h"
 #include "src/app_globals.h"
 
 #include <QPointer>
 
+#include <stdexcept>
+
 using namespace Qt::Literals::StringLiterals;
 
-EmployeesCubit::EmployeesCubit(QObject *parent) : Cubit(parent) {}
+namespace {
+
+QString noConnection()
+{
+    return u"تحقق من الإتصال."_s;
+}
+
+const QList<Users> &sharedEmployees()
+{
+    static const QList<Users> none;
+    if (AppGlobals::usersModel && AppGlobals::usersModel->employees)
+        return *AppGlobals::usersModel->employees;
+    return none;
+}
+
+} // namespace
+
+EmployeesCubit::EmployeesCubit(QObject *parent)
+    : Cubit(parent), _role(u"employee"_s), _statusFilter(allFilter())
+{}
+
+EmployeesCubit *EmployeesCubit::get(const QObject *context)
+{
+    return lookup<EmployeesCubit>(context);
+}
+
+QString EmployeesCubit::allFilter()
+{
+    return u"الكل"_s;
+}
+
+QString EmployeesCubit::statusLabel(const Users &employee)
+{
+    if (employee.userStatus == u"active"_s)
+        return u"نشط"_s;
+    if (employee.userStatus == u"inactive"_s)
+        return u"مغلق"_s;
+    return u"محظور"_s;
+}
+
+QString EmployeesCubit::paymentNote(const QString &comment, double bonus, double deduction)
+{
+    return u"comment:"_s + comment.trimmed() + u"||gift:"_s + JsonRules::numberText(bonus)
+            + u"||cut:"_s + JsonRules::numberText(deduction) + u"||exchange:"_s
+            + JsonRules::numberText(0.0);
+}
+
+void EmployeesCubit::failWith(const std::exception &e)
+{
+    emitState(EmployeesFailure{u"خطأ "_s + QString::fromUtf8(e.what())});
+}
 
 QCoro::Task<> EmployeesCubit::fetchEmployees()
 {
@@ -17,7 +73,7 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
         if (!self)
             co_return;
         if (reply.isNone() || reply.equalsError()) {
-            emitState(EmployeesFailure{u"تحقق من الإتصال."_s});
+            emitState(EmployeesFailure{noConnection()});
             co_return;
         }
         if (reply.isFailure())
@@ -27,9 +83,190 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
             co_return;
         }
         AppGlobals::usersModel = UsersModel::fromJson(reply.json());
+        if (!AppGlobals::usersModel->employees)
+            throw std::runtime_error("the reply holds no employees list");
+        // The filter is not applied again: the chip stays selected while every employee shows.
+        _employeesList = *AppGlobals::usersModel->employees;
         emitState(EmployeesInitial{});
     } catch (const std::exception &e) {
         if (self)
-            emitState(EmployeesFailure{u"خطأ "_s + QString::fromUtf8(e.what())});
+            failWith(e);
     }
+}
+
+QCoro::Task<> EmployeesCubit::manageEmployee(std::optional<qint64> userId, bool edit)
+{
+    QPointer<EmployeesCubit> self(this);
+    emitState(EmployeesLoading{});
+    try {
+        co_await withTimeLimit(receiveSave(userId, edit), saveTimeLimit);
+    } catch (const std::exception &e) {
+        if (self)
+            failWith(e);
+    }
+    if (self)
+        emitState(EmployeesLoaded{});
+}
+
+QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edit)
+{
+    QPointer<EmployeesCubit> self(this);
+    Users user;
+    user.userId = userId;
+    user.userName = nameController.text().trimmed();
+    user.userPhone = phoneController.text().trimmed();
+    user.userSalary = salaryController.text().trimmed();
+    user.userType = _role;
+    user.userDob = dobController.text().trimmed();
+    user.userAddress = addressController.text().trimmed();
+    user.userShift = shiftStartController.text() + u'-' + shiftEndController.text();
+    user.userPermissions = AppGlobals::selectedPermissions;
+    user.userEmail = emailController.text().trimmed();
+    user.userCountry = AppGlobals::country.toLower().trimmed();
+
+    // Past the time limit this runs on: a late reply is handled all the same.
+    try {
+        const ServiceResult reply = co_await EmployeesApi().manageEmployee(edit, std::move(user));
+        if (!self)
+            co_return;
+        if (reply.isNone()) {
+            emitState(EmployeesFailure{noConnection()});
+        } else if (reply.isFailure()) {
+            emitState(EmployeesFailure{reply.failureText()});
+        } else if (reply.successIsFalse()) {
+            emitState(EmployeesFailure{reply.message()});
+        } else {
+            emitState(EmployeesSuccess{reply.message()});
+            fetchEmployees();
+            clearControllers();
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            failWith(e);
+    }
+}
+
+QCoro::Task<> EmployeesCubit::payEmployee(QString employeeId, double bank, double cash,
+                                          double deduction, double bonus, double baseSalary)
+{
+    QPointer<EmployeesCubit> self(this);
+    emitState(EmployeesLoading{});
+    try {
+        co_await withTimeLimit(receivePayment(std::move(employeeId), bank, cash, deduction, bonus,
+                                              baseSalary),
+                               payTimeLimit);
+    } catch (const std::exception &e) {
+        if (self)
+            failWith(e);
+    }
+    if (self)
+        emitState(EmployeesLoaded{});
+}
+
+QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, double cash,
+                                             double deduction, double bonus, double baseSalary)
+{
+    QPointer<EmployeesCubit> self(this);
+    const QString note = paymentNote(noteController.text(), bonus, deduction);
+    try {
+        const ServiceResult reply =
+                co_await EmployeesApi().payEmployee(note, employeeId, bank, cash, baseSalary);
+        if (!self)
+            co_return;
+        if (reply.isNone() || reply.equalsError()) {
+            emitState(EmployeesFailure{noConnection()});
+            co_return;
+        }
+        if (reply.isFailure())
+            throw std::runtime_error(reply.failureText().toStdString());
+        if (reply.successIsFalse()) {
+            emitState(EmployeesFailure{reply.message()});
+            co_return;
+        }
+        emitState(EmployeesSuccess{reply.message()});
+        // The payment stands even when its payslip cannot be made.
+        const PayslipPrinting::Printer &printer = PayslipPrinting::printer();
+        if (!printer)
+            throw std::runtime_error("no payslip printer is installed");
+        const std::optional<QString> refusal =
+                co_await printer(SalarySlip{employeeId, deduction, 0.0, bonus});
+        if (!self)
+            co_return;
+        if (refusal)
+            throw std::runtime_error(refusal->toStdString());
+        fetchEmployees();
+        clearControllers();
+    } catch (const std::exception &e) {
+        if (self)
+            failWith(e);
+    }
+}
+
+QCoro::Task<> EmployeesCubit::attendEmployee(QString employeeId)
+{
+    QPointer<EmployeesCubit> self(this);
+    emitState(EmployeesLoading{});
+    ServiceResult reply;
+    try {
+        reply = co_await EmployeesApi().attendEmployee(std::move(employeeId));
+    } catch (const std::exception &) {
+        reply = ServiceResult::failure(u"error"_s);
+    }
+    if (!self)
+        co_return;
+    if (reply.isNone() || reply.isFailure()) {
+        emitState(EmployeesFailure{noConnection()});
+    } else if (reply.successIsFalse()) {
+        emitState(EmployeesFailure{reply.message()});
+    } else {
+        emitState(EmployeesSuccess{reply.message()});
+        fetchEmployees();
+    }
+    emitState(EmployeesLoaded{});
+}
+
+void EmployeesCubit::switchFilters(const QString &filter)
+{
+    _statusFilter = filter;
+    _employeesList.clear();
+    for (const Users &employee : sharedEmployees())
+        if (filter == allFilter() || statusLabel(employee) == filter)
+            _employeesList.append(employee);
+    refreshState();
+}
+
+void EmployeesCubit::getMatch()
+{
+    _searchResults.clear();
+    const QString query = searchController.text().trimmed();
+    if (!query.isEmpty()) {
+        for (const Users &employee : sharedEmployees()) {
+            if (employee.userPhone && employee.userPhone->toLower().trimmed().contains(query))
+                _searchResults.append(employee);
+            else if (employee.userId && QString::number(*employee.userId).contains(query))
+                _searchResults.append(employee);
+            else if (employee.userName && employee.userName->toLower().trimmed().contains(query)
+                     && (_statusFilter == allFilter() || _statusFilter == statusLabel(employee)))
+                _searchResults.append(employee);
+        }
+    }
+    emitState(EmployeesInitial{});
+}
+
+void EmployeesCubit::clearControllers()
+{
+    nameController.clear();
+    phoneController.clear();
+    emailController.clear();
+    addressController.clear();
+    dobController.clear();
+    shiftStartController.clear();
+    shiftEndController.clear();
+    salaryController.clear();
+    _searchResults.clear();
+}
+
+void EmployeesCubit::refreshState()
+{
+    emitState(EmployeesInitial{});
 }

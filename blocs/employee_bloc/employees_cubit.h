@@ -1,23 +1,98 @@
 #pragma once
 
 #include "blocs/state_holder.h"
+#include "blocs/text_field.h"
 #include "models/users_model.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
+
+#include <chrono>
+#include <optional>
 
 struct EmployeesInitial {};
 struct EmployeesLoading {};
-struct EmployeesLoaded {};
+struct EmployeesSuccess { QString message; };
 struct EmployeesFailure { QString message; };
+struct EmployeesLoaded {};
 
-// The shop's users; the list lives in AppGlobals::usersModel.
-class EmployeesCubit : public Cubit<EmployeesInitial, EmployeesLoading, EmployeesLoaded, EmployeesFailure>
+// The shop's employees: the list (kept in AppGlobals::usersModel), the employee dialog's and the
+// salary dialog's fields, the page's search and status filter; saving, paying and attendance.
+class EmployeesCubit : public Cubit<EmployeesInitial, EmployeesLoading, EmployeesSuccess,
+                                    EmployeesFailure, EmployeesLoaded>
 {
     Q_OBJECT
 public:
     explicit EmployeesCubit(QObject *parent = nullptr);
 
-    // Completes once the reply has been handled; never fails.
+    // The nearest holder provided above context.
+    static EmployeesCubit *get(const QObject *context);
+
+    // "الكل": every employee passes the status filter.
+    static QString allFilter();
+    // "نشط" for "active", "مغلق" for "inactive", "محظور" for anything else or none.
+    static QString statusLabel(const Users &employee);
+    // The note a salary payment sends: comment, bonus and deduction as the payslip reads them.
+    static QString paymentNote(const QString &comment, double bonus, double deduction);
+
+    // Saving covers the request and its handling; paying also covers the payslip.
+    static inline std::chrono::milliseconds saveTimeLimit{7000};
+    static inline std::chrono::milliseconds payTimeLimit{10000};
+
+    // The employee dialog.
+    TextField nameController;
+    TextField phoneController;
+    TextField emailController;
+    TextField salaryController;
+    TextField dobController;        // YYYY-MM-DD
+    TextField shiftStartController; // HH:MM
+    TextField shiftEndController;   // HH:MM
+    TextField addressController;
+    // The page's search field.
+    TextField searchController;
+    // The salary dialog.
+    TextField cashController;
+    TextField bankController;
+    TextField bonusController;
+    TextField deductionController;
+    TextField noteController;
+
+    // The user_type chosen in the employee dialog; "employee" at first.
+    const QString &role() const { return _role; }
+    void setRole(const QString &role) { _role = role; }
+    // The selected status chip: allFilter() or a status label.
+    const QString &statusFilter() const { return _statusFilter; }
+    const QList<Users> &searchResults() const { return _searchResults; }
+    // The employees that passed the status filter when it was last applied.
+    const QList<Users> &employeesList() const { return _employeesList; }
+
+    // Completes once the reply has been handled; never fails, emits no loading state.
     QCoro::Task<> fetchEmployees();
+    // Sends the dialog's fields with role and AppGlobals::selectedPermissions; updates when edit is
+    // set, otherwise creates. Ends with EmployeesLoaded.
+    QCoro::Task<> manageEmployee(std::optional<qint64> userId, bool edit);
+    // Posts the payment and, once accepted, saves and opens its payslip. Ends with EmployeesLoaded.
+    QCoro::Task<> payEmployee(QString employeeId, double bank, double cash, double deduction,
+                              double bonus, double baseSalary);
+    // Records the employee's arrival today. Ends with EmployeesLoaded.
+    QCoro::Task<> attendEmployee(QString employeeId);
+
+    void switchFilters(const QString &filter);
+    // Recomputes searchResults from the search field.
+    void getMatch();
+    // Empties the employee dialog's fields and the search results.
+    void clearControllers();
+    void refreshState();
+
+private:
+    QCoro::Task<> receiveSave(std::optional<qint64> userId, bool edit);
+    QCoro::Task<> receivePayment(QString employeeId, double bank, double cash, double deduction,
+                                 double bonus, double baseSalary);
+    void failWith(const std::exception &e);
+
+    QString _role;
+    QString _statusFilter;
+    QList<Users> _searchResults;
+    QList<Users> _employeesList;
 };
