@@ -27,7 +27,7 @@ void Providers::add(const std::type_info &type, std::function<QObject *()> make)
             return;
         }
     }
-    m_entries.push_back(Entry{std::type_index(type), std::move(make)});
+    m_entries.push_back(Entry{std::type_index(type), std::move(make), nullptr, {}, false});
 }
 
 void Providers::addShared(const std::type_info &type, QObject *instance)
