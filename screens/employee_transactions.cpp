@@ -795,7 +795,8 @@ EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
     setObjectName(u"employeeTxPanel"_s);
     setLayoutDirection(Qt::RightToLeft);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 16, 16, 16);
+    // Clear of the window's left edge; the main area's margin lies on its other side.
+    outer->setContentsMargins(16, 16, 0, 16);
     outer->setSpacing(0);
     m_frame = new QFrame(this);
     m_frame->setObjectName(u"txPanelFrame"_s);
