@@ -188,8 +188,9 @@ QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, do
         const PayslipPrinting::Printer &printer = PayslipPrinting::printer();
         if (!printer)
             throw std::runtime_error("no payslip printer is installed");
-        const std::optional<QString> refusal =
-                co_await printer(SalarySlip{employeeId, deduction, 0.0, bonus});
+        // A named slip: GCC 12 destroys a braced temporary built inside co_await twice.
+        const SalarySlip slip{employeeId, deduction, 0.0, bonus};
+        const std::optional<QString> refusal = co_await printer(slip);
         if (!self)
             co_return;
         if (refusal)
