@@ -3,6 +3,7 @@
 #include "components/index/update_dialogs.h"
 #include "screens/auth/auth_screen.h"
 #include "screens/cashier.h"
+#include "screens/employees.h"
 #include "screens/placeholder_pages.h"
 #include "screens/products.h"
 #include "view/auth/splash_screen.h"

@@ -1,7 +1,6 @@
 #include "screens/placeholder_pages.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
-#include "blocs/employee_bloc/employees_cubit.h"
 #include "blocs/provider.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "src/app_colors.h"
@@ -39,16 +38,6 @@ ClientsScreen2::ClientsScreen2(QWidget *parent) : PlaceholderPage(u"الأشخا
         return c;
     });
     lookup<ClientsCubit>(this);
-}
-
-EmployeesScreen2::EmployeesScreen2(QWidget *parent) : PlaceholderPage(u"الموظفين"_s, parent)
-{
-    Providers::provide<EmployeesCubit>(this, [] {
-        auto *c = new EmployeesCubit();
-        c->fetchEmployees();
-        return c;
-    });
-    lookup<EmployeesCubit>(this);
 }
 
 TransactionsScreen2::TransactionsScreen2(QWidget *parent) : PlaceholderPage(u"المعاملات"_s, parent)

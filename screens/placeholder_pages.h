@@ -19,14 +19,6 @@ public:
     explicit ClientsScreen2(QWidget *parent);
 };
 
-// The employees page: provides its own holder and fetches the list at once.
-class EmployeesScreen2 : public PlaceholderPage
-{
-    Q_OBJECT
-public:
-    explicit EmployeesScreen2(QWidget *parent);
-};
-
 // The transactions page: provides its own holder and fetches the list at once.
 class TransactionsScreen2 : public PlaceholderPage
 {

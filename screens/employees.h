@@ -1,0 +1,216 @@
+#pragma once
+
+#include "models/users_model.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QListView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class EmployeesCubit;
+class MessageBar;
+class ProgressArc;
+class QAction;
+class QFrame;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QLineEdit;
+class QPropertyAnimation;
+class QPushButton;
+class QStackedWidget;
+class RowFade;
+
+// The employees the grid shows, in the page's order.
+class EmployeesGridModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void setEmployees(QList<Users> employees);
+    const QList<Users> &employees() const { return m_employees; }
+    const Users *at(int row) const { return row >= 0 && row < m_employees.size() ? &m_employees.at(row) : nullptr; }
+
+private:
+    QList<Users> m_employees;
+};
+
+// What a card does; the page fills it in.
+struct EmployeeCardHooks
+{
+    std::function<void(const Users &)> profile;
+    std::function<void(const Users &)> edit;
+    std::function<void(const Users &)> pay;
+};
+
+// Draws one employee card: avatar with today's attendance dot, name, role and status chips, phone,
+// shift and salary, the attendance band and the buttons; runs the card's taps. The edit button shows
+// for a user with "employees_edit", the pay button with "employees_hr".
+class EmployeeCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    // Cards are at most this wide, this far apart, and this much wider than high.
+    static constexpr int maxCardWidth = 300;
+    static constexpr int gap = 14;
+    static constexpr double aspect = 0.82;
+
+    EmployeeCardDelegate(EmployeesGridModel *model, EmployeeCardHooks hooks, QListView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    void setCardSize(QSize size) { m_size = size; }
+    QSize cardSize() const { return m_size; }
+
+    // Where a card's buttons lie (null when not shown), for a card drawn in rect.
+    QRect profileRect(const QRect &card) const;
+    QRect editRect(const QRect &card) const;
+    QRect payRect(const QRect &card) const;
+
+    int hoveredRow() const { return m_hovered; }
+    void setHoveredRow(int row);
+
+    // The card's texts as drawn.
+    static QString initialOf(const Users &employee);
+    static QString roleLabel(const Users &employee);
+    static QString shiftText(const Users &employee);
+    static QString salaryText(const Users &employee, const QString &currency);
+    static QColor statusColor(const Users &employee);
+    static QColor attendanceColor(const QString &status);
+
+private:
+    // The card's layout at its natural size: every part's place, for a card width.
+    struct Layout;
+    Layout layout(const QRect &card) const;
+
+    EmployeesGridModel *m_model;
+    EmployeeCardHooks m_hooks;
+    QListView *m_view;
+    RowFade *m_fade;
+    QSize m_size{maxCardWidth, int(maxCardWidth / aspect)};
+    int m_hovered = -1;
+};
+
+// The employees page: top bar with refresh, attendance and add, five summary cards over the shared
+// list, the search and status chips, and the grid of cards. It provides a holder of its own, starts
+// its fetch when built, and shows every outcome of that holder in its floating message bar.
+class EmployeesScreen2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EmployeesScreen2(QWidget *parent);
+    ~EmployeesScreen2() override;
+
+    // The status chips, in order.
+    static QStringList filters();
+    // The columns of a grid this wide: one per 314 pixels begun, at least one.
+    static int columnsFor(int width);
+
+    EmployeesCubit *cubit() const { return m_cubit; }
+    // The employees the grid shows: the search results while the search text is not empty, else
+    // the holder's filtered list.
+    QList<Users> _displayList() const;
+
+    // For tests.
+    QPushButton *refreshButton() const { return m_refresh; }
+    // Null for a user without "employees_hr" / "employees_add".
+    QPushButton *attendanceButton() const { return m_attendance; }
+    QPushButton *addButton() const { return m_add; }
+    QWidget *spinner() const;
+    QLabel *cardValue(int i) const;
+    QLineEdit *searchEdit() const { return m_search; }
+    QList<QPushButton *> chips() const { return m_chips; }
+    QListView *grid() const { return m_grid; }
+    EmployeesGridModel *gridModel() const { return m_model; }
+    EmployeeCardDelegate *cardDelegate() const { return m_delegate; }
+    // 0 cards, 1 spinner, 2 empty state.
+    int gridPage() const;
+    MessageBar *messageBar() const { return m_bar; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct DashCard
+    {
+        QFrame *frame;
+        QLabel *icon;
+        QLabel *title;
+        QLabel *value;
+        QLabel *caption;
+        QString iconName;
+        QColor accent;
+    };
+
+    QWidget *_buildTopBar();
+    QPushButton *_topBtn(const QString &name, const QString &label, const QString &icon, const QColor &colour,
+                         bool filled = false);
+    QWidget *_buildDashCards();
+    QWidget *_buildToolbar();
+    QWidget *_buildGrid();
+    void _showSnack(const QString &message, bool success);
+    void _showAddEditDialog(bool edit, std::optional<Users> emp);
+    void _showAttendanceDialog();
+    void _showPayDialog(const Users &employee);
+    void _openProfile(const Users &employee);
+
+    void applyTheme();
+    void onState();
+    void render();
+    void renderCards();
+    void renderChips();
+    void layoutGrid();
+
+    EmployeesCubit *m_cubit;
+    QWidget *m_body;
+    QGraphicsOpacityEffect *m_fade;
+    QPropertyAnimation *m_fadeIn;
+    MessageBar *m_bar;
+
+    QFrame *m_topBar;
+    QLabel *m_tile;
+    QLabel *m_title;
+    ProgressArc *m_spinner;
+    QPushButton *m_refresh;
+    QPushButton *m_attendance = nullptr;
+    QPushButton *m_add = nullptr;
+    struct TopButton
+    {
+        QPushButton *button;
+        QString icon;
+        QColor colour;
+        bool filled;
+    };
+    QList<TopButton> m_topButtons;
+
+    QList<DashCard> m_cards;
+
+    QFrame *m_searchBox;
+    QLineEdit *m_search;
+    QAction *m_searchIcon;
+    QList<QPushButton *> m_chips;
+
+    QStackedWidget *m_stack;
+    QListView *m_grid;
+    EmployeesGridModel *m_model;
+    EmployeeCardDelegate *m_delegate;
+    ProgressArc *m_gridSpinner;
+    QWidget *m_empty;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyHint;
+    bool m_closing = false;
+};
