@@ -531,6 +531,7 @@ EmployeesScreen2::~EmployeesScreen2()
 {
     // The view and its delegate go before the holder the page provides; the filters stop first.
     m_closing = true;
+    delete m_coveredBar;
     delete m_body;
 }
 
@@ -788,6 +789,11 @@ QLabel *EmployeesScreen2::cardValue(int i) const
     return m_cards.value(i).value;
 }
 
+MessageBar *EmployeesScreen2::coveredMessageBar() const
+{
+    return m_coveredBar;
+}
+
 int EmployeesScreen2::gridPage() const
 {
     return m_stack->currentIndex();
@@ -795,6 +801,18 @@ int EmployeesScreen2::gridPage() const
 
 void EmployeesScreen2::_showSnack(const QString &message, bool success)
 {
+    // Under a page pushed above this one (the profile, whose payments run on this holder) the
+    // message shows over that page, in the navigator the pages share.
+    if (!isVisible()) {
+        if (!m_coveredBar) {
+            if (QWidget *host = AppNavigator::host(this); host && host != this)
+                m_coveredBar = new MessageBar(host, {.iconPx = 18, .radius = 10});
+        }
+        if (m_coveredBar) {
+            m_coveredBar->showMessage(message, success);
+            return;
+        }
+    }
     m_bar->showMessage(message, success);
 }
 
@@ -925,8 +943,10 @@ void EmployeesScreen2::render()
     renderCards();
     renderChips();
     QList<Users> shown = _displayList();
+    // The cards keep their scroll place when the list is drawn again (a refetch after a payment).
     const int scroll = m_grid->verticalScrollBar()->value();
     m_model->setEmployees(std::move(shown));
+    m_grid->doItemsLayout();
     m_grid->verticalScrollBar()->setValue(scroll);
     if (m_delegate->hoveredRow() >= m_model->rowCount())
         m_delegate->setHoveredRow(-1);

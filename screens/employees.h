@@ -139,6 +139,8 @@ public:
     // 0 cards, 1 spinner, 2 empty state.
     int gridPage() const;
     MessageBar *messageBar() const { return m_bar; }
+    // The bar shown over a page pushed above this one; null until needed.
+    MessageBar *coveredMessageBar() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -179,6 +181,7 @@ private:
     QGraphicsOpacityEffect *m_fade;
     QPropertyAnimation *m_fadeIn;
     MessageBar *m_bar;
+    QPointer<MessageBar> m_coveredBar;
 
     QFrame *m_topBar;
     QLabel *m_tile;

@@ -6,6 +6,7 @@
 #include "services/apis/request_frame.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
+#include "src/app_navigator.h"
 #include "tests/support/page_harness.h"
 
 #include <QLabel>
@@ -393,6 +394,22 @@ private slots:
             QTRY_VERIFY(!payDialog(&harness));
             QVERIFY(!cubit->is<EmployeesLoading>());
         }
+    }
+
+    // An outcome that arrives while a page pushed above covers this one shows over that page.
+    void messageOverPushedPage()
+    {
+        PageHarness harness;
+        EmployeesScreen2 *page = open(harness);
+        QTRY_VERIFY_WITH_TIMEOUT(page->messageBar()->queued().isEmpty(), 5000);
+        auto *above = new QWidget(AppNavigator::host(page));
+        AppNavigator::push(page, above);
+        QTRY_VERIFY(!page->isVisible());
+        page->cubit()->attendEmployee(u"1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(page->coveredMessageBar() ? page->coveredMessageBar()->currentText() : QString(),
+                                  u"تحقق من الإتصال."_s, 10000);
+        QVERIFY(page->coveredMessageBar()->isVisible());
+        QVERIFY(page->messageBar()->queued().isEmpty());
     }
 
     // Only a user with "employees_hr" gets the dialog, from whichever opener.
