@@ -294,7 +294,7 @@ void PayDialog::render()
     m_title->setStyleSheet(u"color:%1;font-size:17px;font-weight:700;"_s.arg(css(text)));
     m_name->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(css(secondary)));
     m_summary->setStyleSheet(
-        u"#paySummary{background:qlineargradient(x1:1,y1:0,x2:0,y2:0,stop:0 %1,stop:1 %2);"
+        u"#paySummary{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 %2);"
         u"border:1px solid %3;border-radius:12px;}"_s.arg(
             css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)),
             css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.05)),
@@ -311,8 +311,8 @@ void PayDialog::render()
         f.label->setStyleSheet(u"color:%1;font-size:12px;font-weight:600;"_s.arg(css(label)));
         f.edit->actions().constFirst()->setIcon(Icons::materialIcon(f.icon, accent, 18));
         f.edit->setStyleSheet(u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
-                              u"padding:12px 10px;font-size:14px;}QLineEdit:focus{border:2px solid %4;"
-                              u"padding:11px 9px;}"_s.arg(css(surface), css(text), css(border), css(focus)));
+                              u"padding:13px 14px;font-size:14px;}QLineEdit:focus{border:2px solid %4;"
+                              u"padding:12px 13px;}"_s.arg(css(surface), css(text), css(border), css(focus)));
     }
     m_cancel->setStyleSheet(u"QPushButton{background:transparent;color:%1;border:none;border-radius:10px;"
                             u"padding:12px 16px;font-size:13px;}QPushButton:hover{background:%2;}"_s.arg(

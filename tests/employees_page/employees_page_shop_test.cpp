@@ -93,6 +93,14 @@ class EmployeesPageShopTest : public QObject
     Q_OBJECT
 
     QList<SalarySlip> m_slips;
+    // One demo shop for the tests that need no fault.
+    BackendProcess m_shop;
+
+    bool openSharedShop()
+    {
+        RequestFrame::setBaseUrlForTesting(m_shop.baseUrl());
+        return openShop(m_shop);
+    }
 
 private slots:
     void initTestCase()
@@ -102,6 +110,7 @@ private slots:
             m_slips.append(slip);
             co_return std::nullopt;
         };
+        QVERIFY(m_shop.start(true));
     }
 
     void init()
@@ -113,9 +122,7 @@ private slots:
     // bank and the note; the dialog closes, the page shows the server's message, the payslip is made.
     void payFromCard()
     {
-        BackendProcess shop;
-        QVERIFY(shop.start(true));
-        QVERIFY(openShop(shop));
+        QVERIFY(openSharedShop());
         PageHarness harness;
         auto *page = new EmployeesScreen2(harness.host());
         harness.show(page);
@@ -151,9 +158,7 @@ private slots:
     // goes through.
     void refusedPaymentKeepsDialog()
     {
-        BackendProcess shop;
-        QVERIFY(shop.start(true));
-        QVERIFY(openShop(shop));
+        QVERIFY(openSharedShop());
         PageHarness harness;
         auto *page = new EmployeesScreen2(harness.host());
         harness.show(page);
@@ -218,9 +223,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(bool, dialog);
-        BackendProcess shop;
-        QVERIFY(shop.start(true));
-        QVERIFY(openShop(shop));
+        QVERIFY(openSharedShop());
         PageHarness harness;
         harness.setDark(dark);
         auto *page = new EmployeesScreen2(harness.host());
