@@ -1,0 +1,164 @@
+#pragma once
+
+#include "models/users_model.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <optional>
+
+class EmployeesCubit;
+class QFrame;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QListView;
+class QPropertyAnimation;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QVariantAnimation;
+class QVBoxLayout;
+
+// Counts over an employee's attendance logs; a log without a late flag counts in the total only.
+struct AttendanceCounts
+{
+    int total = 0;
+    int onTime = 0;
+    int late = 0;
+
+    static AttendanceCounts of(const QList<AttendanceModel> &logs);
+    // On time over total, 0 without logs.
+    double fill() const { return total > 0 ? double(onTime) / double(total) : 0.0; }
+    // fill() as a whole percentage, half-way going up (1 of 8 gives 13).
+    int percent() const;
+};
+
+// One employee on a page of their own: top bar with the salary button, the sidebar with contact
+// details, figures and the attendance summary, and the transactions, permissions and attendance
+// tabs beside a side panel for one transaction. Shows the record it was opened with and sends no
+// request; the salary payment runs on the holder handed over, which it shares with its children.
+class EmployeeProfilePage : public QWidget
+{
+    Q_OBJECT
+public:
+    EmployeeProfilePage(QWidget *parent, Users employee, EmployeesCubit *cubit);
+    ~EmployeeProfilePage() override;
+
+    static constexpr int sidebarWidth = 300;
+    static constexpr int panelWidth = 340;
+
+    // The first character of the name; "؟" without one.
+    static QString initialOf(const Users &employee);
+    // "أدمن", "موظف", or "مالك" for the owner and anything else.
+    static QString roleLabel(const Users &employee);
+    // "active" green, "inactive" red, anything else amber.
+    static QColor statusColor(const Users &employee);
+    // "حاضر" green, "متأخر" amber, anything else red.
+    static QColor attColor(const QString &attendance);
+    // The shop's currency symbol, or "ج.م".
+    static QString currency();
+    // Sum of the prices of the "sale" transactions.
+    static double totalSales(const Users &employee);
+
+    const Users &employee() const { return _emp; }
+    // The index (into the employee's transactions) whose side panel is open.
+    std::optional<int> selectedTx() const { return _selectedTx; }
+    QString txFilter() const;
+    // A row tap: the selected transaction again closes the panel, another one shows it.
+    void pickTransaction(int index);
+    void closeTxDetail();
+
+    QWidget *panelSlot() const { return m_slot; }
+    QTabBar *tabBar() const { return m_tabs; }
+    QStackedWidget *tabViews() const { return m_views; }
+    QPushButton *payButton() const { return m_pay; }
+    QToolButton *backButton() const { return m_back; }
+
+private:
+    QWidget *buildTopBar();
+    QWidget *buildSidebar();
+    QWidget *buildAttProgress();
+    QWidget *buildMainContent();
+    QWidget *buildTransactionsTab();
+    QWidget *buildPermissionsTab();
+    QWidget *buildAttendanceTab();
+    QWidget *buildTxDetail();
+
+    QLabel *badge(const QString &text, const QColor &colour, QWidget *parent);
+    QFrame *pillInfo(const QColor &colour, const QString &icon, const QString &text, QWidget *parent);
+    QFrame *finCard(const QString &name, const QColor &colour, const QString &icon, const QString &title);
+    QWidget *infoTile(const QString &name, const QString &icon, const QString &label, const std::optional<QString> &value);
+    QWidget *emptyState(const QString &name, const QString &text, const QString &icon, QWidget *parent);
+
+    void render();
+    void showSlot();
+    void updateTabIcons();
+    void openPayDialog();
+
+    const Users _emp;
+    std::optional<int> _selectedTx;
+    QString _txFilter;
+
+    QWidget *m_body = nullptr;
+    QGraphicsOpacityEffect *m_fade = nullptr;
+    QPropertyAnimation *m_fadeIn = nullptr;
+    QFrame *m_topBar = nullptr;
+    QToolButton *m_back = nullptr;
+    QLabel *m_attBadge = nullptr;
+    QPushButton *m_pay = nullptr;
+    QWidget *m_avatarBig = nullptr;
+    QLabel *m_salary = nullptr;
+    QLabel *m_sales = nullptr;
+    QLabel *m_balance = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_views = nullptr;
+    QWidget *m_txTab = nullptr;
+    QWidget *m_slot = nullptr;
+    QWidget *m_txPanel = nullptr;
+    QVariantAnimation *m_slotWidth = nullptr;
+    QListView *m_attList = nullptr;
+    // Labels and frames coloured by the theme, with the names their look takes from it.
+    QList<QPair<QWidget *, QString>> m_iconLabels;
+};
+
+// The attendance logs of one employee, for the attendance tab's list.
+class AttendanceLogModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { DateRole = Qt::UserRole + 1, InRole, OutRole, LateRole };
+
+    AttendanceLogModel(QList<AttendanceModel> logs, QObject *parent);
+
+    // The part before the first blank, or "-".
+    static QString dateOf(const std::optional<QString> &stamp);
+    // The part after the last blank (the whole text without one), or "-".
+    static QString timeOf(const std::optional<QString> &stamp);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QList<AttendanceModel> m_logs;
+};
+
+// One attendance row: date with its tile, time in, time out and the on-time or late badge, in
+// the header's 3 : 2 : 2 : 2 columns.
+class AttendanceRow : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 52;
+    static constexpr int sidePadding = 16;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
