@@ -4,6 +4,7 @@
 #include "blocs/provider.h"
 #include "components/general/icons.h"
 #include "components/pdf_layout/money_text.h"
+#include "screens/employee_transactions.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
@@ -340,7 +341,7 @@ EmployeeProfilePage::EmployeeProfilePage(QWidget *parent, Users employee, Employ
     m_slot->setObjectName(u"panelSlot"_s);
     m_slot->setFixedWidth(0);
     auto *slotLayout = new QVBoxLayout(m_slot);
-    slotLayout->setContentsMargins(0, 16, 16, 16);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
     slotLayout->addWidget(buildTxDetail());
     row->addWidget(m_slot);
     column->addLayout(row, 1);
@@ -399,6 +400,9 @@ void EmployeeProfilePage::closeTxDetail()
 
 void EmployeeProfilePage::showSlot()
 {
+    m_txTab->setSelected(_selectedTx);
+    if (_selectedTx)
+        m_txPanel->show(_emp.transactions.at(*_selectedTx), currency());
     const int target = _selectedTx ? panelWidth : 0;
     if (m_slot->width() == target && m_slotWidth->state() != QAbstractAnimation::Running)
         return;
@@ -752,8 +756,7 @@ QWidget *EmployeeProfilePage::buildMainContent()
 
     m_views = new QStackedWidget(panel);
     m_views->setObjectName(u"tabViews"_s);
-    m_txTab = buildTransactionsTab();
-    m_views->addWidget(m_txTab);
+    m_views->addWidget(buildTransactionsTab());
     m_views->addWidget(buildPermissionsTab());
     m_views->addWidget(buildAttendanceTab());
     column->addWidget(m_views, 1);
@@ -766,16 +769,21 @@ QWidget *EmployeeProfilePage::buildMainContent()
 
 QWidget *EmployeeProfilePage::buildTransactionsTab()
 {
-    auto *tab = new QWidget;
-    tab->setObjectName(u"transactionsTab"_s);
+    // Built inside the page so it follows the page's theme.
+    auto *tab = new EmployeeTransactionsTab(m_views, _emp);
+    connect(tab, &EmployeeTransactionsTab::transactionPicked, this, &EmployeeProfilePage::pickTransaction);
+    // The selection stays when a chip hides its row.
+    connect(tab, &EmployeeTransactionsTab::filterChanged, this, [this](const QString &filter) { _txFilter = filter; });
+    m_txTab = tab;
     return tab;
 }
 
 QWidget *EmployeeProfilePage::buildTxDetail()
 {
-    m_txPanel = new QWidget;
-    m_txPanel->setObjectName(u"txDetail"_s);
-    return m_txPanel;
+    auto *panel = new EmployeeTxDetailPanel(m_slot);
+    connect(panel, &EmployeeTxDetailPanel::closeRequested, this, &EmployeeProfilePage::closeTxDetail);
+    m_txPanel = panel;
+    return panel;
 }
 
 QWidget *EmployeeProfilePage::buildPermissionsTab()

@@ -12,6 +12,8 @@
 #include <optional>
 
 class EmployeesCubit;
+class EmployeeTransactionsTab;
+class EmployeeTxDetailPanel;
 class QFrame;
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -75,6 +77,8 @@ public:
     void closeTxDetail();
 
     QWidget *panelSlot() const { return m_slot; }
+    EmployeeTransactionsTab *transactionsTab() const { return m_txTab; }
+    EmployeeTxDetailPanel *txPanel() const { return m_txPanel; }
     QTabBar *tabBar() const { return m_tabs; }
     QStackedWidget *tabViews() const { return m_views; }
     QPushButton *payButton() const { return m_pay; }
@@ -118,9 +122,9 @@ private:
     QLabel *m_balance = nullptr;
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_views = nullptr;
-    QWidget *m_txTab = nullptr;
+    EmployeeTransactionsTab *m_txTab = nullptr;
     QWidget *m_slot = nullptr;
-    QWidget *m_txPanel = nullptr;
+    EmployeeTxDetailPanel *m_txPanel = nullptr;
     QVariantAnimation *m_slotWidth = nullptr;
     QListView *m_attList = nullptr;
     // Labels and frames coloured by the theme, with the names their look takes from it.

@@ -3,6 +3,7 @@
 #include "enums/permissions_enum.h"
 #include "models/app_clock.h"
 #include "screens/employee_profile.h"
+#include "screens/employee_transactions.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -430,24 +432,43 @@ private slots:
         QCOMPARE(textOf(page, u"countCardValue"_s), u"1"_s);
     }
 
+    // Row taps through the tab open, switch and close the panel; a chip keeps the selection.
     void sidePanelSlot()
     {
         PageHarness harness;
         Users emp = employee();
-        emp.transactions = {tx(u"sale"_s, 100, 100), tx(u"expense"_s, 20, 20)};
+        emp.transactions = {tx(u"sale"_s, 100, 100), tx(u"expense"_s, 20, 20), tx(u"sale"_s, 40, 40)};
         auto *page = open(harness, emp);
+        EmployeeTransactionsTab *tab = page->transactionsTab();
+        QTableView *view = tab->view();
+        const auto tapRow = [view](int row) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(row, 0)).center());
+        };
         QCOMPARE(page->panelSlot()->width(), 0);
-        page->pickTransaction(0);
-        QCOMPARE(page->selectedTx(), std::optional<int>(0));
-        QTRY_COMPARE(page->panelSlot()->width(), EmployeeProfilePage::panelWidth);
-        page->pickTransaction(1);
+        tapRow(1);
         QCOMPARE(page->selectedTx(), std::optional<int>(1));
-        page->pickTransaction(1);
+        QCOMPARE(tab->selected(), std::optional<int>(1));
+        QTRY_COMPARE(page->panelSlot()->width(), EmployeeProfilePage::panelWidth);
+        tapRow(0);
+        QCOMPARE(page->selectedTx(), std::optional<int>(0));
+        tapRow(0);
+        QCOMPARE(page->selectedTx(), std::nullopt);
+        QTRY_COMPARE(page->panelSlot()->width(), 0);
+
+        // The expense is hidden by the sales chip; its panel stays open.
+        tapRow(1);
+        QTest::mouseClick(tab->chips().at(1), Qt::LeftButton);
+        QCOMPARE(page->txFilter(), u"مبيعات"_s);
+        QCOMPARE(page->selectedTx(), std::optional<int>(1));
+        QCOMPARE(view->model()->rowCount(), 2);
+        QTRY_COMPARE(page->panelSlot()->width(), EmployeeProfilePage::panelWidth);
+
+        QTest::mouseClick(page->txPanel()->closeButton(), Qt::LeftButton);
         QCOMPARE(page->selectedTx(), std::nullopt);
         QTRY_COMPARE(page->panelSlot()->width(), 0);
         page->pickTransaction(5);
         QCOMPARE(page->selectedTx(), std::nullopt);
-        QCOMPARE(page->txFilter(), u"الكل"_s);
     }
 
     void backClosesPage()
@@ -491,6 +512,7 @@ private slots:
         emp.attendance = {attLog(false, u"2025-01-05 08:58:12"_s), attLog(true, u"2025-01-04 09:25:40"_s),
                           attLog(std::nullopt, u"2025-01-03 09:01:00"_s), attLog(false, u"2025-01-02 08:50:00"_s)};
         emp.attendance[0].endDate.reset();
+        emp.transactions[0].clientName = u"أحمد سمير"_s;
         auto *page = open(harness, emp);
         QTest::qWait(500);
         for (bool dark : {true, false}) {
@@ -504,6 +526,12 @@ private slots:
             bar->setValue(bar->maximum());
             harness.shot(u"employee_profile_sidebar_%1"_s.arg(theme));
             bar->setValue(0);
+            page->tabBar()->setCurrentIndex(0);
+            page->pickTransaction(0);
+            QTRY_COMPARE(page->panelSlot()->width(), EmployeeProfilePage::panelWidth);
+            harness.shot(u"employee_profile_panel_%1"_s.arg(theme));
+            page->closeTxDetail();
+            QTRY_COMPARE(page->panelSlot()->width(), 0);
         }
         Users owner = emp;
         owner.userType = u"owner"_s;
