@@ -4,6 +4,7 @@
 #include "blocs/provider.h"
 #include "components/general/icons.h"
 #include "components/pdf_layout/money_text.h"
+#include "screens/employee_pay_dialog.h"
 #include "screens/employee_transactions.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -416,6 +417,7 @@ void EmployeeProfilePage::openPayDialog()
 {
     if (!AppGlobals::currentUser || !AppGlobals::currentUser->hasPermission(u"employees_hr"_s))
         return;
+    showPayDialog(this, EmployeesCubit::get(this), _emp, PayDialogOpener::profile);
 }
 
 // --- Shared pieces ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "blocs/provider.h"
 #include "enums/permissions_enum.h"
 #include "models/app_clock.h"
+#include "screens/employee_pay_dialog.h"
 #include "screens/employee_profile.h"
 #include "screens/employee_transactions.h"
 #include "src/app_colors.h"
@@ -418,6 +419,16 @@ private slots:
         emp.transactions = {tx(u"sale"_s, 100, 100)};
         auto *page = open(harness, emp, &cubit);
         QCOMPARE(EmployeesCubit::get(page->tabViews()), &cubit);
+
+        // The salary dialog opens for this employee on the holder handed over.
+        cubit.cashController.setText(u"12"_s);
+        QTest::mouseClick(page->payButton(), Qt::LeftButton);
+        PayDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = harness.findChild<PayDialog *>()));
+        QCOMPARE(dialog->employee.userId, emp.userId);
+        QCOMPARE(dialog->opener, PayDialogOpener::profile);
+        QCOMPARE(cubit.cashController.text(), QString());
+        delete dialog;
 
         Users changed = emp;
         changed.userName = u"اسم آخر"_s;
