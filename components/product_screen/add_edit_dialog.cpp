@@ -1,6 +1,7 @@
 #include "components/product_screen/add_edit_dialog.h"
 
 #include "blocs/products_bloc/products_cubit.h"
+#include "components/general/flow_layout.h"
 #include "components/general/icons.h"
 #include "components/pdf_layout/money_text.h"
 #include "models/json_rules.h"
@@ -38,69 +39,6 @@ QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
     l->setTextFormat(Qt::PlainText);
     return l;
 }
-
-// Items in rows that wrap, in the reading direction of the parent widget.
-class FlowLayout : public QLayout
-{
-public:
-    FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacing(spacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), true); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, false);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-
-private:
-    int arrange(const QRect &rect, bool testOnly) const
-    {
-        const Qt::LayoutDirection direction =
-            parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
-        int x = rect.x(), y = rect.y(), lineHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize hint = item->sizeHint();
-            if (x + hint.width() > rect.right() + 1 && lineHeight > 0) {
-                x = rect.x();
-                y += lineHeight + m_spacing;
-                lineHeight = 0;
-            }
-            if (!testOnly)
-                item->setGeometry(QStyle::visualRect(direction, rect, QRect(QPoint(x, y), hint)));
-            x += hint.width() + m_spacing;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-    int m_spacing;
-};
 
 // A small white arc turning while the holder works.
 class Spinner : public QWidget
