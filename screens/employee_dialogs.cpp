@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextBoundaryFinder>
 #include <QTextCharFormat>
@@ -407,10 +408,13 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
     auto *body = new QWidget(m_scroll);
     body->setObjectName(u"dialogBody"_s);
     auto *column = new QVBoxLayout(body);
-    // Room on the left for the scroll bar.
-    column->setContentsMargins(12, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     m_scroll->setWidget(body);
+    // Room beside the scroll bar while it shows (it stands on the left).
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, column, [column](int, int maximum) {
+        column->setContentsMargins(maximum > 0 ? 12 : 0, 0, 0, 0);
+    });
     content()->addWidget(m_scroll);
 
     // Built one by one: the fields keep the order of the form.
