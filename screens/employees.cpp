@@ -6,6 +6,7 @@
 #include "components/general/message_bar.h"
 #include "components/general/row_fade.h"
 #include "models/json_rules.h"
+#include "screens/employee_dialogs.h"
 #include "screens/employee_pay_dialog.h"
 #include "screens/products_table.h"
 #include "src/app_colors.h"
@@ -816,12 +817,14 @@ void EmployeesScreen2::_showSnack(const QString &message, bool success)
     m_bar->showMessage(message, success);
 }
 
-void EmployeesScreen2::_showAddEditDialog(bool, std::optional<Users>)
+void EmployeesScreen2::_showAddEditDialog(bool edit, std::optional<Users> emp)
 {
+    showAddEditEmployeeDialog(this, m_cubit, edit, std::move(emp));
 }
 
 void EmployeesScreen2::_showAttendanceDialog()
 {
+    showAttendanceDialog(this, m_cubit);
 }
 
 void EmployeesScreen2::_showPayDialog(const Users &employee)

@@ -1,6 +1,7 @@
 #include "blocs/employee_bloc/employees_cubit.h"
 #include "enums/permissions_enum.h"
 #include "screens/employee_dialogs.h"
+#include "screens/employees.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/service_bench.h"
@@ -622,6 +623,38 @@ private slots:
         QTest::qWait(50);
         QVERIFY(m_bench->backend.requests().isEmpty());
         QVERIFY(m_cubit->is<EmployeesInitial>());
+    }
+
+    // The employees page opens both dialogs on its own holder from its top bar.
+    void openedFromThePage()
+    {
+        auto *page = new EmployeesScreen2(m_harness->host());
+        m_harness->show(page);
+        // Its own fetch at creation brings an empty list.
+        QTRY_VERIFY(AppGlobals::usersModel->employees && AppGlobals::usersModel->employees->isEmpty());
+        AppGlobals::usersModel = UsersModel{QList<Users>{anAdmin(), anEmployee()}};
+        QVERIFY(page->addButton() && page->attendanceButton());
+        page->cubit()->nameController.setText(u"left over"_s);
+        QTest::mouseClick(page->addButton(), Qt::LeftButton);
+        QTest::qWait(20);
+        AddEditEmployeeDialog *d = dialog();
+        QVERIFY(d && d->isVisible() && !d->editing());
+        QVERIFY(page->cubit()->nameController.text().isEmpty());
+        typeText(d->nameEdit(), u"Hani"_s);
+        QCOMPARE(page->cubit()->nameController.text(), u"Hani"_s);
+        d->dismiss();
+        QTRY_VERIFY(!dialog());
+
+        QTest::mouseClick(page->attendanceButton(), Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(attendance() && attendance()->isVisible());
+        QCOMPARE(attendance()->chooser()->count(), 2);
+        attendance()->choose(0);
+        QTest::mouseClick(attendance()->registerButton(), Qt::LeftButton);
+        QVERIFY(page->cubit()->is<EmployeesLoading>());
+        QTRY_COMPARE(sentTo(u"attend_employee"_s).size(), 1);
+        QCOMPARE(fieldMap(sentTo(u"attend_employee"_s).first()).value(u"user_id"_s), u"2"_s);
+        QTRY_VERIFY(!page->cubit()->is<EmployeesLoading>());
     }
 
     // Pictures of both dialogs and the pickers in both themes (saved with POS_SCREENSHOT_DIR).
