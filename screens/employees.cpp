@@ -8,6 +8,7 @@
 #include "models/json_rules.h"
 #include "screens/employee_dialogs.h"
 #include "screens/employee_pay_dialog.h"
+#include "screens/employee_profile.h"
 #include "screens/products_table.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -832,8 +833,19 @@ void EmployeesScreen2::_showPayDialog(const Users &employee)
     showPayDialog(this, m_cubit, employee, PayDialogOpener::employeesPage);
 }
 
-void EmployeesScreen2::_openProfile(const Users &)
+void EmployeesScreen2::_openProfile(const Users &employee)
 {
+    // One profile at a time: a second tap while it slides in opens nothing.
+    if (m_profile)
+        return;
+    auto *profile = new EmployeeProfilePage(AppNavigator::host(this), employee, m_cubit);
+    m_profile = profile;
+    // Closing it brings the list up to date.
+    connect(profile, &QObject::destroyed, this, [this] {
+        if (!m_closing)
+            m_cubit->fetchEmployees();
+    });
+    AppNavigator::push(this, profile);
 }
 
 bool EmployeesScreen2::eventFilter(QObject *watched, QEvent *event)

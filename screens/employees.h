@@ -182,6 +182,7 @@ private:
     QPropertyAnimation *m_fadeIn;
     MessageBar *m_bar;
     QPointer<MessageBar> m_coveredBar;
+    QPointer<QWidget> m_profile;
 
     QFrame *m_topBar;
     QLabel *m_tile;

@@ -1,6 +1,7 @@
 #include "blocs/employee_bloc/employees_cubit.h"
 #include "components/general/message_bar.h"
 #include "screens/employee_pay_dialog.h"
+#include "screens/employee_profile.h"
 #include "screens/employees.h"
 #include "services/apis/auth_api.h"
 #include "services/apis/employees_api.h"
@@ -8,6 +9,7 @@
 #include "services/apis/transaction_api.h"
 #include "services/payslip_printing.h"
 #include "src/app_globals.h"
+#include "src/app_navigator.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
@@ -152,6 +154,35 @@ private slots:
         QCOMPARE(payment->transactionBankAmount, std::optional<double>(400));
         QCOMPARE(payment->transactionClientId, std::optional<QString>(QString::number(*employee.userId)));
         QVERIFY(PayDialog::salaryOf(employee) > 0);
+    }
+
+    // From the profile the dialog runs on the page's holder, and the page's message shows over the
+    // profile.
+    void payFromProfile()
+    {
+        QVERIFY(openSharedShop());
+        PageHarness harness;
+        auto *page = new EmployeesScreen2(harness.host());
+        harness.show(page);
+        QVERIFY(QTest::qWaitFor([page] { return employeeRow(page) >= 0; }, 10000));
+        const QRect card = page->grid()->visualRect(page->gridModel()->index(employeeRow(page)));
+        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, page->cardDelegate()->profileRect(card).center());
+        auto *profile = qobject_cast<EmployeeProfilePage *>(qobject_cast<NavigatorHost *>(AppNavigator::host(page))->top());
+        QVERIFY(profile);
+        QTRY_VERIFY(!page->isVisible());
+        profile->payButton()->click();
+        PayDialog *dialog = payDialog(&harness);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->opener, PayDialogOpener::profile);
+        QTest::keyClicks(dialog->cashEdit(), u"150"_s);
+        typeText(dialog->noteEdit(), u"من الملف"_s);
+        dialog->confirmButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!payDialog(&harness), 10000);
+        QVERIFY(page->coveredMessageBar());
+        QCOMPARE(page->coveredMessageBar()->currentText(), u"تم صرف المرتب بنجاح"_s);
+        QVERIFY(page->coveredMessageBar()->isVisible());
+        harness.shot(u"employees_profile_message"_s);
+        QVERIFY(paymentWithNote(u"comment:من الملف||gift:0.0||cut:0.0||exchange:0.0"_s));
     }
 
     // A refused payment leaves the dialog open with what was typed; corrected, the next confirm

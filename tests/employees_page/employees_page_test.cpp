@@ -2,6 +2,7 @@
 #include "components/general/message_bar.h"
 #include "models/app_clock.h"
 #include "screens/employee_pay_dialog.h"
+#include "screens/employee_profile.h"
 #include "screens/employees.h"
 #include "services/apis/request_frame.h"
 #include "src/app_colors.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -394,6 +396,26 @@ private slots:
             QTRY_VERIFY(!payDialog(&harness));
             QVERIFY(!cubit->is<EmployeesLoading>());
         }
+    }
+
+    // A tap on a card opens its profile on the page's holder; closing it fetches the list again.
+    void actions()
+    {
+        PageHarness harness;
+        EmployeesScreen2 *page = open(harness);
+        const QRect card = cardRect(page, 1);
+        auto *navigator = qobject_cast<NavigatorHost *>(AppNavigator::host(page));
+        QVERIFY(navigator);
+        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, card.center() + QPoint(0, -card.height() / 3));
+        auto *profile = qobject_cast<EmployeeProfilePage *>(navigator->top());
+        QVERIFY(profile);
+        QCOMPARE(profile->employee().userId, std::optional<qint64>(2));
+        QCOMPARE(EmployeesCubit::get(profile), page->cubit());
+        QTRY_VERIFY(!page->isVisible());
+        QSignalSpy states(page->cubit(), &StateHolder::changed);
+        AppNavigator::pop(profile);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), 10000);
+        QTRY_COMPARE(navigator->top(), page);
     }
 
     // An outcome that arrives while a page pushed above covers this one shows over that page.
