@@ -648,7 +648,17 @@ bool EmployeeTransactionsTab::eventFilter(QObject *watched, QEvent *event)
 void EmployeeTransactionsTab::sizeColumns()
 {
     const int width = m_view->viewport()->width();
-    const QList<int> widths = columnWidths(width, weights, int(std::size(weights)));
+    QList<int> widths = columnWidths(width, weights, int(std::size(weights)));
+    // The type column keeps room for its tile and its longest label ("مرتجع مشتريات") while the
+    // side panel narrows the table; the other columns share the rest by their weights.
+    QFont label = font();
+    label.setPixelSize(11);
+    label.setBold(true);
+    const int typeRoom = 8 + 28 + 6 + QFontMetrics(label).horizontalAdvance(u"مرتجع مشتريات"_s) + 4;
+    if (widths.first() < typeRoom && width > 2 * typeRoom) {
+        const QList<int> rest = columnWidths(width - typeRoom, weights + 1, int(std::size(weights)) - 1);
+        widths = QList<int>{typeRoom} + rest;
+    }
     for (int i = 0; i < widths.size(); ++i) {
         m_view->setColumnWidth(i, widths.at(i));
         m_headerLabels.at(i)->setFixedWidth(widths.at(i));

@@ -354,6 +354,27 @@ private slots:
         QCOMPARE(text(panel, "txBank"), u"0.00 ج.م"_s);
     }
 
+    // Narrowed by the side panel, the table still shows the longest type label whole.
+    void narrowTableKeepsTheTypeLabel()
+    {
+        Users u;
+        u.transactions = {tx(u"inventory_return"_s, 1, 10, 10, 0)};
+        auto *page = new QWidget(m_harness->host());
+        auto *tab = new EmployeeTransactionsTab(page, u);
+        tab->setGeometry(0, 0, 600, 500);
+        m_harness->show(page);
+        QFont label = tab->font();
+        label.setPixelSize(11);
+        label.setBold(true);
+        const int needed = 8 + 28 + 6 + QFontMetrics(label).horizontalAdvance(u"مرتجع مشتريات"_s);
+        QVERIFY2(tab->view()->columnWidth(EmployeeTxModel::type) >= needed,
+                 qPrintable(QString::number(tab->view()->columnWidth(EmployeeTxModel::type))));
+        int sum = 0;
+        for (int c = 0; c < tab->model()->columnCount(); ++c)
+            sum += tab->view()->columnWidth(c);
+        QCOMPARE(sum, tab->view()->viewport()->width());
+    }
+
     void screenshots()
     {
         for (bool dark : {true, false}) {
