@@ -1019,9 +1019,17 @@ void AttendanceDialog::render()
     const QColor dark(0x1A, 0x1A, 0x2E);
     m_title->setStyleSheet(titleSheet(this));
     m_prompt->setStyleSheet(u"color:%1;font-size:13px;"_s.arg(css(GlobalColors::textSecondary(this))));
+    // The open list's window is square: it takes the list's colour so that no corner shows around the
+    // rounded frame.
     m_chooser->setStyleSheet(u"QComboBox QAbstractItemView{background:%1;border:1px solid %2;border-radius:10px;"
                              u"outline:0;padding:4px;}"_s.arg(css(GlobalColors::card(this)),
                                                             css(GlobalColors::border(this))));
+    if (QWidget *list = m_chooser->view()->window(); list != window()) {
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::Base, GlobalColors::card(this));
+        palette.setColor(QPalette::Window, GlobalColors::card(this));
+        list->setPalette(palette);
+    }
     m_chooser->update();
     m_cancel->setStyleSheet(quietButtonSheet(this));
     m_register->setStyleSheet(filledButtonSheet(GlobalColors::warning, dark));

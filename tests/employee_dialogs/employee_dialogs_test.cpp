@@ -2,6 +2,7 @@
 #include "enums/permissions_enum.h"
 #include "screens/employee_dialogs.h"
 #include "screens/employees.h"
+#include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/service_bench.h"
@@ -623,6 +624,35 @@ private slots:
         QTest::qWait(50);
         QVERIFY(m_bench->backend.requests().isEmpty());
         QVERIFY(m_cubit->is<EmployeesInitial>());
+    }
+
+    // The open list is a square window under its rounded frame: its corners show the card's colour
+    // (the style paints menus a shade lighter) in both themes, not the window's default white.
+    void attendanceListCorners()
+    {
+        for (const bool dark : {true, false}) {
+            m_harness->setDark(dark);
+            showAttendanceDialog(m_page, m_cubit);
+            QTest::qWait(20);
+            AttendanceDialog *d = attendance();
+            d->chooser()->showPopup();
+            QTest::qWait(50);
+            QWidget *list = d->chooser()->view()->window();
+            QVERIFY(list != d->window());
+            const QImage image = list->grab().toImage();
+            const QColor want = GlobalColors::card(d);
+            for (const QPoint corner : {QPoint(1, 1), QPoint(image.width() - 2, image.height() - 2)}) {
+                const QColor got = image.pixelColor(corner);
+                QVERIFY2(qAbs(got.red() - want.red()) + qAbs(got.green() - want.green()) + qAbs(got.blue() - want.blue()) < 48,
+                         qPrintable(u"%1 theme: corner %2,%3 is %4, the card %5"_s.arg(dark ? u"dark"_s : u"light"_s)
+                                        .arg(corner.x())
+                                        .arg(corner.y())
+                                        .arg(got.name(), want.name())));
+            }
+            d->chooser()->hidePopup();
+            d->dismiss();
+            QTRY_VERIFY(!attendance());
+        }
     }
 
     // The employees page opens both dialogs on its own holder from its top bar.
