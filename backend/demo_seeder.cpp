@@ -202,7 +202,7 @@ bool DemoSeeder::seed(QString *error)
                 break;
             // Attendance of the employee, Fridays off.
             if (date.dayOfWeek() != 5) {
-                const QTime in(8, 45 + pick(0, 29));
+                const QTime in = QTime(8, 45).addSecs(60 * pick(0, 29));
                 const QTime out(17, pick(0, 30));
                 db.exec(
                     u"INSERT INTO attendance (shop_id, user_id, started_at, ended_at, is_late) VALUES (?, ?, ?, ?, ?)"_s,

@@ -82,6 +82,12 @@ private slots:
         const json staff = http.get(BackendHttp::api(u"employees/show_employees"_s), token).json["employees"];
         QCOMPARE(staff.size(), size_t(2));
         QVERIFY(staff[1]["attendance"].size() > 10);
+        // Arrivals between 08:45 and 09:14, late after 09:00:59.
+        for (const json &log : staff[1]["attendance"]) {
+            const QString arrival = QString::fromStdString(log["log_dateStarted"].get<std::string>()).mid(11);
+            QVERIFY2(arrival >= u"08:45:00"_s && arrival <= u"09:14:00"_s, qPrintable(arrival));
+            QCOMPARE(log["is_late"].get<bool>(), arrival > u"09:00:59"_s);
+        }
         const auto treasury = http.get(BackendHttp::api(u"treasury/show_treasury"_s), token);
         QVERIFY(treasury.json["balance"].is_number());
 
