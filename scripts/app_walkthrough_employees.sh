@@ -200,9 +200,9 @@ PY
   local slips
   slips=$(ls "$HOME"/Downloads/pdf/*.pdf 2>/dev/null | wc -l)
   if [ "$slips" -lt 2 ]; then echo "FAIL: $slips payslips in $HOME/Downloads/pdf, wanted 2" >&2; cat "$TMP/app.log" >&2; return 1; fi
-  local n=0 slip
+  local n slip
   for slip in "$HOME"/Downloads/pdf/*.pdf; do
-    n=$((n + 1))
+    case "$slip" in *" (2).pdf") n=2 ;; *) n=1 ;; esac # the card's payment, then the profile's
     echo "payslip: $(basename "$slip")"
     cp "$slip" "$OUT/payslip-$n.pdf"
     pdftoppm -r 60 -png -f 1 -l 1 "$slip" "$OUT/25-payslip-$n"
@@ -235,3 +235,9 @@ print("payslips checked: names, A4; the first base 4500.00, bonus 50.00, deducti
 PY
 }
 run_scenario
+
+# The README's pictures.
+"$BUILD/tools/pos_grab_screen" --scale "$OUT/24-arrived-light.png" docs/screenshots/app_employees_light.png 960
+"$BUILD/tools/pos_grab_screen" --scale "$OUT/06-profile-transaction.png" docs/screenshots/app_employee_profile_dark.png 960
+"$BUILD/tools/pos_grab_screen" --scale "$OUT/25-payslip-1-1.png" docs/screenshots/app_payslip.png 360
+ls -l docs/screenshots/app_employee* docs/screenshots/app_payslip.png
