@@ -5,6 +5,7 @@
 #include "components/general/icons.h"
 #include "components/general/message_bar.h"
 #include "components/general/row_fade.h"
+#include "components/general/summary_card.h"
 #include "models/json_rules.h"
 #include "screens/employee_dialogs.h"
 #include "screens/employee_pay_dialog.h"
@@ -627,33 +628,11 @@ QWidget *EmployeesScreen2::_buildDashCards()
         {u"متأخر اليوم"_s, u"تأخر في الحضور"_s, u"schedule"_s, GlobalColors::warning},
         {u"إجمالي المرتبات"_s, u"شهرياً"_s, u"payments"_s, GlobalColors::error},
     };
-    for (int i = 0; i < int(std::size(cards)); ++i) {
-        DashCard card;
-        card.frame = new QFrame(strip);
-        card.frame->setObjectName(u"dashCard"_s);
-        card.frame->setFixedHeight(92);
-        auto *cardRow = new QHBoxLayout(card.frame);
-        cardRow->setContentsMargins(14, 12, 14, 12);
-        cardRow->setSpacing(12);
-        card.icon = new QLabel(card.frame);
-        card.icon->setFixedSize(44, 44);
-        card.icon->setAlignment(Qt::AlignCenter);
-        card.iconName = cards[i].icon;
-        card.accent = cards[i].accent;
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        card.title = new QLabel(cards[i].title, card.frame);
-        card.value = new QLabel(card.frame);
-        card.value->setObjectName(u"cardValue%1"_s.arg(i));
-        card.caption = new QLabel(cards[i].caption, card.frame);
-        texts->addWidget(card.title);
-        texts->addWidget(card.value);
-        texts->addWidget(card.caption);
-        cardRow->addWidget(card.icon, 0, Qt::AlignVCenter);
-        cardRow->addLayout(texts, 1);
-        // A narrow card gives its room to the figures.
-        card.frame->installEventFilter(this);
-        row->addWidget(card.frame, 1);
+    for (const auto &c : cards) {
+        auto *card = new SummaryCard(strip, c.title, c.icon, {44, 12, 0.12, 200}, c.caption);
+        card->value()->setObjectName(u"cardValue%1"_s.arg(m_cards.size()));
+        card->setAccent(c.accent);
+        row->addWidget(card, 1);
         m_cards.append(card);
     }
     return strip;
@@ -788,7 +767,7 @@ QWidget *EmployeesScreen2::spinner() const
 
 QLabel *EmployeesScreen2::cardValue(int i) const
 {
-    return m_cards.value(i).value;
+    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->value() : nullptr;
 }
 
 MessageBar *EmployeesScreen2::coveredMessageBar() const
@@ -855,9 +834,6 @@ bool EmployeesScreen2::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize) {
         if (watched == m_grid)
             layoutGrid();
-        for (const DashCard &card : std::as_const(m_cards))
-            if (card.frame == watched)
-                card.icon->setVisible(card.frame->width() >= 200);
     }
     if (watched == m_grid->viewport() && event->type() == QEvent::Leave)
         m_delegate->setHoveredRow(-1);
@@ -915,16 +891,6 @@ void EmployeesScreen2::applyTheme()
                                 u"QPushButton:hover { background: %3; }"_s.arg(
                                     css(b.filled ? b.colour : GlobalColors::withOpacity(b.colour, 0.10)), css(ink),
                                     css(b.filled ? b.colour.darker(110) : GlobalColors::withOpacity(b.colour, 0.18))));
-    }
-    for (const DashCard &card : std::as_const(m_cards)) {
-        card.frame->setStyleSheet(u"#dashCard { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-            css(surface), css(border)));
-        card.title->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 600;"_s.arg(css(secondary)));
-        card.caption->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(css(secondary)));
-        card.value->setStyleSheet(u"color: %1; font-size: 19px; font-weight: 700;"_s.arg(css(card.accent)));
-        card.icon->setPixmap(Icons::material(card.iconName, card.accent, 22));
-        card.icon->setStyleSheet(u"background: %1; border-radius: 12px;"_s.arg(
-            css(GlobalColors::withOpacity(card.accent, 0.12))));
     }
     m_searchBox->setStyleSheet(u"#searchBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                u"QLineEdit { background: transparent; color: %3; border: none; font-size: 13px; }"_s.arg(
@@ -991,7 +957,7 @@ void EmployeesScreen2::renderCards()
         QChar(0x2066) + JsonRules::moneyText(salaries) + QChar(0x2069) + u' ' + currency(),
     };
     for (int i = 0; i < m_cards.size(); ++i)
-        m_cards.at(i).value->setText(values[i]);
+        m_cards.at(i)->value()->setText(values[i]);
 }
 
 void EmployeesScreen2::renderChips()

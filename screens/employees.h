@@ -15,6 +15,7 @@
 class EmployeesCubit;
 class MessageBar;
 class ProgressArc;
+class SummaryCard;
 class QAction;
 class QFrame;
 class QGraphicsOpacityEffect;
@@ -146,16 +147,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct DashCard
-    {
-        QFrame *frame;
-        QLabel *icon;
-        QLabel *title;
-        QLabel *value;
-        QLabel *caption;
-        QString iconName;
-        QColor accent;
-    };
 
     QWidget *_buildTopBar();
     QPushButton *_topBtn(const QString &name, const QString &label, const QString &icon, const QColor &colour,
@@ -200,7 +191,7 @@ private:
     };
     QList<TopButton> m_topButtons;
 
-    QList<DashCard> m_cards;
+    QList<SummaryCard *> m_cards;
 
     QFrame *m_searchBox;
     QLineEdit *m_search;

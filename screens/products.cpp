@@ -4,6 +4,7 @@
 #include "blocs/provider.h"
 #include "components/general/icons.h"
 #include "components/general/my_toast.h"
+#include "components/general/summary_card.h"
 #include "components/product_screen/add_edit_dialog.h"
 #include "components/product_screen/excel_sheet.h"
 #include "components/product_screen/product_detail_panel.h"
@@ -334,31 +335,9 @@ QWidget *ProductsScreen2::buildDashCards()
                                                {u"المخزون المتاح"_s, u"warehouse"_s},
                                                {u"مخزون منخفض"_s, u"warning_amber"_s}};
     for (int i = 0; i < cards.size(); ++i) {
-        DashCard card;
-        card.frame = new QFrame(strip);
-        card.frame->setObjectName(u"dashCard"_s);
-        card.frame->setFixedHeight(92);
-        auto *cardRow = new QHBoxLayout(card.frame);
-        cardRow->setContentsMargins(14, 12, 14, 12);
-        cardRow->setSpacing(12);
-        card.icon = new QLabel(card.frame);
-        card.icon->setFixedSize(42, 42);
-        card.icon->setAlignment(Qt::AlignCenter);
-        card.iconName = cards.at(i).second;
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        card.title = new QLabel(cards.at(i).first, card.frame);
-        card.value = new QLabel(card.frame);
-        card.value->setObjectName(u"cardValue%1"_s.arg(i));
-        card.subtitle = new QLabel(card.frame);
-        texts->addWidget(card.title);
-        texts->addWidget(card.value);
-        texts->addWidget(card.subtitle);
-        cardRow->addWidget(card.icon, 0, Qt::AlignVCenter);
-        cardRow->addLayout(texts, 1);
-        // A narrow card (the panel open on a small window) gives its room to the figures.
-        card.frame->installEventFilter(this);
-        row->addWidget(card.frame, 1);
+        auto *card = new SummaryCard(strip, cards.at(i).first, cards.at(i).second, {42, 11, 0.14, 210});
+        card->value()->setObjectName(u"cardValue%1"_s.arg(i));
+        row->addWidget(card, 1);
         m_cards.append(card);
     }
     return strip;
@@ -439,16 +418,6 @@ QWidget *ProductsScreen2::buildToolbar()
     return bar;
 }
 
-bool ProductsScreen2::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize) {
-        for (const DashCard &card : std::as_const(m_cards))
-            if (card.frame == watched)
-                card.icon->setVisible(card.frame->width() >= 210);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 QWidget *ProductsScreen2::spinner() const
 {
     return m_spinner;
@@ -456,12 +425,12 @@ QWidget *ProductsScreen2::spinner() const
 
 QLabel *ProductsScreen2::cardValue(int i) const
 {
-    return m_cards.value(i).value;
+    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->value() : nullptr;
 }
 
 QLabel *ProductsScreen2::cardSubtitle(int i) const
 {
-    return m_cards.value(i).subtitle;
+    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->caption() : nullptr;
 }
 
 void ProductsScreen2::applyTheme()
@@ -482,12 +451,6 @@ void ProductsScreen2::applyTheme()
         m_bulkDelete->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 9px;"
                                     u" padding: 0 14px; font-size: 12px; font-weight: 600; }"_s.arg(
                                         css(GlobalColors::error)));
-    }
-    for (const DashCard &card : std::as_const(m_cards)) {
-        card.frame->setStyleSheet(u"#dashCard { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-            css(surface), css(border)));
-        card.title->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 600;"_s.arg(css(secondary)));
-        card.subtitle->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(css(secondary)));
     }
     m_searchBox->setStyleSheet(u"#searchBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                u"QLineEdit { background: transparent; color: %3; border: none; font-size: 13px; }"_s.arg(
@@ -586,17 +549,10 @@ void ProductsScreen2::renderCards()
         {QString::number(low), u"أقل من 10 وحدات"_s, low == 0 ? GlobalColors::success : GlobalColors::error},
     };
     for (int i = 0; i < m_cards.size(); ++i) {
-        const DashCard &card = m_cards.at(i);
-        const QColor accent = figures[i].accent;
-        card.value->setText(figures[i].value);
-        card.subtitle->setText(figures[i].subtitle);
-        card.value->setStyleSheet(u"color: %1; font-size: 19px; font-weight: 700;"_s.arg(css(accent)));
-        if (card.icon->property("accent").value<QColor>() != accent) {
-            card.icon->setProperty("accent", accent);
-            card.icon->setPixmap(Icons::material(card.iconName, accent, 22));
-            card.icon->setStyleSheet(u"background: %1; border-radius: 11px;"_s.arg(
-                css(GlobalColors::withOpacity(accent, 0.14))));
-        }
+        SummaryCard *card = m_cards.at(i);
+        card->value()->setText(figures[i].value);
+        card->caption()->setText(figures[i].subtitle);
+        card->setAccent(figures[i].accent);
     }
 }
 

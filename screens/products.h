@@ -12,6 +12,7 @@
 class ProductsCubit;
 class ProductsTable;
 class ProgressArc;
+class SummaryCard;
 class QAction;
 class QFrame;
 class QGraphicsOpacityEffect;
@@ -78,18 +79,8 @@ public:
     void setCategory(const QString &title);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct DashCard
-    {
-        QFrame *frame;
-        QLabel *icon;
-        QLabel *title;
-        QLabel *value;
-        QLabel *subtitle;
-        QString iconName;
-    };
 
     QWidget *buildTopBar();
     QWidget *buildDashCards();
@@ -125,7 +116,7 @@ private:
     QPushButton *m_add = nullptr;
     QList<QPair<QPushButton *, QColor>> m_actions;
 
-    QList<DashCard> m_cards;
+    QList<SummaryCard *> m_cards;
 
     QFrame *m_searchBox;
     QLineEdit *m_search;
