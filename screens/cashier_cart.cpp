@@ -2,6 +2,7 @@
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/icons.h"
+#include "components/general/row_table.h"
 #include "screens/cashier_common.h"
 
 #include <QApplication>
@@ -278,17 +279,7 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_
     m_view->setModel(m_model);
     auto *delegate = new CartDelegate(cubit, m_view);
     m_view->setItemDelegate(delegate);
-    m_view->horizontalHeader()->hide();
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_view->setShowGrid(false);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setMouseTracking(true);
-    m_view->setFrameShape(QFrame::NoFrame);
+    setUpRowTable(m_view, rowHeight);
     column->addWidget(m_view, 1);
     connect(delegate, &CartDelegate::editRequested, this, &CartTable::openEditDialog);
     m_stack->addWidget(table);

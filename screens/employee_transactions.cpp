@@ -2,6 +2,7 @@
 
 #include "components/general/icons.h"
 #include "components/general/row_fade.h"
+#include "components/general/row_table.h"
 #include "components/pdf_layout/money_text.h"
 #include "src/app_colors.h"
 
@@ -532,18 +533,7 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
     m_view->setModel(m_model);
     m_delegate = new EmployeeTxDelegate(m_model, m_view);
     m_view->setItemDelegate(m_delegate);
-    m_view->horizontalHeader()->hide();
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(EmployeeTxDelegate::rowHeight);
-    m_view->setShowGrid(false);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setMouseTracking(true);
-    m_view->setFrameShape(QFrame::NoFrame);
+    setUpRowTable(m_view, EmployeeTxDelegate::rowHeight);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {

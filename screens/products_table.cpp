@@ -5,6 +5,7 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
 #include "components/general/icons.h"
+#include "components/general/row_table.h"
 #include "components/product_screen/product_detail_panel.h"
 #include "models/json_rules.h"
 #include "src/app_colors.h"
@@ -406,18 +407,7 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     m_view->setModel(m_model);
     m_delegate = new ProductRowDelegate(m_model, std::move(hooks), m_view);
     m_view->setItemDelegate(m_delegate);
-    m_view->horizontalHeader()->hide();
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(ProductRowDelegate::rowHeight);
-    m_view->setShowGrid(false);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setMouseTracking(true);
-    m_view->setFrameShape(QFrame::NoFrame);
+    setUpRowTable(m_view, ProductRowDelegate::rowHeight);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {
