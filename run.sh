@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PORT=${POS_RUN_PORT:-8765}
 BUILD=build-run
 scripts/configure_run.sh "$BUILD" "$PORT"
-cmake --build "$BUILD" -j"$(nproc)"
+cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}"
 
 mkdir -p .data
 if [ -x "$BUILD/backend/pos_backend" ]; then

@@ -12,7 +12,7 @@ WERROR=OFF
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_WERROR=$WERROR -DPOS_SANITIZE=ON -DPOS_SHARED_LIBS=ON \
   -DPOS_UPDATER_PUBLIC_KEY="$(cat tests/support/fixtures/updater_test_key.pub)" -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}"
 
 # A test that fails is run once more: LeakSanitizer itself can die under heavy load (a report that
 # repeats still fails). The secure-store tests need a real keyring: a private session bus with gnome-keyring, no display.
@@ -24,5 +24,5 @@ dbus-run-session -- sh -eu -c '
   printf %s "ci-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   until K=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null); do sleep 0.05; done
-  rc=0; ctest --test-dir "$BUILD" --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@" || rc=$?
+  rc=0; ctest --test-dir "$BUILD" --output-on-failure --repeat until-pass:2 -j"${POS_JOBS:-$(nproc)}" "$@" || rc=$?
   kill "${K##* }" 2>/dev/null || true; exit $rc' sh "$@" </dev/null

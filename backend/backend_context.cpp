@@ -1,6 +1,6 @@
 #include "backend/backend_context.h"
 
-#include "backend/input_rules.h"
+#include "backend/endpoints/input_rules.h"
 
 namespace backend {
 

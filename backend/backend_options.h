@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/http_listener.h"
+#include "backend/http/http_listener.h"
 
 #include <QSet>
 #include <QString>

@@ -1,17 +1,17 @@
 #include "backend/backend_server.h"
 
-#include "backend/app_endpoints.h"
-#include "backend/auth_endpoints.h"
-#include "backend/cashier_endpoints.h"
-#include "backend/clients_endpoints.h"
-#include "backend/employees_endpoints.h"
-#include "backend/http_listener.h"
-#include "backend/products_endpoints.h"
+#include "backend/endpoints/app_endpoints.h"
+#include "backend/endpoints/auth_endpoints.h"
+#include "backend/endpoints/cashier_endpoints.h"
+#include "backend/endpoints/clients_endpoints.h"
+#include "backend/endpoints/employees_endpoints.h"
+#include "backend/http/http_listener.h"
+#include "backend/endpoints/products_endpoints.h"
 #include "backend/public_files.h"
-#include "backend/reports_endpoints.h"
-#include "backend/secrets.h"
-#include "backend/treasury_endpoints.h"
-#include "backend/worker_pool.h"
+#include "backend/endpoints/reports_endpoints.h"
+#include "backend/store/secrets.h"
+#include "backend/endpoints/treasury_endpoints.h"
+#include "backend/http/worker_pool.h"
 
 #include <QSqlQuery>
 

@@ -2,9 +2,9 @@
 
 #include "backend/backend_context.h"
 #include "backend/backend_options.h"
-#include "backend/database.h"
-#include "backend/ledger.h"
-#include "backend/reply.h"
+#include "backend/store/database.h"
+#include "backend/store/ledger.h"
+#include "backend/http/reply.h"
 #include "backend/shop_clock.h"
 
 #include <QHash>

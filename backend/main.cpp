@@ -1,9 +1,9 @@
 #include "backend/backend_options.h"
 #include "backend/backend_server.h"
-#include "backend/database.h"
-#include "backend/demo_seeder.h"
+#include "backend/store/database.h"
+#include "backend/store/demo_seeder.h"
 #include "backend/installer_signature.h"
-#include "backend/secrets.h"
+#include "backend/store/secrets.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/backend_context.h"
-#include "backend/reply.h"
+#include "backend/http/reply.h"
 
 #include <QDate>
 #include <QString>

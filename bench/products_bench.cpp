@@ -7,8 +7,8 @@
 // - the products page over that catalogue: a search keystroke, a repaint, a new sort order.
 #include "blocs/products_bloc/products_cubit.h"
 #include "models/products_model.h"
-#include "screens/products.h"
-#include "screens/products_table.h"
+#include "screens/products/products.h"
+#include "screens/products/products_table.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"

@@ -13,7 +13,7 @@ OUT=$(realpath -m "${OUT:-$BUILD/shots}")
 # reach each other's backend.
 PORT=${POS_SHOTS_PORT:-$((8700 + $(printf %s "$PWD" | cksum | cut -d' ' -f1) % 200))}
 scripts/configure_run.sh "$BUILD" "$PORT"
-cmake --build "$BUILD" -j"$(nproc)" --target sorvanta_desktop pos_backend pos_store_token pos_grab_screen >/dev/null
+cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target sorvanta_desktop pos_backend pos_store_token pos_grab_screen >/dev/null
 mkdir -p "$OUT"
 
 TMP=$(mktemp -d)

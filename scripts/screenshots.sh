@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 BUILD=build
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON -DPOS_SHARED_LIBS=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target cashier_page_shop_test product_dialogs_shop_test \
+cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target cashier_page_shop_test product_dialogs_shop_test \
   products_page_shop_test test_import_dialog
 
 export QT_QPA_PLATFORM=offscreen

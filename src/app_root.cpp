@@ -14,7 +14,7 @@
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
 #include "src/app_secured.h"
-#include "screens/page_factory.h"
+#include "screens/index/page_factory.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -3,7 +3,7 @@
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/icons.h"
-#include "screens/settings.h"
+#include "screens/settings/settings.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"

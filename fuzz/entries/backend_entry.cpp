@@ -2,8 +2,8 @@
 
 #include "backend/backend_context.h"
 #include "backend/backend_server.h"
-#include "backend/http_request_reader.h"
-#include "backend/json_input.h"
+#include "backend/http/http_request_reader.h"
+#include "backend/endpoints/json_input.h"
 
 #include <array>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "blocs/provider.h"
 #include "components/general/icons.h"
 #include "components/general/message_bar.h"
-#include "screens/page_factory.h"
+#include "screens/index/page_factory.h"
 #include "src/app_colors.h"
 #include "src/app_navigator.h"
 

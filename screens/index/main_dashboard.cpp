@@ -1,7 +1,7 @@
 #include "screens/index/main_dashboard.h"
 
 #include "components/index/appbar.h"
-#include "screens/page_factory.h"
+#include "screens/index/page_factory.h"
 #include "services/apis/config_api.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"

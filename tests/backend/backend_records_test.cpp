@@ -1,5 +1,5 @@
 #include "backend/backend_server.h"
-#include "backend/demo_seeder.h"
+#include "backend/store/demo_seeder.h"
 #include "models/clients_model.h"
 #include "models/configs_model.h"
 #include "models/currency_api_model.h"

@@ -1,4 +1,4 @@
-#include "backend/http_request_reader.h"
+#include "backend/http/http_request_reader.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "backend/backend_server.h"
-#include "backend/secrets.h"
+#include "backend/store/secrets.h"
 #include "tests/backend/backend_http.h"
 
 #include <QSqlQuery>

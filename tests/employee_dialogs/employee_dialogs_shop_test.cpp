@@ -1,5 +1,5 @@
 #include "blocs/employee_bloc/employees_cubit.h"
-#include "screens/employee_dialogs.h"
+#include "screens/employees/employee_dialogs.h"
 #include "services/apis/auth_api.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"

@@ -1,4 +1,4 @@
-#include "screens/employee_transactions.h"
+#include "screens/employees/employee_transactions.h"
 #include "src/app_colors.h"
 #include "tests/support/page_harness.h"
 

@@ -1,0 +1,475 @@
+#include "screens/cashier/cashier.h"
+
+#include "blocs/cashier_bloc/cashier_cubit.h"
+#include "blocs/clients_bloc/clients_cubit.h"
+#include "blocs/provider.h"
+#include "components/general/message_bar.h"
+#include "models/app_clock.h"
+#include "screens/cashier/cashier_cart.h"
+#include "screens/cashier/cashier_common.h"
+#include "screens/cashier/cashier_picker.h"
+#include "screens/cashier/cashier_summary.h"
+#include "screens/clients/add_edit_client_dialog.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace CashierLook;
+
+namespace {
+
+constexpr int resultRowHeight = 66;
+
+struct Operation
+{
+    OperationType type;
+    QString label;
+};
+
+const QList<Operation> &operations()
+{
+    static const QList<Operation> ops{{OperationType::sale, u"🛒 مبيعات"_s},
+                                      {OperationType::inventory, u"📦 مشتريات"_s},
+                                      {OperationType::saleReturn, u"↩️ مرتجع مبيعات"_s},
+                                      {OperationType::inventoryReturn, u"↪️ مرتجع مشتريات"_s}};
+    return ops;
+}
+
+// One search result: icon, name over code and category, price over stock, then "in the cart" or a plus.
+class ResultDelegate : public QStyledItemDelegate
+{
+public:
+    ResultDelegate(CashierCubit *cubit, QWidget *view) : QStyledItemDelegate(view), m_cubit(cubit), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return QSize(100, resultRowHeight);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.row() >= m_cubit->resultCount())
+            return;
+        const Product &product = m_cubit->result(index.row());
+        const bool inCart = m_cubit->inCart(product.productId);
+        const QRect r = option.rect;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if ((option.state & QStyle::State_MouseOver) && !inCart)
+            p->fillRect(r, GlobalColors::withOpacity(GlobalColors::primary, 0.07));
+        // Divider.
+        if (index.row() > 0) {
+            p->setPen(QPen(GlobalColors::border(m_view), 1));
+            p->drawLine(r.left() + 14, r.top(), r.right() - 14, r.top());
+        }
+
+        // Right to left, from the right edge.
+        const QRect icon(r.right() - 14 - 42, r.center().y() - 21, 42, 42);
+        p->setPen(Qt::NoPen);
+        p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.12));
+        p->drawRoundedRect(icon, 10, 10);
+        p->drawPixmap(icon.center().x() - 11 + 1, icon.center().y() - 11 + 1,
+                      Icons::material(u"inventory_2"_s, GlobalColors::primaryLight, 22));
+
+        // Left end: the badge or the plus.
+        QFont small = option.font;
+        small.setPixelSize(11);
+        small.setBold(true);
+        QRect end;
+        if (inCart) {
+            const QString text = u"في السلة"_s;
+            const int w = QFontMetrics(small).horizontalAdvance(text) + 18;
+            end = QRect(r.left() + 14, r.center().y() - 12, w, 24);
+            p->setBrush(GlobalColors::withOpacity(GlobalColors::warning, 0.16));
+            p->drawRoundedRect(end, 12, 12);
+            p->setFont(small);
+            p->setPen(GlobalColors::warning);
+            p->drawText(end, Qt::AlignCenter, text);
+        } else {
+            end = QRect(r.left() + 14, r.center().y() - 16, 32, 32);
+            p->setBrush(GlobalColors::withOpacity(GlobalColors::success, 0.14));
+            p->drawRoundedRect(end, 8, 8);
+            p->drawPixmap(end.center().x() - 9 + 1, end.center().y() - 9 + 1,
+                          Icons::material(u"add"_s, GlobalColors::success, 18));
+        }
+
+        // Price over the stock badge.
+        QFont priceFont = option.font;
+        priceFont.setPixelSize(14);
+        priceFont.setBold(true);
+        const QString price = money(product.productPrice.value_or(0));
+        const qint64 stock = product.productQuota.value_or(0);
+        const QString stockText = u"مخزون: "_s + QString::number(stock);
+        const int priceWidth = qMax(QFontMetrics(priceFont).horizontalAdvance(price),
+                                    QFontMetrics(small).horizontalAdvance(stockText) + 16);
+        const QRect priceColumn(end.right() + 18, r.top() + 10, priceWidth, r.height() - 20);
+        p->setFont(priceFont);
+        p->setPen(GlobalColors::textPrimary(m_view));
+        p->drawText(priceColumn.adjusted(0, 0, 0, -priceColumn.height() / 2), Qt::AlignCenter, price);
+        const QColor stockColour = stock < 5 ? GlobalColors::error : GlobalColors::success;
+        const int badgeWidth = QFontMetrics(small).horizontalAdvance(stockText) + 16;
+        const QRect badge(priceColumn.center().x() - badgeWidth / 2, priceColumn.center().y() + 3, badgeWidth, 20);
+        p->setPen(Qt::NoPen);
+        p->setBrush(GlobalColors::withOpacity(stockColour, 0.15));
+        p->drawRoundedRect(badge, 10, 10);
+        p->setFont(small);
+        p->setPen(stockColour);
+        p->drawText(badge, Qt::AlignCenter, stockText);
+
+        // Name over code and category.
+        const QRect texts(priceColumn.right() + 16, r.top() + 10, icon.left() - 14 - priceColumn.right() - 16,
+                          r.height() - 20);
+        QFont nameFont = option.font;
+        nameFont.setPixelSize(14);
+        nameFont.setWeight(QFont::DemiBold);
+        p->setFont(nameFont);
+        p->setPen(GlobalColors::textPrimary(m_view));
+        p->drawText(texts.adjusted(0, 0, 0, -texts.height() / 2), Qt::AlignRight | Qt::AlignVCenter,
+                    QFontMetrics(nameFont).elidedText(product.productName.value_or(QString()), Qt::ElideRight,
+                                                      texts.width()));
+        QFont detail = option.font;
+        detail.setPixelSize(12);
+        p->setFont(detail);
+        p->setPen(GlobalColors::textSecondary(m_view));
+        const QString line = product.productCode.value_or(QString()) + u"  •  "_s
+            + product.productCategory.value_or(QString());
+        p->drawText(texts.adjusted(0, texts.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+                    QFontMetrics(detail).elidedText(line, Qt::ElideRight, texts.width()));
+        p->restore();
+    }
+
+private:
+    CashierCubit *m_cubit;
+    QWidget *m_view;
+};
+
+} // namespace
+
+SearchResultsModel::SearchResultsModel(CashierCubit *cubit, QObject *parent)
+    : QAbstractListModel(parent), m_cubit(cubit)
+{}
+
+int SearchResultsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cubit->resultCount());
+}
+
+QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_cubit->resultCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_cubit->result(index.row()).productName.value_or(QString());
+    return {};
+}
+
+void SearchResultsModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"cashierScreen"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_StyledBackground);
+    Providers::provide<CashierCubit>(this);
+    m_cubit = CashierCubit::get(this);
+    m_cubit->releaseFocus = [] {
+        if (QWidget *w = QApplication::focusWidget())
+            w->clearFocus();
+    };
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget(this);
+    outer->addWidget(m_body);
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    auto *row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildWorkArea(), 1);
+    m_summary = new CashierSummaryPanel(m_cubit, m_body);
+    row->addWidget(m_summary);
+    column->addLayout(row, 1);
+    connect(m_summary, &CashierSummaryPanel::pickerRequested, this, &CashierScreen2::showClientPicker);
+
+    m_bar = new MessageBar(this, {.iconPx = 20, .radius = 12});
+
+    // Fades in over 500 ms; the effect goes once the page is opaque.
+    m_fade = new QGraphicsOpacityEffect(m_body);
+    m_fade->setOpacity(0);
+    m_body->setGraphicsEffect(m_fade);
+    m_fadeIn = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fadeIn->setDuration(500);
+    m_fadeIn->setStartValue(0.0);
+    m_fadeIn->setEndValue(1.0);
+    m_fadeIn->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fadeIn, &QPropertyAnimation::finished, this, [this] { m_body->setGraphicsEffect(nullptr); });
+    m_fadeIn->start();
+
+    connect(m_cubit, &StateHolder::changed, this, &CashierScreen2::onState);
+    GlobalColors::watch(this, [this] { applyTheme(); });
+    // After the first frame the till opens on a sale.
+    QTimer::singleShot(0, this, [this] { m_cubit->switchPOS(OperationType::sale); });
+}
+
+QWidget *CashierScreen2::buildTopBar()
+{
+    m_topBar = new QFrame(m_body);
+    m_topBar->setObjectName(u"topBar"_s);
+    m_topBar->setFixedHeight(64);
+    auto *row = new QHBoxLayout(m_topBar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(12);
+
+    auto *brand = new QWidget(m_topBar);
+    brand->setFixedWidth(200);
+    auto *brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(0, 0, 0, 0);
+    brandRow->setSpacing(10);
+    m_logo = new QLabel(brand);
+    m_logo->setFixedSize(36, 36);
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setPixmap(Icons::material(u"point_of_sale"_s, Qt::white, 20));
+    m_title = new QLabel(u"كاشير"_s, brand);
+    brandRow->addWidget(m_logo);
+    brandRow->addWidget(m_title);
+    brandRow->addStretch(1);
+    row->addWidget(brand);
+
+    auto *tabsScroll = new QScrollArea(m_topBar);
+    tabsScroll->setFrameShape(QFrame::NoFrame);
+    tabsScroll->setWidgetResizable(true);
+    tabsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tabsScroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    auto *tabs = new QWidget(tabsScroll);
+    auto *tabsRow = new QHBoxLayout(tabs);
+    tabsRow->setContentsMargins(0, 0, 0, 0);
+    tabsRow->setSpacing(8);
+    tabsRow->addStretch(1);
+    for (const Operation &op : operations()) {
+        // Purchases and returns only for the users allowed to record them.
+        if (!CashierCubit::mayUse(op.type))
+            continue;
+        auto *chip = new QPushButton(op.label, tabs);
+        chip->setObjectName(u"tab%1"_s.arg(int(op.type)));
+        chip->setProperty("operation", int(op.type));
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFixedHeight(38);
+        const OperationType type = op.type;
+        connect(chip, &QPushButton::clicked, this, [this, type] { m_cubit->switchPOS(type); });
+        tabsRow->addWidget(chip);
+        m_tabs.append(chip);
+    }
+    tabsRow->addStretch(1);
+    tabsScroll->setWidget(tabs);
+    row->addWidget(tabsScroll, 1);
+
+    m_calendar = new QLabel(m_topBar);
+    m_date = new QLabel(m_topBar);
+    m_date->setObjectName(u"today"_s);
+    m_avatar = new QLabel(m_topBar);
+    m_avatar->setObjectName(u"avatar"_s);
+    m_avatar->setFixedSize(32, 32);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    m_userName = new QLabel(m_topBar);
+    m_userName->setTextFormat(Qt::PlainText);
+    row->addWidget(m_calendar);
+    row->addWidget(m_date);
+    row->addSpacing(8);
+    row->addWidget(m_avatar);
+    row->addWidget(m_userName);
+    return m_topBar;
+}
+
+QWidget *CashierScreen2::buildWorkArea()
+{
+    auto *area = new QWidget(m_body);
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(20, 16, 20, 20);
+    column->setSpacing(10);
+
+    auto *searchRow = new QHBoxLayout();
+    searchRow->setSpacing(10);
+    m_search = new QLineEdit(area);
+    m_search->setObjectName(u"productSearch"_s);
+    m_search->setFixedHeight(48);
+    m_search->setPlaceholderText(u"ابحث بالاسم، الكود، أو القسم..."_s);
+    m_search->setClearButtonEnabled(true);
+    m_search->setAccessibleName(u"بحث المنتجات"_s);
+    bind(m_search, &m_cubit->searchController, [this] { m_cubit->getMatch(); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_cubit->resultCount() > 0)
+            m_cubit->addToCart(0);
+    });
+    m_sweep = new QPushButton(area);
+    m_sweep->setObjectName(u"clearAll"_s);
+    m_sweep->setToolTip(u"مسح الكل"_s);
+    m_sweep->setAccessibleName(u"مسح الكل"_s);
+    connect(m_sweep, &QPushButton::clicked, this, [this] { m_cubit->clearAll(); });
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_sweep);
+    column->addLayout(searchRow);
+
+    m_resultsCard = new QFrame(area);
+    m_resultsCard->setObjectName(u"resultsCard"_s);
+    auto *resultsLayout = new QVBoxLayout(m_resultsCard);
+    resultsLayout->setContentsMargins(0, 4, 0, 4);
+    m_resultsModel = new SearchResultsModel(m_cubit, this);
+    m_results = new QListView(m_resultsCard);
+    m_results->setObjectName(u"searchResults"_s);
+    m_results->setModel(m_resultsModel);
+    m_results->setItemDelegate(new ResultDelegate(m_cubit, m_results));
+    m_results->setUniformItemSizes(true);
+    m_results->setMouseTracking(true);
+    m_results->setFrameShape(QFrame::NoFrame);
+    m_results->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_results->setFocusPolicy(Qt::NoFocus);
+    resultsLayout->addWidget(m_results);
+    connect(m_results, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const int row = index.row();
+        if (row < 0 || row >= m_cubit->resultCount() || m_cubit->inCart(m_cubit->result(row).productId))
+            return;
+        // After the view is done with the click: adding empties the results.
+        QTimer::singleShot(0, this, [this, row] { m_cubit->addToCart(row); });
+    });
+    m_resultsCard->hide();
+    column->addWidget(m_resultsCard);
+
+    m_cartCard = new QFrame(area);
+    m_cartCard->setObjectName(u"cartCard"_s);
+    auto *cartLayout = new QVBoxLayout(m_cartCard);
+    cartLayout->setContentsMargins(1, 1, 1, 1);
+    m_cart = new CartTable(m_cubit, m_cartCard);
+    cartLayout->addWidget(m_cart);
+    column->addWidget(m_cartCard, 1);
+    return area;
+}
+
+QPushButton *CashierScreen2::tab(int operation) const
+{
+    for (QPushButton *chip : m_tabs)
+        if (chip->property("operation").toInt() == operation)
+            return chip;
+    return nullptr;
+}
+
+QString CashierScreen2::todayText() const
+{
+    const QDate d = AppClock::now().date();
+    return u"%1/%2/%3"_s.arg(d.day()).arg(d.month()).arg(d.year());
+}
+
+void CashierScreen2::applyTheme()
+{
+    const QColor surface = GlobalColors::surface(this);
+    const QColor border = GlobalColors::border(this), primaryText = GlobalColors::textPrimary(this);
+    const QColor secondary = GlobalColors::textSecondary(this);
+    setStyleSheet(GlobalColors::pageSheet(this, 8, 2));
+    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
+    m_logo->setStyleSheet(GlobalColors::titleTileSheet());
+    m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(css(primaryText)));
+    m_calendar->setPixmap(Icons::material(u"calendar_today"_s, secondary, 18));
+    m_date->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(secondary)));
+    m_avatar->setStyleSheet(u"background: %1; color: white; border-radius: 16px; font-weight: 700;"_s.arg(
+        css(GlobalColors::primary)));
+    m_userName->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 600;"_s.arg(css(primaryText)));
+    m_search->setStyleSheet(u"QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
+                            u" padding: 0 12px; font-size: 14px; } QLineEdit:focus { border: 1.5px solid %4; }"_s.arg(
+                                css(surface), css(primaryText), css(border), css(GlobalColors::primary)));
+    const QList<QAction *> actions = m_search->actions();
+    for (QAction *a : actions)
+        if (a->property("searchIcon").toBool())
+            m_search->removeAction(a);
+    QAction *icon = m_search->addAction(Icons::materialIcon(u"search"_s, secondary, 20), QLineEdit::LeadingPosition);
+    icon->setProperty("searchIcon", true);
+    styleIconButton(m_sweep, GlobalColors::error, u"cleaning_services"_s, 46, 22, 12);
+    m_resultsCard->setStyleSheet(u"#resultsCard { background: %1; border: 1px solid %2; border-radius: 14px; }"
+                                 u"QListView { background: transparent; }"_s.arg(css(surface), css(border)));
+    m_cartCard->setStyleSheet(u"#cartCard { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
+        css(surface), css(border)));
+    m_cart->applyTheme();
+    m_summary->applyTheme();
+    render();
+}
+
+void CashierScreen2::onState()
+{
+    const CashierCubit::State &state = m_cubit->state();
+    if (const auto *s = std::get_if<CashierSuccess>(&state))
+        m_bar->showMessage(s->message, true);
+    else if (const auto *f = std::get_if<CashierFailure>(&state))
+        m_bar->showMessage(f->message, false);
+    render();
+}
+
+void CashierScreen2::render()
+{
+    for (QPushButton *chip : std::as_const(m_tabs)) {
+        const bool current = m_cubit->operationType
+            && int(*m_cubit->operationType) == chip->property("operation").toInt();
+        chip->setStyleSheet(
+            current ? u"QPushButton { background: %1; border: 1.5px solid %2; color: %3; font-weight: 700;"
+                      u" border-radius: 12px; padding: 0 16px; font-size: 14px; }"_s.arg(
+                          css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)), css(GlobalColors::primary),
+                          css(GlobalColors::primaryLight))
+                    : u"QPushButton { background: transparent; border: 1px solid %1; color: %2; border-radius: 12px;"
+                      u" padding: 0 16px; font-size: 14px; }"_s.arg(css(GlobalColors::border(this)),
+                                                                    css(GlobalColors::textSecondary(this))));
+    }
+    m_date->setText(todayText());
+    const QString name = AppGlobals::currentUser ? AppGlobals::currentUser->userName.value_or(QString()) : QString();
+    m_avatar->setText(name.isEmpty() ? u"م"_s : name.left(1));
+    m_userName->setText(name);
+
+    m_resultsModel->reload();
+    const int rows = int(m_cubit->resultCount());
+    m_resultsCard->setVisible(rows > 0);
+    m_resultsCard->setFixedHeight(qMin(260, rows * resultRowHeight + 10));
+    m_cart->render();
+    m_summary->render();
+}
+
+void CashierScreen2::showClientPicker(bool suppliers)
+{
+    if (m_picker)
+        m_picker->close();
+    auto *picker = new ClientPickerDialog(m_cubit, suppliers, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &ClientPickerDialog::addRequested, this, [this, suppliers] { addParty(suppliers); });
+    m_picker = picker;
+    picker->open();
+}
+
+void CashierScreen2::addParty(bool suppliers)
+{
+    auto *dialog = new AddEditClientDialog(false, suppliers, std::nullopt, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, suppliers] {
+        // Saved or not: refetch the shared list, then reopen the picker once the reply had time.
+        if (ClientsCubit *clients = lookup<ClientsCubit>(this))
+            clients->fetchClient();
+        if (m_picker)
+            m_picker->close();
+        QTimer::singleShot(700, this, [this, suppliers] { showClientPicker(suppliers); });
+    });
+    dialog->open();
+}

@@ -1,0 +1,1204 @@
+#include "screens/employees/employee_profile.h"
+
+#include "blocs/employee_bloc/employees_cubit.h"
+#include "blocs/provider.h"
+#include "components/general/icons.h"
+#include "components/pdf_layout/money_text.h"
+#include "screens/employees/employee_pay_dialog.h"
+#include "screens/employees/employee_transactions.h"
+#include "src/app_colors.h"
+#include "src/app_globals.h"
+#include "src/app_navigator.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextBoundaryFinder>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString css(const QColor &c)
+{
+    return GlobalColors::css(c);
+}
+
+// Numbers keep their left-to-right order inside right-to-left lines.
+QString isolated(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+QString money(double amount)
+{
+    return moneyWithSymbol(amount, AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt);
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QFrame *rule(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setProperty("role", u"rule"_s);
+    line->setFixedHeight(1);
+    return line;
+}
+
+// Cards placed left to right (right to left on such a page) and wrapped onto new lines.
+class FlowLayout : public QLayout
+{
+public:
+    FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacing(spacing) { setContentsMargins(0, 0, 0, 0); }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (const QLayoutItem *item : m_items)
+            size = size.expandedTo(item->minimumSize());
+        return size;
+    }
+
+private:
+    int place(const QRect &rect, bool apply) const
+    {
+        const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+        int x = 0, y = rect.y(), lineHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            const QSize hint = item->sizeHint();
+            if (x > 0 && x + hint.width() > rect.width()) {
+                x = 0;
+                y += lineHeight + m_spacing;
+                lineHeight = 0;
+            }
+            if (apply) {
+                const int left = rtl ? rect.right() + 1 - x - hint.width() : rect.x() + x;
+                item->setGeometry(QRect(QPoint(left, y), hint));
+            }
+            x += hint.width() + m_spacing;
+            lineHeight = std::max(lineHeight, hint.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    QList<QLayoutItem *> m_items;
+    int m_spacing;
+};
+
+// A rounded bar: green filled to a share over an amber track.
+class ShareBar : public QWidget
+{
+public:
+    ShareBar(double fill, int height, QWidget *parent) : QWidget(parent), m_fill(std::clamp(fill, 0.0, 1.0))
+    {
+        setProperty("fill", m_fill);
+        setFixedHeight(height);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF r = rect();
+        const qreal radius = r.height() / 2;
+        p.setBrush(GlobalColors::withOpacity(GlobalColors::warning, 0.20));
+        p.drawRoundedRect(r, radius, radius);
+        if (m_fill <= 0)
+            return;
+        QRectF filled = r;
+        filled.setWidth(r.width() * m_fill);
+        if (layoutDirection() == Qt::RightToLeft)
+            filled.moveRight(r.right());
+        p.setBrush(GlobalColors::success);
+        p.drawRoundedRect(filled, radius, radius);
+    }
+
+private:
+    double m_fill;
+};
+
+// The sidebar's avatar: the initial on a primary gradient, with today's attendance dot.
+class BigAvatar : public QWidget
+{
+public:
+    BigAvatar(const QString &initial, QWidget *parent) : QWidget(parent), m_initial(initial)
+    {
+        setObjectName(u"bigAvatar"_s);
+        setFixedSize(96, 96);
+    }
+    void setColours(const QColor &dot, const QColor &ring)
+    {
+        m_dot = dot;
+        m_ring = ring;
+        setProperty("dotColour", dot);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QLinearGradient g(0, 0, width(), height());
+        g.setColorAt(0, GlobalColors::withOpacity(GlobalColors::primary, 0.70));
+        g.setColorAt(1, GlobalColors::withOpacity(GlobalColors::primaryLight, 0.35));
+        p.setBrush(g);
+        p.drawEllipse(rect());
+        QFont f = font();
+        f.setPixelSize(38);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, m_initial);
+        // The dot at the lower left, ringed with the surface.
+        const QRectF dot(0, height() - 24, 24, 24);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_ring);
+        p.drawEllipse(dot);
+        p.setBrush(m_dot);
+        p.drawEllipse(dot.adjusted(3, 3, -3, -3));
+    }
+
+private:
+    QString m_initial;
+    QColor m_dot, m_ring;
+};
+
+struct PermissionCard
+{
+    QString key;
+    QString label;
+    QString icon;
+};
+
+const QList<PermissionCard> &permissionCards()
+{
+    static const QList<PermissionCard> cards{
+        {u"cashier"_s, u"كاشير"_s, u"point_of_sale"_s},
+        {u"clients"_s, u"عملاء"_s, u"people"_s},
+        {u"transactions"_s, u"معاملات"_s, u"receipt_long"_s},
+        {u"products"_s, u"منتجات"_s, u"inventory_2"_s},
+        {u"employees"_s, u"موظفين"_s, u"badge"_s},
+        {u"reports"_s, u"تقارير"_s, u"bar_chart"_s},
+        {u"treasury"_s, u"خزينة"_s, u"account_balance"_s},
+        {u"settings"_s, u"إعدادات"_s, u"settings"_s},
+    };
+    return cards;
+}
+
+} // namespace
+
+// --- Figures ------------------------------------------------------------------------------------
+
+AttendanceCounts AttendanceCounts::of(const QList<AttendanceModel> &logs)
+{
+    AttendanceCounts c;
+    c.total = int(logs.size());
+    for (const AttendanceModel &log : logs) {
+        if (!log.isLate)
+            continue;
+        if (*log.isLate)
+            ++c.late;
+        else
+            ++c.onTime;
+    }
+    return c;
+}
+
+int AttendanceCounts::percent() const
+{
+    return int(std::floor(fill() * 100.0 + 0.5));
+}
+
+QString EmployeeProfilePage::initialOf(const Users &employee)
+{
+    const QString name = employee.userName.value_or(QString());
+    if (name.isEmpty())
+        return u"؟"_s;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    return end > 0 ? name.left(end) : name.left(1);
+}
+
+QString EmployeeProfilePage::roleLabel(const Users &employee)
+{
+    const QString type = employee.userType.value_or(QString());
+    if (type == u"admin"_s)
+        return u"أدمن"_s;
+    if (type == u"employee"_s)
+        return u"موظف"_s;
+    return u"مالك"_s;
+}
+
+QColor EmployeeProfilePage::statusColor(const Users &employee)
+{
+    const QString status = employee.userStatus.value_or(QString());
+    if (status == u"active"_s)
+        return GlobalColors::success;
+    if (status == u"inactive"_s)
+        return GlobalColors::error;
+    return GlobalColors::warning;
+}
+
+QColor EmployeeProfilePage::attColor(const QString &attendance)
+{
+    if (attendance == u"حاضر"_s)
+        return GlobalColors::success;
+    if (attendance == u"متأخر"_s)
+        return GlobalColors::warning;
+    return GlobalColors::error;
+}
+
+QString EmployeeProfilePage::currency()
+{
+    const std::optional<QString> symbol =
+        AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
+    return symbol && !symbol->trimmed().isEmpty() ? *symbol : u"ج.م"_s;
+}
+
+double EmployeeProfilePage::totalSales(const Users &employee)
+{
+    double sum = 0;
+    for (const Transactions &tx : employee.transactions)
+        if (tx.transactionType == u"sale"_s)
+            sum += tx.transactionPrice.value_or(0.0);
+    return sum;
+}
+
+// --- Page ---------------------------------------------------------------------------------------
+
+EmployeeProfilePage::EmployeeProfilePage(QWidget *parent, Users employee, EmployeesCubit *cubit)
+    : QWidget(parent), _emp(std::move(employee)), _txFilter(EmployeesCubit::allFilter())
+{
+    setObjectName(u"employeeProfile"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_StyledBackground);
+    if (cubit)
+        Providers::share<EmployeesCubit>(this, cubit);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget(this);
+    m_body->setObjectName(u"profileBody"_s);
+    outer->addWidget(m_body);
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildSidebar());
+    row->addWidget(buildMainContent(), 1);
+
+    // The side panel slot at the far end, 340 wide while a transaction is selected.
+    m_slot = new QWidget(m_body);
+    m_slot->setObjectName(u"panelSlot"_s);
+    m_slot->setFixedWidth(0);
+    auto *slotLayout = new QVBoxLayout(m_slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->addWidget(buildTxDetail());
+    row->addWidget(m_slot);
+    column->addLayout(row, 1);
+
+    m_slotWidth = new QVariantAnimation(this);
+    m_slotWidth->setDuration(280);
+    m_slotWidth->setEasingCurve(Curves::easeOut());
+    connect(m_slotWidth, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_slot->setFixedWidth(v.toInt()); });
+
+    // The body fades in over 450 ms; the effect goes once it is opaque.
+    m_fade = new QGraphicsOpacityEffect(m_body);
+    m_fade->setOpacity(0);
+    m_body->setGraphicsEffect(m_fade);
+    m_fadeIn = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fadeIn->setDuration(450);
+    m_fadeIn->setStartValue(0.0);
+    m_fadeIn->setEndValue(1.0);
+    m_fadeIn->setEasingCurve(Curves::easeOut());
+    connect(m_fadeIn, &QPropertyAnimation::finished, this, [this] {
+        m_body->setGraphicsEffect(nullptr);
+        m_fade = nullptr;
+    });
+    m_fadeIn->start();
+
+    GlobalColors::watch(this, [this] { render(); });
+}
+
+EmployeeProfilePage::~EmployeeProfilePage()
+{
+    m_slotWidth->stop();
+    m_fadeIn->stop();
+}
+
+QString EmployeeProfilePage::txFilter() const
+{
+    return _txFilter;
+}
+
+void EmployeeProfilePage::pickTransaction(int index)
+{
+    if (index < 0 || index >= _emp.transactions.size())
+        return;
+    if (_selectedTx == index)
+        _selectedTx.reset();
+    else
+        _selectedTx = index;
+    showSlot();
+}
+
+void EmployeeProfilePage::closeTxDetail()
+{
+    _selectedTx.reset();
+    showSlot();
+}
+
+void EmployeeProfilePage::showSlot()
+{
+    m_txTab->setSelected(_selectedTx);
+    if (_selectedTx)
+        m_txPanel->show(_emp.transactions.at(*_selectedTx), currency());
+    const int target = _selectedTx ? panelWidth : 0;
+    if (m_slot->width() == target && m_slotWidth->state() != QAbstractAnimation::Running)
+        return;
+    m_slotWidth->stop();
+    m_slotWidth->setStartValue(m_slot->width());
+    m_slotWidth->setEndValue(target);
+    m_slotWidth->start();
+}
+
+void EmployeeProfilePage::openPayDialog()
+{
+    if (!AppGlobals::currentUser || !AppGlobals::currentUser->hasPermission(u"employees_hr"_s))
+        return;
+    showPayDialog(this, EmployeesCubit::get(this), _emp, PayDialogOpener::profile);
+}
+
+// --- Shared pieces ------------------------------------------------------------------------------
+
+QLabel *EmployeeProfilePage::badge(const QString &text, const QColor &colour, QWidget *parent)
+{
+    auto *l = plainLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setProperty("accent", colour);
+    l->setStyleSheet(u"QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
+                     u" padding: 3px 10px; font-size: 12px; font-weight: 700; }"_s.arg(
+                         css(colour), css(GlobalColors::withOpacity(colour, 0.10)),
+                         css(GlobalColors::withOpacity(colour, 0.30))));
+    return l;
+}
+
+QFrame *EmployeeProfilePage::pillInfo(const QColor &colour, const QString &icon, const QString &text, QWidget *parent)
+{
+    auto *pill = new QFrame(parent);
+    pill->setObjectName(u"pill"_s);
+    pill->setStyleSheet(u"#pill { background: %1; border-radius: 14px; }"
+                        u"QLabel { background: transparent; color: %2; font-size: 12px; font-weight: 700; }"_s.arg(
+                            css(GlobalColors::withOpacity(colour, 0.10)), css(colour)));
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(12, 5, 12, 5);
+    row->setSpacing(6);
+    auto *iconLabel = new QLabel(pill);
+    iconLabel->setPixmap(Icons::material(icon, colour, 16));
+    auto *textLabel = plainLabel(text, pill);
+    textLabel->setObjectName(u"pillText"_s);
+    row->addWidget(iconLabel);
+    row->addWidget(textLabel);
+    return pill;
+}
+
+QFrame *EmployeeProfilePage::finCard(const QString &name, const QColor &colour, const QString &icon,
+                                     const QString &title)
+{
+    auto *card = new QFrame;
+    card->setObjectName(name);
+    card->setStyleSheet(u"#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"
+                        u"QLabel { background: transparent; border: none; }"_s.arg(
+                            name, css(GlobalColors::withOpacity(colour, 0.07)),
+                            css(GlobalColors::withOpacity(colour, 0.18))));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto *iconLabel = new QLabel(card);
+    iconLabel->setFixedSize(34, 34);
+    iconLabel->setAlignment(Qt::AlignCenter);
+    iconLabel->setPixmap(Icons::material(icon, colour, 20));
+    iconLabel->setStyleSheet(u"background: %1; border-radius: 10px;"_s.arg(css(GlobalColors::withOpacity(colour, 0.14))));
+    row->addWidget(iconLabel);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *t = plainLabel(title, card);
+    t->setProperty("role", u"secondary"_s);
+    auto *v = plainLabel(QString(), card);
+    v->setObjectName(name + u"Value"_s);
+    v->setWordWrap(true);
+    v->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    texts->addWidget(t);
+    texts->addWidget(v);
+    row->addLayout(texts, 1);
+    return card;
+}
+
+QWidget *EmployeeProfilePage::infoTile(const QString &name, const QString &icon, const QString &label,
+                                       const std::optional<QString> &value)
+{
+    auto *tile = new QWidget;
+    tile->setObjectName(name);
+    auto *row = new QHBoxLayout(tile);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(10);
+    auto *iconLabel = new QLabel(tile);
+    iconLabel->setProperty("role", u"iconTile"_s);
+    iconLabel->setFixedSize(32, 32);
+    iconLabel->setAlignment(Qt::AlignCenter);
+    iconLabel->setPixmap(Icons::material(icon, GlobalColors::primaryLight, 17));
+    row->addWidget(iconLabel);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *l = plainLabel(label, tile);
+    l->setProperty("role", u"caption"_s);
+    const bool shown = value && !value->isEmpty();
+    auto *v = plainLabel(shown ? *value : u"-"_s, tile);
+    v->setObjectName(u"tileValue"_s);
+    v->setWordWrap(true);
+    // Wrapped text takes its side from its own script; values start at the right like the page.
+    v->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    v->setStyleSheet(u"font-size: 13px; font-weight: 600;"_s);
+    texts->addWidget(l);
+    texts->addWidget(v);
+    row->addLayout(texts, 1);
+    return tile;
+}
+
+QWidget *EmployeeProfilePage::emptyState(const QString &name, const QString &text, const QString &icon, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    auto *column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto *iconLabel = new QLabel(box);
+    iconLabel->setAlignment(Qt::AlignCenter);
+    iconLabel->setProperty("iconName", icon);
+    iconLabel->setProperty("iconSize", 64);
+    m_iconLabels.append({iconLabel, u"faded"_s});
+    auto *t = plainLabel(text, box);
+    t->setObjectName(u"emptyText"_s);
+    t->setAlignment(Qt::AlignCenter);
+    t->setProperty("role", u"secondary"_s);
+    column->addWidget(iconLabel);
+    column->addWidget(t);
+    column->addStretch(1);
+    return box;
+}
+
+// --- Areas --------------------------------------------------------------------------------------
+
+QWidget *EmployeeProfilePage::buildTopBar()
+{
+    m_topBar = new QFrame(m_body);
+    m_topBar->setObjectName(u"topBar"_s);
+    m_topBar->setFixedHeight(64);
+    auto *shadow = new QGraphicsDropShadowEffect(m_topBar);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    m_topBar->setGraphicsEffect(shadow);
+    auto *row = new QHBoxLayout(m_topBar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(12);
+
+    m_back = new QToolButton(m_topBar);
+    m_back->setObjectName(u"backButton"_s);
+    m_back->setAccessibleName(u"رجوع"_s);
+    m_back->setToolTip(u"رجوع"_s);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setFixedSize(38, 38);
+    m_back->setIconSize(QSize(20, 20));
+    connect(m_back, &QToolButton::clicked, this, [this] { AppNavigator::pop(this); });
+    row->addWidget(m_back);
+
+    auto *avatar = plainLabel(initialOf(_emp), m_topBar);
+    avatar->setObjectName(u"topAvatar"_s);
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(u"background: %1; color: %2; border-radius: 20px; font-size: 17px; font-weight: 700;"_s.arg(
+        css(GlobalColors::withOpacity(GlobalColors::primary, 0.20)), css(GlobalColors::primaryLight)));
+    row->addWidget(avatar);
+
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    auto *name = plainLabel(_emp.userName.value_or(QString()), m_topBar);
+    name->setObjectName(u"topName"_s);
+    name->setStyleSheet(u"font-size: 16px; font-weight: 700;"_s);
+    auto *role = plainLabel(roleLabel(_emp), m_topBar);
+    role->setObjectName(u"topRole"_s);
+    role->setProperty("role", u"secondary"_s);
+    names->addStretch(1);
+    names->addWidget(name);
+    names->addWidget(role);
+    names->addStretch(1);
+    row->addLayout(names);
+    row->addSpacing(4);
+
+    QLabel *status = badge(EmployeesCubit::statusLabel(_emp), statusColor(_emp), m_topBar);
+    status->setObjectName(u"statusBadge"_s);
+    row->addWidget(status, 0, Qt::AlignVCenter);
+    m_attBadge = badge(QString(), QColor(), m_topBar);
+    m_attBadge->setObjectName(u"attBadge"_s);
+    row->addWidget(m_attBadge, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    QFrame *count = pillInfo(GlobalColors::primary, u"receipt_long"_s,
+                             QString::number(_emp.transactions.size()) + u" معاملة"_s, m_topBar);
+    count->setObjectName(u"txPill"_s);
+    count->setStyleSheet(count->styleSheet().replace(u"#pill"_s, u"#txPill"_s));
+    row->addWidget(count, 0, Qt::AlignVCenter);
+
+    m_pay = new QPushButton(u"صرف مرتب"_s, m_topBar);
+    m_pay->setObjectName(u"payButton"_s);
+    m_pay->setCursor(Qt::PointingHandCursor);
+    m_pay->setFixedHeight(38);
+    m_pay->setIcon(Icons::beforeText(Icons::material(u"payments"_s, GlobalColors::success, 18), 8));
+    m_pay->setIconSize(QSize(26, 18));
+    m_pay->setStyleSheet(u"QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
+                         u" padding: 0 16px; font-size: 13px; font-weight: 700; }"
+                         u"QPushButton:hover { background: %4; }"_s.arg(
+                             css(GlobalColors::success), css(GlobalColors::withOpacity(GlobalColors::success, 0.15)),
+                             css(GlobalColors::withOpacity(GlobalColors::success, 0.30)),
+                             css(GlobalColors::withOpacity(GlobalColors::success, 0.22))));
+    connect(m_pay, &QPushButton::clicked, this, [this] { openPayDialog(); });
+    row->addWidget(m_pay, 0, Qt::AlignVCenter);
+    return m_topBar;
+}
+
+QWidget *EmployeeProfilePage::buildSidebar()
+{
+    auto *scroll = new QScrollArea(m_body);
+    scroll->setObjectName(u"sidebar"_s);
+    scroll->setFixedWidth(sidebarWidth);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(u"sidebarContent"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 24, 20, 24);
+    column->setSpacing(10);
+
+    auto *avatar = new BigAvatar(initialOf(_emp), content);
+    m_avatarBig = avatar;
+    column->addWidget(avatar, 0, Qt::AlignHCenter);
+    auto *name = plainLabel(_emp.userName.value_or(QString()), content);
+    name->setObjectName(u"sideName"_s);
+    name->setAlignment(Qt::AlignCenter);
+    name->setWordWrap(true);
+    name->setStyleSheet(u"font-size: 19px; font-weight: 700;"_s);
+    column->addWidget(name);
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(8);
+    badges->addStretch(1);
+    QLabel *role = badge(roleLabel(_emp), GlobalColors::primaryLight, content);
+    role->setObjectName(u"roleBadge"_s);
+    QLabel *status = badge(EmployeesCubit::statusLabel(_emp), statusColor(_emp), content);
+    status->setObjectName(u"sideStatusBadge"_s);
+    badges->addWidget(role);
+    badges->addWidget(status);
+    badges->addStretch(1);
+    column->addLayout(badges);
+    column->addSpacing(8);
+
+    column->addWidget(infoTile(u"tilePhone"_s, u"phone"_s, u"الهاتف"_s, _emp.userPhone));
+    column->addWidget(infoTile(u"tileEmail"_s, u"email"_s, u"البريد"_s, _emp.userEmail));
+    column->addWidget(infoTile(u"tileAddress"_s, u"location_on"_s, u"العنوان"_s, _emp.userAddress));
+    column->addWidget(infoTile(u"tileDob"_s, u"cake"_s, u"الميلاد"_s, _emp.userDob));
+    column->addWidget(infoTile(u"tileShift"_s, u"schedule"_s, u"الدوام"_s, _emp.userShift));
+    column->addWidget(infoTile(u"tileLastAccess"_s, u"login"_s, u"آخر دخول"_s, _emp.userLastAccess));
+    column->addWidget(infoTile(u"tileCreated"_s, u"event"_s, u"تاريخ التسجيل"_s, _emp.userDateCreated));
+
+    column->addSpacing(6);
+    column->addWidget(rule(content));
+    auto *finHeading = plainLabel(u"الملخص المالي"_s, content);
+    finHeading->setProperty("role", u"heading"_s);
+    column->addWidget(finHeading);
+    QFrame *salary = finCard(u"salaryCard"_s, GlobalColors::success, u"account_balance_wallet"_s, u"المرتب الشهري"_s);
+    QFrame *sales = finCard(u"salesCard"_s, GlobalColors::primary, u"trending_up"_s, u"إجمالي المبيعات"_s);
+    QFrame *balance = finCard(u"balanceCard"_s, GlobalColors::success, u"account_balance"_s, u"الرصيد الحالي"_s);
+    QFrame *count = finCard(u"countCard"_s, GlobalColors::warning, u"receipt_long"_s, u"إجمالي المعاملات"_s);
+    m_salary = salary->findChild<QLabel *>(u"salaryCardValue"_s);
+    m_sales = sales->findChild<QLabel *>(u"salesCardValue"_s);
+    m_balance = balance->findChild<QLabel *>(u"balanceCardValue"_s);
+    auto *countValue = count->findChild<QLabel *>(u"countCardValue"_s);
+    countValue->setText(isolated(QString::number(_emp.transactions.size())));
+    countValue->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::warning)));
+    m_salary->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::success)));
+    m_sales->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::primaryLight)));
+    for (QFrame *card : {salary, sales, balance, count})
+        column->addWidget(card);
+
+    column->addSpacing(6);
+    column->addWidget(rule(content));
+    auto *attHeading = plainLabel(u"حضور هذا الشهر"_s, content);
+    attHeading->setProperty("role", u"heading"_s);
+    column->addWidget(attHeading);
+    column->addWidget(buildAttProgress());
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *EmployeeProfilePage::buildAttProgress()
+{
+    const AttendanceCounts counts = AttendanceCounts::of(_emp.attendance);
+    auto *box = new QWidget;
+    box->setObjectName(u"attProgress"_s);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *row = new QHBoxLayout;
+    const auto figure = [box](const QString &name, const QString &text, const QColor &colour) {
+        auto *l = plainLabel(text, box);
+        l->setObjectName(name);
+        if (colour.isValid())
+            l->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(css(colour)));
+        else
+            l->setProperty("role", u"secondary"_s);
+        return l;
+    };
+    row->addWidget(figure(u"onTimeCount"_s, u"في الوقت: "_s + QString::number(counts.onTime), GlobalColors::success));
+    row->addStretch(1);
+    row->addWidget(figure(u"lateCount"_s, u"متأخر: "_s + QString::number(counts.late), GlobalColors::warning));
+    row->addStretch(1);
+    row->addWidget(figure(u"totalCount"_s, u"إجمالي: "_s + QString::number(counts.total), QColor()));
+    column->addLayout(row);
+    auto *bar = new ShareBar(counts.fill(), 10, box);
+    bar->setObjectName(u"attBar"_s);
+    column->addWidget(bar);
+    auto *caption = plainLabel(QString::number(counts.percent()) + u"% انتظام"_s, box);
+    caption->setObjectName(u"attCaption"_s);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setProperty("role", u"secondary"_s);
+    column->addWidget(caption);
+    return box;
+}
+
+QWidget *EmployeeProfilePage::buildMainContent()
+{
+    auto *area = new QWidget(m_body);
+    auto *margin = new QVBoxLayout(area);
+    margin->setContentsMargins(16, 16, 16, 16);
+    auto *panel = new QFrame(area);
+    panel->setObjectName(u"mainPanel"_s);
+    margin->addWidget(panel);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    auto *band = new QFrame(panel);
+    band->setObjectName(u"tabBand"_s);
+    auto *bandRow = new QHBoxLayout(band);
+    bandRow->setContentsMargins(12, 0, 12, 0);
+    m_tabs = new QTabBar(band);
+    m_tabs->setObjectName(u"profileTabs"_s);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setIconSize(QSize(18, 18));
+    m_tabs->addTab(u"المعاملات"_s);
+    m_tabs->addTab(u"الصلاحيات"_s);
+    m_tabs->addTab(u"الحضور"_s);
+    bandRow->addWidget(m_tabs);
+    bandRow->addStretch(1);
+    column->addWidget(band);
+    column->addWidget(rule(panel));
+
+    m_views = new QStackedWidget(panel);
+    m_views->setObjectName(u"tabViews"_s);
+    m_views->addWidget(buildTransactionsTab());
+    m_views->addWidget(buildPermissionsTab());
+    m_views->addWidget(buildAttendanceTab());
+    column->addWidget(m_views, 1);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_views->setCurrentIndex(index);
+        updateTabIcons();
+    });
+    return area;
+}
+
+QWidget *EmployeeProfilePage::buildTransactionsTab()
+{
+    // Built inside the page so it follows the page's theme.
+    auto *tab = new EmployeeTransactionsTab(m_views, _emp);
+    connect(tab, &EmployeeTransactionsTab::transactionPicked, this, &EmployeeProfilePage::pickTransaction);
+    // The selection stays when a chip hides its row.
+    connect(tab, &EmployeeTransactionsTab::filterChanged, this, [this](const QString &filter) { _txFilter = filter; });
+    m_txTab = tab;
+    return tab;
+}
+
+QWidget *EmployeeProfilePage::buildTxDetail()
+{
+    auto *panel = new EmployeeTxDetailPanel(m_slot);
+    connect(panel, &EmployeeTxDetailPanel::closeRequested, this, &EmployeeProfilePage::closeTxDetail);
+    m_txPanel = panel;
+    return panel;
+}
+
+QWidget *EmployeeProfilePage::buildPermissionsTab()
+{
+    if (_emp.userType == u"owner"_s) {
+        auto *tab = new QWidget;
+        tab->setObjectName(u"permissionsTab"_s);
+        auto *center = new QVBoxLayout(tab);
+        auto *card = new QFrame(tab);
+        card->setObjectName(u"fullAccessCard"_s);
+        card->setFixedWidth(380);
+        card->setStyleSheet(u"#fullAccessCard { background: %1; border: 1.5px solid %2; border-radius: 18px; }"
+                            u"QLabel { background: transparent; border: none; }"_s.arg(
+                                css(GlobalColors::withOpacity(GlobalColors::warning, 0.08)),
+                                css(GlobalColors::withOpacity(GlobalColors::warning, 0.35))));
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(24, 28, 24, 28);
+        column->setSpacing(10);
+        auto *star = new QLabel(card);
+        star->setAlignment(Qt::AlignCenter);
+        star->setPixmap(Icons::material(u"star"_s, GlobalColors::warning, 56));
+        auto *title = plainLabel(u"صلاحيات كاملة"_s, card);
+        title->setObjectName(u"fullAccessTitle"_s);
+        title->setAlignment(Qt::AlignCenter);
+        title->setStyleSheet(u"color: %1; font-size: 18px; font-weight: 700;"_s.arg(css(GlobalColors::warning)));
+        auto *text = plainLabel(u"هذا الموظف هو مالك النظام ولديه وصول كامل"_s, card);
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        text->setProperty("role", u"secondary"_s);
+        column->addWidget(star);
+        column->addWidget(title);
+        column->addWidget(text);
+        center->addStretch(1);
+        center->addWidget(card, 0, Qt::AlignHCenter);
+        center->addStretch(1);
+        return tab;
+    }
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"permissionsTab"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(u"permissionsContent"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+
+    const QStringList keys = _emp.userPermissions.value_or(QStringList());
+    int allowed = 0;
+    for (const PermissionCard &c : permissionCards())
+        allowed += keys.contains(c.key) ? 1 : 0;
+
+    auto *head = new QHBoxLayout;
+    auto *title = plainLabel(u"الصلاحيات الممنوحة"_s, content);
+    title->setStyleSheet(u"font-size: 15px; font-weight: 700;"_s);
+    head->addWidget(title);
+    head->addStretch(1);
+    QFrame *pill = pillInfo(GlobalColors::success, u"check_circle"_s,
+                            isolated(QString::number(allowed) + u" / "_s + QString::number(permissionCards().size())),
+                            content);
+    pill->setProperty("count", allowed);
+    pill->setObjectName(u"permCount"_s);
+    pill->setStyleSheet(pill->styleSheet().replace(u"#pill"_s, u"#permCount"_s));
+    head->addWidget(pill);
+    column->addLayout(head);
+
+    auto *cards = new QWidget(content);
+    auto *flow = new FlowLayout(cards, 12);
+    for (const PermissionCard &c : permissionCards()) {
+        const bool ok = keys.contains(c.key);
+        auto *card = new QFrame(cards);
+        card->setObjectName(u"perm_"_s + c.key);
+        card->setProperty("allowed", ok);
+        card->setProperty("role", ok ? u"permAllowed"_s : u"permForbidden"_s);
+        card->setFixedWidth(160);
+        auto *col = new QVBoxLayout(card);
+        col->setContentsMargins(14, 14, 14, 14);
+        col->setSpacing(8);
+        auto *top = new QHBoxLayout;
+        auto *tile = new QLabel(card);
+        tile->setFixedSize(34, 34);
+        tile->setAlignment(Qt::AlignCenter);
+        tile->setProperty("iconName", c.icon);
+        tile->setProperty("iconSize", 19);
+        tile->setProperty("role", ok ? u"permTileAllowed"_s : u"permTileForbidden"_s);
+        m_iconLabels.append({tile, ok ? u"allowed"_s : u"forbidden"_s});
+        auto *mark = new QLabel(card);
+        mark->setFixedSize(20, 20);
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setProperty("iconName", ok ? u"check"_s : u"close"_s);
+        mark->setProperty("iconSize", 13);
+        mark->setProperty("role", ok ? u"markAllowed"_s : u"markForbidden"_s);
+        m_iconLabels.append({mark, u"mark"_s});
+        top->addWidget(tile);
+        top->addStretch(1);
+        top->addWidget(mark, 0, Qt::AlignTop);
+        col->addLayout(top);
+        auto *label = plainLabel(c.label, card);
+        label->setProperty("role", ok ? u"permLabelAllowed"_s : u"permLabelForbidden"_s);
+        auto *word = plainLabel(ok ? u"مسموح"_s : u"محظور"_s, card);
+        word->setObjectName(u"permWord"_s);
+        word->setProperty("role", ok ? u"permWordAllowed"_s : u"permWordForbidden"_s);
+        col->addWidget(label);
+        col->addWidget(word);
+        flow->addWidget(card);
+    }
+    column->addWidget(cards);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *EmployeeProfilePage::buildAttendanceTab()
+{
+    if (_emp.attendance.isEmpty())
+        return emptyState(u"attendanceTab"_s, u"لا يوجد سجل حضور"_s, u"event_busy"_s, nullptr);
+
+    const AttendanceCounts counts = AttendanceCounts::of(_emp.attendance);
+    auto *tab = new QWidget;
+    tab->setObjectName(u"attendanceTab"_s);
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *stats = new QFrame(tab);
+    stats->setObjectName(u"statsBand"_s);
+    auto *row = new QHBoxLayout(stats);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(12);
+    const auto statPill = [stats](const QString &name, int value, const QString &label, const QColor &colour) {
+        auto *pill = new QFrame(stats);
+        pill->setObjectName(name);
+        pill->setMinimumWidth(96);
+        pill->setStyleSheet(u"#%1 { background: %2; border-radius: 12px; }"
+                            u"QLabel { background: transparent; color: %3; }"_s.arg(
+                                name, css(GlobalColors::withOpacity(colour, 0.08)), css(colour)));
+        auto *col = new QVBoxLayout(pill);
+        col->setContentsMargins(14, 8, 14, 8);
+        col->setSpacing(0);
+        auto *v = plainLabel(QString::number(value), pill);
+        v->setObjectName(name + u"Value"_s);
+        v->setAlignment(Qt::AlignCenter);
+        v->setStyleSheet(u"font-size: 20px; font-weight: 700;"_s);
+        auto *l = plainLabel(label, pill);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(u"font-size: 11px;"_s);
+        col->addWidget(v);
+        col->addWidget(l);
+        return pill;
+    };
+    row->addWidget(statPill(u"statTotal"_s, counts.total, u"إجمالي الأيام"_s, GlobalColors::primaryLight));
+    row->addWidget(statPill(u"statOnTime"_s, counts.onTime, u"في الوقت"_s, GlobalColors::success));
+    row->addWidget(statPill(u"statLate"_s, counts.late, u"متأخر"_s, GlobalColors::warning));
+    row->addStretch(1);
+    auto *ratioBox = new QWidget(stats);
+    ratioBox->setFixedWidth(200);
+    auto *ratioColumn = new QVBoxLayout(ratioBox);
+    ratioColumn->setContentsMargins(0, 0, 0, 0);
+    ratioColumn->setSpacing(6);
+    auto *ratio = plainLabel(u"نسبة الانتظام: "_s + isolated(QString::number(counts.percent()) + u"%"_s), ratioBox);
+    ratio->setObjectName(u"ratioText"_s);
+    ratio->setStyleSheet(u"font-size: 12px; font-weight: 600;"_s);
+    auto *bar = new ShareBar(counts.fill(), 8, ratioBox);
+    bar->setObjectName(u"ratioBar"_s);
+    ratioColumn->addStretch(1);
+    ratioColumn->addWidget(ratio);
+    ratioColumn->addWidget(bar);
+    ratioColumn->addStretch(1);
+    row->addWidget(ratioBox);
+    column->addWidget(stats);
+
+    auto *header = new QWidget(tab);
+    header->setObjectName(u"attHeader"_s);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(AttendanceRow::sidePadding, 10, AttendanceRow::sidePadding, 10);
+    headerRow->setSpacing(0);
+    const std::pair<QString, int> titles[] = {
+        {u"التاريخ"_s, 3}, {u"وقت الدخول"_s, 2}, {u"وقت الخروج"_s, 2}, {u"الحالة"_s, 2}};
+    for (const auto &[text, weight] : titles) {
+        auto *t = plainLabel(text, header);
+        t->setAlignment(Qt::AlignCenter);
+        t->setProperty("role", u"columnTitle"_s);
+        t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        headerRow->addWidget(t, weight);
+    }
+    column->addWidget(header);
+    column->addWidget(rule(tab));
+
+    m_attList = new QListView(tab);
+    m_attList->setObjectName(u"attendanceList"_s);
+    m_attList->setModel(new AttendanceLogModel(_emp.attendance, m_attList));
+    m_attList->setItemDelegate(new AttendanceRow(m_attList));
+    m_attList->setUniformItemSizes(true);
+    m_attList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_attList->setFocusPolicy(Qt::NoFocus);
+    m_attList->setFrameShape(QFrame::NoFrame);
+    m_attList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_attList->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_attList, 1);
+    return tab;
+}
+
+// --- Theme --------------------------------------------------------------------------------------
+
+void EmployeeProfilePage::updateTabIcons()
+{
+    static const QString icons[] = {u"receipt_long"_s, u"shield"_s, u"how_to_reg"_s};
+    const QColor secondary = GlobalColors::textSecondary(this);
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->setTabIcon(i, Icons::materialIcon(icons[i], i == m_tabs->currentIndex() ? GlobalColors::primaryLight
+                                                                                        : secondary, 18));
+}
+
+void EmployeeProfilePage::render()
+{
+    const QColor surface = GlobalColors::surface(this), card = GlobalColors::card(this);
+    const QColor border = GlobalColors::border(this), text = GlobalColors::textPrimary(this);
+    const QColor secondary = GlobalColors::textSecondary(this);
+    const QColor success = GlobalColors::success;
+    setStyleSheet(
+        GlobalColors::pageSheet(this, 6, 1)
+        + u"#employeeProfile QLabel { color: %1; background: transparent; }"
+          u"#employeeProfile QLabel[role=\"secondary\"] { color: %2; font-size: 12px; }"
+          u"#employeeProfile QLabel[role=\"caption\"] { color: %2; font-size: 11px; }"
+          u"#employeeProfile QLabel[role=\"heading\"] { color: %1; font-size: 14px; font-weight: 700; }"
+          u"#employeeProfile QLabel[role=\"columnTitle\"] { color: %2; font-size: 12px; font-weight: 600; }"
+          u"#employeeProfile QLabel[role=\"iconTile\"] { background: %4; border: 1px solid %5; border-radius: 9px; }"
+          u"#employeeProfile QFrame[role=\"rule\"] { background: %5; border: none; }"
+          u"#sidebar, #sidebarContent { background: %3; }"
+          u"#sidebar { border: none; border-left: 1px solid %5; }"
+          u"#mainPanel { background: %3; border: 1px solid %5; border-radius: 16px; }"
+          u"#tabBand { background: %4; border: none; border-top-left-radius: 15px; border-top-right-radius: 15px; }"
+          u"#profileTabs::tab { background: transparent; color: %2; border: none; border-bottom: 3px solid transparent;"
+          u" padding: 14px 18px 11px 18px; font-size: 13px; font-weight: 600; }"
+          u"#profileTabs::tab:selected { color: %6; border-bottom: 3px solid %7; }"
+          u"#permissionsTab, #permissionsContent, #tabViews { background: transparent; }"
+          u"#statsBand { background: %8; border: none; }"_s.arg(
+              css(text), css(secondary), css(surface), css(card), css(border), css(GlobalColors::primaryLight),
+              css(GlobalColors::primary), css(GlobalColors::withOpacity(card, 0.5)))
+        + u"#employeeProfile QFrame[role=\"permAllowed\"] { background: %1; border: 1.5px solid %2; border-radius: 14px; }"
+          u"#employeeProfile QFrame[role=\"permForbidden\"] { background: %3; border: 1px solid %4; border-radius: 14px; }"
+          u"#employeeProfile QLabel[role=\"permTileAllowed\"] { background: %5; border-radius: 10px; }"
+          u"#employeeProfile QLabel[role=\"permTileForbidden\"] { background: %6; border-radius: 10px; }"
+          u"#employeeProfile QLabel[role=\"markAllowed\"] { background: %7; border-radius: 10px; }"
+          u"#employeeProfile QLabel[role=\"markForbidden\"] { background: %4; border-radius: 10px; }"
+          u"#employeeProfile QLabel[role=\"permLabelAllowed\"] { color: %7; font-size: 14px; font-weight: 700; }"
+          u"#employeeProfile QLabel[role=\"permLabelForbidden\"] { color: %8; font-size: 14px; }"
+          u"#employeeProfile QLabel[role=\"permWordAllowed\"] { color: %7; font-size: 11px; }"
+          u"#employeeProfile QLabel[role=\"permWordForbidden\"] { color: %8; font-size: 11px; }"_s.arg(
+              css(GlobalColors::withOpacity(success, 0.08)), css(GlobalColors::withOpacity(success, 0.35)), css(card),
+              css(border), css(GlobalColors::withOpacity(success, 0.12)),
+              css(GlobalColors::withOpacity(secondary, 0.12)), css(success), css(secondary)));
+    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
+    m_back->setIcon(Icons::materialIcon(u"arrow_forward"_s, text, 20));
+    m_back->setStyleSheet(u"QToolButton { background: transparent; border: 1px solid %1; border-radius: 10px; }"
+                          u"QToolButton:hover { background: %2; }"_s.arg(css(border), css(card)));
+    for (const auto &[label, look] : std::as_const(m_iconLabels)) {
+        const QString icon = label->property("iconName").toString();
+        const int px = label->property("iconSize").toInt();
+        QColor colour = secondary;
+        if (look == u"faded"_s)
+            colour = GlobalColors::withOpacity(secondary, 0.4);
+        else if (look == u"allowed"_s || look == u"mark"_s)
+            colour = look == u"mark"_s ? QColor(Qt::white) : success;
+        static_cast<QLabel *>(label)->setPixmap(Icons::material(icon, colour, px));
+    }
+    updateTabIcons();
+
+    // Worked out anew on every redraw: today's attendance, the currency, the pay gate.
+    const QString att = _emp.attStatus();
+    const QColor attColour = attColor(att);
+    m_attBadge->setText(att);
+    m_attBadge->setProperty("accent", attColour);
+    m_attBadge->setStyleSheet(u"QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
+                              u" padding: 3px 10px; font-size: 12px; font-weight: 700; }"_s.arg(
+                                  css(attColour), css(GlobalColors::withOpacity(attColour, 0.10)),
+                                  css(GlobalColors::withOpacity(attColour, 0.30))));
+    static_cast<BigAvatar *>(m_avatarBig)->setColours(attColour, surface);
+
+    const QString symbol = currency();
+    m_salary->setText(isolated(_emp.userSalary.value_or(u"0"_s)) + u' ' + symbol);
+    m_sales->setText(money(totalSales(_emp)));
+    const double balance = _emp.getBalance();
+    // Coloured by the amount shown: a rounding residue below a cent is no debt.
+    const bool negative = plainMoney(balance).startsWith(u'-');
+    const QColor balanceColour = negative ? GlobalColors::error : GlobalColors::success;
+    m_balance->setText(money(balance));
+    m_balance->setProperty("accent", balanceColour);
+    m_balance->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(balanceColour)));
+
+    m_pay->setVisible(AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(u"employees_hr"_s));
+    if (m_attList)
+        m_attList->viewport()->update();
+}
+
+// --- Attendance list ----------------------------------------------------------------------------
+
+AttendanceLogModel::AttendanceLogModel(QList<AttendanceModel> logs, QObject *parent)
+    : QAbstractListModel(parent), m_logs(std::move(logs))
+{
+}
+
+QString AttendanceLogModel::dateOf(const std::optional<QString> &stamp)
+{
+    if (!stamp || stamp->isEmpty())
+        return u"-"_s;
+    const qsizetype blank = stamp->indexOf(u' ');
+    return blank < 0 ? *stamp : stamp->left(blank);
+}
+
+QString AttendanceLogModel::timeOf(const std::optional<QString> &stamp)
+{
+    if (!stamp || stamp->isEmpty())
+        return u"-"_s;
+    const qsizetype blank = stamp->lastIndexOf(u' ');
+    return blank < 0 ? *stamp : stamp->mid(blank + 1);
+}
+
+int AttendanceLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_logs.size());
+}
+
+QVariant AttendanceLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_logs.size())
+        return {};
+    const AttendanceModel &log = m_logs.at(index.row());
+    switch (role) {
+    case DateRole:
+        return dateOf(log.startDate);
+    case InRole:
+        return timeOf(log.startDate);
+    case OutRole:
+        return timeOf(log.endDate);
+    case LateRole:
+        return log.isLate.value_or(false);
+    case Qt::AccessibleTextRole:
+        return dateOf(log.startDate);
+    default:
+        return {};
+    }
+}
+
+void AttendanceRow::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *view = qobject_cast<const QWidget *>(option.widget);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect r = option.rect;
+    const QColor secondary = GlobalColors::textSecondary(view), text = GlobalColors::textPrimary(view);
+    if (index.row() % 2 == 1)
+        painter->fillRect(r, GlobalColors::withOpacity(GlobalColors::card(view), 0.30));
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), GlobalColors::withOpacity(GlobalColors::border(view), 0.40));
+
+    const bool late = index.data(AttendanceLogModel::LateRole).toBool();
+    const QColor colour = late ? GlobalColors::warning : GlobalColors::success;
+    // Columns 3 : 2 : 2 : 2 from the right.
+    const QRect inner = r.adjusted(sidePadding, 0, -sidePadding, -1);
+    const int weights[] = {3, 2, 2, 2};
+    QRect cells[4];
+    int right = inner.right() + 1;
+    for (int i = 0; i < 4; ++i) {
+        const int w = i == 3 ? right - inner.left() : inner.width() * weights[i] / 9;
+        cells[i] = QRect(right - w, inner.top(), w, inner.height());
+        right -= w;
+    }
+
+    QFont f = option.font;
+    f.setPixelSize(13);
+    // Date: tile and text, centred together.
+    const QString date = index.data(AttendanceLogModel::DateRole).toString();
+    f.setBold(true);
+    painter->setFont(f);
+    const int dateWidth = QFontMetrics(f).horizontalAdvance(date);
+    const int groupWidth = 32 + 10 + dateWidth;
+    const int groupRight = cells[0].center().x() + groupWidth / 2;
+    const QRect tile(groupRight - 32, cells[0].center().y() - 16, 32, 32);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(GlobalColors::withOpacity(colour, 0.12));
+    painter->drawRoundedRect(tile, 9, 9);
+    painter->drawPixmap(tile.adjusted(7, 7, -7, -7), Icons::material(late ? u"access_time"_s : u"check"_s, colour, 18));
+    painter->setPen(text);
+    painter->drawText(QRect(tile.left() - 10 - dateWidth, r.top(), dateWidth, r.height() - 1), Qt::AlignCenter, date);
+
+    f.setBold(false);
+    painter->setFont(f);
+    const QString in = index.data(AttendanceLogModel::InRole).toString();
+    const QString out = index.data(AttendanceLogModel::OutRole).toString();
+    painter->setPen(in == u"-"_s ? secondary : GlobalColors::success);
+    painter->drawText(cells[1], Qt::AlignCenter, in);
+    painter->setPen(out == u"-"_s ? secondary : GlobalColors::error);
+    painter->drawText(cells[2], Qt::AlignCenter, out);
+
+    // Status badge.
+    const QString word = late ? u"متأخر"_s : u"في الوقت"_s;
+    QFont bf = option.font;
+    bf.setPixelSize(12);
+    bf.setBold(true);
+    painter->setFont(bf);
+    const int bw = QFontMetrics(bf).horizontalAdvance(word) + 22;
+    const QRect chip(cells[3].center().x() - bw / 2, cells[3].center().y() - 13, bw, 26);
+    painter->setPen(QPen(GlobalColors::withOpacity(colour, 0.30), 1));
+    painter->setBrush(GlobalColors::withOpacity(colour, 0.10));
+    painter->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    painter->setPen(colour);
+    painter->drawText(chip, Qt::AlignCenter, word);
+    painter->restore();
+}
+
+QSize AttendanceRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width(), rowHeight);
+}

@@ -1,0 +1,51 @@
+#include "screens/index/placeholder_pages.h"
+
+#include "blocs/clients_bloc/clients_cubit.h"
+#include "blocs/provider.h"
+#include "blocs/transactions_bloc/transactions_cubit.h"
+#include "src/app_colors.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidget(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(title, this);
+    label->setObjectName(u"pageTitle"_s);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    f.setPixelSize(22);
+    label->setFont(f);
+    layout->addWidget(label);
+    GlobalColors::watch(this, [this, label] {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, GlobalColors::bg(this));
+        setPalette(p);
+        label->setStyleSheet(u"color: %1;"_s.arg(GlobalColors::css(GlobalColors::textSecondary(this))));
+    });
+}
+
+ClientsScreen2::ClientsScreen2(QWidget *parent) : PlaceholderPage(u"الأشخاص"_s, parent)
+{
+    Providers::provide<ClientsCubit>(this, [] {
+        auto *c = new ClientsCubit();
+        c->fetchClient();
+        return c;
+    });
+    lookup<ClientsCubit>(this);
+}
+
+TransactionsScreen2::TransactionsScreen2(QWidget *parent) : PlaceholderPage(u"المعاملات"_s, parent)
+{
+    Providers::provide<TransactionsCubit>(this, [] {
+        auto *c = new TransactionsCubit();
+        c->fetchTransactions();
+        return c;
+    });
+    lookup<TransactionsCubit>(this);
+}

@@ -1,0 +1,774 @@
+#include "screens/products/products.h"
+
+#include "blocs/products_bloc/products_cubit.h"
+#include "blocs/provider.h"
+#include "components/general/icons.h"
+#include "components/general/my_toast.h"
+#include "components/general/summary_card.h"
+#include "components/product_screen/add_edit_dialog.h"
+#include "components/product_screen/excel_sheet.h"
+#include "components/product_screen/product_detail_panel.h"
+#include "models/json_rules.h"
+#include "screens/products/products_table.h"
+#include "services/excel/excel_service.h"
+#include "src/app_colors.h"
+#include "src/app_globals.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString allCategories = u"الكل"_s;
+constexpr int panelWidth = 370;
+
+QString css(const QColor &c)
+{
+    return GlobalColors::css(c);
+}
+
+const QList<Product> noProducts;
+
+const QList<Product> &catalogue()
+{
+    const auto &model = std::as_const(AppGlobals::productsModel);
+    return model && model->products ? *model->products : noProducts;
+}
+
+QStringList productCategories()
+{
+    QStringList titles;
+    const auto &model = std::as_const(AppGlobals::productsModel);
+    if (!model)
+        return titles;
+    for (const CategoryModel &c : model->categories)
+        if (c.categoryType && *c.categoryType == u"products"_s)
+            titles.append(c.categoryTitle.value_or(QString()));
+    return titles;
+}
+
+bool may(const QString &key)
+{
+    return AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(key);
+}
+
+QString currency()
+{
+    if (AppGlobals::currentVendor && AppGlobals::currentVendor->gymCurrency
+        && !AppGlobals::currentVendor->gymCurrency->isEmpty())
+        return *AppGlobals::currentVendor->gymCurrency;
+    return u"ج.م"_s;
+}
+
+QString wholeText(double value)
+{
+    const double rounded = std::round(value);
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+// Keeps a line edit and a holder's text field equal; edited runs after each change typed.
+void bind(QLineEdit *edit, TextField *field, std::function<void()> edited)
+{
+    edit->setText(field->text());
+    QObject::connect(edit, &QLineEdit::textChanged, field, [field, edited = std::move(edited)](const QString &t) {
+        if (t == field->text())
+            return;
+        field->setText(t);
+        edited();
+    });
+    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
+        if (edit->text() != t)
+            edit->setText(t);
+    });
+}
+
+struct SortEntry
+{
+    QString key;
+    QString label;
+    QString icon;
+};
+
+const QList<SortEntry> &sortEntries()
+{
+    static const QList<SortEntry> entries{
+        {u"newest"_s, u"الأحدث"_s, u"new_releases"_s},
+        {u"oldest"_s, u"الأقدم"_s, u"history"_s},
+        {u"most_sold"_s, u"الأكثر مبيعاً"_s, u"trending_up"_s},
+        {u"least_sold"_s, u"الأقل مبيعاً"_s, u"trending_down"_s},
+        {u"most_stock"_s, u"أعلى مخزون"_s, u"inventory_2"_s},
+        {u"least_stock"_s, u"أقل مخزون"_s, u"warning_amber"_s},
+        {u"high_price"_s, u"أعلى سعر"_s, u"arrow_upward"_s},
+        {u"low_price"_s, u"أقل سعر"_s, u"arrow_downward"_s},
+        {u"most_profit"_s, u"أعلى ربح"_s, u"monetization_on"_s},
+    };
+    return entries;
+}
+
+const QString &dateOf(const Product *p)
+{
+    static const QString none;
+    return p->productDateCreated ? *p->productDateCreated : none;
+}
+
+
+} // namespace
+
+// --- Page ---------------------------------------------------------------------------------------
+
+ProductsScreen2::ProductsScreen2(QWidget *parent)
+    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories)
+{
+    setObjectName(u"productsScreen"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_StyledBackground);
+    Providers::provide<ProductsCubit>(this);
+    m_cubit = ProductsCubit::get(this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget(this);
+    outer->addWidget(m_body);
+    auto *row = new QHBoxLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *main = new QWidget(m_body);
+    auto *column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    auto *content = new QWidget(main);
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(20, 16, 20, 16);
+    contentColumn->setSpacing(14);
+    contentColumn->addWidget(buildDashCards());
+    contentColumn->addWidget(buildToolbar());
+
+    ProductRowHooks hooks;
+    hooks.shown = [this] { return m_selected; };
+    hooks.mayEdit = [] { return may(u"products_edit"_s); };
+    hooks.tap = [this](const Product &p) { toggleShown(p); };
+    hooks.check = [this](const Product &p) { m_cubit->onCheck(p); };
+    hooks.edit = [this](const Product &p) { openEdit(p); };
+    hooks.remove = [this](const Product &p) { openDelete(p); };
+    m_table = new ProductsTable(m_cubit, std::move(hooks), content);
+    connect(m_table, &ProductsTable::checkAllRequested, this, [this] { m_cubit->onCheckAll(); });
+    contentColumn->addWidget(m_table, 1);
+    column->addWidget(content, 1);
+    row->addWidget(main, 1);
+
+    // The side panel at the end side, 370 px wide while a product is shown.
+    m_panelRegion = new QWidget(m_body);
+    m_panelRegion->setObjectName(u"panelRegion"_s);
+    m_panelRegion->setFixedWidth(0);
+    auto *panelLayout = new QVBoxLayout(m_panelRegion);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_panelRegion);
+    m_panelWidth = new QVariantAnimation(this);
+    m_panelWidth->setDuration(300);
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    m_panelWidth->setEasingCurve(easeOut);
+    connect(m_panelWidth, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_panelRegion->setFixedWidth(v.toInt()); });
+    connect(m_panelWidth, &QVariantAnimation::finished, this, [this] {
+        // A closed panel goes once it has slid away.
+        if (!m_selected && m_panel)
+            m_panel->deleteLater();
+    });
+
+    // Fades in over 420 ms; the effect goes once the page is opaque.
+    m_fade = new QGraphicsOpacityEffect(m_body);
+    m_fade->setOpacity(0);
+    m_body->setGraphicsEffect(m_fade);
+    m_fadeIn = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fadeIn->setDuration(420);
+    m_fadeIn->setStartValue(0.0);
+    m_fadeIn->setEndValue(1.0);
+    m_fadeIn->setEasingCurve(easeOut);
+    connect(m_fadeIn, &QPropertyAnimation::finished, this, [this] { m_body->setGraphicsEffect(nullptr); });
+    m_fadeIn->start();
+
+    connect(m_cubit, &StateHolder::changed, this, &ProductsScreen2::onState);
+    GlobalColors::watch(this, [this] { applyTheme(); });
+    m_cubit->fetchProducts();
+}
+
+ProductsScreen2::~ProductsScreen2()
+{
+    // The rows point into lists this page keeps; the view goes first.
+    delete m_body;
+}
+
+QStringList ProductsScreen2::sortKeys()
+{
+    QStringList keys;
+    for (const SortEntry &e : sortEntries())
+        keys.append(e.key);
+    return keys;
+}
+
+void ProductsScreen2::sortProducts(QList<const Product *> &products, const QString &key)
+{
+    const auto by = [&products](auto less) { std::sort(products.begin(), products.end(), less); };
+    if (key == u"oldest"_s)
+        by([](const Product *a, const Product *b) { return dateOf(a) < dateOf(b); });
+    else if (key == u"most_sold"_s)
+        by([](const Product *a, const Product *b) { return a->productSales.value_or(0) > b->productSales.value_or(0); });
+    else if (key == u"least_sold"_s)
+        by([](const Product *a, const Product *b) { return a->productSales.value_or(0) < b->productSales.value_or(0); });
+    else if (key == u"most_stock"_s)
+        by([](const Product *a, const Product *b) { return a->productQuota.value_or(0) > b->productQuota.value_or(0); });
+    else if (key == u"least_stock"_s)
+        by([](const Product *a, const Product *b) { return a->productQuota.value_or(0) < b->productQuota.value_or(0); });
+    else if (key == u"high_price"_s)
+        by([](const Product *a, const Product *b) { return a->productPrice.value_or(0) > b->productPrice.value_or(0); });
+    else if (key == u"low_price"_s)
+        by([](const Product *a, const Product *b) { return a->productPrice.value_or(0) < b->productPrice.value_or(0); });
+    else if (key == u"most_profit"_s)
+        by([](const Product *a, const Product *b) {
+            return a->productProfit.value_or(0) > b->productProfit.value_or(0);
+        });
+    else
+        by([](const Product *a, const Product *b) { return dateOf(a) > dateOf(b); });
+}
+
+QPushButton *ProductsScreen2::actionButton(const QString &name, const QString &label, const QString &icon)
+{
+    auto *button = new QPushButton(label, m_topBar);
+    button->setObjectName(name);
+    button->setProperty("iconName", icon);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(16, 16));
+    button->setFixedHeight(36);
+    return button;
+}
+
+QWidget *ProductsScreen2::buildTopBar()
+{
+    m_topBar = new QFrame(m_body);
+    m_topBar->setObjectName(u"topBar"_s);
+    m_topBar->setFixedHeight(64);
+    auto *row = new QHBoxLayout(m_topBar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(10);
+
+    m_tile = new QLabel(m_topBar);
+    m_tile->setFixedSize(36, 36);
+    m_tile->setAlignment(Qt::AlignCenter);
+    m_tile->setPixmap(Icons::material(u"inventory_2"_s, Qt::white, 20));
+    m_title = new QLabel(u"المنتجات"_s, m_topBar);
+    row->addWidget(m_tile);
+    row->addWidget(m_title);
+    row->addSpacing(6);
+
+    m_badge = new QLabel(m_topBar);
+    m_badge->setObjectName(u"selectionBadge"_s);
+    m_badge->setFixedHeight(30);
+    row->addWidget(m_badge);
+    if (may(u"products_edit"_s)) {
+        m_bulkDelete = actionButton(u"bulkDelete"_s, u"حذف المحددة"_s, u"delete_sweep"_s);
+        connect(m_bulkDelete, &QPushButton::clicked, this, [this] {
+            if (m_cubit->selectedProducts().isEmpty())
+                return;
+            confirmBulkDelete(this, m_cubit, [this] { setShown(nullptr); });
+        });
+        row->addWidget(m_bulkDelete);
+    }
+    row->addStretch(1);
+    m_spinner = new ProgressArc(20, 2, GlobalColors::primaryLight, m_topBar);
+    m_spinner->hide();
+    row->addWidget(m_spinner);
+
+    m_refresh = actionButton(u"refresh"_s, u"تحديث"_s, u"refresh"_s);
+    connect(m_refresh, &QPushButton::clicked, this, [this] { m_cubit->fetchProducts(); });
+    row->addWidget(m_refresh);
+    m_actions.append({m_refresh, GlobalColors::primaryLight});
+    if (may(u"products_add"_s)) {
+        m_export = actionButton(u"export"_s, u"منتجات الى إكسل"_s, u"table_chart"_s);
+        connect(m_export, &QPushButton::clicked, this, [this] {
+            if (!m_cubit->selectedProducts().isEmpty())
+                ExcelService::exportProducts(m_cubit->selectedRecords());
+        });
+        row->addWidget(m_export);
+        m_actions.append({m_export, GlobalColors::info});
+        m_import = actionButton(u"import"_s, u"منتجات من إكسل"_s, u"upload_file"_s);
+        connect(m_import, &QPushButton::clicked, this, [this] { showBulkImportSheet(this, m_cubit); });
+        row->addWidget(m_import);
+        m_actions.append({m_import, GlobalColors::primaryLight});
+        m_add = actionButton(u"add"_s, u"إضافة منتج"_s, u"add"_s);
+        connect(m_add, &QPushButton::clicked, this, [this] { showAddEditDialog(this, m_cubit, false); });
+        row->addWidget(m_add);
+        m_actions.append({m_add, GlobalColors::success});
+    }
+    return m_topBar;
+}
+
+QWidget *ProductsScreen2::buildDashCards()
+{
+    auto *strip = new QWidget(m_body);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const QList<QPair<QString, QString>> cards{{u"إجمالي المنتجات"_s, u"inventory_2"_s},
+                                               {u"إجمالي الإيرادات"_s, u"account_balance_wallet"_s},
+                                               {u"صافي الأرباح"_s, u"trending_up"_s},
+                                               {u"المخزون المتاح"_s, u"warehouse"_s},
+                                               {u"مخزون منخفض"_s, u"warning_amber"_s}};
+    for (int i = 0; i < cards.size(); ++i) {
+        auto *card = new SummaryCard(strip, cards.at(i).first, cards.at(i).second, {42, 11, 0.14, 210});
+        card->value()->setObjectName(u"cardValue%1"_s.arg(i));
+        row->addWidget(card, 1);
+        m_cards.append(card);
+    }
+    return strip;
+}
+
+QWidget *ProductsScreen2::buildToolbar()
+{
+    auto *bar = new QWidget(m_body);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *line = new QHBoxLayout;
+    line->setSpacing(12);
+    m_searchBox = new QFrame(bar);
+    m_searchBox->setObjectName(u"searchBox"_s);
+    m_searchBox->setFixedHeight(42);
+    auto *searchRow = new QHBoxLayout(m_searchBox);
+    searchRow->setContentsMargins(4, 0, 4, 0);
+    m_search = new QLineEdit(m_searchBox);
+    m_search->setObjectName(u"productSearch"_s);
+    m_search->setPlaceholderText(u"ابحث بالاسم أو القسم..."_s);
+    m_search->setAccessibleName(u"بحث المنتجات"_s);
+    m_search->setFrame(false);
+    searchRow->addWidget(m_search);
+    bind(m_search, &m_cubit->searchController, [this] { m_cubit->getMatch(); });
+    m_searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_clearSearch = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_clearSearch->setObjectName(u"clearSearch"_s);
+    m_clearSearch->setToolTip(u"مسح البحث"_s);
+    m_clearSearch->setVisible(!m_search->text().isEmpty());
+    connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { m_clearSearch->setVisible(!t.isEmpty()); });
+    line->addWidget(m_searchBox, 1);
+
+    m_sort = new QPushButton(bar);
+    m_sort->setObjectName(u"sortButton"_s);
+    m_sort->setAccessibleName(u"ترتيب المنتجات"_s);
+    m_sort->setFixedHeight(42);
+    m_sort->setMinimumWidth(170);
+    m_sort->setCursor(Qt::PointingHandCursor);
+    m_sortMenu = new QMenu(m_sort);
+    m_sortMenu->setObjectName(u"sortMenu"_s);
+    m_sortMenu->setLayoutDirection(Qt::RightToLeft);
+    for (const SortEntry &e : sortEntries()) {
+        QAction *entry = m_sortMenu->addAction(Icons::materialIcon(e.icon, GlobalColors::primaryLight, 14), e.label);
+        entry->setData(e.key);
+        const QString key = e.key;
+        connect(entry, &QAction::triggered, this, [this, key] { setSortKey(key); });
+    }
+    m_sort->setMenu(m_sortMenu);
+    line->addWidget(m_sort);
+
+    m_selectAll = new QPushButton(u"تحديد الكل"_s, bar);
+    m_selectAll->setObjectName(u"selectAll"_s);
+    m_selectAll->setFixedHeight(42);
+    m_selectAll->setCursor(Qt::PointingHandCursor);
+    m_selectAll->setIconSize(QSize(18, 18));
+    connect(m_selectAll, &QPushButton::clicked, this, [this] { m_cubit->onCheckAll(); });
+    line->addWidget(m_selectAll);
+    column->addLayout(line);
+
+    m_chipsScroll = new QScrollArea(bar);
+    m_chipsScroll->setObjectName(u"chipsScroll"_s);
+    m_chipsScroll->setFixedHeight(40);
+    m_chipsScroll->setFrameShape(QFrame::NoFrame);
+    m_chipsScroll->setWidgetResizable(true);
+    m_chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *chips = new QWidget(m_chipsScroll);
+    chips->setObjectName(u"chipsLine"_s);
+    m_chipsRow = new QHBoxLayout(chips);
+    m_chipsRow->setContentsMargins(0, 0, 0, 0);
+    m_chipsRow->setSpacing(8);
+    m_chipsRow->addStretch(1);
+    m_chipsScroll->setWidget(chips);
+    column->addWidget(m_chipsScroll);
+    return bar;
+}
+
+QWidget *ProductsScreen2::spinner() const
+{
+    return m_spinner;
+}
+
+QLabel *ProductsScreen2::cardValue(int i) const
+{
+    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->value() : nullptr;
+}
+
+QLabel *ProductsScreen2::cardSubtitle(int i) const
+{
+    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->caption() : nullptr;
+}
+
+void ProductsScreen2::applyTheme()
+{
+    const QColor surface = GlobalColors::surface(this);
+    const QColor border = GlobalColors::border(this), primaryText = GlobalColors::textPrimary(this);
+    const QColor secondary = GlobalColors::textSecondary(this);
+    setStyleSheet(GlobalColors::pageSheet(this, 6, 1));
+    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
+    m_tile->setStyleSheet(GlobalColors::titleTileSheet());
+    m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(css(primaryText)));
+    m_badge->setStyleSheet(u"color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
+                           u" padding: 4px 10px; font-size: 12px; font-weight: 700;"_s.arg(
+                               css(GlobalColors::error), css(GlobalColors::withOpacity(GlobalColors::error, 0.10)),
+                               css(GlobalColors::withOpacity(GlobalColors::error, 0.35))));
+    if (m_bulkDelete) {
+        m_bulkDelete->setIcon(Icons::materialIcon(u"delete_sweep"_s, Qt::white, 16));
+        m_bulkDelete->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 9px;"
+                                    u" padding: 0 14px; font-size: 12px; font-weight: 600; }"_s.arg(
+                                        css(GlobalColors::error)));
+    }
+    m_searchBox->setStyleSheet(u"#searchBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                               u"QLineEdit { background: transparent; color: %3; border: none; font-size: 13px; }"_s.arg(
+                                   css(surface), css(border), css(primaryText)));
+    m_searchIcon->setIcon(Icons::materialIcon(u"search"_s, secondary, 18));
+    m_clearSearch->setIcon(Icons::materialIcon(u"close"_s, secondary, 16));
+    m_sort->setIcon(Icons::materialIcon(u"sort"_s, GlobalColors::primaryLight, 18));
+    m_sort->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+                          u" padding: 0 30px 0 14px; font-size: 13px; font-weight: 600; }"
+                          u"QPushButton::menu-indicator { subcontrol-position: left center; left: 10px; }"_s.arg(
+                              css(surface), css(primaryText), css(border)));
+    m_sortMenu->setStyleSheet(u"QMenu { background: %1; color: %2; border: 1px solid %3; padding: 6px;"
+                              u" border-radius: 10px; font-size: 13px; }"
+                              u"QMenu::item { padding: 7px 14px; border-radius: 6px; }"
+                              u"QMenu::item:selected { background: %4; }"_s.arg(
+                                  css(GlobalColors::card(this)), css(primaryText), css(border),
+                                  css(GlobalColors::withOpacity(GlobalColors::primary, 0.18))));
+    m_chipsScroll->setStyleSheet(u"QScrollArea, #chipsLine { background: transparent; }"_s);
+    m_table->applyTheme();
+    m_chipTitles.clear(); // chips are restyled by the next render
+    render();
+}
+
+void ProductsScreen2::onState()
+{
+    const auto &state = m_cubit->state();
+    if (const auto *s = std::get_if<ProductsSuccess>(&state))
+        showMyToast(this, s->message, true);
+    else if (const auto *f = std::get_if<ProductsFailure>(&state))
+        showMyToast(this, f->message, false);
+    render();
+}
+
+void ProductsScreen2::render()
+{
+    const bool loading = m_cubit->is<ProductsLoading>();
+    buildList();
+    renderTopBar(loading);
+    renderCards();
+    renderToolbar();
+    renderChips();
+    m_table->render(m_visible, loading, m_category);
+}
+
+void ProductsScreen2::renderTopBar(bool loading)
+{
+    const qsizetype checked = m_cubit->selectedProducts().size();
+    m_badge->setVisible(checked > 0);
+    m_badge->setText(u"☑ "_s + QString::number(checked) + u" محدد"_s);
+    if (m_bulkDelete)
+        m_bulkDelete->setVisible(checked > 0);
+    m_spinner->setVisible(loading);
+    for (const auto &[button, accent] : std::as_const(m_actions)) {
+        // Filled: the accent behind white; tinted: the accent at 10 % behind the accent. The
+        // export is filled only while something is checked.
+        const bool filled = button == m_export ? checked > 0 : button != m_refresh;
+        const QColor ink = filled ? QColor(Qt::white) : accent;
+        button->setIcon(Icons::materialIcon(button->property("iconName").toString(), ink, 16));
+        button->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
+                              u" padding: 0 14px; font-size: 12px; font-weight: 600; }"
+                              u"QPushButton:hover { background: %3; }"_s.arg(
+                                  css(filled ? accent : GlobalColors::withOpacity(accent, 0.10)), css(ink),
+                                  css(filled ? accent.darker(110) : GlobalColors::withOpacity(accent, 0.18))));
+    }
+}
+
+void ProductsScreen2::renderCards()
+{
+    const QList<Product> &all = catalogue();
+    // Summed once per catalogue: a keystroke or a check redraws the page too.
+    if (m_cardsPin.constData() != all.constData() || m_cardsPin.size() != all.size() || all.isEmpty()) {
+        m_cardsPin = all;
+        m_sums = {};
+        for (const Product &p : all) {
+            m_sums.revenue += p.productRevenue.value_or(0);
+            m_sums.profit += p.productProfit.value_or(0);
+            const qint64 quota = p.productQuota.value_or(0);
+            m_sums.stock += quota;
+            m_sums.sold += p.productSales.value_or(0);
+            if (quota < 10)
+                ++m_sums.low;
+        }
+    }
+    const auto [revenue, profit, stock, sold, low] = m_sums;
+    const QString symbol = currency();
+    const struct
+    {
+        QString value;
+        QString subtitle;
+        QColor accent;
+    } figures[] = {
+        {QString::number(all.size()), u"صنف مختلف"_s, GlobalColors::primary},
+        {wholeText(revenue) + u' ' + symbol, u"من المبيعات"_s, GlobalColors::success},
+        {wholeText(profit) + u' ' + symbol, u"ربح فعلي"_s, GlobalColors::primaryLight},
+        {QString::number(stock), u"وحدة · مباع: "_s + QString::number(sold), GlobalColors::info},
+        {QString::number(low), u"أقل من 10 وحدات"_s, low == 0 ? GlobalColors::success : GlobalColors::error},
+    };
+    for (int i = 0; i < m_cards.size(); ++i) {
+        SummaryCard *card = m_cards.at(i);
+        card->value()->setText(figures[i].value);
+        card->caption()->setText(figures[i].subtitle);
+        card->setAccent(figures[i].accent);
+    }
+}
+
+void ProductsScreen2::renderToolbar()
+{
+    for (const SortEntry &e : sortEntries())
+        if (e.key == m_sortBy)
+            m_sort->setText(e.label);
+    const bool any = !m_cubit->selectedProducts().isEmpty();
+    const QColor secondary = GlobalColors::textSecondary(this);
+    m_selectAll->setIcon(any ? Icons::materialIcon(u"check_box"_s, GlobalColors::primary, 18)
+                             : Icons::materialIcon(u"check_box_outline_blank"_s, secondary, 18));
+    m_selectAll->setStyleSheet(
+        u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 0 14px;"
+        u" font-size: 13px; font-weight: 600; }"_s.arg(
+            css(any ? GlobalColors::withOpacity(GlobalColors::primary, 0.12) : GlobalColors::surface(this)),
+            css(any ? GlobalColors::primary : GlobalColors::textPrimary(this)),
+            css(any ? GlobalColors::primary : GlobalColors::border(this))));
+}
+
+void ProductsScreen2::renderChips()
+{
+    QStringList titles{allCategories};
+    titles += productCategories();
+    const auto styleChip = [this](QPushButton *chip, double level) {
+        // level 0 plain, 1 highlighted; in between while the highlight moves.
+        const QColor border = GlobalColors::border(this);
+        const auto mix = [level](const QColor &a, const QColor &b) {
+            return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * level,
+                                    a.greenF() + (b.greenF() - a.greenF()) * level,
+                                    a.blueF() + (b.blueF() - a.blueF()) * level,
+                                    a.alphaF() + (b.alphaF() - a.alphaF()) * level);
+        };
+        const QColor bgFrom = GlobalColors::surface(this);
+        const QColor bgTo = GlobalColors::withOpacity(GlobalColors::primary, 0.15);
+        chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 17px;"
+                            u" padding: 0 14px; font-size: 12px; font-weight: %4; }"_s.arg(
+                                css(mix(bgFrom, bgTo)), css(mix(GlobalColors::textSecondary(this), GlobalColors::primaryLight)),
+                                css(mix(border, GlobalColors::primary)), level > 0.5 ? u"700"_s : u"400"_s));
+    };
+    if (titles != m_chipTitles) {
+        m_chipTitles = titles;
+        for (QPushButton *chip : std::as_const(m_chips))
+            delete chip;
+        m_chips.clear();
+        auto *line = m_chipsScroll->widget();
+        for (int i = 0; i < titles.size(); ++i) {
+            auto *chip = new QPushButton(titles.at(i), line);
+            chip->setObjectName(u"categoryChip"_s);
+            chip->setFixedHeight(34);
+            chip->setCursor(Qt::PointingHandCursor);
+            chip->setProperty("title", titles.at(i));
+            chip->setProperty("level", titles.at(i) == m_category ? 1.0 : 0.0);
+            const QString title = titles.at(i);
+            connect(chip, &QPushButton::clicked, this, [this, title] { setCategory(title); });
+            m_chipsRow->insertWidget(i, chip);
+            m_chips.append(chip);
+            styleChip(chip, chip->property("level").toDouble());
+        }
+        return;
+    }
+    for (QPushButton *chip : std::as_const(m_chips)) {
+        const double target = chip->property("title").toString() == m_category ? 1.0 : 0.0;
+        const double from = chip->property("level").toDouble();
+        if (from == target)
+            continue;
+        chip->setProperty("level", target);
+        auto *move = new QVariantAnimation(chip);
+        move->setDuration(180);
+        move->setStartValue(from);
+        move->setEndValue(target);
+        connect(move, &QVariantAnimation::valueChanged, chip,
+                [chip, styleChip](const QVariant &v) { styleChip(chip, v.toDouble()); });
+        move->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+const QList<const Product *> &ProductsScreen2::sortedCatalogue(const QList<Product> &all)
+{
+    if (m_sortedKey != m_sortBy || m_sortedPin.constData() != all.constData() || m_sortedPin.size() != all.size()) {
+        m_sortedPin = all;
+        m_sortedKey = m_sortBy;
+        m_sorted.clear();
+        m_sorted.reserve(all.size());
+        for (const Product &p : all)
+            m_sorted.append(&p);
+        sortProducts(m_sorted, m_sortBy);
+    }
+    return m_sorted;
+}
+
+void ProductsScreen2::buildList()
+{
+    const QList<Product> &all = catalogue();
+    const bool filtered = m_category != allCategories;
+    const auto keep = [&](const Product *p) {
+        return !filtered || (p->productCategory && *p->productCategory == m_category);
+    };
+    QList<const Product *> rows;
+    if (m_cubit->searchController.text().isEmpty()) {
+        const QList<const Product *> &sorted = sortedCatalogue(all);
+        if (!filtered) {
+            rows = sorted;
+        } else {
+            for (const Product *p : sorted)
+                if (keep(p))
+                    rows.append(p);
+        }
+    } else {
+        const QList<const Product *> &results = m_cubit->searchResults();
+        const Product *first = all.constData(), *end = all.constData() + all.size();
+        const bool inCatalogue = std::all_of(results.cbegin(), results.cend(),
+                                             [&](const Product *p) { return p >= first && p < end; });
+        if (inCatalogue) {
+            // The sorted catalogue, keeping what the search found: no sort per keystroke.
+            std::vector<char> found(size_t(all.size()), 0);
+            for (const Product *p : results)
+                found[size_t(p - first)] = 1;
+            for (const Product *p : sortedCatalogue(all))
+                if (found[size_t(p - first)] && keep(p))
+                    rows.append(p);
+        } else {
+            // Results from an earlier catalogue, which the holder keeps alive.
+            for (const Product *p : results)
+                if (keep(p))
+                    rows.append(p);
+            sortProducts(rows, m_sortBy);
+        }
+    }
+    m_visiblePin = all;
+    m_visible = std::move(rows);
+}
+
+void ProductsScreen2::toggleShown(const Product &product)
+{
+    setShown(m_selected == &product ? nullptr : &product);
+}
+
+void ProductsScreen2::setShown(const Product *product)
+{
+    if (product == m_selected) {
+        m_table->view()->viewport()->update();
+        return;
+    }
+    if (product) {
+        QList<Product> holding = m_cubit->listHolding(*product);
+        if (holding.isEmpty() && m_visiblePin.constData() <= product
+            && product < m_visiblePin.constData() + m_visiblePin.size())
+            holding = m_visiblePin;
+        if (holding.isEmpty()) {
+            // A record no list holds: keep a copy of it.
+            holding = {*product};
+            product = &holding.constFirst();
+        }
+        m_selectedPin = std::move(holding);
+    } else {
+        m_selectedPin = {};
+    }
+    m_selected = product;
+    showPanel();
+    m_table->view()->viewport()->update();
+}
+
+void ProductsScreen2::showPanel()
+{
+    if (m_selected) {
+        if (m_panel)
+            delete m_panel;
+        const Product &product = *m_selected;
+        auto *panel = new ProductDetailPanel(
+            product, [this] { setShown(nullptr); }, [this, product] { openEdit(product); },
+            [this] {
+                if (m_selected)
+                    openDelete(*m_selected);
+            },
+            m_panelRegion);
+        m_panelRegion->layout()->addWidget(panel);
+        panel->show();
+        m_panel = panel;
+    }
+    const int target = m_selected ? panelWidth : 0;
+    if (m_panelRegion->width() == target && m_panelWidth->state() != QAbstractAnimation::Running) {
+        if (!m_selected && m_panel)
+            m_panel->deleteLater();
+        return;
+    }
+    m_panelWidth->stop();
+    m_panelWidth->setStartValue(m_panelRegion->width());
+    m_panelWidth->setEndValue(target);
+    m_panelWidth->start();
+}
+
+void ProductsScreen2::openEdit(const Product &product)
+{
+    if (!may(u"products_edit"_s))
+        return;
+    showAddEditDialog(this, m_cubit, true, product);
+}
+
+void ProductsScreen2::openDelete(const Product &product)
+{
+    if (!may(u"products_edit"_s))
+        return;
+    confirmDelete(this, m_cubit, product, [this] { setShown(nullptr); });
+}
+
+void ProductsScreen2::setSortKey(const QString &key)
+{
+    if (!sortKeys().contains(key))
+        return;
+    m_sortBy = key;
+    render();
+}
+
+void ProductsScreen2::setCategory(const QString &title)
+{
+    m_category = title;
+    render();
+}
