@@ -128,7 +128,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               K::Multipart,
               true,
               S::S2,
-              {u"clients_add"_s, u"cashier"_s},
+              {u"clients_add"_s},
               defaultBodyLimit,
               bind(m_clients.get(), &ClientsEndpoints::add)});
     addRoute(u"clients"_s, u"edit_client"_s,
@@ -144,7 +144,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
               K::JsonText,
               true,
               S::S1,
-              {},
+              {u"clients_edit"_s},
               defaultBodyLimit,
               bind(m_clients.get(), &ClientsEndpoints::remove)});
 

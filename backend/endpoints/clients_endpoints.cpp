@@ -140,8 +140,6 @@ Reply ClientsEndpoints::edit(Call &call)
 
 Reply ClientsEndpoints::remove(Call &call)
 {
-    if (!call.user.isOwner())
-        return Reply::refusal(403, u"الحذف متاح لمالك المتجر فقط"_s);
     const auto body = JsonInput::parse(call.body);
     if (!body || !body->is_object() || !body->contains("client_ids") || !(*body)["client_ids"].is_array())
         return Reply::refusal(400, u"بيانات الطلب غير صالحة"_s);

@@ -563,8 +563,13 @@ private slots:
             << u"products"_s << u"products/add_category"_s << false << 403;
         QTest::newRow("delete needs transactions_edit")
             << u"transactions"_s << u"cashier/alter_transaction"_s << false << 200;
-        QTest::newRow("delete client is the owner's")
-            << u"clients,clients_edit"_s << u"clients/delete_client"_s << false << 200;
+        QTest::newRow("delete client needs clients_edit")
+            << u"clients,clients_add"_s << u"clients/delete_client"_s << false << 200;
+        QTest::newRow("clients_edit deletes a client")
+            << u"clients,clients_edit"_s << u"clients/delete_client"_s << true << 200;
+        QTest::newRow("cashier adds no client") << u"cashier"_s << u"clients/add_client"_s << false << 200;
+        QTest::newRow("clients_add adds a client")
+            << u"clients,clients_add"_s << u"clients/add_client"_s << true << 200;
         QTest::newRow("no grant beyond own keys")
             << u"employees,employees_add"_s << u"employees/create_employee"_s << false << 403;
         QTest::newRow("grant within own keys")
@@ -633,6 +638,12 @@ private slots:
                                       {u"transaction_id"_s, saleId},
                                       {u"client_id"_s, u"0"_s}},
                                      who);
+            else if (endpoint == u"clients/add_client"_s)
+                r = m_http->postMultipart(path,
+                                          {{u"client_name"_s, u"عميل جديد"_s},
+                                           {u"client_type"_s, u"client"_s},
+                                           {u"client_balance"_s, u"0"_s}},
+                                          who);
             else if (endpoint == u"clients/delete_client"_s)
                 r = m_http->postJson(
                     path, QByteArray("{\"client_ids\":[") + QByteArray::number(clientId) + "]}", who);
