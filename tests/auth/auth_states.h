@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blocs/auth_bloc/auth_cubit.h"
+#include "tests/support/state_recorder.h"
 
 #include <QCoroTask>
 #include <QMetaType>
@@ -29,15 +30,10 @@ inline QString describe(const AuthCubit::State &state)
         state);
 }
 
-// Every state the holder emits, in order.
-class StateLog : public QObject
+// Every state the holder emits, in order, described as above.
+struct StateLog : StateRecorder<AuthCubit>
 {
-public:
-    explicit StateLog(AuthCubit &cubit)
-    {
-        connect(&cubit, &StateHolder::changed, this, [this, &cubit] { states << describe(cubit.state()); });
-    }
-    QStringList states;
+    explicit StateLog(AuthCubit &cubit) : StateRecorder(cubit, describe) {}
 };
 
 // The seven fields in the order the holder declares them.

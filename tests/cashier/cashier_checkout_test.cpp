@@ -8,6 +8,7 @@
 #include "src/app_globals.h"
 #include "tests/cashier/cashier_fixture.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
 #include "tests/support/wait_task.h"
 
 #include <QTest>
@@ -23,25 +24,8 @@ namespace {
 
 enum class Party { cash, client, supplier };
 
-// Signs in on the running backend and loads what the till reads: the user, the shop, the
-// catalogue and the clients.
-bool openShop(BackendProcess &shop, const char *email = BackendProcess::demoOwnerEmail)
-{
-    if (!shop.signIn(QString::fromLatin1(email), QString::fromLatin1(BackendProcess::demoPassword)))
-        return false;
-    const ServiceResult check = waitTask(AuthApi().tokenChecker());
-    if (!check.hasValue() || check.successIsFalse())
-        return false;
-    AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-    AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
-    const ServiceResult products = waitTask(ProductsApi().fetchProducts());
-    const ServiceResult clients = waitTask(ClientsApi().fetchClients());
-    if (!products.hasValue() || !clients.hasValue())
-        return false;
-    AppGlobals::productsModel = ProductsModel::fromJson(products.json());
-    AppGlobals::clientsModel = ClientsModel::fromJson(clients.json());
-    return true;
-}
+// What the till reads: the catalogue and the clients.
+constexpr ShopLoad tillLoad{.catalogue = true, .clients = true};
 
 // The backend's own view, read again.
 Product productOnBackend(qint64 id)
@@ -125,7 +109,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_shop.start(true));
-        QVERIFY(openShop(m_shop));
+        QVERIFY(openShop(m_shop, tillLoad));
         m_token = BackendProcess::token;
     }
 
@@ -181,7 +165,7 @@ private slots:
         QFETCH(double, cashShare);
         QFETCH(double, bankShare);
 
-        QVERIFY(openShop(m_shop));
+        QVERIFY(openShop(m_shop, tillLoad));
         const Product p = stocked();
         QList<Transactions> printed;
         ReceiptPrinting::printer() = [&](const Transactions &t) -> QCoro::Task<> {
@@ -212,9 +196,9 @@ private slots:
 
         StateLog log(&c);
         waitTask(c.createReceipt(print, print));
-        QCOMPARE(log.names, (QStringList{u"loading"_s, u"success"_s, u"initial"_s, u"loaded"_s}));
-        QCOMPARE(log.messages.size(), 1);
-        QVERIFY(!log.messages.first().isEmpty());
+        QCOMPARE(log.states, (QStringList{u"loading"_s, u"success"_s, u"initial"_s, u"loaded"_s}));
+        QCOMPARE(log.messages().size(), 1);
+        QVERIFY(!log.messages().first().isEmpty());
         QVERIFY(c.cart().isEmpty());
         QVERIFY(!AppGlobals::selectedClient);
         QCOMPARE(c.cashController.text(), QString());
@@ -257,7 +241,7 @@ private slots:
 
     void editedPurchaseCostIsThePrice()
     {
-        QVERIFY(openShop(m_shop));
+        QVERIFY(openShop(m_shop, tillLoad));
         const Product p = stocked();
         CashierCubit c;
         c.switchPOS(OperationType::inventory);
@@ -286,7 +270,7 @@ private slots:
     {
         QFETCH(bool, emptyCart);
         QFETCH(QString, message);
-        QVERIFY(openShop(m_shop));
+        QVERIFY(openShop(m_shop, tillLoad));
         const Product p = stocked();
         const qsizetype countBefore = transactionsOnBackend().size();
         CashierCubit c;
@@ -300,11 +284,11 @@ private slots:
         c.cashController.setText(u"50"_s);
         StateLog log(&c);
         waitTask(c.createReceipt(true, true));
-        QCOMPARE(log.names, (QStringList{u"loading"_s, u"failure"_s, u"loaded"_s}));
+        QCOMPARE(log.states, (QStringList{u"loading"_s, u"failure"_s, u"loaded"_s}));
         if (!message.isEmpty())
-            QCOMPARE(log.messages, QStringList{message});
+            QCOMPARE(log.messages(), QStringList{message});
         else
-            QVERIFY(!log.messages.first().isEmpty());
+            QVERIFY(!log.messages().first().isEmpty());
         QCOMPARE(c.cart().size(), emptyCart ? 0 : 1);
         QCOMPARE(c.cashController.text(), u"50"_s);
         QCOMPARE(transactionsOnBackend().size(), countBefore);
@@ -315,7 +299,7 @@ private slots:
     {
         BackendProcess gone;
         QVERIFY(gone.start(true));
-        QVERIFY(openShop(gone));
+        QVERIFY(openShop(gone, tillLoad));
         CashierCubit c;
         c.switchPOS(OperationType::sale);
         addLine(c, stocked(), 1);
@@ -323,8 +307,8 @@ private slots:
         gone.stop();
         StateLog log(&c);
         waitTask(c.createReceipt(false, false));
-        QCOMPARE(log.names, (QStringList{u"loading"_s, u"failure"_s, u"loaded"_s}));
-        QVERIFY2(log.messages.first().startsWith(u"error"_s), qPrintable(log.messages.first()));
+        QCOMPARE(log.states, (QStringList{u"loading"_s, u"failure"_s, u"loaded"_s}));
+        QVERIFY2(log.messages().first().startsWith(u"error"_s), qPrintable(log.messages().first()));
         QCOMPARE(c.cart().size(), 1);
         QVERIFY(AppGlobals::selectedClient);
     }
@@ -333,7 +317,7 @@ private slots:
     {
         BackendProcess slow;
         QVERIFY(slow.start(true, {u"--fault-delay"_s, u"800"_s}));
-        QVERIFY(openShop(slow));
+        QVERIFY(openShop(slow, tillLoad));
         const QList<Product> &all = AppGlobals::productsModel->products.value();
         const Product first = stocked();
         const Product second = *std::find_if(all.cbegin(), all.cend(), [&](const Product &p) {
@@ -355,7 +339,7 @@ private slots:
         QVERIFY(c.checkingOut());
         waitTask(std::move(running));
 
-        QCOMPARE(log.names,
+        QCOMPARE(log.states,
                  (QStringList{u"loading"_s, u"initial"_s, u"initial"_s, u"initial"_s, u"success"_s, u"initial"_s,
                               u"loaded"_s}));
         QCOMPARE(transactionsOnBackend().size(), countBefore + 1);

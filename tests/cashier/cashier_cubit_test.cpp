@@ -1,6 +1,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "src/app_globals.h"
 #include "tests/cashier/cashier_fixture.h"
+#include "tests/support/records.h"
 
 #include <QTest>
 
@@ -8,49 +9,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Count = std::optional<qint64>;
-
-Product product(qint64 id, const QString &name, const std::optional<QString> &code,
-                const std::optional<QString> &category, double price, double cost, Count quota, Count sales)
-{
-    Product p;
-    p.productId = id;
-    p.productName = name;
-    p.productCode = code;
-    p.productCategory = category;
-    p.productPrice = price;
-    p.productCost = cost;
-    p.productQuota = quota;
-    p.productSales = sales;
-    return p;
-}
-
 // 1 Tea: 3 in stock, 2 sold. 2 Sugar: none in stock. 3 Rice: no stock figure, none sold.
 // 4 Oil: stock -2, no sales figure. 5 green tea: a code with a leading space.
 QList<Product> catalogue()
 {
-    return {product(1, u"Tea"_s, u"tea-01"_s, u"Drinks"_s, 15, 10, 3, 2),
-            product(2, u"Sugar"_s, u"SUG"_s, u"Grocery"_s, 12.5, 9, 0, 4),
-            product(3, u"Rice"_s, u"r1"_s, std::nullopt, 3, 2, std::nullopt, 0),
-            product(4, u"Oil"_s, std::nullopt, u"Kitchen"_s, 40, 30, -2, std::nullopt),
-            product(5, u"شاي أخضر"_s, u" x9"_s, u"مشروبات"_s, 20, 14, 10, 10)};
-}
-
-void setCatalogue(const QList<Product> &products)
-{
-    ProductsModel model;
-    model.products = products;
-    AppGlobals::productsModel = model;
-}
-
-void signInAs(const QString &type, const QStringList &keys = {})
-{
-    Users user;
-    user.userId = 7;
-    user.userName = u"منى"_s;
-    user.userType = type;
-    user.userPermissions = keys;
-    AppGlobals::currentUser = user;
+    return {makeProduct(1, u"Tea"_s, u"tea-01"_s, u"Drinks"_s, 15, 10, 3, 2),
+            makeProduct(2, u"Sugar"_s, u"SUG"_s, u"Grocery"_s, 12.5, 9, 0, 4),
+            makeProduct(3, u"Rice"_s, u"r1"_s, std::nullopt, 3, 2, std::nullopt, 0),
+            makeProduct(4, u"Oil"_s, std::nullopt, u"Kitchen"_s, 40, 30, -2, std::nullopt),
+            makeProduct(5, u"شاي أخضر"_s, u" x9"_s, u"مشروبات"_s, 20, 14, 10, 10)};
 }
 
 QList<qint64> resultIds(const CashierCubit &c)
@@ -69,14 +36,6 @@ void add(CashierCubit &c, const QString &name)
     c.addToCart(0);
 }
 
-Client party(const QString &id, const QString &name)
-{
-    Client c;
-    c.clientId = id;
-    c.clientName = name;
-    return c;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(OperationType)
@@ -89,7 +48,7 @@ private slots:
     void init()
     {
         setCatalogue(catalogue());
-        signInAs(u"owner"_s);
+        signInAs(u"owner"_s, {}, u"منى"_s, 7);
         AppGlobals::selectedClient.reset();
     }
 
@@ -118,7 +77,7 @@ private slots:
         c.searchController.setText(text);
         c.getMatch();
         QCOMPARE(resultIds(c), ids);
-        QCOMPARE(log.names, QStringList{u"initial"_s});
+        QCOMPARE(log.states, QStringList{u"initial"_s});
     }
 
     void searchFollowsTheCatalogue()
@@ -133,7 +92,7 @@ private slots:
         AppGlobals::productsModel->products->first().productCode = u"c1"_s;
         c.getMatch();
         QCOMPARE(resultIds(c), QList<qint64>{});
-        setCatalogue({product(9, u"Black tea"_s, {}, {}, 1, 1, 1, 1)});
+        setCatalogue({makeProduct(9, u"Black tea"_s, {}, {}, 1, 1, 1, 1)});
         c.getMatch();
         QCOMPARE(resultIds(c), QList<qint64>{9});
         AppGlobals::productsModel.reset();
@@ -180,7 +139,7 @@ private slots:
         QCOMPARE(c.resultCount(), 0);
         QCOMPARE(c.searchController.text(), QString());
         if (added) {
-            QCOMPARE(log.names, QStringList{u"initial"_s});
+            QCOMPARE(log.states, QStringList{u"initial"_s});
             const TransactionItem &line = c.cart().first();
             QCOMPARE(line.productName, name);
             QCOMPARE(line.itemQuantity, 1);
@@ -189,8 +148,8 @@ private slots:
             // The cost always comes from the catalogue.
             QVERIFY(line.itemCost.has_value());
         } else {
-            QCOMPARE(log.names, (QStringList{u"failure"_s, u"initial"_s}));
-            QCOMPARE(log.messages, QStringList{u"غير متوفر حاليا"_s});
+            QCOMPARE(log.states, (QStringList{u"failure"_s, u"initial"_s}));
+            QCOMPARE(log.messages(), QStringList{u"غير متوفر حاليا"_s});
         }
     }
 
@@ -213,8 +172,8 @@ private slots:
         StateLog log(&c);
         for (qsizetype bad : {qsizetype(-1), qsizetype(1), qsizetype(1000)})
             c.addToCart(bad);
-        QCOMPARE(log.names, QStringList(3, u"failure"_s));
-        QCOMPARE(log.messages, QStringList(3, u"هذا المنتج غير موجود"_s));
+        QCOMPARE(log.states, QStringList(3, u"failure"_s));
+        QCOMPARE(log.messages(), QStringList(3, u"هذا المنتج غير موجود"_s));
         QCOMPARE(c.searchController.text(), u"rice"_s);
         QCOMPARE(c.resultCount(), 1);
         QCOMPARE(c.cart().size(), 1);
@@ -282,7 +241,7 @@ private slots:
         StateLog log(&c);
         c.decrementCartProduct(0);
         QCOMPARE(c.cart().first().itemQuantity, 1);
-        QVERIFY(log.names.isEmpty());
+        QVERIFY(log.states.isEmpty());
 
         c.incrementCartProduct(0);
         c.incrementCartProduct(0);
@@ -309,7 +268,7 @@ private slots:
             c.removeFromCart(bad);
             c.updateCartItem(bad);
         }
-        QVERIFY(log.names.isEmpty());
+        QVERIFY(log.states.isEmpty());
         QCOMPARE(c.cart().size(), 1);
     }
 
@@ -354,7 +313,7 @@ private slots:
         QCOMPARE(c.unitValue(line), saved ? unit : before);
         QCOMPARE(line.itemQuantity, qty);
         QCOMPARE(c.totalPrice, c.unitValue(line) * double(qty));
-        QCOMPARE(log.names, saved ? QStringList{u"initial"_s} : QStringList{});
+        QCOMPARE(log.states, saved ? QStringList{u"initial"_s} : QStringList{});
         // Saved fields are emptied; unread ones stay for another try.
         QCOMPARE(c.priceController.text(), saved ? QString() : price);
         if (op == OperationType::inventory) {
@@ -367,7 +326,7 @@ private slots:
 
     void totalOfTwoLines()
     {
-        setCatalogue({product(1, u"A"_s, {}, {}, 12.5, 1, 10, 10), product(2, u"B"_s, {}, {}, 3, 1, 10, 10)});
+        setCatalogue({makeProduct(1, u"A"_s, {}, {}, 12.5, 1, 10, 10), makeProduct(2, u"B"_s, {}, {}, 3, 1, 10, 10)});
         CashierCubit c;
         c.switchPOS(OperationType::sale);
         add(c, u"A"_s);
@@ -382,7 +341,7 @@ private slots:
         QVERIFY(!c.operationType);
         StateLog log(&c);
         c.switchPOS(OperationType::sale);
-        QCOMPARE(log.names, QStringList{u"initial"_s});
+        QCOMPARE(log.states, QStringList{u"initial"_s});
         // The first switch empties the payment fields.
         QCOMPARE(c.cashController.text(), QString());
         QCOMPARE(c.bankController.text(), QString());
@@ -391,10 +350,10 @@ private slots:
         c.cashController.setText(u"5"_s);
         c.commentController.setText(u"note"_s);
         c.priceController.setText(u"9"_s);
-        AppGlobals::selectedClient = party(u"4"_s, u"Ali"_s);
+        AppGlobals::selectedClient = makeParty(u"4"_s, u"Ali"_s);
         log.clear();
         c.switchPOS(OperationType::sale);
-        QVERIFY(log.names.isEmpty());
+        QVERIFY(log.states.isEmpty());
         QCOMPARE(c.cart().size(), 1);
         QVERIFY(AppGlobals::selectedClient);
 
@@ -437,7 +396,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(OperationType, op);
         QFETCH(bool, allowed);
-        signInAs(type, keys);
+        signInAs(type, keys, u"منى"_s, 7);
         QCOMPARE(CashierCubit::mayUse(op), allowed);
         CashierCubit c;
         c.switchPOS(OperationType::sale);
@@ -458,10 +417,10 @@ private slots:
         c.bankController.setText(u"2"_s);
         c.quantityController.setText(u"3"_s);
         c.priceController.setText(u"4"_s);
-        AppGlobals::selectedClient = party(u"4"_s, u"Ali"_s);
+        AppGlobals::selectedClient = makeParty(u"4"_s, u"Ali"_s);
         StateLog log(&c);
         c.clearAll();
-        QCOMPARE(log.names, QStringList{u"initial"_s});
+        QCOMPARE(log.states, QStringList{u"initial"_s});
         QVERIFY(c.cart().isEmpty());
         QCOMPARE(c.resultCount(), 0);
         for (const TextField *f : {&c.searchController, &c.cashController, &c.bankController,

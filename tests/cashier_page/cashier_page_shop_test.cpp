@@ -9,6 +9,7 @@
 #include "services/apis/transaction_api.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
@@ -17,27 +18,6 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-bool openShop(BackendProcess &shop)
-{
-    if (!shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                     QString::fromLatin1(BackendProcess::demoPassword)))
-        return false;
-    const ServiceResult check = waitTask(AuthApi().tokenChecker());
-    const ServiceResult products = waitTask(ProductsApi().fetchProducts());
-    const ServiceResult clients = waitTask(ClientsApi().fetchClients());
-    if (!check.hasValue() || !products.hasValue() || !clients.hasValue())
-        return false;
-    AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-    AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
-    AppGlobals::productsModel = ProductsModel::fromJson(products.json());
-    AppGlobals::clientsModel = ClientsModel::fromJson(clients.json());
-    return true;
-}
-
-} // namespace
 
 Q_DECLARE_METATYPE(OperationType)
 
@@ -74,7 +54,7 @@ private slots:
     {
         BackendProcess shop;
         QVERIFY(shop.start(true, {u"--fault-delay"_s, u"700"_s}));
-        QVERIFY(openShop(shop));
+        QVERIFY(openShop(shop, {.catalogue = true, .clients = true}));
         PageHarness harness;
         auto *page = new CashierScreen2(harness.host());
         harness.show(page);
@@ -109,7 +89,7 @@ private slots:
     {
         BackendProcess shop;
         QVERIFY(shop.start(true));
-        QVERIFY(openShop(shop));
+        QVERIFY(openShop(shop, {.catalogue = true, .clients = true}));
         std::optional<Product> product;
         for (const Product &p : AppGlobals::productsModel->products.value())
             if (p.productQuota.value_or(0) >= 2 && p.productSales.value_or(-1) == 0) {
@@ -158,7 +138,7 @@ private slots:
         QFETCH(OperationType, op);
         QFETCH(bool, dark);
         RequestFrame::setBaseUrlForTesting(m_shop.baseUrl());
-        QVERIFY(openShop(m_shop));
+        QVERIFY(openShop(m_shop, {.catalogue = true, .clients = true}));
         PageHarness harness;
         harness.setDark(dark);
         auto *page = new CashierScreen2(harness.host());

@@ -9,6 +9,7 @@
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QAbstractItemView>
 #include <QGraphicsEffect>
@@ -24,48 +25,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Product product(qint64 id, const QString &name, const QString &code, double price, double cost,
-                std::optional<qint64> quota)
-{
-    Product p;
-    p.productId = id;
-    p.productName = name;
-    p.productCode = code;
-    p.productCategory = u"عام"_s;
-    p.productPrice = price;
-    p.productCost = cost;
-    p.productQuota = quota;
-    p.productSales = 5;
-    return p;
-}
-
 Client party(const QString &id, const QString &name, const std::optional<QString> &phone, bool supplier,
              bool owes = false)
 {
-    Client c;
-    c.clientId = id;
-    c.clientName = name;
-    c.clientPhone = phone;
-    c.clientType = supplier ? u"supplier"_s : u"client"_s;
-    if (owes) {
-        Transactions t;
-        t.transactionPrice = 100;
-        t.transactionCashAmount = 40;
-        t.transactionBankAmount = 0;
-        t.transactionType = u"sale"_s;
-        c.transactions = QList<Transactions>{t};
-    }
+    Client c = makeParty(id, name, phone, supplier ? u"supplier"_s : u"client"_s);
+    if (owes)
+        c.transactions = QList<Transactions>{makeTransaction(u"sale"_s, 100, 40)};
     return c;
-}
-
-void signIn(const QString &type, const QStringList &keys, const QString &name)
-{
-    Users u;
-    u.userId = 3;
-    u.userName = name;
-    u.userType = type;
-    u.userPermissions = keys;
-    AppGlobals::currentUser = u;
 }
 
 // Clicks the middle of a painted button inside a cell of the view.
@@ -127,10 +93,10 @@ private slots:
     void init()
     {
         ProductsModel model;
-        model.products = QList<Product>{product(1, u"شاي العروسة"_s, u"TEA-1"_s, 15, 10, 4),
-                                        product(2, u"سكر"_s, u"SUG"_s, 12.5, 9, 5),
-                                        product(3, u"أرز"_s, u"RICE"_s, 30, 22, std::nullopt),
-                                        product(4, u"زيت"_s, u"OIL"_s, 60, 50, 0)};
+        model.products = QList<Product>{makeProduct(1, u"شاي العروسة"_s, u"TEA-1"_s, u"عام"_s, 15, 10, 4, 5),
+                                        makeProduct(2, u"سكر"_s, u"SUG"_s, u"عام"_s, 12.5, 9, 5, 5),
+                                        makeProduct(3, u"أرز"_s, u"RICE"_s, u"عام"_s, 30, 22, std::nullopt, 5),
+                                        makeProduct(4, u"زيت"_s, u"OIL"_s, u"عام"_s, 60, 50, 0, 5)};
         AppGlobals::productsModel = model;
         ClientsModel clients;
         clients.clients = QList<Client>{party(u"1"_s, u"Ahmed"_s, u"0100111"_s, false),
@@ -140,7 +106,7 @@ private slots:
         AppGlobals::clientsModel = clients;
         AppGlobals::selectedClient.reset();
         AppGlobals::currentVendor.reset();
-        signIn(u"owner"_s, {}, QString());
+        signInAs(u"owner"_s, {}, QString(), 3);
         AppClock::setNowForTesting(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
     }
 
@@ -180,7 +146,7 @@ private slots:
     {
         QFETCH(QStringList, keys);
         QFETCH(QList<int>, tabs);
-        signIn(u"employee"_s, keys, u"سارة"_s);
+        signInAs(u"employee"_s, keys, u"سارة"_s, 3);
         open();
         for (int op = 0; op < 4; ++op)
             QCOMPARE(m_page->tab(op) != nullptr, tabs.contains(op));

@@ -4,7 +4,9 @@
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
 #include <QKeyEvent>
@@ -49,7 +51,8 @@ class EmployeeDialogsShopTest : public QObject
     PageHarness *m_harness = nullptr;
     QWidget *m_page = nullptr;
     EmployeesCubit *m_cubit = nullptr;
-    QStringList m_messages;
+    // The holder's outcomes: "success:" or "failure:" and the message.
+    std::unique_ptr<StateRecorder<EmployeesCubit>> m_outcomes;
 
     AddEditEmployeeDialog *dialog() const { return m_harness->findChild<AddEditEmployeeDialog *>(); }
 
@@ -90,12 +93,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_shop.start(true));
-        QVERIFY(m_shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                              QString::fromLatin1(BackendProcess::demoPassword)));
-        const ServiceResult check = waitTask(AuthApi().tokenChecker());
-        QVERIFY(check.hasValue());
-        AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-        AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
+        QVERIFY(openShop(m_shop));
         AppGlobals::country = u"Egypt"_s;
     }
 
@@ -106,20 +104,21 @@ private slots:
         m_page = new QWidget(m_harness->host());
         m_harness->show(m_page);
         m_cubit = new EmployeesCubit(m_page);
-        m_messages.clear();
-        connect(m_cubit, &EmployeesCubit::changed, this, [this] {
-            if (const auto *s = std::get_if<EmployeesSuccess>(&m_cubit->state()))
-                m_messages << u"success:"_s + s->message;
-            if (const auto *f = std::get_if<EmployeesFailure>(&m_cubit->state()))
-                m_messages << u"failure:"_s + f->message;
+        m_outcomes = std::make_unique<StateRecorder<EmployeesCubit>>(m_cubit, [](const EmployeesCubit::State &state) {
+            if (const auto *s = std::get_if<EmployeesSuccess>(&state))
+                return u"success:"_s + s->message;
+            if (const auto *f = std::get_if<EmployeesFailure>(&state))
+                return u"failure:"_s + f->message;
+            return QString();
         });
         waitTask(m_cubit->fetchEmployees());
         QVERIFY(AppGlobals::usersModel && AppGlobals::usersModel->employees);
-        m_messages.clear();
+        m_outcomes->clear();
     }
 
     void cleanup()
     {
+        m_outcomes.reset();
         delete m_harness;
         m_harness = nullptr;
         EmployeePickers::setDateChooser({});
@@ -136,7 +135,7 @@ private slots:
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(employeeWithEmail(u"youssef@demo.shop"_s).has_value(), 10000);
-        QCOMPARE(m_messages.value(0).startsWith(u"success:"_s), true);
+        QCOMPARE(m_outcomes->states.value(0).startsWith(u"success:"_s), true);
         const Users stored = *employeeWithEmail(u"youssef@demo.shop"_s);
         QCOMPARE(stored.userName, u"يوسف"_s);
         QCOMPARE(stored.userType, u"employee"_s);
@@ -153,7 +152,7 @@ private slots:
         AddEditEmployeeDialog *d = openFilled(QString::fromLatin1(BackendProcess::demoOwnerEmail));
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(m_cubit->is<EmployeesLoaded>(), 10000);
-        QCOMPARE(m_messages, QStringList{u"failure:البريد الإلكتروني مستخدم بالفعل"_s});
+        QCOMPARE(m_outcomes->states, QStringList{u"failure:البريد الإلكتروني مستخدم بالفعل"_s});
         QVERIFY(dialog() && dialog()->isVisible());
         QCOMPARE(d->emailEdit()->text(), QString::fromLatin1(BackendProcess::demoOwnerEmail));
         QVERIFY(d->saveButton()->isEnabled());
@@ -177,8 +176,8 @@ private slots:
         d->choose(row);
         QTest::mouseClick(d->registerButton(), Qt::LeftButton);
         QVERIFY(!d->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_messages.isEmpty(), 10000);
-        QVERIFY2(m_messages.first().startsWith(u"success:تم تسجيل حضور يوسف"_s), qPrintable(m_messages.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_outcomes->states.isEmpty(), 10000);
+        QVERIFY2(m_outcomes->states.first().startsWith(u"success:تم تسجيل حضور يوسف"_s), qPrintable(m_outcomes->states.first()));
         QTRY_VERIFY_WITH_TIMEOUT(employeeWithEmail(u"youssef@demo.shop"_s)->attStatus() != u"غائب"_s, 10000);
     }
 };

@@ -6,6 +6,7 @@
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/service_bench.h"
+#include "tests/support/state_recorder.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -590,12 +591,12 @@ private slots:
         d->choose(2);
         QVERIFY(d->registerButton()->isEnabled());
         QCOMPARE(d->chosen()->userId, 3);
-        QStringList messages;
-        connect(m_cubit, &EmployeesCubit::changed, this, [&] {
-            if (const auto *s = std::get_if<EmployeesSuccess>(&m_cubit->state()))
-                messages << s->message;
-            if (const auto *f = std::get_if<EmployeesFailure>(&m_cubit->state()))
-                messages << f->message;
+        StateRecorder messages(m_cubit, [](const EmployeesCubit::State &state) {
+            if (const auto *s = std::get_if<EmployeesSuccess>(&state))
+                return s->message;
+            if (const auto *f = std::get_if<EmployeesFailure>(&state))
+                return f->message;
+            return QString();
         });
         QPointer<AttendanceDialog> watched(d);
         QTest::mouseClick(d->registerButton(), Qt::LeftButton);
@@ -605,7 +606,7 @@ private slots:
         QTRY_COMPARE(sentTo(u"attend_employee"_s).size(), 1);
         QCOMPARE(fieldMap(sentTo(u"attend_employee"_s).first()).value(u"user_id"_s), u"3"_s);
         QTRY_VERIFY(!m_cubit->is<EmployeesLoading>());
-        QCOMPARE(messages.value(0), message);
+        QCOMPARE(messages.states.value(0), message);
     }
 
     // With nothing loaded the list is empty and nothing can be sent; "إلغاء" only closes.

@@ -8,6 +8,7 @@
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QLabel>
 #include <QListView>
@@ -26,22 +27,14 @@ namespace {
 
 Transactions tx(const QString &type, double price, double cash, double bank = 0)
 {
-    Transactions t;
+    Transactions t = makeTransaction(type, price, cash, bank);
     t.transactionId = 1;
-    t.transactionType = type;
-    t.transactionPrice = price;
-    t.transactionCashAmount = cash;
-    t.transactionBankAmount = bank;
     return t;
 }
 
 AttendanceModel attLog(std::optional<bool> late, const QString &start = u"2025-01-05 09:00:00"_s)
 {
-    AttendanceModel a;
-    a.startDate = start;
-    a.endDate = u"2025-01-05 17:00:00"_s;
-    a.isLate = late;
-    return a;
+    return makeArrival(start, late, u"2025-01-05 17:00:00"_s);
 }
 
 Users employee()
@@ -55,15 +48,6 @@ Users employee()
     u.userSalary = u"4500"_s;
     u.userShift = u"09:00-17:00"_s;
     return u;
-}
-
-void signIn(const QString &type, const QStringList &keys)
-{
-    Users u;
-    u.userId = 1;
-    u.userType = type;
-    u.userPermissions = keys;
-    AppGlobals::currentUser = u;
 }
 
 void setCurrency(const std::optional<QString> &symbol)
@@ -124,7 +108,7 @@ class EmployeeProfileTest : public QObject
 private slots:
     void init()
     {
-        signIn(u"owner"_s, {});
+        signInAs(u"owner"_s);
         AppGlobals::currentVendor.reset();
         AppClock::setNowForTesting(QDateTime(QDate(2025, 1, 5), QTime(12, 0)));
     }
@@ -402,7 +386,7 @@ private slots:
         QFETCH(std::optional<QString>, type);
         QFETCH(QStringList, keys);
         if (type)
-            signIn(*type, keys);
+            signInAs(*type, keys);
         else
             AppGlobals::currentUser.reset();
         PageHarness harness;

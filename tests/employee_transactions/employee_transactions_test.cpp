@@ -1,6 +1,7 @@
 #include "screens/employees/employee_transactions.h"
 #include "src/app_colors.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,13 +28,9 @@ QString plain(QString text)
 
 Transactions tx(const QString &type, qint64 seq, double price, double cash, double bank)
 {
-    Transactions t;
+    Transactions t = makeTransaction(type, price, cash, bank);
     t.transactionId = 1000 + seq;
     t.transactionSeq = seq;
-    t.transactionType = type;
-    t.transactionPrice = price;
-    t.transactionCashAmount = cash;
-    t.transactionBankAmount = bank;
     t.transactionDateCreated = u"2025-03-09 14:05:00"_s;
     t.clientName = u"Mona Adel"_s;
     return t;

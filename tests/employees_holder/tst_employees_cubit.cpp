@@ -5,6 +5,7 @@
 #include "src/app_globals.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/wait_task.h"
+#include "tests/support/state_recorder.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -30,21 +31,9 @@ QString stateName(const EmployeesCubit::State &state)
     return std::visit(Namer {}, state);
 }
 
-struct Recorder
+struct Recorder : StateRecorder<EmployeesCubit>
 {
-    explicit Recorder(EmployeesCubit &cubit)
-    {
-        QObject::connect(&cubit, &StateHolder::changed, &cubit,
-                         [this, &cubit] { states << stateName(cubit.state()); });
-    }
-    // Waits until count states have come, then a little longer for any that should not.
-    QStringList after(qsizetype count)
-    {
-        (void)QTest::qWaitFor([&] { return states.size() >= count; }, 10000);
-        QTest::qWait(30);
-        return states;
-    }
-    QStringList states;
+    explicit Recorder(EmployeesCubit &cubit) : StateRecorder(cubit, stateName) {}
 };
 
 // "7|name|phone|status" per employee.

@@ -11,6 +11,7 @@
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
@@ -25,22 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool openShop(BackendProcess &shop)
-{
-    if (!shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                     QString::fromLatin1(BackendProcess::demoPassword)))
-        return false;
-    const ServiceResult check = waitTask(AuthApi().tokenChecker());
-    const ServiceResult employees = waitTask(EmployeesApi().fetchEmployees());
-    if (!check.hasValue() || !employees.hasValue())
-        return false;
-    AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-    AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
-    AppGlobals::usersModel = UsersModel::fromJson(employees.json());
-    return true;
-}
-
 // Types text as an input method would (keyClicks takes Latin letters only).
 void typeText(QLineEdit *edit, const QString &text)
 {
@@ -101,7 +86,7 @@ class EmployeesPageShopTest : public QObject
     bool openSharedShop()
     {
         RequestFrame::setBaseUrlForTesting(m_shop.baseUrl());
-        return openShop(m_shop);
+        return openShop(m_shop, {.employees = true});
     }
 
 private slots:
@@ -220,7 +205,7 @@ private slots:
     {
         BackendProcess shop;
         QVERIFY(shop.start(true, {u"--fault-delay"_s, u"600"_s}));
-        QVERIFY(openShop(shop));
+        QVERIFY(openShop(shop, {.employees = true}));
         PageHarness harness;
         auto *page = new EmployeesScreen2(harness.host());
         harness.show(page);

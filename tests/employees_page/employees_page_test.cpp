@@ -9,6 +9,7 @@
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,10 +27,7 @@ const QDate today(2025, 3, 10);
 
 AttendanceModel log(QDate day, std::optional<bool> late)
 {
-    AttendanceModel a;
-    a.startDate = day.toString(Qt::ISODate) + u" 09:05:00"_s;
-    a.isLate = late;
-    return a;
+    return makeArrival(day.toString(Qt::ISODate) + u" 09:05:00"_s, late);
 }
 
 Users employee(qint64 id, const QString &name, const QString &type, std::optional<QString> phone,
@@ -58,16 +56,6 @@ void setEmployees()
         employee(14, u"كريم"_s, u"employee"_s, u"0155"_s, u"250.5"_s, u"active"_s, {}),
     };
     AppGlobals::usersModel = model;
-}
-
-void signIn(const QString &type, const QStringList &keys)
-{
-    Users u;
-    u.userId = 1;
-    u.userName = u"أحمد علي"_s;
-    u.userType = type;
-    u.userPermissions = keys;
-    AppGlobals::currentUser = u;
 }
 
 QList<qint64> ids(const EmployeesScreen2 *page)
@@ -133,7 +121,7 @@ private slots:
     void init()
     {
         setEmployees();
-        signIn(u"owner"_s, {});
+        signInAs(u"owner"_s, {}, u"أحمد علي"_s);
         AppGlobals::currentVendor.reset();
     }
 
@@ -170,7 +158,7 @@ private slots:
         QFETCH(bool, add);
         QFETCH(bool, edit);
         QFETCH(bool, pay);
-        signIn(type, keys);
+        signInAs(type, keys, u"أحمد علي"_s);
         PageHarness harness;
         EmployeesScreen2 *page = open(harness);
         QVERIFY(page->refreshButton()->isVisible());
@@ -437,7 +425,7 @@ private slots:
     // Only a user with "employees_hr" gets the dialog, from whichever opener.
     void dialogNeedsHr()
     {
-        signIn(u"employee"_s, {u"employees"_s});
+        signInAs(u"employee"_s, {u"employees"_s}, u"أحمد علي"_s);
         PageHarness harness;
         EmployeesScreen2 *page = open(harness);
         showPayDialog(page, page->cubit(), page->gridModel()->employees().at(0), PayDialogOpener::profile);

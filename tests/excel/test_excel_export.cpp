@@ -2,6 +2,7 @@
 #include "services/excel/excel_service.h"
 #include "services/excel/xlsx_parser.h"
 #include "tests/excel/xlsx_fixtures.h"
+#include "tests/support/records.h"
 #include "tests/support/wait_task.h"
 
 #include <QDir>
@@ -20,13 +21,7 @@ namespace {
 Product product(std::optional<QString> name, double price, std::optional<QString> code,
                 std::optional<QString> category)
 {
-    Product p;
-    p.productName = std::move(name);
-    p.productPrice = price;
-    p.productCode = std::move(code);
-    p.productCategory = std::move(category);
-    p.productCost = 1;
-    return p;
+    return makeProduct(std::nullopt, name, code, category, price, 1, std::nullopt, std::nullopt);
 }
 
 const QList<Product> checked{product(u"شاي"_s, 12.5, u"P-2"_s, u"مشروبات"_s),

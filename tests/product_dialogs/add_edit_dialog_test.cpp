@@ -3,6 +3,7 @@
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,34 +24,9 @@ QString plain(QString text)
     return text;
 }
 
-Users user(const QString &type, const QStringList &keys = {})
-{
-    Users u;
-    u.userType = type;
-    u.userPermissions = keys;
-    return u;
-}
-
-CategoryModel category(const QString &title, const QString &type = u"products"_s)
-{
-    CategoryModel c;
-    c.categoryTitle = title;
-    c.categoryType = type;
-    return c;
-}
-
 Product record(qint64 id, const QString &name, double price, double cost, qint64 quota, const QString &cat)
 {
-    Product p;
-    p.productId = id;
-    p.productName = name;
-    p.productCode = u"C"_s + QString::number(id);
-    p.productPrice = price;
-    p.productCost = cost;
-    p.productQuota = quota;
-    p.productSales = 0;
-    p.productCategory = cat;
-    return p;
+    return makeProduct(id, name, u"C"_s + QString::number(id), cat, price, cost, quota, 0);
 }
 
 // Types text one character at a time as key presses (any script, unlike QTest::keyClicks).
@@ -92,15 +68,12 @@ private slots:
         m_page = new QWidget(m_harness->host());
         m_harness->show(m_page);
         m_holder = new ProductsCubit(m_page);
-        AppGlobals::currentUser = user(u"owner"_s);
+        AppGlobals::currentUser = makeUser(u"owner"_s);
         AppGlobals::currentVendor.reset();
         AppGlobals::selectedCategory.clear();
-        ProductsModel model;
-        model.products = QList<Product>{record(1, u"Tea"_s, 12, 8, 30, u"مشروبات"_s),
-                                        record(2, u"Rice"_s, 40.5, 31, 3, u"بقالة"_s)};
-        model.categories = {category(u"مشروبات"_s), category(u"مصروفات نثرية"_s, u"expenses"_s),
-                            category(u"بقالة"_s), category(u"A & B"_s)};
-        AppGlobals::productsModel = model;
+        setCatalogue({record(1, u"Tea"_s, 12, 8, 30, u"مشروبات"_s), record(2, u"Rice"_s, 40.5, 31, 3, u"بقالة"_s)},
+                     {makeCategory(u"مشروبات"_s), makeCategory(u"مصروفات نثرية"_s, u"expenses"_s),
+                      makeCategory(u"بقالة"_s), makeCategory(u"A & B"_s)});
     }
     void cleanup()
     {
@@ -290,7 +263,7 @@ private slots:
 
     void noCategories()
     {
-        AppGlobals::productsModel->categories = {category(u"rent"_s, u"expenses"_s)};
+        AppGlobals::productsModel->categories = {makeCategory(u"rent"_s, u"expenses"_s)};
         AddEditDialog *d = open(false);
         QVERIFY(d->categoryChips().isEmpty());
         QVERIFY(d->noCategoriesLabel()->isVisible());
@@ -357,7 +330,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(bool, add);
         QFETCH(bool, edit);
-        AppGlobals::currentUser = user(u"employee"_s, keys);
+        AppGlobals::currentUser = makeUser(u"employee"_s, keys);
         m_holder->nameController.setText(u"untouched"_s);
         AddEditDialog *d = open(false);
         QCOMPARE(d != nullptr, add);

@@ -2,6 +2,7 @@
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QLabel>
 #include <QListView>
@@ -26,27 +27,10 @@ QString plain(QString text)
     return text;
 }
 
-Users user(const QString &type, const QStringList &keys = {})
-{
-    Users u;
-    u.userType = type;
-    u.userPermissions = keys;
-    return u;
-}
-
 Product product(std::optional<double> price, std::optional<double> cost, std::optional<qint64> quota,
                 std::optional<qint64> sales)
 {
-    Product p;
-    p.productId = 7;
-    p.productName = u"Green Tea"_s;
-    p.productCategory = u"مشروبات"_s;
-    p.productCode = u"GT-1"_s;
-    p.productPrice = price;
-    p.productCost = cost;
-    p.productQuota = quota;
-    p.productSales = sales;
-    return p;
+    return makeProduct(7, u"Green Tea"_s, u"GT-1"_s, u"مشروبات"_s, price, cost, quota, sales);
 }
 
 ProductHistroyModel line(const QString &type, std::optional<QString> date, const QString &qty, const QString &total)
@@ -88,7 +72,7 @@ private slots:
     void init()
     {
         m_harness = new PageHarness;
-        AppGlobals::currentUser = user(u"owner"_s);
+        AppGlobals::currentUser = makeUser(u"owner"_s);
         AppGlobals::currentVendor.reset();
     }
     void cleanup()
@@ -234,14 +218,14 @@ private slots:
         QTest::addColumn<Users>("who");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("remove");
-        const Users owner = user(u"owner"_s);
+        const Users owner = makeUser(u"owner"_s);
         QTest::addRow("owner, unsold") << std::optional<qint64>(0) << owner << true << true;
         QTest::addRow("owner, sales unknown") << std::optional<qint64>() << owner << true << true;
         QTest::addRow("owner, one sale") << std::optional<qint64>(1) << owner << true << false;
         QTest::addRow("employee with key") << std::optional<qint64>(0)
-                                           << user(u"employee"_s, {u"products"_s, u"products_edit"_s}) << true << true;
+                                           << makeUser(u"employee"_s, {u"products"_s, u"products_edit"_s}) << true << true;
         QTest::addRow("employee without key") << std::optional<qint64>(0)
-                                              << user(u"employee"_s, {u"products"_s, u"products_add"_s}) << false
+                                              << makeUser(u"employee"_s, {u"products"_s, u"products_add"_s}) << false
                                               << false;
     }
 

@@ -6,7 +6,9 @@
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
 #include <QDir>
@@ -59,31 +61,35 @@ const Product *findById(qint64 id)
 }
 
 // The state kinds the holder emitted, in order.
-struct StateLog
+QString kindOf(const ProductsCubit::State &state)
 {
-    QStringList kinds;
-    bool closingSuccess = false;
+    return std::visit(
+        [](const auto &s) -> QString {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, ProductsInitial>)
+                return u"initial"_s;
+            else if constexpr (std::is_same_v<S, ProductsLoading>)
+                return u"loading"_s;
+            else if constexpr (std::is_same_v<S, ProductsLoaded>)
+                return u"loaded"_s;
+            else if constexpr (std::is_same_v<S, ProductsSuccess>)
+                return s.closeDialog ? u"success+close"_s : u"success"_s;
+            else
+                return u"failure:"_s + s.message;
+        },
+        state);
+}
 
-    explicit StateLog(ProductsCubit *holder)
+struct StateLog : StateRecorder<ProductsCubit>
+{
+    explicit StateLog(ProductsCubit *holder) : StateRecorder(holder, kindOf) {}
+
+    bool closingSuccess() const
     {
-        QObject::connect(holder, &ProductsCubit::changed, holder, [this, holder] {
-            std::visit(
-                [this](const auto &s) {
-                    using S = std::decay_t<decltype(s)>;
-                    if constexpr (std::is_same_v<S, ProductsInitial>)
-                        kinds << u"initial"_s;
-                    else if constexpr (std::is_same_v<S, ProductsLoading>)
-                        kinds << u"loading"_s;
-                    else if constexpr (std::is_same_v<S, ProductsLoaded>)
-                        kinds << u"loaded"_s;
-                    else if constexpr (std::is_same_v<S, ProductsSuccess>) {
-                        kinds << (s.closeDialog ? u"success+close"_s : u"success"_s);
-                        closingSuccess = closingSuccess || s.closeDialog;
-                    } else
-                        kinds << u"failure:"_s + s.message;
-                },
-                holder->state());
-        });
+        for (const ProductsSuccess &s : all<ProductsSuccess>())
+            if (s.closeDialog)
+                return true;
+        return false;
     }
 };
 
@@ -129,12 +135,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_shop.start(true));
-        QVERIFY(m_shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                              QString::fromLatin1(BackendProcess::demoPassword)));
-        const ServiceResult check = waitTask(AuthApi().tokenChecker());
-        QVERIFY(check.hasValue());
-        AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-        AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
+        QVERIFY(openShop(m_shop));
     }
 
     void init()
@@ -175,7 +176,7 @@ private slots:
         QVERIFY(d->findChild<QWidget *>(u"saveSpinner"_s)->isVisible());
         QVERIFY(dialog());
         QTRY_VERIFY_WITH_TIMEOUT(!dialog(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(log.kinds, (QStringList{u"loading"_s, u"success+close"_s, u"loaded"_s,
+        QTRY_COMPARE_WITH_TIMEOUT(log.states, (QStringList{u"loading"_s, u"success+close"_s, u"loaded"_s,
                                                           u"initial"_s}),
                                   10000);
         const Product *added = findByName(u"Mango Juice"_s);
@@ -201,8 +202,8 @@ private slots:
         replaceText(d->priceEdit(), u"99.5"_s);
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(log.kinds.contains(u"initial"_s), 10000);
-        QVERIFY(log.closingSuccess);
+        QTRY_VERIFY_WITH_TIMEOUT(log.states.contains(u"initial"_s), 10000);
+        QVERIFY(log.closingSuccess());
         const Product *after = findById(*before.productId);
         QVERIFY(after);
         QCOMPARE(after->productName, u"Renamed Item"_s);
@@ -235,9 +236,9 @@ private slots:
         StateLog log(m_holder);
         replaceText(d->codeEdit(), *b.productCode); // taken by another product
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(log.kinds.contains(u"loaded"_s), 10000);
-        QVERIFY(!log.closingSuccess);
-        QVERIFY(log.kinds.at(1).startsWith(u"failure:"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(log.states.contains(u"loaded"_s), 10000);
+        QVERIFY(!log.closingSuccess());
+        QVERIFY(log.states.at(1).startsWith(u"failure:"_s));
         QVERIFY(dialog() == d && d->isVisible());
         QCOMPARE(d->codeEdit()->text(), *b.productCode);
         QVERIFY(d->saveButton()->isEnabled());
@@ -272,11 +273,11 @@ private slots:
         QCOMPARE(m_holder->newCategoryController.text(), typed);
         QTest::mouseClick(d->addCategoryButton(), Qt::LeftButton);
         QVERIFY(!d->saveButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(log.kinds.contains(u"loaded"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.states.contains(u"loaded"_s), 10000);
         QTest::qWait(20);
         QVERIFY(dialog() == d && d->isVisible());
-        QCOMPARE(log.kinds.contains(u"success"_s), accepted);
-        QVERIFY(!log.closingSuccess);
+        QCOMPARE(log.states.contains(u"success"_s), accepted);
+        QVERIFY(!log.closingSuccess());
         QCOMPARE(AppGlobals::selectedCategory, chosen);
         QCOMPARE(d->newCategoryEdit()->text().isEmpty(), accepted || typed.isEmpty());
         if (chosen.isEmpty())

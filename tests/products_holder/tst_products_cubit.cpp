@@ -3,6 +3,8 @@
 #include "src/app_globals.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/records.h"
+#include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
 #include <QScopeGuard>
@@ -32,14 +34,9 @@ QString stateName(const ProductsCubit::State &state)
 }
 
 // Every state a holder emits, by name.
-struct Recorder
+struct Recorder : StateRecorder<ProductsCubit>
 {
-    explicit Recorder(ProductsCubit &cubit)
-    {
-        QObject::connect(&cubit, &StateHolder::changed, &cubit,
-                         [this, &cubit] { states << stateName(cubit.state()); });
-    }
-    QStringList states;
+    explicit Recorder(ProductsCubit &cubit) : StateRecorder(cubit, stateName) {}
 };
 
 const QList<Product> &products()
@@ -79,14 +76,7 @@ void fetch()
 
 Product named(const QString &name, const QString &code)
 {
-    Product p;
-    p.productName = name;
-    p.productCode = code;
-    p.productCategory = u"bulk"_s;
-    p.productCost = 2;
-    p.productPrice = 3;
-    p.productQuota = 4;
-    return p;
+    return makeProduct(std::nullopt, name, code, u"bulk"_s, 3, 2, 4, std::nullopt);
 }
 
 // Runs an operation to its end, then lets the refetch it started without waiting arrive.
@@ -95,9 +85,7 @@ QStringList run(ProductsCubit &cubit, const std::function<QCoro::Task<>(Products
 {
     Recorder recorder(cubit);
     waitTask(operation(cubit));
-    (void)QTest::qWaitFor([&] { return recorder.states.size() >= expected; }, 10000);
-    QTest::qWait(20); // nothing further arrives
-    return recorder.states;
+    return recorder.after(expected, 10000, 20);
 }
 
 } // namespace

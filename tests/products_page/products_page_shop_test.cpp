@@ -7,6 +7,7 @@
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
@@ -19,21 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool openShop(BackendProcess &shop)
-{
-    if (!shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                     QString::fromLatin1(BackendProcess::demoPassword)))
-        return false;
-    const ServiceResult check = waitTask(AuthApi().tokenChecker());
-    if (!check.hasValue())
-        return false;
-    AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-    AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
-    AppGlobals::productsModel.reset();
-    return true;
-}
-
 // The page once its own fetch has filled the catalogue.
 ProductsScreen2 *openPage(PageHarness &harness)
 {
@@ -72,6 +58,7 @@ private slots:
     {
         RequestFrame::setBaseUrlForTesting(m_shop.baseUrl());
         QVERIFY(openShop(m_shop));
+        AppGlobals::productsModel.reset();
     }
 
     void deletesAnUnsoldProduct()

@@ -8,6 +8,7 @@
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -27,52 +28,23 @@ namespace {
 Product product(qint64 id, const QString &name, const QString &category, double price, std::optional<qint64> quota,
                 qint64 sales, const QString &date)
 {
-    Product p;
-    p.productId = id;
-    p.productName = name;
-    p.productCode = u"C-%1"_s.arg(id);
-    p.productCategory = category;
-    p.productPrice = price;
-    p.productCost = price * 0.5;
-    p.productQuota = quota;
-    p.productSales = sales;
+    Product p = makeProduct(id, name, u"C-%1"_s.arg(id), category, price, price * 0.5, quota, sales);
     p.productRevenue = sales * price;
     p.productProfit = sales * price * 0.5;
     p.productDateCreated = date;
     return p;
 }
 
-void setCatalogue()
+void setShopCatalogue()
 {
-    ProductsModel model;
-    model.products = QList<Product>{
-        product(1, u"شاي العروسة"_s, u"مشروبات"_s, 15, 40, 3, u"2025-03-01\n10:00"_s),
-        product(2, u"قهوة تركي"_s, u"مشروبات"_s, 60.5, 9, 0, u"2025-05-02\n09:00"_s),
-        product(3, u"Blue Pen"_s, u"أدوات"_s, 4.25, 0, 0, u"2025-01-15\n12:00"_s),
-        product(4, u"صابون"_s, u"منظفات"_s, 12, std::nullopt, 7, u"2025-04-20\n08:30"_s),
-        product(5, u"كوب شاي"_s, u"أدوات"_s, 30, 120, 0, u"2025-02-11\n18:45"_s),
-    };
-    for (const QString &t : {u"مشروبات"_s, u"أدوات"_s, u"منظفات"_s}) {
-        CategoryModel c;
-        c.categoryTitle = t;
-        c.categoryType = u"products"_s;
-        model.categories.append(c);
-    }
-    CategoryModel other;
-    other.categoryTitle = u"مصروفات"_s;
-    other.categoryType = u"expenses"_s;
-    model.categories.append(other);
-    AppGlobals::productsModel = model;
-}
-
-void signIn(const QString &type, const QStringList &keys)
-{
-    Users u;
-    u.userId = 3;
-    u.userName = u"سارة"_s;
-    u.userType = type;
-    u.userPermissions = keys;
-    AppGlobals::currentUser = u;
+    setCatalogue(
+        {product(1, u"شاي العروسة"_s, u"مشروبات"_s, 15, 40, 3, u"2025-03-01\n10:00"_s),
+         product(2, u"قهوة تركي"_s, u"مشروبات"_s, 60.5, 9, 0, u"2025-05-02\n09:00"_s),
+         product(3, u"Blue Pen"_s, u"أدوات"_s, 4.25, 0, 0, u"2025-01-15\n12:00"_s),
+         product(4, u"صابون"_s, u"منظفات"_s, 12, std::nullopt, 7, u"2025-04-20\n08:30"_s),
+         product(5, u"كوب شاي"_s, u"أدوات"_s, 30, 120, 0, u"2025-02-11\n18:45"_s)},
+        {makeCategory(u"مشروبات"_s), makeCategory(u"أدوات"_s), makeCategory(u"منظفات"_s),
+         makeCategory(u"مصروفات"_s, u"expenses"_s)});
 }
 
 QList<qint64> ids(const QList<const Product *> &rows)
@@ -133,8 +105,8 @@ private slots:
 
     void init()
     {
-        setCatalogue();
-        signIn(u"owner"_s, {});
+        setShopCatalogue();
+        signInAs(u"owner"_s, {}, u"سارة"_s, 3);
         AppGlobals::currentVendor.reset();
         AppGlobals::selectedCategory.clear();
     }
@@ -454,7 +426,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(bool, adds);
         QFETCH(bool, edits);
-        signIn(type, keys);
+        signInAs(type, keys, u"سارة"_s, 3);
         PageHarness harness;
         ProductsScreen2 *page = open(harness);
         QVERIFY(page->refreshButton());

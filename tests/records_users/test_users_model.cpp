@@ -3,6 +3,7 @@
 #include "models/json_rules.h"
 #include "models/users_model.h"
 #include "src/app_globals.h"
+#include "tests/support/records.h"
 
 #include <QTest>
 
@@ -31,10 +32,7 @@ Users withLogs(std::initializer_list<AttendanceModel> logs)
 
 AttendanceModel log(std::optional<QString> start, std::optional<bool> late)
 {
-    AttendanceModel a;
-    a.startDate = std::move(start);
-    a.isLate = late;
-    return a;
+    return makeArrival(start, late);
 }
 
 QString dump(const Json &json)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "tests/support/backend_process.h"
+
+// What a test loads into the application's globals after signing in, besides the user and the shop.
+struct ShopLoad
+{
+    bool catalogue = false;
+    bool clients = false;
+    bool employees = false;
+};
+
+// Signs in on the running stand-in backend, checks the token and sets the signed-in user and the
+// shop as the application does, then loads what `load` asks for. False when any step failed.
+bool openShop(BackendProcess &shop, ShopLoad load = {}, const char *email = BackendProcess::demoOwnerEmail);
