@@ -1,8 +1,12 @@
 #include "components/product_screen/add_edit_dialog.h"
 
 #include "blocs/products_bloc/products_cubit.h"
+#include "components/general/css.h"
+#include "components/general/dialog_fit.h"
 #include "components/general/flow_layout.h"
 #include "components/general/icons.h"
+#include "components/general/isolated.h"
+#include "components/general/shop_currency.h"
 #include "components/pdf_layout/money_text.h"
 #include "models/json_rules.h"
 #include "src/app_globals.h"
@@ -27,11 +31,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
 
 QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
 {
@@ -98,11 +97,6 @@ public:
 QString numberField(const std::optional<double> &value)
 {
     return value ? JsonRules::numberText(*value) : QString();
-}
-
-QString isolated(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
 }
 
 } // namespace
@@ -284,6 +278,7 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     GlobalColors::watch(card(), [this] { render(); });
     renderPreview();
     renderSave();
+    keepDialogScrollFitted(this, m_scroll, 210);
     fitHeight();
 }
 
@@ -382,13 +377,6 @@ QList<CategoryModel> AddEditDialog::offeredCategories()
     return offered;
 }
 
-QString AddEditDialog::currency()
-{
-    const std::optional<QString> symbol =
-        AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
-    return symbol && !symbol->trimmed().isEmpty() ? *symbol : u"ج.م"_s;
-}
-
 void AddEditDialog::buildChips()
 {
     qDeleteAll(m_chips);
@@ -438,7 +426,7 @@ void AddEditDialog::renderPreview()
     const bool wasShown = m_preview->isVisibleTo(this);
     m_preview->setVisible(shown);
     const double profit = profitUnit();
-    m_profit->setText(moneyWithSymbol(profit, currency()));
+    m_profit->setText(moneyWithSymbol(profit, shopCurrency()));
     double m = margin();
     if (std::abs(m) < 0.05)
         m = 0;
@@ -499,28 +487,7 @@ void AddEditDialog::render()
 
 void AddEditDialog::fitHeight()
 {
-    QWidget *body = m_scroll->widget();
-    body->ensurePolished(); // style sheets set the fonts, and with them the sizes
-    body->layout()->activate();
-    // The card is 520 wide; its margins leave the content the rest.
-    const QMargins margins = card()->layout()->contentsMargins();
-    const int width = card()->width() - margins.left() - margins.right();
-    const int wanted = body->layout()->totalHeightForWidth(width);
-    const int room = std::max(160, height() - 210);
-    m_scroll->setFixedHeight(std::min(wanted > 0 ? wanted : body->sizeHint().height(), room));
-}
-
-void AddEditDialog::showEvent(QShowEvent *event)
-{
-    AppDialog::showEvent(event);
-    fitHeight();
-    QTimer::singleShot(0, this, &AddEditDialog::fitHeight);
-}
-
-void AddEditDialog::resizeEvent(QResizeEvent *event)
-{
-    AppDialog::resizeEvent(event);
-    fitHeight();
+    fitDialogScroll(this, m_scroll, 210);
 }
 
 void AddEditDialog::save()

@@ -48,8 +48,6 @@ public:
     double margin() const;
     // The categories offered: those of the catalogue whose type is "products", in stored order.
     static QList<CategoryModel> offeredCategories();
-    // The currency of the preview: the shop's symbol, or "ج.م".
-    static QString currency();
 
     QLineEdit *nameEdit() const { return m_name; }
     QLineEdit *codeEdit() const { return m_code; }
@@ -83,10 +81,6 @@ private:
     void renderSave();
     void render();
     void fitHeight();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
 

@@ -1,6 +1,9 @@
 #include "components/product_screen/product_detail_panel.h"
 
+#include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/isolated.h"
+#include "components/general/shop_currency.h"
 #include "components/pdf_layout/money_text.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -23,17 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
-// Numbers and percentages keep their left-to-right order inside right-to-left lines.
-QString isolated(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
 
 QString percent(double value, int decimals)
 {
@@ -180,13 +172,6 @@ QColor ProductDetailPanel::stockColor(std::optional<qint64> stock)
     return GlobalColors::warning;
 }
 
-QString ProductDetailPanel::currency()
-{
-    const std::optional<QString> symbol =
-        AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
-    return symbol && !symbol->trimmed().isEmpty() ? *symbol : u"ج.م"_s;
-}
-
 QString ProductDetailPanel::money(double amount)
 {
     return moneyWithSymbol(amount, AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt);
@@ -286,7 +271,7 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     m_rules.append(priceRule);
     prices->addWidget(priceRule);
     const auto moneyOrZero = [](const std::optional<double> &v) {
-        return v ? money(*v) : isolated(u"0"_s) + u' ' + currency();
+        return v ? money(*v) : isolated(u"0"_s) + u' ' + shopCurrency();
     };
     detRow(prices, u"revenueValue"_s, u"إجمالي الإيراد"_s, moneyOrZero(m_product.productRevenue),
            GlobalColors::success, true);

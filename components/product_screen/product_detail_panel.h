@@ -49,8 +49,6 @@ public:
 
     // Stock 0 (or missing) red, 10 or more green, anything else amber; the table uses the same.
     static QColor stockColor(std::optional<qint64> stock);
-    // The shop's currency symbol, or "ج.م" when there is no shop or it has none.
-    static QString currency();
     // The amount with two decimals, a blank and the shop's currency symbol ("ج.م" without one).
     static QString money(double amount);
 

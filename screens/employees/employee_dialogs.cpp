@@ -1,9 +1,11 @@
 #include "screens/employees/employee_dialogs.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
+#include "components/general/dialog_fit.h"
 #include "components/general/flow_layout.h"
 #include "components/general/icons.h"
 #include "enums/permissions_enum.h"
+#include "screens/employees/employee_look.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 
@@ -524,6 +526,7 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
 
     GlobalColors::watch(card(), [this] { render(); });
     renderSave();
+    keepDialogScrollFitted(this, m_scroll, 200);
     fitHeight();
 }
 
@@ -769,27 +772,7 @@ void AddEditEmployeeDialog::renderSave()
 
 void AddEditEmployeeDialog::fitHeight()
 {
-    QWidget *body = m_scroll->widget();
-    body->ensurePolished();
-    body->layout()->activate();
-    const QMargins margins = card()->layout()->contentsMargins();
-    const int width = card()->width() - margins.left() - margins.right();
-    const int wanted = body->layout()->totalHeightForWidth(width);
-    const int room = std::max(160, height() - 200);
-    m_scroll->setFixedHeight(std::min(wanted > 0 ? wanted : body->sizeHint().height(), room));
-}
-
-void AddEditEmployeeDialog::showEvent(QShowEvent *event)
-{
-    AppDialog::showEvent(event);
-    fitHeight();
-    QTimer::singleShot(0, this, &AddEditEmployeeDialog::fitHeight);
-}
-
-void AddEditEmployeeDialog::resizeEvent(QResizeEvent *event)
-{
-    AppDialog::resizeEvent(event);
-    fitHeight();
+    fitDialogScroll(this, m_scroll, 200);
 }
 
 // ---- Attendance ----------------------------------------------------------------------------------
@@ -822,7 +805,7 @@ public:
         case Qt::UserRole:
             return e.userPhone.value_or(QString());
         case Qt::UserRole + 1:
-            return EmployeeChooser::initialOf(e);
+            return EmployeeLook::initialOf(e);
         default:
             return {};
         }
@@ -911,17 +894,6 @@ EmployeeChooser::EmployeeChooser(QList<Users> employees, QWidget *parent)
     setCurrentIndex(-1);
 }
 
-QString EmployeeChooser::initialOf(const Users &employee)
-{
-    const QString name = employee.userName.value_or(QString());
-    if (name.isEmpty())
-        return u"؟"_s;
-    // The first character as the reader sees it, a pair of code units or a sequence included.
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    return name.left(end > 0 ? end : 1);
-}
-
 void EmployeeChooser::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -953,7 +925,7 @@ void EmployeeChooser::paintEvent(QPaintEvent *)
         return;
     }
     const Users &e = m_employees.at(row);
-    paintEntry(p, entry, direction, initialOf(e), e.userName.value_or(QString()), e.userPhone.value_or(QString()), this);
+    paintEntry(p, entry, direction, EmployeeLook::initialOf(e), e.userName.value_or(QString()), e.userPhone.value_or(QString()), this);
 }
 
 AttendanceDialog::AttendanceDialog(QWidget *context, EmployeesCubit *cubit)

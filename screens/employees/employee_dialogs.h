@@ -147,8 +147,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Picker { none, date, time };
@@ -200,8 +198,6 @@ public:
     EmployeeChooser(QList<Users> employees, QWidget *parent);
 
     const QList<Users> &employees() const { return m_employees; }
-    // The first character of the name, "؟" when there is none.
-    static QString initialOf(const Users &employee);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

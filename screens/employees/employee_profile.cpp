@@ -2,8 +2,15 @@
 
 #include "blocs/employee_bloc/employees_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/css.h"
+#include "components/general/flow_layout.h"
 #include "components/general/icons.h"
+#include "components/general/isolated.h"
+#include "components/general/page_fade.h"
+#include "components/general/shop_currency.h"
+#include "components/general/user_may.h"
 #include "components/pdf_layout/money_text.h"
+#include "screens/employees/employee_look.h"
 #include "screens/employees/employee_pay_dialog.h"
 #include "screens/employees/employee_transactions.h"
 #include "src/app_colors.h"
@@ -35,17 +42,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
-// Numbers keep their left-to-right order inside right-to-left lines.
-QString isolated(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 QString money(double amount)
 {
     return moneyWithSymbol(amount, AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt);
@@ -65,67 +61,6 @@ QFrame *rule(QWidget *parent)
     line->setFixedHeight(1);
     return line;
 }
-
-// Cards placed left to right (right to left on such a page) and wrapped onto new lines.
-class FlowLayout : public QLayout
-{
-public:
-    FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacing(spacing) { setContentsMargins(0, 0, 0, 0); }
-    ~FlowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-
-private:
-    int place(const QRect &rect, bool apply) const
-    {
-        const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
-        int x = 0, y = rect.y(), lineHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize hint = item->sizeHint();
-            if (x > 0 && x + hint.width() > rect.width()) {
-                x = 0;
-                y += lineHeight + m_spacing;
-                lineHeight = 0;
-            }
-            if (apply) {
-                const int left = rtl ? rect.right() + 1 - x - hint.width() : rect.x() + x;
-                item->setGeometry(QRect(QPoint(left, y), hint));
-            }
-            x += hint.width() + m_spacing;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-    int m_spacing;
-};
 
 // A rounded bar: green filled to a share over an amber track.
 class ShareBar : public QWidget
@@ -255,52 +190,6 @@ int AttendanceCounts::percent() const
     return int(std::floor(fill() * 100.0 + 0.5));
 }
 
-QString EmployeeProfilePage::initialOf(const Users &employee)
-{
-    const QString name = employee.userName.value_or(QString());
-    if (name.isEmpty())
-        return u"؟"_s;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    return end > 0 ? name.left(end) : name.left(1);
-}
-
-QString EmployeeProfilePage::roleLabel(const Users &employee)
-{
-    const QString type = employee.userType.value_or(QString());
-    if (type == u"admin"_s)
-        return u"أدمن"_s;
-    if (type == u"employee"_s)
-        return u"موظف"_s;
-    return u"مالك"_s;
-}
-
-QColor EmployeeProfilePage::statusColor(const Users &employee)
-{
-    const QString status = employee.userStatus.value_or(QString());
-    if (status == u"active"_s)
-        return GlobalColors::success;
-    if (status == u"inactive"_s)
-        return GlobalColors::error;
-    return GlobalColors::warning;
-}
-
-QColor EmployeeProfilePage::attColor(const QString &attendance)
-{
-    if (attendance == u"حاضر"_s)
-        return GlobalColors::success;
-    if (attendance == u"متأخر"_s)
-        return GlobalColors::warning;
-    return GlobalColors::error;
-}
-
-QString EmployeeProfilePage::currency()
-{
-    const std::optional<QString> symbol =
-        AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
-    return symbol && !symbol->trimmed().isEmpty() ? *symbol : u"ج.م"_s;
-}
-
 double EmployeeProfilePage::totalSales(const Users &employee)
 {
     double sum = 0;
@@ -353,20 +242,7 @@ EmployeeProfilePage::EmployeeProfilePage(QWidget *parent, Users employee, Employ
     connect(m_slotWidth, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_slot->setFixedWidth(v.toInt()); });
 
-    // The body fades in over 450 ms; the effect goes once it is opaque.
-    m_fade = new QGraphicsOpacityEffect(m_body);
-    m_fade->setOpacity(0);
-    m_body->setGraphicsEffect(m_fade);
-    m_fadeIn = new QPropertyAnimation(m_fade, "opacity", this);
-    m_fadeIn->setDuration(450);
-    m_fadeIn->setStartValue(0.0);
-    m_fadeIn->setEndValue(1.0);
-    m_fadeIn->setEasingCurve(Curves::easeOut());
-    connect(m_fadeIn, &QPropertyAnimation::finished, this, [this] {
-        m_body->setGraphicsEffect(nullptr);
-        m_fade = nullptr;
-    });
-    m_fadeIn->start();
+    m_fadeIn = fadeInPage(m_body, 450);
 
     GlobalColors::watch(this, [this] { render(); });
 }
@@ -403,7 +279,7 @@ void EmployeeProfilePage::showSlot()
 {
     m_txTab->setSelected(_selectedTx);
     if (_selectedTx)
-        m_txPanel->show(_emp.transactions.at(*_selectedTx), currency());
+        m_txPanel->show(_emp.transactions.at(*_selectedTx), shopCurrency());
     const int target = _selectedTx ? panelWidth : 0;
     if (m_slot->width() == target && m_slotWidth->state() != QAbstractAnimation::Running)
         return;
@@ -415,7 +291,7 @@ void EmployeeProfilePage::showSlot()
 
 void EmployeeProfilePage::openPayDialog()
 {
-    if (!AppGlobals::currentUser || !AppGlobals::currentUser->hasPermission(u"employees_hr"_s))
+    if (!userMay(u"employees_hr"_s))
         return;
     showPayDialog(this, EmployeesCubit::get(this), _emp, PayDialogOpener::profile);
 }
@@ -563,7 +439,7 @@ QWidget *EmployeeProfilePage::buildTopBar()
     connect(m_back, &QToolButton::clicked, this, [this] { AppNavigator::pop(this); });
     row->addWidget(m_back);
 
-    auto *avatar = plainLabel(initialOf(_emp), m_topBar);
+    auto *avatar = plainLabel(EmployeeLook::initialOf(_emp), m_topBar);
     avatar->setObjectName(u"topAvatar"_s);
     avatar->setFixedSize(40, 40);
     avatar->setAlignment(Qt::AlignCenter);
@@ -576,7 +452,7 @@ QWidget *EmployeeProfilePage::buildTopBar()
     auto *name = plainLabel(_emp.userName.value_or(QString()), m_topBar);
     name->setObjectName(u"topName"_s);
     name->setStyleSheet(u"font-size: 16px; font-weight: 700;"_s);
-    auto *role = plainLabel(roleLabel(_emp), m_topBar);
+    auto *role = plainLabel(EmployeeLook::roleLabel(_emp), m_topBar);
     role->setObjectName(u"topRole"_s);
     role->setProperty("role", u"secondary"_s);
     names->addStretch(1);
@@ -586,7 +462,7 @@ QWidget *EmployeeProfilePage::buildTopBar()
     row->addLayout(names);
     row->addSpacing(4);
 
-    QLabel *status = badge(EmployeesCubit::statusLabel(_emp), statusColor(_emp), m_topBar);
+    QLabel *status = badge(EmployeesCubit::statusLabel(_emp), EmployeeLook::statusColor(_emp), m_topBar);
     status->setObjectName(u"statusBadge"_s);
     row->addWidget(status, 0, Qt::AlignVCenter);
     m_attBadge = badge(QString(), QColor(), m_topBar);
@@ -631,7 +507,7 @@ QWidget *EmployeeProfilePage::buildSidebar()
     column->setContentsMargins(20, 24, 20, 24);
     column->setSpacing(10);
 
-    auto *avatar = new BigAvatar(initialOf(_emp), content);
+    auto *avatar = new BigAvatar(EmployeeLook::initialOf(_emp), content);
     m_avatarBig = avatar;
     column->addWidget(avatar, 0, Qt::AlignHCenter);
     auto *name = plainLabel(_emp.userName.value_or(QString()), content);
@@ -643,9 +519,9 @@ QWidget *EmployeeProfilePage::buildSidebar()
     auto *badges = new QHBoxLayout;
     badges->setSpacing(8);
     badges->addStretch(1);
-    QLabel *role = badge(roleLabel(_emp), GlobalColors::primaryLight, content);
+    QLabel *role = badge(EmployeeLook::roleLabel(_emp), GlobalColors::primaryLight, content);
     role->setObjectName(u"roleBadge"_s);
-    QLabel *status = badge(EmployeesCubit::statusLabel(_emp), statusColor(_emp), content);
+    QLabel *status = badge(EmployeesCubit::statusLabel(_emp), EmployeeLook::statusColor(_emp), content);
     status->setObjectName(u"sideStatusBadge"_s);
     badges->addWidget(role);
     badges->addWidget(status);
@@ -1058,7 +934,7 @@ void EmployeeProfilePage::render()
 
     // Worked out anew on every redraw: today's attendance, the currency, the pay gate.
     const QString att = _emp.attStatus();
-    const QColor attColour = attColor(att);
+    const QColor attColour = EmployeeLook::attendanceColor(att);
     m_attBadge->setText(att);
     m_attBadge->setProperty("accent", attColour);
     m_attBadge->setStyleSheet(u"QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
@@ -1067,7 +943,7 @@ void EmployeeProfilePage::render()
                                   css(GlobalColors::withOpacity(attColour, 0.30))));
     static_cast<BigAvatar *>(m_avatarBig)->setColours(attColour, surface);
 
-    const QString symbol = currency();
+    const QString symbol = shopCurrency();
     m_salary->setText(isolated(_emp.userSalary.value_or(u"0"_s)) + u' ' + symbol);
     m_sales->setText(money(totalSales(_emp)));
     const double balance = _emp.getBalance();
@@ -1078,7 +954,7 @@ void EmployeeProfilePage::render()
     m_balance->setProperty("accent", balanceColour);
     m_balance->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(balanceColour)));
 
-    m_pay->setVisible(AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(u"employees_hr"_s));
+    m_pay->setVisible(userMay(u"employees_hr"_s));
     if (m_attList)
         m_attList->viewport()->update();
 }

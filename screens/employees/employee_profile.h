@@ -15,7 +15,6 @@ class EmployeesCubit;
 class EmployeeTransactionsTab;
 class EmployeeTxDetailPanel;
 class QFrame;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QListView;
 class QPropertyAnimation;
@@ -55,16 +54,6 @@ public:
     static constexpr int sidebarWidth = 300;
     static constexpr int panelWidth = 340;
 
-    // The first character of the name; "؟" without one.
-    static QString initialOf(const Users &employee);
-    // "أدمن", "موظف", or "مالك" for the owner and anything else.
-    static QString roleLabel(const Users &employee);
-    // "active" green, "inactive" red, anything else amber.
-    static QColor statusColor(const Users &employee);
-    // "حاضر" green, "متأخر" amber, anything else red.
-    static QColor attColor(const QString &attendance);
-    // The shop's currency symbol, or "ج.م".
-    static QString currency();
     // Sum of the prices of the "sale" transactions.
     static double totalSales(const Users &employee);
 
@@ -110,7 +99,6 @@ private:
     QString _txFilter;
 
     QWidget *m_body = nullptr;
-    QGraphicsOpacityEffect *m_fade = nullptr;
     QPropertyAnimation *m_fadeIn = nullptr;
     QFrame *m_topBar = nullptr;
     QToolButton *m_back = nullptr;

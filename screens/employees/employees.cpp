@@ -2,15 +2,24 @@
 
 #include "blocs/employee_bloc/employees_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/chip_row.h"
+#include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/list_states.h"
 #include "components/general/message_bar.h"
+#include "components/general/page_fade.h"
+#include "components/general/page_top_bar.h"
+#include "components/general/progress_arc.h"
 #include "components/general/row_fade.h"
+#include "components/general/search_box.h"
+#include "components/general/shop_currency.h"
 #include "components/general/summary_card.h"
+#include "components/general/user_may.h"
 #include "models/json_rules.h"
 #include "screens/employees/employee_dialogs.h"
+#include "screens/employees/employee_look.h"
 #include "screens/employees/employee_pay_dialog.h"
 #include "screens/employees/employee_profile.h"
-#include "screens/products/products_table.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
@@ -42,23 +51,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
-bool may(const QString &key)
-{
-    return AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(key);
-}
-
-QString currency()
-{
-    const std::optional<QString> symbol =
-        AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
-    return symbol && !symbol->trimmed().isEmpty() ? *symbol : u"ج.م"_s;
-}
-
 const QList<Users> &sharedEmployees()
 {
     static const QList<Users> none;
@@ -78,8 +70,7 @@ QColor chipColour(const QString &filter)
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    return t <= 0 ? a : t >= 1 ? b : RowFade::mix(a, b, t);
 }
 
 // Text laid out right to left, whatever script it starts with.
@@ -208,7 +199,7 @@ EmployeeCardDelegate::Layout EmployeeCardDelegate::layout(const QRect &card) con
     l.band = QRectF(pad, y, w - 2 * pad, bandHeight);
     y += bandHeight + gaps[5] + spare;
     // From the start (right): profile, edit, pay.
-    const bool edit = may(u"employees_edit"_s), pay = may(u"employees_hr"_s);
+    const bool edit = userMay(u"employees_edit"_s), pay = userMay(u"employees_hr"_s);
     qreal left = pad;
     if (pay) {
         l.pay = QRectF(left, y, iconButtonWidth, buttonHeight);
@@ -249,24 +240,6 @@ void EmployeeCardDelegate::setHoveredRow(int row)
     m_view->viewport()->update();
 }
 
-QString EmployeeCardDelegate::initialOf(const Users &employee)
-{
-    const QString name = employee.userName.value_or(QString());
-    if (name.isEmpty())
-        return u"؟"_s;
-    // A letter written as a surrogate pair stays whole.
-    return name.at(0).isHighSurrogate() && name.size() > 1 ? name.left(2) : name.left(1);
-}
-
-QString EmployeeCardDelegate::roleLabel(const Users &employee)
-{
-    if (employee.userType == u"admin"_s)
-        return u"أدمن"_s;
-    if (employee.userType == u"employee"_s)
-        return u"موظف"_s;
-    return u"مالك"_s;
-}
-
 QString EmployeeCardDelegate::shiftText(const Users &employee)
 {
     return employee.userShift && !employee.userShift->isEmpty() ? *employee.userShift : u"لم يُحدد"_s;
@@ -275,24 +248,6 @@ QString EmployeeCardDelegate::shiftText(const Users &employee)
 QString EmployeeCardDelegate::salaryText(const Users &employee, const QString &symbol)
 {
     return employee.userSalary.value_or(u"0"_s) + u' ' + symbol;
-}
-
-QColor EmployeeCardDelegate::statusColor(const Users &employee)
-{
-    if (employee.userStatus == u"active"_s)
-        return GlobalColors::success;
-    if (employee.userStatus == u"inactive"_s)
-        return GlobalColors::error;
-    return GlobalColors::warning;
-}
-
-QColor EmployeeCardDelegate::attendanceColor(const QString &status)
-{
-    if (status == u"حاضر"_s)
-        return GlobalColors::success;
-    if (status == u"متأخر"_s)
-        return GlobalColors::warning;
-    return GlobalColors::error;
 }
 
 void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -309,7 +264,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const QColor border = GlobalColors::border(m_view);
     const QColor primaryText = GlobalColors::textPrimary(m_view), secondary = GlobalColors::textSecondary(m_view);
     const QString attendance = e->attStatus();
-    const QColor attColour = attendanceColor(attendance);
+    const QColor attColour = EmployeeLook::attendanceColor(attendance);
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -341,7 +296,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->drawEllipse(l.avatar);
     p->setFont(sized(base, 28, QFont::Bold));
     p->setPen(Qt::white);
-    p->drawText(l.avatar, Qt::AlignCenter, initialOf(*e));
+    p->drawText(l.avatar, Qt::AlignCenter, EmployeeLook::initialOf(*e));
     p->setPen(QPen(mix(surface, cardColour, hover), 3));
     p->setBrush(attColour);
     p->drawEllipse(l.dot.adjusted(1.5, 1.5, -1.5, -1.5));
@@ -355,7 +310,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     // Role and status chips, centred side by side.
     const QFont chipFont = sized(base, 11, QFont::Bold);
     const QFontMetricsF chipMetrics(chipFont);
-    const QString role = roleLabel(*e), status = EmployeesCubit::statusLabel(*e);
+    const QString role = EmployeeLook::roleLabel(*e), status = EmployeesCubit::statusLabel(*e);
     const qreal roleW = chipMetrics.horizontalAdvance(role) + 20, statusW = chipMetrics.horizontalAdvance(status) + 20;
     const qreal chipsLeft = l.chips.center().x() - (roleW + statusW + 6) / 2;
     const auto chip = [&](const QRectF &box, const QString &text, const QColor &colour) {
@@ -368,7 +323,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     };
     // Right to left: the role first, at the right.
     chip(QRectF(chipsLeft + statusW + 6, l.chips.top(), roleW, chipHeight), role, GlobalColors::primaryLight);
-    chip(QRectF(chipsLeft, l.chips.top(), statusW, chipHeight), status, statusColor(*e));
+    chip(QRectF(chipsLeft, l.chips.top(), statusW, chipHeight), status, EmployeeLook::statusColor(*e));
 
     // Phone, shift and salary, each with its icon at the start.
     const QFont infoFont = sized(base, 12, QFont::Normal);
@@ -380,7 +335,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     } rows[] = {
         {u"phone"_s, e->userPhone.value_or(u"-"_s), primaryText},
         {u"schedule"_s, shiftText(*e), primaryText},
-        {u"payments"_s, salaryText(*e, currency()), GlobalColors::success},
+        {u"payments"_s, salaryText(*e, shopCurrency()), GlobalColors::success},
     };
     for (int i = 0; i < 3; ++i) {
         const QRectF row = l.info[i];
@@ -514,17 +469,7 @@ EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
 
     m_bar = new MessageBar(this, {.iconPx = 18, .radius = 10});
 
-    // Fades in over 400 ms; the effect goes once the page is opaque.
-    m_fade = new QGraphicsOpacityEffect(m_body);
-    m_fade->setOpacity(0);
-    m_body->setGraphicsEffect(m_fade);
-    m_fadeIn = new QPropertyAnimation(m_fade, "opacity", this);
-    m_fadeIn->setDuration(400);
-    m_fadeIn->setStartValue(0.0);
-    m_fadeIn->setEndValue(1.0);
-    m_fadeIn->setEasingCurve(Curves::easeOut());
-    connect(m_fadeIn, &QPropertyAnimation::finished, this, [this] { m_body->setGraphicsEffect(nullptr); });
-    m_fadeIn->start();
+    fadeInPage(m_body);
 
     connect(m_cubit, &StateHolder::changed, this, &EmployeesScreen2::onState);
     GlobalColors::watch(this, [this] { applyTheme(); });
@@ -554,58 +499,20 @@ QList<Users> EmployeesScreen2::_displayList() const
     return m_cubit->searchController.text().isEmpty() ? m_cubit->employeesList() : m_cubit->searchResults();
 }
 
-QPushButton *EmployeesScreen2::_topBtn(const QString &name, const QString &label, const QString &icon,
-                                       const QColor &colour, bool filled)
-{
-    auto *button = new QPushButton(label, m_topBar);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(16, 16));
-    button->setFixedHeight(36);
-    m_topButtons.append({button, icon, colour, filled});
-    return button;
-}
-
 QWidget *EmployeesScreen2::_buildTopBar()
 {
-    m_topBar = new QFrame(m_body);
-    m_topBar->setObjectName(u"topBar"_s);
-    m_topBar->setFixedHeight(64);
-    auto *shadow = new QGraphicsDropShadowEffect(m_topBar);
-    shadow->setBlurRadius(14);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    m_topBar->setGraphicsEffect(shadow);
-    auto *row = new QHBoxLayout(m_topBar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(10);
-
-    m_tile = new QLabel(m_topBar);
-    m_tile->setFixedSize(36, 36);
-    m_tile->setAlignment(Qt::AlignCenter);
-    m_tile->setPixmap(Icons::material(u"badge"_s, Qt::white, 20));
-    m_title = new QLabel(u"الموظفون"_s, m_topBar);
-    row->addWidget(m_tile);
-    row->addWidget(m_title);
-    row->addStretch(1);
-    m_spinner = new ProgressArc(20, 2, GlobalColors::primaryLight, m_topBar);
-    m_spinner->setObjectName(u"topSpinner"_s);
-    m_spinner->hide();
-    row->addWidget(m_spinner);
-
-    m_refresh = _topBtn(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight);
+    m_topBar = new PageTopBar(m_body, u"الموظفون"_s, u"badge"_s, {.shadow = true});
+    m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
+                                    PageTopBar::tinted);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_cubit->fetchEmployees(); });
-    row->addWidget(m_refresh);
-    if (may(u"employees_hr"_s)) {
-        m_attendance = _topBtn(u"attendance"_s, u"تسجيل حضور"_s, u"qr_code_scanner"_s, GlobalColors::warning);
+    m_attendance = m_topBar->addAction(u"attendance"_s, u"تسجيل حضور"_s, u"qr_code_scanner"_s, GlobalColors::warning,
+                                       PageTopBar::tinted, u"employees_hr"_s);
+    if (m_attendance)
         connect(m_attendance, &QPushButton::clicked, this, &EmployeesScreen2::_showAttendanceDialog);
-        row->addWidget(m_attendance);
-    }
-    if (may(u"employees_add"_s)) {
-        m_add = _topBtn(u"add"_s, u"إضافة موظف"_s, u"person_add"_s, GlobalColors::success, true);
+    m_add = m_topBar->addAction(u"add"_s, u"إضافة موظف"_s, u"person_add"_s, GlobalColors::success, PageTopBar::filled,
+                                u"employees_add"_s);
+    if (m_add)
         connect(m_add, &QPushButton::clicked, this, [this] { _showAddEditDialog(false, std::nullopt); });
-        row->addWidget(m_add);
-    }
     return m_topBar;
 }
 
@@ -645,55 +552,25 @@ QWidget *EmployeesScreen2::_buildToolbar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    m_searchBox = new QFrame(bar);
-    m_searchBox->setObjectName(u"searchBox"_s);
-    m_searchBox->setFixedHeight(42);
-    auto *searchRow = new QHBoxLayout(m_searchBox);
-    searchRow->setContentsMargins(4, 0, 4, 0);
-    m_search = new QLineEdit(m_searchBox);
+    m_searchBox = new SearchBox(bar, &m_cubit->searchController, u"ابحث بالاسم أو الهاتف أو الرقم..."_s,
+                                [this] { m_cubit->getMatch(); });
+    m_search = m_searchBox->edit();
     m_search->setObjectName(u"employeeSearch"_s);
-    m_search->setPlaceholderText(u"ابحث بالاسم أو الهاتف أو الرقم..."_s);
     m_search->setAccessibleName(u"بحث الموظفين"_s);
-    m_search->setFrame(false);
-    m_search->setText(m_cubit->searchController.text());
-    m_searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    searchRow->addWidget(m_search);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
-        if (t == m_cubit->searchController.text())
-            return;
-        m_cubit->searchController.setText(t);
-        m_cubit->getMatch();
-    });
-    connect(&m_cubit->searchController, &TextField::textChanged, m_search, [this](const QString &t) {
-        if (m_search->text() != t)
-            m_search->setText(t);
-    });
     row->addWidget(m_searchBox, 3);
 
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    for (const QString &filter : filters()) {
-        auto *chip = new QPushButton(filter, bar);
-        chip->setObjectName(u"statusChip"_s);
-        chip->setFixedHeight(36);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setProperty("filter", filter);
-        chip->setProperty("level", filter == m_cubit->statusFilter() ? 1.0 : 0.0);
-        connect(chip, &QPushButton::clicked, this, [this, filter] { m_cubit->switchFilters(filter); });
-        chips->addWidget(chip);
-        m_chips.append(chip);
-    }
-    chips->addStretch(1);
-    row->addLayout(chips, 2);
+    m_chips = new ChipRow(bar, u"statusChip"_s,
+                          {.chipHeight = 36, .radius = 18, .padding = 16, .borderTint = 0.50, .chosenBorder = 1.5});
+    m_chips->setChosen(m_cubit->statusFilter());
+    m_chips->setChips(filters(), chipColour);
+    connect(m_chips, &ChipRow::picked, this, [this](const QString &filter) { m_cubit->switchFilters(filter); });
+    row->addWidget(m_chips, 2);
     return bar;
 }
 
 QWidget *EmployeesScreen2::_buildGrid()
 {
-    m_stack = new QStackedWidget(m_body);
-    m_stack->setObjectName(u"gridStack"_s);
-
-    auto *gridPage = new QWidget(m_stack);
+    auto *gridPage = new QWidget(m_body);
     auto *gridLayout = new QVBoxLayout(gridPage);
     // The view keeps half a gap around its cards; with it they line up with the toolbar.
     gridLayout->setContentsMargins(20 - EmployeeCardDelegate::gap / 2, 0, 20 - EmployeeCardDelegate::gap / 2, 0);
@@ -718,11 +595,11 @@ QWidget *EmployeesScreen2::_buildGrid()
     EmployeeCardHooks hooks;
     hooks.profile = [this](const Users &e) { _openProfile(e); };
     hooks.edit = [this](const Users &e) {
-        if (may(u"employees_edit"_s))
+        if (userMay(u"employees_edit"_s))
             _showAddEditDialog(true, e);
     };
     hooks.pay = [this](const Users &e) {
-        if (may(u"employees_hr"_s))
+        if (userMay(u"employees_hr"_s))
             _showPayDialog(e);
     };
     m_delegate = new EmployeeCardDelegate(m_model, std::move(hooks), m_grid);
@@ -733,36 +610,21 @@ QWidget *EmployeesScreen2::_buildGrid()
             [this](const QModelIndex &index) { m_delegate->setHoveredRow(index.isValid() ? index.row() : -1); });
     connect(m_grid, &QListView::viewportEntered, this, [this] { m_delegate->setHoveredRow(-1); });
     gridLayout->addWidget(m_grid);
-    m_stack->addWidget(gridPage);
-
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    m_gridSpinner = new ProgressArc(36, 3, GlobalColors::primary, spinnerPage);
-    spinnerLayout->addWidget(m_gridSpinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-
-    m_empty = new QWidget(m_stack);
-    m_empty->setObjectName(u"employeesEmpty"_s);
-    auto *emptyColumn = new QVBoxLayout(m_empty);
-    emptyColumn->addStretch(1);
-    m_emptyIcon = new QLabel(m_empty);
-    m_emptyIcon->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addSpacing(10);
-    m_emptyTitle = new QLabel(u"لا يوجد موظفون"_s, m_empty);
-    m_emptyTitle->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyTitle);
-    m_emptyHint = new QLabel(u"اضغط على إضافة موظف للبدء"_s, m_empty);
-    m_emptyHint->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyHint);
-    emptyColumn->addStretch(2);
-    m_stack->addWidget(m_empty);
+    m_stack = new ListStates(m_body, gridPage,
+                             {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط على إضافة موظف للبدء"_s, 2},
+                             u"employeesEmpty"_s);
+    m_stack->setObjectName(u"gridStack"_s);
     return m_stack;
 }
 
 QWidget *EmployeesScreen2::spinner() const
 {
-    return m_spinner;
+    return m_topBar->spinner();
+}
+
+QList<QPushButton *> EmployeesScreen2::chips() const
+{
+    return m_chips->chips();
 }
 
 QLabel *EmployeesScreen2::cardValue(int i) const
@@ -876,33 +738,9 @@ void EmployeesScreen2::layoutGrid()
 
 void EmployeesScreen2::applyTheme()
 {
-    const QColor surface = GlobalColors::surface(this), border = GlobalColors::border(this);
-    const QColor primaryText = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
     setStyleSheet(GlobalColors::pageSheet(this, 6, 1));
-    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
-    m_tile->setStyleSheet(GlobalColors::titleTileSheet());
-    m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(css(primaryText)));
-    for (const TopButton &b : std::as_const(m_topButtons)) {
-        // Filled: the colour behind white; tinted: the colour at 10 % behind the colour.
-        const QColor ink = b.filled ? QColor(Qt::white) : b.colour;
-        b.button->setIcon(Icons::materialIcon(b.icon, ink, 16));
-        b.button->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
-                                u" padding: 0 14px; font-size: 12px; font-weight: 600; }"
-                                u"QPushButton:hover { background: %3; }"_s.arg(
-                                    css(b.filled ? b.colour : GlobalColors::withOpacity(b.colour, 0.10)), css(ink),
-                                    css(b.filled ? b.colour.darker(110) : GlobalColors::withOpacity(b.colour, 0.18))));
-    }
-    m_searchBox->setStyleSheet(u"#searchBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                               u"QLineEdit { background: transparent; color: %3; border: none; font-size: 13px; }"_s.arg(
-                                   css(surface), css(border), css(primaryText)));
-    m_searchIcon->setIcon(Icons::materialIcon(u"search"_s, secondary, 18));
     m_grid->setStyleSheet(u"QListView { background: transparent; border: none; }"_s);
     m_stack->setStyleSheet(u"#gridStack, #gridStack > QWidget { background: transparent; }"_s);
-    m_emptyIcon->setPixmap(Icons::material(u"people"_s, GlobalColors::withOpacity(secondary, 0.45), 64));
-    m_emptyTitle->setStyleSheet(u"color: %1; font-size: 18px; font-weight: 600;"_s.arg(css(primaryText)));
-    m_emptyHint->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(secondary)));
-    for (QPushButton *chip : std::as_const(m_chips))
-        chip->setProperty("styledLevel", -1.0);
     render();
     layoutGrid();
 }
@@ -920,9 +758,9 @@ void EmployeesScreen2::onState()
 void EmployeesScreen2::render()
 {
     const bool loading = m_cubit->is<EmployeesLoading>();
-    m_spinner->setVisible(loading);
+    m_topBar->setBusy(loading);
     renderCards();
-    renderChips();
+    m_chips->setChosen(m_cubit->statusFilter());
     QList<Users> shown = _displayList();
     // The cards keep their scroll place when the list is drawn again (a refetch after a payment).
     const int scroll = m_grid->verticalScrollBar()->value();
@@ -931,7 +769,7 @@ void EmployeesScreen2::render()
     m_grid->verticalScrollBar()->setValue(scroll);
     if (m_delegate->hoveredRow() >= m_model->rowCount())
         m_delegate->setHoveredRow(-1);
-    m_stack->setCurrentIndex(m_model->rowCount() > 0 ? 0 : loading ? 1 : 2);
+    m_stack->showFor(m_model->rowCount(), loading);
 }
 
 void EmployeesScreen2::renderCards()
@@ -954,40 +792,8 @@ void EmployeesScreen2::renderCards()
         QString::number(active),
         QString::number(present),
         QString::number(late),
-        QChar(0x2066) + JsonRules::moneyText(salaries) + QChar(0x2069) + u' ' + currency(),
+        QChar(0x2066) + JsonRules::moneyText(salaries) + QChar(0x2069) + u' ' + shopCurrency(),
     };
     for (int i = 0; i < m_cards.size(); ++i)
         m_cards.at(i)->value()->setText(values[i]);
-}
-
-void EmployeesScreen2::renderChips()
-{
-    const auto style = [this](QPushButton *chip, double level) {
-        const QColor colour = chipColour(chip->property("filter").toString());
-        const QColor bg = mix(GlobalColors::surface(this), GlobalColors::withOpacity(colour, 0.15), level);
-        const QColor edge = mix(GlobalColors::border(this), GlobalColors::withOpacity(colour, 0.50), level);
-        const QColor ink = mix(GlobalColors::textSecondary(this), colour, level);
-        chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 18px;"
-                            u" padding: 0 16px; font-size: 12px; font-weight: %5; }"_s.arg(
-                                css(bg), css(ink), level > 0.5 ? u"1.5"_s : u"1"_s, css(edge),
-                                level > 0.5 ? u"700"_s : u"400"_s));
-        chip->setProperty("styledLevel", level);
-    };
-    for (QPushButton *chip : std::as_const(m_chips)) {
-        const double target = chip->property("filter").toString() == m_cubit->statusFilter() ? 1.0 : 0.0;
-        chip->setProperty("selected", target > 0);
-        const double from = chip->property("level").toDouble();
-        if (from == target) {
-            if (chip->property("styledLevel").toDouble() != target)
-                style(chip, target);
-            continue;
-        }
-        chip->setProperty("level", target);
-        auto *move = new QVariantAnimation(chip);
-        move->setDuration(180);
-        move->setStartValue(from);
-        move->setEndValue(target);
-        connect(move, &QVariantAnimation::valueChanged, chip, [chip, style](const QVariant &v) { style(chip, v.toDouble()); });
-        move->start(QAbstractAnimation::DeleteWhenStopped);
-    }
 }

@@ -12,18 +12,16 @@
 #include <functional>
 #include <optional>
 
+class ChipRow;
 class EmployeesCubit;
+class ListStates;
 class MessageBar;
-class ProgressArc;
+class PageTopBar;
+class SearchBox;
 class SummaryCard;
-class QAction;
-class QFrame;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
-class QPropertyAnimation;
 class QPushButton;
-class QStackedWidget;
 class RowFade;
 
 // The employees the grid shows, in the page's order.
@@ -85,12 +83,8 @@ public:
     void setHoveredRow(int row);
 
     // The card's texts as drawn.
-    static QString initialOf(const Users &employee);
-    static QString roleLabel(const Users &employee);
     static QString shiftText(const Users &employee);
     static QString salaryText(const Users &employee, const QString &currency);
-    static QColor statusColor(const Users &employee);
-    static QColor attendanceColor(const QString &status);
 
 private:
     // The card's layout at its natural size: every part's place, for a card width.
@@ -133,7 +127,7 @@ public:
     QWidget *spinner() const;
     QLabel *cardValue(int i) const;
     QLineEdit *searchEdit() const { return m_search; }
-    QList<QPushButton *> chips() const { return m_chips; }
+    QList<QPushButton *> chips() const;
     QListView *grid() const { return m_grid; }
     EmployeesGridModel *gridModel() const { return m_model; }
     EmployeeCardDelegate *cardDelegate() const { return m_delegate; }
@@ -149,8 +143,6 @@ protected:
 private:
 
     QWidget *_buildTopBar();
-    QPushButton *_topBtn(const QString &name, const QString &label, const QString &icon, const QColor &colour,
-                         bool filled = false);
     QWidget *_buildDashCards();
     QWidget *_buildToolbar();
     QWidget *_buildGrid();
@@ -164,48 +156,28 @@ private:
     void onState();
     void render();
     void renderCards();
-    void renderChips();
     void layoutGrid();
 
     EmployeesCubit *m_cubit;
     QWidget *m_body;
-    QGraphicsOpacityEffect *m_fade;
-    QPropertyAnimation *m_fadeIn;
     MessageBar *m_bar;
     QPointer<MessageBar> m_coveredBar;
     QPointer<QWidget> m_profile;
 
-    QFrame *m_topBar;
-    QLabel *m_tile;
-    QLabel *m_title;
-    ProgressArc *m_spinner;
+    PageTopBar *m_topBar;
     QPushButton *m_refresh;
     QPushButton *m_attendance = nullptr;
     QPushButton *m_add = nullptr;
-    struct TopButton
-    {
-        QPushButton *button;
-        QString icon;
-        QColor colour;
-        bool filled;
-    };
-    QList<TopButton> m_topButtons;
 
     QList<SummaryCard *> m_cards;
 
-    QFrame *m_searchBox;
+    SearchBox *m_searchBox;
     QLineEdit *m_search;
-    QAction *m_searchIcon;
-    QList<QPushButton *> m_chips;
+    ChipRow *m_chips;
 
-    QStackedWidget *m_stack;
+    ListStates *m_stack;
     QListView *m_grid;
     EmployeesGridModel *m_model;
     EmployeeCardDelegate *m_delegate;
-    ProgressArc *m_gridSpinner;
-    QWidget *m_empty;
-    QLabel *m_emptyIcon;
-    QLabel *m_emptyTitle;
-    QLabel *m_emptyHint;
     bool m_closing = false;
 };

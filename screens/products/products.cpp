@@ -2,9 +2,17 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/chip_row.h"
+#include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/my_toast.h"
+#include "components/general/page_fade.h"
+#include "components/general/page_top_bar.h"
+#include "components/general/progress_arc.h"
+#include "components/general/search_box.h"
+#include "components/general/shop_currency.h"
 #include "components/general/summary_card.h"
+#include "components/general/user_may.h"
 #include "components/product_screen/add_edit_dialog.h"
 #include "components/product_screen/excel_sheet.h"
 #include "components/product_screen/product_detail_panel.h"
@@ -40,11 +48,6 @@ namespace {
 const QString allCategories = u"الكل"_s;
 constexpr int panelWidth = 370;
 
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
 const QList<Product> noProducts;
 
 const QList<Product> &catalogue()
@@ -65,39 +68,10 @@ QStringList productCategories()
     return titles;
 }
 
-bool may(const QString &key)
-{
-    return AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(key);
-}
-
-QString currency()
-{
-    if (AppGlobals::currentVendor && AppGlobals::currentVendor->gymCurrency
-        && !AppGlobals::currentVendor->gymCurrency->isEmpty())
-        return *AppGlobals::currentVendor->gymCurrency;
-    return u"ج.م"_s;
-}
-
 QString wholeText(double value)
 {
     const double rounded = std::round(value);
     return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
-}
-
-// Keeps a line edit and a holder's text field equal; edited runs after each change typed.
-void bind(QLineEdit *edit, TextField *field, std::function<void()> edited)
-{
-    edit->setText(field->text());
-    QObject::connect(edit, &QLineEdit::textChanged, field, [field, edited = std::move(edited)](const QString &t) {
-        if (t == field->text())
-            return;
-        field->setText(t);
-        edited();
-    });
-    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
-        if (edit->text() != t)
-            edit->setText(t);
-    });
 }
 
 struct SortEntry
@@ -165,7 +139,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
 
     ProductRowHooks hooks;
     hooks.shown = [this] { return m_selected; };
-    hooks.mayEdit = [] { return may(u"products_edit"_s); };
+    hooks.mayEdit = [] { return userMay(u"products_edit"_s); };
     hooks.tap = [this](const Product &p) { toggleShown(p); };
     hooks.check = [this](const Product &p) { m_cubit->onCheck(p); };
     hooks.edit = [this](const Product &p) { openEdit(p); };
@@ -185,9 +159,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     row->addWidget(m_panelRegion);
     m_panelWidth = new QVariantAnimation(this);
     m_panelWidth->setDuration(300);
-    QEasingCurve easeOut(QEasingCurve::BezierSpline);
-    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    m_panelWidth->setEasingCurve(easeOut);
+    m_panelWidth->setEasingCurve(Curves::easeOut());
     connect(m_panelWidth, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_panelRegion->setFixedWidth(v.toInt()); });
     connect(m_panelWidth, &QVariantAnimation::finished, this, [this] {
@@ -196,17 +168,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
             m_panel->deleteLater();
     });
 
-    // Fades in over 420 ms; the effect goes once the page is opaque.
-    m_fade = new QGraphicsOpacityEffect(m_body);
-    m_fade->setOpacity(0);
-    m_body->setGraphicsEffect(m_fade);
-    m_fadeIn = new QPropertyAnimation(m_fade, "opacity", this);
-    m_fadeIn->setDuration(420);
-    m_fadeIn->setStartValue(0.0);
-    m_fadeIn->setEndValue(1.0);
-    m_fadeIn->setEasingCurve(easeOut);
-    connect(m_fadeIn, &QPropertyAnimation::finished, this, [this] { m_body->setGraphicsEffect(nullptr); });
-    m_fadeIn->start();
+    fadeInPage(m_body, 420);
 
     connect(m_cubit, &StateHolder::changed, this, &ProductsScreen2::onState);
     GlobalColors::watch(this, [this] { applyTheme(); });
@@ -252,73 +214,38 @@ void ProductsScreen2::sortProducts(QList<const Product *> &products, const QStri
         by([](const Product *a, const Product *b) { return dateOf(a) > dateOf(b); });
 }
 
-QPushButton *ProductsScreen2::actionButton(const QString &name, const QString &label, const QString &icon)
-{
-    auto *button = new QPushButton(label, m_topBar);
-    button->setObjectName(name);
-    button->setProperty("iconName", icon);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(16, 16));
-    button->setFixedHeight(36);
-    return button;
-}
-
 QWidget *ProductsScreen2::buildTopBar()
 {
-    m_topBar = new QFrame(m_body);
-    m_topBar->setObjectName(u"topBar"_s);
-    m_topBar->setFixedHeight(64);
-    auto *row = new QHBoxLayout(m_topBar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(10);
-
-    m_tile = new QLabel(m_topBar);
-    m_tile->setFixedSize(36, 36);
-    m_tile->setAlignment(Qt::AlignCenter);
-    m_tile->setPixmap(Icons::material(u"inventory_2"_s, Qt::white, 20));
-    m_title = new QLabel(u"المنتجات"_s, m_topBar);
-    row->addWidget(m_tile);
-    row->addWidget(m_title);
-    row->addSpacing(6);
-
-    m_badge = new QLabel(m_topBar);
+    m_topBar = new PageTopBar(m_body, u"المنتجات"_s, u"inventory_2"_s);
+    m_topBar->addSpacingAfterTitle(6);
+    m_badge = new QLabel;
     m_badge->setObjectName(u"selectionBadge"_s);
     m_badge->setFixedHeight(30);
-    row->addWidget(m_badge);
-    if (may(u"products_edit"_s)) {
-        m_bulkDelete = actionButton(u"bulkDelete"_s, u"حذف المحددة"_s, u"delete_sweep"_s);
+    m_topBar->addAfterTitle(m_badge);
+    m_bulkDelete = m_topBar->addActionAfterTitle(u"bulkDelete"_s, u"حذف المحددة"_s, u"delete_sweep"_s,
+                                                 GlobalColors::error, PageTopBar::filled, u"products_edit"_s);
+    if (m_bulkDelete)
         connect(m_bulkDelete, &QPushButton::clicked, this, [this] {
             if (m_cubit->selectedProducts().isEmpty())
                 return;
             confirmBulkDelete(this, m_cubit, [this] { setShown(nullptr); });
         });
-        row->addWidget(m_bulkDelete);
-    }
-    row->addStretch(1);
-    m_spinner = new ProgressArc(20, 2, GlobalColors::primaryLight, m_topBar);
-    m_spinner->hide();
-    row->addWidget(m_spinner);
 
-    m_refresh = actionButton(u"refresh"_s, u"تحديث"_s, u"refresh"_s);
+    m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
+                                    PageTopBar::tinted);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_cubit->fetchProducts(); });
-    row->addWidget(m_refresh);
-    m_actions.append({m_refresh, GlobalColors::primaryLight});
-    if (may(u"products_add"_s)) {
-        m_export = actionButton(u"export"_s, u"منتجات الى إكسل"_s, u"table_chart"_s);
+    m_export = m_topBar->addAction(u"export"_s, u"منتجات الى إكسل"_s, u"table_chart"_s, GlobalColors::info,
+                                   PageTopBar::tinted, u"products_add"_s);
+    if (m_export) {
         connect(m_export, &QPushButton::clicked, this, [this] {
             if (!m_cubit->selectedProducts().isEmpty())
                 ExcelService::exportProducts(m_cubit->selectedRecords());
         });
-        row->addWidget(m_export);
-        m_actions.append({m_export, GlobalColors::info});
-        m_import = actionButton(u"import"_s, u"منتجات من إكسل"_s, u"upload_file"_s);
+        m_import = m_topBar->addAction(u"import"_s, u"منتجات من إكسل"_s, u"upload_file"_s, GlobalColors::primaryLight,
+                                       PageTopBar::filled);
         connect(m_import, &QPushButton::clicked, this, [this] { showBulkImportSheet(this, m_cubit); });
-        row->addWidget(m_import);
-        m_actions.append({m_import, GlobalColors::primaryLight});
-        m_add = actionButton(u"add"_s, u"إضافة منتج"_s, u"add"_s);
+        m_add = m_topBar->addAction(u"add"_s, u"إضافة منتج"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
         connect(m_add, &QPushButton::clicked, this, [this] { showAddEditDialog(this, m_cubit, false); });
-        row->addWidget(m_add);
-        m_actions.append({m_add, GlobalColors::success});
     }
     return m_topBar;
 }
@@ -352,25 +279,11 @@ QWidget *ProductsScreen2::buildToolbar()
 
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
-    m_searchBox = new QFrame(bar);
-    m_searchBox->setObjectName(u"searchBox"_s);
-    m_searchBox->setFixedHeight(42);
-    auto *searchRow = new QHBoxLayout(m_searchBox);
-    searchRow->setContentsMargins(4, 0, 4, 0);
-    m_search = new QLineEdit(m_searchBox);
+    m_searchBox = new SearchBox(bar, &m_cubit->searchController, u"ابحث بالاسم أو القسم..."_s,
+                                [this] { m_cubit->getMatch(); }, {.clearButton = true});
+    m_search = m_searchBox->edit();
     m_search->setObjectName(u"productSearch"_s);
-    m_search->setPlaceholderText(u"ابحث بالاسم أو القسم..."_s);
     m_search->setAccessibleName(u"بحث المنتجات"_s);
-    m_search->setFrame(false);
-    searchRow->addWidget(m_search);
-    bind(m_search, &m_cubit->searchController, [this] { m_cubit->getMatch(); });
-    m_searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    m_clearSearch = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_clearSearch->setObjectName(u"clearSearch"_s);
-    m_clearSearch->setToolTip(u"مسح البحث"_s);
-    m_clearSearch->setVisible(!m_search->text().isEmpty());
-    connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { m_clearSearch->setVisible(!t.isEmpty()); });
     line->addWidget(m_searchBox, 1);
 
     m_sort = new QPushButton(bar);
@@ -400,27 +313,26 @@ QWidget *ProductsScreen2::buildToolbar()
     line->addWidget(m_selectAll);
     column->addLayout(line);
 
-    m_chipsScroll = new QScrollArea(bar);
-    m_chipsScroll->setObjectName(u"chipsScroll"_s);
-    m_chipsScroll->setFixedHeight(40);
-    m_chipsScroll->setFrameShape(QFrame::NoFrame);
-    m_chipsScroll->setWidgetResizable(true);
-    m_chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto *chips = new QWidget(m_chipsScroll);
-    chips->setObjectName(u"chipsLine"_s);
-    m_chipsRow = new QHBoxLayout(chips);
-    m_chipsRow->setContentsMargins(0, 0, 0, 0);
-    m_chipsRow->setSpacing(8);
-    m_chipsRow->addStretch(1);
-    m_chipsScroll->setWidget(chips);
-    column->addWidget(m_chipsScroll);
+    m_chips = new ChipRow(bar, u"categoryChip"_s,
+                          {.chosenInk = GlobalColors::primaryLight, .scrolls = true});
+    connect(m_chips, &ChipRow::picked, this, &ProductsScreen2::setCategory);
+    column->addWidget(m_chips);
     return bar;
 }
 
 QWidget *ProductsScreen2::spinner() const
 {
-    return m_spinner;
+    return m_topBar->spinner();
+}
+
+QAction *ProductsScreen2::clearSearchAction() const
+{
+    return m_searchBox->clearAction();
+}
+
+QList<QPushButton *> ProductsScreen2::categoryChips() const
+{
+    return m_chips->chips();
 }
 
 QLabel *ProductsScreen2::cardValue(int i) const
@@ -437,26 +349,11 @@ void ProductsScreen2::applyTheme()
 {
     const QColor surface = GlobalColors::surface(this);
     const QColor border = GlobalColors::border(this), primaryText = GlobalColors::textPrimary(this);
-    const QColor secondary = GlobalColors::textSecondary(this);
     setStyleSheet(GlobalColors::pageSheet(this, 6, 1));
-    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
-    m_tile->setStyleSheet(GlobalColors::titleTileSheet());
-    m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(css(primaryText)));
     m_badge->setStyleSheet(u"color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
                            u" padding: 4px 10px; font-size: 12px; font-weight: 700;"_s.arg(
                                css(GlobalColors::error), css(GlobalColors::withOpacity(GlobalColors::error, 0.10)),
                                css(GlobalColors::withOpacity(GlobalColors::error, 0.35))));
-    if (m_bulkDelete) {
-        m_bulkDelete->setIcon(Icons::materialIcon(u"delete_sweep"_s, Qt::white, 16));
-        m_bulkDelete->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 9px;"
-                                    u" padding: 0 14px; font-size: 12px; font-weight: 600; }"_s.arg(
-                                        css(GlobalColors::error)));
-    }
-    m_searchBox->setStyleSheet(u"#searchBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                               u"QLineEdit { background: transparent; color: %3; border: none; font-size: 13px; }"_s.arg(
-                                   css(surface), css(border), css(primaryText)));
-    m_searchIcon->setIcon(Icons::materialIcon(u"search"_s, secondary, 18));
-    m_clearSearch->setIcon(Icons::materialIcon(u"close"_s, secondary, 16));
     m_sort->setIcon(Icons::materialIcon(u"sort"_s, GlobalColors::primaryLight, 18));
     m_sort->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
                           u" padding: 0 30px 0 14px; font-size: 13px; font-weight: 600; }"
@@ -468,9 +365,7 @@ void ProductsScreen2::applyTheme()
                               u"QMenu::item:selected { background: %4; }"_s.arg(
                                   css(GlobalColors::card(this)), css(primaryText), css(border),
                                   css(GlobalColors::withOpacity(GlobalColors::primary, 0.18))));
-    m_chipsScroll->setStyleSheet(u"QScrollArea, #chipsLine { background: transparent; }"_s);
     m_table->applyTheme();
-    m_chipTitles.clear(); // chips are restyled by the next render
     render();
 }
 
@@ -502,19 +397,10 @@ void ProductsScreen2::renderTopBar(bool loading)
     m_badge->setText(u"☑ "_s + QString::number(checked) + u" محدد"_s);
     if (m_bulkDelete)
         m_bulkDelete->setVisible(checked > 0);
-    m_spinner->setVisible(loading);
-    for (const auto &[button, accent] : std::as_const(m_actions)) {
-        // Filled: the accent behind white; tinted: the accent at 10 % behind the accent. The
-        // export is filled only while something is checked.
-        const bool filled = button == m_export ? checked > 0 : button != m_refresh;
-        const QColor ink = filled ? QColor(Qt::white) : accent;
-        button->setIcon(Icons::materialIcon(button->property("iconName").toString(), ink, 16));
-        button->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
-                              u" padding: 0 14px; font-size: 12px; font-weight: 600; }"
-                              u"QPushButton:hover { background: %3; }"_s.arg(
-                                  css(filled ? accent : GlobalColors::withOpacity(accent, 0.10)), css(ink),
-                                  css(filled ? accent.darker(110) : GlobalColors::withOpacity(accent, 0.18))));
-    }
+    m_topBar->setBusy(loading);
+    // The export is filled only while something is checked.
+    if (m_export)
+        m_topBar->setStyle(m_export, checked > 0 ? PageTopBar::filled : PageTopBar::tinted);
 }
 
 void ProductsScreen2::renderCards()
@@ -535,7 +421,7 @@ void ProductsScreen2::renderCards()
         }
     }
     const auto [revenue, profit, stock, sold, low] = m_sums;
-    const QString symbol = currency();
+    const QString symbol = shopCurrency();
     const struct
     {
         QString value;
@@ -577,57 +463,8 @@ void ProductsScreen2::renderChips()
 {
     QStringList titles{allCategories};
     titles += productCategories();
-    const auto styleChip = [this](QPushButton *chip, double level) {
-        // level 0 plain, 1 highlighted; in between while the highlight moves.
-        const QColor border = GlobalColors::border(this);
-        const auto mix = [level](const QColor &a, const QColor &b) {
-            return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * level,
-                                    a.greenF() + (b.greenF() - a.greenF()) * level,
-                                    a.blueF() + (b.blueF() - a.blueF()) * level,
-                                    a.alphaF() + (b.alphaF() - a.alphaF()) * level);
-        };
-        const QColor bgFrom = GlobalColors::surface(this);
-        const QColor bgTo = GlobalColors::withOpacity(GlobalColors::primary, 0.15);
-        chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 17px;"
-                            u" padding: 0 14px; font-size: 12px; font-weight: %4; }"_s.arg(
-                                css(mix(bgFrom, bgTo)), css(mix(GlobalColors::textSecondary(this), GlobalColors::primaryLight)),
-                                css(mix(border, GlobalColors::primary)), level > 0.5 ? u"700"_s : u"400"_s));
-    };
-    if (titles != m_chipTitles) {
-        m_chipTitles = titles;
-        for (QPushButton *chip : std::as_const(m_chips))
-            delete chip;
-        m_chips.clear();
-        auto *line = m_chipsScroll->widget();
-        for (int i = 0; i < titles.size(); ++i) {
-            auto *chip = new QPushButton(titles.at(i), line);
-            chip->setObjectName(u"categoryChip"_s);
-            chip->setFixedHeight(34);
-            chip->setCursor(Qt::PointingHandCursor);
-            chip->setProperty("title", titles.at(i));
-            chip->setProperty("level", titles.at(i) == m_category ? 1.0 : 0.0);
-            const QString title = titles.at(i);
-            connect(chip, &QPushButton::clicked, this, [this, title] { setCategory(title); });
-            m_chipsRow->insertWidget(i, chip);
-            m_chips.append(chip);
-            styleChip(chip, chip->property("level").toDouble());
-        }
-        return;
-    }
-    for (QPushButton *chip : std::as_const(m_chips)) {
-        const double target = chip->property("title").toString() == m_category ? 1.0 : 0.0;
-        const double from = chip->property("level").toDouble();
-        if (from == target)
-            continue;
-        chip->setProperty("level", target);
-        auto *move = new QVariantAnimation(chip);
-        move->setDuration(180);
-        move->setStartValue(from);
-        move->setEndValue(target);
-        connect(move, &QVariantAnimation::valueChanged, chip,
-                [chip, styleChip](const QVariant &v) { styleChip(chip, v.toDouble()); });
-        move->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    m_chips->setChosen(m_category);
+    m_chips->setChips(titles);
 }
 
 const QList<const Product *> &ProductsScreen2::sortedCatalogue(const QList<Product> &all)
@@ -747,14 +584,14 @@ void ProductsScreen2::showPanel()
 
 void ProductsScreen2::openEdit(const Product &product)
 {
-    if (!may(u"products_edit"_s))
+    if (!userMay(u"products_edit"_s))
         return;
     showAddEditDialog(this, m_cubit, true, product);
 }
 
 void ProductsScreen2::openDelete(const Product &product)
 {
-    if (!may(u"products_edit"_s))
+    if (!userMay(u"products_edit"_s))
         return;
     confirmDelete(this, m_cubit, product, [this] { setShown(nullptr); });
 }

@@ -9,20 +9,17 @@
 
 #include <optional>
 
+class ChipRow;
+class PageTopBar;
 class ProductsCubit;
 class ProductsTable;
-class ProgressArc;
+class SearchBox;
 class SummaryCard;
 class QAction;
-class QFrame;
-class QGraphicsOpacityEffect;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPropertyAnimation;
 class QPushButton;
-class QScrollArea;
 class QVariantAnimation;
 
 // The products page: top bar with the actions, five summary cards over the whole catalogue, the
@@ -51,11 +48,11 @@ public:
 
     // For tests.
     QLineEdit *searchEdit() const { return m_search; }
-    QAction *clearSearchAction() const { return m_clearSearch; }
+    QAction *clearSearchAction() const;
     QPushButton *sortButton() const { return m_sort; }
     QMenu *sortMenu() const { return m_sortMenu; }
     QPushButton *selectAllButton() const { return m_selectAll; }
-    QList<QPushButton *> categoryChips() const { return m_chips; }
+    QList<QPushButton *> categoryChips() const;
     ProductsTable *table() const { return m_table; }
     QWidget *panel() const { return m_panel; }
     QWidget *panelRegion() const { return m_panelRegion; }
@@ -78,14 +75,10 @@ public:
     void setSortKey(const QString &key);
     void setCategory(const QString &title);
 
-protected:
-
 private:
-
     QWidget *buildTopBar();
     QWidget *buildDashCards();
     QWidget *buildToolbar();
-    QPushButton *actionButton(const QString &name, const QString &label, const QString &icon);
     void applyTheme();
     void onState();
     void render();
@@ -101,35 +94,23 @@ private:
 
     ProductsCubit *m_cubit;
     QWidget *m_body;
-    QGraphicsOpacityEffect *m_fade;
-    QPropertyAnimation *m_fadeIn;
 
-    QFrame *m_topBar;
-    QLabel *m_tile;
-    QLabel *m_title;
+    PageTopBar *m_topBar;
     QLabel *m_badge;
     QPushButton *m_bulkDelete = nullptr;
-    ProgressArc *m_spinner;
     QPushButton *m_refresh;
     QPushButton *m_export = nullptr;
     QPushButton *m_import = nullptr;
     QPushButton *m_add = nullptr;
-    QList<QPair<QPushButton *, QColor>> m_actions;
 
     QList<SummaryCard *> m_cards;
 
-    QFrame *m_searchBox;
+    SearchBox *m_searchBox;
     QLineEdit *m_search;
-    QAction *m_searchIcon;
-    QAction *m_clearSearch;
     QPushButton *m_sort;
     QMenu *m_sortMenu;
     QPushButton *m_selectAll;
-    QScrollArea *m_chipsScroll;
-    QHBoxLayout *m_chipsRow;
-    QList<QPushButton *> m_chips;
-    QStringList m_chipTitles;
-    QList<QPointer<QVariantAnimation>> m_chipAnimations;
+    ChipRow *m_chips;
 
     ProductsTable *m_table;
     QWidget *m_panelRegion;

@@ -4,7 +4,9 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
+#include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/list_states.h"
 #include "components/general/row_table.h"
 #include "components/product_screen/product_detail_panel.h"
 #include "models/json_rules.h"
@@ -37,11 +39,6 @@ namespace {
 // Width shares of the columns after the check box, in column order.
 constexpr int checkWidth = 36;
 constexpr int shares[] = {2, 4, 3, 2, 2, 2, 2, 2, 2, 2};
-
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
 
 QString orDash(const std::optional<QString> &text)
 {
@@ -400,9 +397,8 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     headerRow->addStretch(1);
     column->addWidget(m_header);
 
-    m_stack = new QStackedWidget(this);
     m_model = new ProductsTableModel(cubit, this);
-    m_view = new QTableView(m_stack);
+    m_view = new QTableView(this);
     m_view->setObjectName(u"productsView"_s);
     m_view->setModel(m_model);
     m_delegate = new ProductRowDelegate(m_model, std::move(hooks), m_view);
@@ -413,30 +409,8 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {
         m_delegate->setHoveredRow(index.isValid() ? index.row() : -1);
     });
-    m_stack->addWidget(m_view);
-
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    m_spinner = new ProgressArc(36, 3, GlobalColors::primary, spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-
-    m_empty = new QWidget(m_stack);
-    m_empty->setObjectName(u"productsEmpty"_s);
-    auto *emptyColumn = new QVBoxLayout(m_empty);
-    emptyColumn->addStretch(1);
-    m_emptyIcon = new QLabel(m_empty);
-    m_emptyIcon->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addSpacing(10);
-    m_emptyTitle = new QLabel(u"لا توجد منتجات"_s, m_empty);
-    m_emptyTitle->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyTitle);
-    m_emptyHint = new QLabel(u"اضغط إضافة منتج للبدء"_s, m_empty);
-    m_emptyHint->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyHint);
-    emptyColumn->addStretch(1);
-    m_stack->addWidget(m_empty);
+    m_stack = new ListStates(this, m_view, {u"inventory_2"_s, 56, u"لا توجد منتجات"_s, u"اضغط إضافة منتج للبدء"_s},
+                             u"productsEmpty"_s);
     column->addWidget(m_stack, 1);
 
     m_footer = new QWidget(this);
@@ -483,7 +457,7 @@ void ProductsTable::render(QList<const Product *> rows, bool loading, const QStr
         m_delegate->setHoveredRow(-1);
 
     const int count = m_model->rowCount();
-    m_stack->setCurrentIndex(count > 0 ? 0 : loading ? 1 : 2);
+    m_stack->showFor(count, loading);
 
     const qsizetype checked = m_cubit->selectedProducts().size();
     m_headerTicked = checked > 0 && checked == count;
@@ -510,10 +484,6 @@ void ProductsTable::applyTheme()
     for (QLabel *label : std::as_const(m_headerLabels))
         label->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 600; background: transparent;"_s.arg(
             css(secondary)));
-    m_emptyIcon->setPixmap(Icons::material(u"inventory_2"_s, GlobalColors::withOpacity(secondary, 0.45), 56));
-    m_emptyTitle->setStyleSheet(u"color: %1; font-size: 18px; font-weight: 600;"_s.arg(
-        css(GlobalColors::textPrimary(this))));
-    m_emptyHint->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(secondary)));
     m_count->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
     m_categoryChip->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 10px;"
                                   u" font-size: 11px; font-weight: 600;"_s.arg(
@@ -558,43 +528,6 @@ void ProductsTable::sizeColumns()
         m_headerLabels.at(i)->setFixedWidth(qMax(0, w));
         used += w;
     }
-}
-
-// --- ProgressArc -------------------------------------------------------------------------------
-
-ProgressArc::ProgressArc(int side, qreal stroke, QColor colour, QWidget *parent)
-    : QWidget(parent), m_stroke(stroke), m_colour(colour)
-{
-    setFixedSize(side, side);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void ProgressArc::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_colour, m_stroke, Qt::SolidLine, Qt::RoundCap));
-    const qreal inset = m_stroke / 2 + 1;
-    p.drawArc(QRectF(rect()).adjusted(inset, inset, -inset, -inset), -m_angle * 16, 270 * 16);
-}
-
-void ProgressArc::showEvent(QShowEvent *)
-{
-    if (!m_timer)
-        m_timer = startTimer(16);
-}
-
-void ProgressArc::hideEvent(QHideEvent *)
-{
-    if (m_timer)
-        killTimer(m_timer);
-    m_timer = 0;
-}
-
-void ProgressArc::timerEvent(QTimerEvent *)
-{
-    m_angle = (m_angle + 8) % 360;
-    update();
 }
 
 // --- Deletion confirmations --------------------------------------------------------------------

@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
+class ListStates;
 class ProductsCubit;
 class QLabel;
-class QStackedWidget;
 class QTableView;
 class QToolButton;
 
@@ -134,37 +134,12 @@ private:
     QToolButton *m_headerCheck;
     bool m_headerTicked = false;
     QList<QLabel *> m_headerLabels;
-    QStackedWidget *m_stack;
+    ListStates *m_stack;
     QTableView *m_view;
-    QWidget *m_spinner;
-    QWidget *m_empty;
-    QLabel *m_emptyIcon;
-    QLabel *m_emptyTitle;
-    QLabel *m_emptyHint;
     QWidget *m_footer;
     QLabel *m_count;
     QLabel *m_categoryChip;
     QLabel *m_checked;
-};
-
-// A small turning arc, for the page's loading marks.
-class ProgressArc : public QWidget
-{
-    Q_OBJECT
-public:
-    ProgressArc(int side, qreal stroke, QColor colour, QWidget *parent);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-
-private:
-    qreal m_stroke;
-    QColor m_colour;
-    int m_angle = 0;
-    int m_timer = 0;
 };
 
 // The two deletion confirmations. Each opens an in-window dialog and returns at once; "حذف"

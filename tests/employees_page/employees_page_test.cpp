@@ -1,6 +1,7 @@
 #include "blocs/employee_bloc/employees_cubit.h"
 #include "components/general/message_bar.h"
 #include "models/app_clock.h"
+#include "screens/employees/employee_look.h"
 #include "screens/employees/employee_pay_dialog.h"
 #include "screens/employees/employee_profile.h"
 #include "screens/employees/employees.h"
@@ -74,7 +75,7 @@ QString bare(QString text)
 QPushButton *chip(EmployeesScreen2 *page, const QString &filter)
 {
     for (QPushButton *c : page->chips())
-        if (c->property("filter").toString() == filter)
+        if (c->property("title").toString() == filter)
             return c;
     return nullptr;
 }
@@ -265,14 +266,14 @@ private slots:
     void cardTexts()
     {
         const QList<Users> &all = *AppGlobals::usersModel->employees;
-        QCOMPARE(EmployeeCardDelegate::roleLabel(all.at(0)), u"مالك"_s);
-        QCOMPARE(EmployeeCardDelegate::roleLabel(all.at(2)), u"أدمن"_s);
+        QCOMPARE(EmployeeLook::roleLabel(all.at(0)), u"مالك"_s);
+        QCOMPARE(EmployeeLook::roleLabel(all.at(2)), u"أدمن"_s);
         QCOMPARE(EmployeeCardDelegate::salaryText(all.at(1), u"ج.م"_s), u"abc ج.م"_s);
         QCOMPARE(EmployeeCardDelegate::salaryText(all.at(2), u"ج.م"_s), u"0 ج.م"_s);
         QCOMPARE(all.at(2).attStatus(), u"غائب"_s);
-        QCOMPARE(EmployeeCardDelegate::attendanceColor(all.at(2).attStatus()), GlobalColors::error);
+        QCOMPARE(EmployeeLook::attendanceColor(all.at(2).attStatus()), GlobalColors::error);
         Users unnamed;
-        QCOMPARE(EmployeeCardDelegate::initialOf(unnamed), u"؟"_s);
+        QCOMPARE(EmployeeLook::initialOf(unnamed), u"؟"_s);
         QCOMPARE(EmployeeCardDelegate::shiftText(unnamed), u"لم يُحدد"_s);
     }
 

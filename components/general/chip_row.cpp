@@ -1,0 +1,118 @@
+#include "components/general/chip_row.h"
+
+#include "components/general/css.h"
+#include "components/general/row_fade.h"
+#include "src/app_colors.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVariantAnimation>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QColor between(const QColor &from, const QColor &to, double level)
+{
+    return level <= 0 ? from : level >= 1 ? to : RowFade::mix(from, to, level);
+}
+
+} // namespace
+
+ChipRow::ChipRow(QWidget *parent, const QString &chipName, Look look)
+    : QWidget(parent), m_chipName(chipName), m_look(look)
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QWidget *line = this;
+    if (look.scrolls) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(u"chipsScroll"_s);
+        m_scroll->setFixedHeight(40);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        line = new QWidget(m_scroll);
+        line->setObjectName(u"chipsLine"_s);
+        m_row = new QHBoxLayout(line);
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_scroll->setWidget(line);
+        outer->addWidget(m_scroll);
+    } else {
+        m_row = outer;
+    }
+    m_row->setSpacing(8);
+    m_row->addStretch(1);
+    GlobalColors::watch(this, [this] { applyTheme(); });
+}
+
+void ChipRow::setChips(const QStringList &titles, std::function<QColor(const QString &)> accent)
+{
+    m_accent = std::move(accent);
+    if (titles == m_titles)
+        return;
+    m_titles = titles;
+    qDeleteAll(m_chips);
+    m_chips.clear();
+    QWidget *line = m_scroll ? m_scroll->widget() : this;
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString title = titles.at(i);
+        auto *chip = new QPushButton(title, line);
+        chip->setObjectName(m_chipName);
+        chip->setFixedHeight(m_look.chipHeight);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setProperty("title", title);
+        const bool chosen = title == m_chosen;
+        chip->setProperty("selected", chosen);
+        chip->setProperty("level", chosen ? 1.0 : 0.0);
+        connect(chip, &QPushButton::clicked, this, [this, title] { emit picked(title); });
+        m_row->insertWidget(i, chip);
+        m_chips.append(chip);
+        style(chip, chosen ? 1.0 : 0.0);
+    }
+}
+
+void ChipRow::setChosen(const QString &title)
+{
+    m_chosen = title;
+    for (QPushButton *chip : std::as_const(m_chips)) {
+        const bool chosen = chip->property("title").toString() == title;
+        chip->setProperty("selected", chosen);
+        const double target = chosen ? 1.0 : 0.0;
+        const double from = chip->property("level").toDouble();
+        if (from == target)
+            continue;
+        chip->setProperty("level", target);
+        auto *move = new QVariantAnimation(chip);
+        move->setDuration(fadeMs);
+        move->setStartValue(from);
+        move->setEndValue(target);
+        connect(move, &QVariantAnimation::valueChanged, chip,
+                [this, chip](const QVariant &v) { style(chip, v.toDouble()); });
+        move->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+void ChipRow::style(QPushButton *chip, double level)
+{
+    const QColor accent = m_accent ? m_accent(chip->property("title").toString()) : GlobalColors::primary;
+    const QColor ink = m_look.chosenInk.isValid() ? m_look.chosenInk : accent;
+    const QColor bg = between(GlobalColors::surface(this), GlobalColors::withOpacity(accent, 0.15), level);
+    const QColor edge = between(GlobalColors::border(this), GlobalColors::withOpacity(accent, m_look.borderTint), level);
+    const QColor text = between(GlobalColors::textSecondary(this), ink, level);
+    const double width = level > 0.5 ? m_look.chosenBorder : 1.0;
+    chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: %5px;"
+                        u" padding: 0 %6px; font-size: 12px; font-weight: %7; }"_s.arg(
+                            css(bg), css(text), QString::number(width), css(edge), QString::number(m_look.radius),
+                            QString::number(m_look.padding), level > 0.5 ? u"700"_s : u"400"_s));
+}
+
+void ChipRow::applyTheme()
+{
+    if (m_scroll)
+        m_scroll->setStyleSheet(u"QScrollArea, #chipsLine { background: transparent; }"_s);
+    for (QPushButton *chip : std::as_const(m_chips))
+        style(chip, chip->property("level").toDouble());
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+class ProgressArc;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// A page's top bar, 64 px high on the surface colour with a border below: in reading order the
+// title tile (a white icon on the primary gradient) and the title, whatever the page puts after
+// the title, a flexible space, the loading spinner (hidden until setBusy) and the actions.
+// An action is a button with a 16 px icon and a 12 px label, 9 px corners: filled is the accent
+// behind white, tinted the accent at 10 % behind the accent. The bar follows the theme.
+//
+//   auto *bar = new PageTopBar(body, u"المنتجات"_s, u"inventory_2"_s);
+//   QPushButton *add = bar->addAction(u"add"_s, u"إضافة منتج"_s, u"add"_s, GlobalColors::success,
+//                                     PageTopBar::filled, u"products_add"_s);
+//   if (add) connect(add, &QPushButton::clicked, ...);   // null: the user may not
+class PageTopBar : public QFrame
+{
+    Q_OBJECT
+public:
+    enum Style { tinted, filled };
+    struct Look
+    {
+        bool shadow = false; // a soft shadow under the bar
+    };
+
+    PageTopBar(QWidget *parent, const QString &title, const QString &iconName, Look look);
+    PageTopBar(QWidget *parent, const QString &title, const QString &iconName)
+        : PageTopBar(parent, title, iconName, Look())
+    {}
+
+    // Adds an action at the end of the bar, named name (its object name). With a permission key,
+    // the action exists only for a user who passes its test (userMay); otherwise nothing is
+    // added and the result is null.
+    QPushButton *addAction(const QString &name, const QString &label, const QString &iconName,
+                           const QColor &accent, Style style, const QString &permission = {});
+    // The same button, placed after the title and what stands there already.
+    QPushButton *addActionAfterTitle(const QString &name, const QString &label, const QString &iconName,
+                                     const QColor &accent, Style style, const QString &permission = {});
+    // Puts a widget (a badge) or a gap after the title and what stands there already.
+    void addAfterTitle(QWidget *widget);
+    void addSpacingAfterTitle(int px);
+    // Restyles an action of this bar as filled or tinted.
+    void setStyle(QPushButton *action, Style style);
+
+    // Shows or hides the spinner (20 px, stroke 2, light primary).
+    void setBusy(bool busy);
+    ProgressArc *spinner() const { return m_spinner; }
+    QLabel *titleLabel() const { return m_title; }
+    QList<QPushButton *> actions() const;
+
+private:
+    struct Action
+    {
+        QPushButton *button;
+        QString icon;
+        QColor accent;
+        Style style;
+    };
+    QPushButton *makeAction(const QString &name, const QString &label, const QString &iconName,
+                            const QColor &accent, Style style);
+    void styleAction(const Action &action);
+    void applyTheme();
+
+    QHBoxLayout *m_row;
+    QLabel *m_tile;
+    QLabel *m_title;
+    ProgressArc *m_spinner;
+    int m_afterTitle; // where the next widget after the title goes
+    QList<Action> m_actions;
+};

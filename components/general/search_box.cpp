@@ -1,0 +1,49 @@
+#include "components/general/search_box.h"
+
+#include "components/general/css.h"
+#include "components/general/field_binding.h"
+#include "components/general/icons.h"
+#include "src/app_colors.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+using namespace Qt::Literals::StringLiterals;
+
+SearchBox::SearchBox(QWidget *parent, TextField *field, const QString &hint, std::function<void()> edited,
+                     Look look)
+    : QFrame(parent)
+{
+    setObjectName(u"searchBox"_s);
+    setFixedHeight(42);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    m_edit = new QLineEdit(this);
+    m_edit->setPlaceholderText(hint);
+    m_edit->setFrame(false);
+    row->addWidget(m_edit);
+    bindField(m_edit, field, std::move(edited));
+    m_icon = m_edit->addAction(QIcon(), QLineEdit::LeadingPosition);
+    if (look.clearButton) {
+        m_clear = m_edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+        m_clear->setObjectName(u"clearSearch"_s);
+        m_clear->setToolTip(u"مسح البحث"_s);
+        m_clear->setVisible(!m_edit->text().isEmpty());
+        connect(m_clear, &QAction::triggered, m_edit, &QLineEdit::clear);
+        connect(m_edit, &QLineEdit::textChanged, m_clear, [this](const QString &t) { m_clear->setVisible(!t.isEmpty()); });
+    }
+    GlobalColors::watch(this, [this] { applyTheme(); });
+}
+
+void SearchBox::applyTheme()
+{
+    const QColor secondary = GlobalColors::textSecondary(this);
+    setStyleSheet(u"#searchBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                  u"QLineEdit { background: transparent; color: %3; border: none; font-size: 13px; }"_s.arg(
+                      css(GlobalColors::surface(this)), css(GlobalColors::border(this)),
+                      css(GlobalColors::textPrimary(this))));
+    m_icon->setIcon(Icons::materialIcon(u"search"_s, secondary, 18));
+    if (m_clear)
+        m_clear->setIcon(Icons::materialIcon(u"close"_s, secondary, 16));
+}

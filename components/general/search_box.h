@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFrame>
+
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class TextField;
+
+// A page's search field: a rounded box on the surface colour (42 px high) with a search icon at the
+// start and the hint, its text bound to a holder's TextField (bindField): each change typed runs
+// edited. With a clear button, a cross stands at the end while the text is not empty and empties
+// it. The box follows the theme; the page names the edit (object and accessible name).
+//
+//   auto *search = new SearchBox(bar, &cubit->searchController, u"ابحث..."_s, [cubit] { cubit->getMatch(); });
+class SearchBox : public QFrame
+{
+    Q_OBJECT
+public:
+    struct Look
+    {
+        bool clearButton = false;
+    };
+
+    SearchBox(QWidget *parent, TextField *field, const QString &hint, std::function<void()> edited, Look look);
+    SearchBox(QWidget *parent, TextField *field, const QString &hint, std::function<void()> edited)
+        : SearchBox(parent, field, hint, std::move(edited), Look())
+    {}
+
+    QLineEdit *edit() const { return m_edit; }
+    // Null without the clear button.
+    QAction *clearAction() const { return m_clear; }
+
+private:
+    void applyTheme();
+
+    QLineEdit *m_edit;
+    QAction *m_icon;
+    QAction *m_clear = nullptr;
+};

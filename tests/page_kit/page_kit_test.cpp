@@ -1,0 +1,245 @@
+#include "blocs/text_field.h"
+#include "components/general/chip_row.h"
+#include "components/general/isolated.h"
+#include "components/general/list_states.h"
+#include "components/general/page_top_bar.h"
+#include "components/general/progress_arc.h"
+#include "components/general/search_box.h"
+#include "components/general/shop_currency.h"
+#include "src/app_colors.h"
+#include "src/app_globals.h"
+#include "tests/support/page_harness.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void signIn(const QString &type, const QStringList &keys)
+{
+    Users u;
+    u.userId = 1;
+    u.userName = u"منى"_s;
+    u.userType = type;
+    u.userPermissions = keys;
+    AppGlobals::currentUser = u;
+}
+
+// A plain page on the harness's navigator to build the parts in; show it with harness.show.
+QWidget *page(PageHarness &harness)
+{
+    auto *w = new QWidget(harness.host());
+    new QVBoxLayout(w);
+    return w;
+}
+
+} // namespace
+
+class PageKitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        AppGlobals::currentUser.reset();
+        AppGlobals::currentVendor.reset();
+    }
+
+    // An action with a permission key exists only for a user who passes its test; the owner passes
+    // every test and nobody signed in passes none. Actions keep the order they were added in.
+    void topBarActionGates_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addRow("owner") << u"owner"_s << QStringList() << QStringList{u"refresh"_s, u"attend"_s, u"add"_s};
+        QTest::addRow("hr only") << u"employee"_s << QStringList{u"employees_hr"_s}
+                                 << QStringList{u"refresh"_s, u"attend"_s};
+        QTest::addRow("none") << u"employee"_s << QStringList{u"employees"_s} << QStringList{u"refresh"_s};
+        QTest::addRow("signed out") << QString() << QStringList() << QStringList{u"refresh"_s};
+    }
+    void topBarActionGates()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, shown);
+        if (!type.isEmpty())
+            signIn(type, keys);
+        PageHarness harness;
+        auto *bar = new PageTopBar(page(harness), u"الموظفون"_s, u"badge"_s);
+        bar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight, PageTopBar::tinted);
+        QPushButton *attend = bar->addAction(u"attend"_s, u"تسجيل حضور"_s, u"qr_code_scanner"_s, GlobalColors::warning,
+                                             PageTopBar::tinted, u"employees_hr"_s);
+        QPushButton *add = bar->addAction(u"add"_s, u"إضافة موظف"_s, u"person_add"_s, GlobalColors::success,
+                                          PageTopBar::filled, u"employees_add"_s);
+        QStringList names;
+        for (QPushButton *b : bar->actions())
+            names.append(b->objectName());
+        QCOMPARE(names, shown);
+        QCOMPARE(attend != nullptr, shown.contains(u"attend"_s));
+        QCOMPARE(add != nullptr, shown.contains(u"add"_s));
+        QCOMPARE(bar->findChildren<QPushButton *>().size(), shown.size());
+    }
+
+    // Filled is the accent behind white, tinted the accent at 10 % behind the accent; setStyle
+    // switches between them. The spinner shows only while busy.
+    void topBarStylesAndSpinner()
+    {
+        PageHarness harness;
+        QWidget *host = page(harness);
+        auto *bar = new PageTopBar(host, u"المنتجات"_s, u"inventory_2"_s);
+        host->layout()->addWidget(bar);
+        harness.show(host);
+        QPushButton *b = bar->addAction(u"export"_s, u"منتجات الى إكسل"_s, u"table_chart"_s, GlobalColors::info,
+                                        PageTopBar::tinted);
+        const QString tinted = GlobalColors::css(GlobalColors::withOpacity(GlobalColors::info, 0.10));
+        QVERIFY(b->styleSheet().contains(u"background: "_s + tinted));
+        bar->setStyle(b, PageTopBar::filled);
+        QVERIFY(b->styleSheet().contains(u"background: "_s + GlobalColors::css(GlobalColors::info)));
+        QVERIFY(b->styleSheet().contains(u"color: "_s + GlobalColors::css(Qt::white)));
+        QVERIFY(!bar->spinner()->isVisible());
+        bar->setBusy(true);
+        QVERIFY(bar->spinner()->isVisible());
+        bar->setBusy(false);
+        QVERIFY(!bar->spinner()->isVisible());
+    }
+
+    // What is typed reaches the field and runs edited once per change; a change made to the field
+    // shows in the box without running edited; the clear button shows only over text and empties it.
+    void searchBinding()
+    {
+        PageHarness harness;
+        TextField field(u"te"_s);
+        int edits = 0;
+        auto *box = new SearchBox(page(harness), &field, u"ابحث..."_s, [&edits] { ++edits; }, {.clearButton = true});
+        QLineEdit *edit = box->edit();
+        QCOMPARE(edit->text(), u"te"_s);
+        QVERIFY(box->clearAction()->isVisible());
+        QTest::keyClicks(edit, u"a"_s);
+        QCOMPARE(field.text(), u"tea"_s);
+        QCOMPARE(edits, 1);
+        field.setText(u"قهوة"_s);
+        QCOMPARE(edit->text(), u"قهوة"_s);
+        QCOMPARE(edits, 1);
+        box->clearAction()->trigger();
+        QCOMPARE(field.text(), QString());
+        QCOMPARE(edits, 2);
+        QVERIFY(!box->clearAction()->isVisible());
+
+        auto *plain = new SearchBox(box->parentWidget(), &field, {}, {});
+        QVERIFY(!plain->clearAction());
+        QTest::keyClicks(plain->edit(), u"x"_s); // no edited given: nothing to run
+        QCOMPARE(field.text(), u"x"_s);
+        QCOMPARE(edit->text(), u"x"_s);
+    }
+
+    // A tap only asks (picked); setChosen moves the mark, and reaches chips built later. The chips
+    // are built anew only when the titles change.
+    void chips()
+    {
+        PageHarness harness;
+        auto *row = new ChipRow(page(harness), u"chip"_s, {.scrolls = true});
+        QSignalSpy picked(row, &ChipRow::picked);
+        row->setChosen(u"نشط"_s);
+        row->setChips({u"الكل"_s, u"نشط"_s, u"مغلق"_s});
+        const auto selected = [row] {
+            QStringList out;
+            for (QPushButton *c : row->chips())
+                if (c->property("selected").toBool())
+                    out.append(c->property("title").toString());
+            return out;
+        };
+        QCOMPARE(selected(), QStringList{u"نشط"_s});
+        row->chips().at(2)->click();
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.at(0).at(0).toString(), u"مغلق"_s);
+        QCOMPARE(selected(), QStringList{u"نشط"_s});
+        row->setChosen(u"مغلق"_s);
+        QCOMPARE(selected(), QStringList{u"مغلق"_s});
+        // The fade ends on the chosen look.
+        QTRY_VERIFY(row->chips().at(2)->styleSheet().contains(u"font-weight: 700"_s));
+        QVERIFY(row->chips().at(1)->styleSheet().contains(u"font-weight: 400"_s));
+
+        QPushButton *first = row->chips().first();
+        row->setChips({u"الكل"_s, u"نشط"_s, u"مغلق"_s});
+        QCOMPARE(row->chips().first(), first);
+        row->setChosen(u"محذوف"_s);
+        row->setChips({u"الكل"_s, u"محذوف"_s});
+        QCOMPARE(row->chips().size(), 2);
+        QCOMPARE(selected(), QStringList{u"محذوف"_s});
+    }
+
+    // Rows show the list whether loading or not; no rows show the spinner while loading, else the
+    // empty state with its texts.
+    void listStates_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<int>("page");
+        QTest::addRow("rows") << 3 << false << int(ListStates::list);
+        QTest::addRow("rows while loading") << 3 << true << int(ListStates::list);
+        QTest::addRow("loading") << 0 << true << int(ListStates::spinner);
+        QTest::addRow("empty") << 0 << false << int(ListStates::empty);
+    }
+    void listStates()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, loading);
+        QFETCH(int, page);
+        PageHarness harness;
+        QWidget *host = ::page(harness);
+        auto *states = new ListStates(host, new QWidget, {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط"_s}, u"empty"_s);
+        host->layout()->addWidget(states);
+        harness.show(host);
+        states->showFor(rows, loading);
+        QCOMPARE(int(states->page()), page);
+        QCOMPARE(states->currentWidget()->isVisible(), true);
+        QCOMPARE(states->findChild<ProgressArc *>()->isVisible(), page == ListStates::spinner);
+        QStringList texts;
+        for (QLabel *l : states->emptyPage()->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                texts.append(l->text());
+        QCOMPARE(texts, (QStringList{u"لا يوجد موظفون"_s, u"اضغط"_s}));
+    }
+
+    // One rule for the shop's symbol: "ج.م" without a shop, without a symbol, or with blanks only.
+    void currency_data()
+    {
+        QTest::addColumn<bool>("shop");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("no shop") << false << false << QString() << u"ج.م"_s;
+        QTest::addRow("no symbol") << true << false << QString() << u"ج.م"_s;
+        QTest::addRow("empty") << true << true << QString() << u"ج.م"_s;
+        QTest::addRow("blanks") << true << true << u"  "_s << u"ج.م"_s;
+        QTest::addRow("stored as is") << true << true << u" $ "_s << u" $ "_s;
+        QTest::addRow("riyal") << true << true << u"ر.س"_s << u"ر.س"_s;
+    }
+    void currency()
+    {
+        QFETCH(bool, shop);
+        QFETCH(bool, stored);
+        QFETCH(QString, symbol);
+        QFETCH(QString, shown);
+        if (shop) {
+            Vendors v;
+            if (stored)
+                v.gymCurrency = symbol;
+            AppGlobals::currentVendor = v;
+        }
+        QCOMPARE(shopCurrency(), shown);
+        QCOMPARE(isolated(u"-5.00"_s), QChar(0x2066) + u"-5.00"_s + QChar(0x2069));
+    }
+};
+
+QTEST_MAIN(PageKitTest)
+#include "page_kit_test.moc"
