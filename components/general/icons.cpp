@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPainterPath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +23,12 @@ QString Icons::family()
 
 QPixmap Icons::material(const QString &name, const QColor &colour, int px, qreal dpr)
 {
+    // Delegates ask for the same few icons on every paint of every row: draw each once.
+    const QString key = u"material:"_s + name + u':' + QString::number(colour.rgba(), 16) + u':'
+        + QString::number(px) + u':' + QString::number(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QPixmap pm(QSize(px, px) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
@@ -33,6 +40,8 @@ QPixmap Icons::material(const QString &name, const QColor &colour, int px, qreal
     p.setFont(font);
     p.setPen(colour);
     p.drawText(QRect(0, 0, px, px), Qt::AlignCenter, name);
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

@@ -42,6 +42,20 @@ ListStates::ListStates(QWidget *parent, QWidget *content, Empty empty, const QSt
     GlobalColors::watch(this, [this] { applyTheme(); });
 }
 
+void ListStates::setEmpty(const Empty &empty)
+{
+    if (empty.icon == m_look.icon && empty.iconPx == m_look.iconPx && empty.title == m_look.title
+        && empty.hint == m_look.hint)
+        return;
+    m_look.icon = empty.icon;
+    m_look.iconPx = empty.iconPx;
+    m_look.title = empty.title;
+    m_look.hint = empty.hint;
+    m_title->setText(m_look.title);
+    m_hint->setText(m_look.hint);
+    applyTheme();
+}
+
 void ListStates::showFor(qsizetype rows, bool loading)
 {
     setCurrentIndex(rows > 0 ? list : loading ? spinner : empty);

@@ -28,6 +28,8 @@ public:
     // content becomes page 0; emptyName is the empty page's object name.
     ListStates(QWidget *parent, QWidget *content, Empty empty, const QString &emptyName = {});
 
+    // Another empty state (a page whose tabs list different kinds); nothing changes when it is the same.
+    void setEmpty(const Empty &empty);
     // The list when it has rows, else the spinner while loading, else the empty state.
     void showFor(qsizetype rows, bool loading);
     enum Page { list, spinner, empty };

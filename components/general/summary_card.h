@@ -24,6 +24,7 @@ public:
     SummaryCard(QWidget *parent, const QString &title, const QString &iconName, Look look,
                 const QString &caption = {});
 
+    QLabel *title() const { return m_title; }
     QLabel *value() const { return m_value; }
     QLabel *caption() const { return m_caption; }
     // The value's colour and the tile's; redraws the tile only when the accent changes.
