@@ -461,9 +461,11 @@ void CashierScreen2::showClientPicker(bool suppliers)
 
 void CashierScreen2::addParty(bool suppliers)
 {
-    auto *dialog = new AddEditClientDialog(false, suppliers, std::nullopt, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, suppliers] {
+    // The picker is modal: out of sight it lets the dialog over the page take the input.
+    if (m_picker)
+        m_picker->hide();
+    auto *dialog = new AddEditClientDialog(this, ClientsCubit::get(this), false, suppliers, std::nullopt);
+    connect(dialog, &AppDialog::closed, this, [this, suppliers] {
         // Saved or not: refetch the shared list, then reopen the picker once the reply had time.
         if (ClientsCubit *clients = lookup<ClientsCubit>(this))
             clients->fetchClient();

@@ -1,6 +1,7 @@
 #include "screens/cashier/cashier_picker.h"
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
+#include "blocs/clients_bloc/clients_cubit.h"
 #include "screens/cashier/cashier_common.h"
 
 #include <QHBoxLayout>
@@ -46,13 +47,13 @@ public:
         const QRect avatar(r.right() - 12 - 38, r.center().y() - 19, 38, 38);
         p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.18));
         p->drawEllipse(avatar);
-        const QString name = c.clientName.value_or(QString());
+        const QString name = ClientsCubit::shown(c.clientName);
         QFont font = option.font;
         font.setPixelSize(16);
         font.setBold(true);
         p->setFont(font);
         p->setPen(GlobalColors::primaryLight);
-        p->drawText(avatar, Qt::AlignCenter, name.isEmpty() ? u"?"_s : name.left(1));
+        p->drawText(avatar, Qt::AlignCenter, ClientsCubit::initial(c.clientName));
 
         int textLeft = r.left() + 12;
         if (c.isDebit()) {
@@ -83,7 +84,7 @@ public:
         p->setFont(small);
         p->setPen(GlobalColors::textSecondary(m_view));
         p->drawText(texts.adjusted(0, texts.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    c.clientPhone.value_or(QString()));
+                    ClientsCubit::shown(c.clientPhone));
         p->restore();
     }
 
@@ -92,9 +93,11 @@ private:
     QWidget *m_view;
 };
 
+// Case ignored on both sides; a field that arrived absent matches nothing.
 bool holds(const std::optional<QString> &field, const QString &text)
 {
-    return field && field->contains(text);
+    const QString shown = ClientsCubit::shown(field);
+    return !shown.isEmpty() && shown.contains(text, Qt::CaseInsensitive);
 }
 
 } // namespace

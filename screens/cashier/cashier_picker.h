@@ -22,7 +22,8 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // Suppliers when the flag is set, every other record otherwise, in the reverse of the shared
-    // list's order; then those whose name, or failing that phone, holds the text (case kept).
+    // list's order; then those whose name, or failing that phone, holds the text (case ignored; a
+    // field that arrived absent holds nothing).
     static QList<Client> partiesOf(bool suppliers, const QString &search);
 
     void setParties(QList<Client> parties);

@@ -1,144 +1,232 @@
 #include "screens/clients/add_edit_client_dialog.h"
 
+#include "blocs/clients_bloc/clients_cubit.h"
+#include "components/general/css.h"
+#include "components/general/dialog_fit.h"
+#include "components/general/field_binding.h"
 #include "components/general/icons.h"
-#include "services/apis/clients_api.h"
 #include "src/app_colors.h"
 
-#include <QGridLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct FieldSpec
+QLabel *plain(const QString &text, QWidget *parent)
 {
-    const char *name;
-    QString label;
-    QString icon;
-    bool number;
-};
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
 
 } // namespace
 
-AddEditClientDialog::AddEditClientDialog(bool edit, bool supplier, std::optional<Client> record, QWidget *parent)
-    : QDialog(parent), isEdit(edit), isSupplier(supplier), client(std::move(record))
+QString AddEditClientDialog::titleFor(bool edit, bool supplier)
+{
+    if (edit)
+        return supplier ? u"تعديل مورد"_s : u"تعديل عميل"_s;
+    return supplier ? u"إضافة مورد"_s : u"إضافة عميل"_s;
+}
+
+AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, bool edit, bool supplier,
+                                         std::optional<Client> record)
+    : AppDialog(context, true), isEdit(edit), isSupplier(supplier), client(std::move(record)), m_cubit(cubit)
 {
     setObjectName(u"addEditClientDialog"_s);
-    setLayoutDirection(Qt::RightToLeft);
-    const QString title = isEdit ? (isSupplier ? u"تعديل مورد"_s : u"تعديل عميل"_s)
-                                 : (isSupplier ? u"إضافة مورد"_s : u"إضافة عميل"_s);
-    setWindowTitle(title);
-    const QColor card = GlobalColors::card(parent), surface = GlobalColors::surface(parent);
-    const QColor text = GlobalColors::textPrimary(parent), border = GlobalColors::border(parent);
-    setStyleSheet(u"QDialog { background: %1; } QLabel { color: %2; }"
-                  u"QLineEdit { background: %3; color: %2; border: 1px solid %4; border-radius: 10px; padding: 8px; }"
-                  u"QLineEdit:focus { border: 2px solid %5; }"_s.arg(
-                      GlobalColors::css(card), GlobalColors::css(text), GlobalColors::css(surface),
-                      GlobalColors::css(border), GlobalColors::css(GlobalColors::primary)));
+    setWindowTitle(titleFor(isEdit, isSupplier));
+    // 480 px of form inside the card's margins.
+    card()->setMaximumWidth(528);
+    card()->setFixedWidth(528);
+    // An edit never sends a balance typed earlier for another record.
+    if (m_cubit)
+        m_cubit->balanceController.clear();
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(14);
-    auto *head = new QHBoxLayout();
-    auto *icon = new QLabel(this);
-    icon->setPixmap(Icons::material(isEdit ? u"edit"_s : u"person_add"_s, GlobalColors::primaryLight, 22));
-    auto *titleLabel = new QLabel(title, this);
-    titleLabel->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
-    head->addWidget(icon);
-    head->addWidget(titleLabel, 1);
-    column->addLayout(head);
+    m_tile = new QLabel(card());
+    m_tile->setObjectName(u"titleTile"_s);
+    m_tile->setFixedSize(36, 36);
+    m_tile->setAlignment(Qt::AlignCenter);
+    m_tile->setPixmap(Icons::material(isEdit ? u"edit"_s : u"person_add"_s, GlobalColors::primaryLight, 20));
+    m_title = plain(windowTitle(), card());
+    m_title->setObjectName(u"dialogTitle"_s);
+    titleRow()->addWidget(m_tile);
+    titleRow()->addWidget(m_title, 1);
 
-    auto *grid = new QGridLayout();
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(10);
-    QList<FieldSpec> specs{{"name", u"الاسم *"_s, u"person"_s, false},
-                           {"phone", u"الهاتف"_s, u"phone"_s, true},
-                           {"phone2", u"هاتف 2"_s, u"phone"_s, true},
-                           {"email", u"البريد الإلكتروني"_s, u"email"_s, false},
-                           {"address", u"العنوان"_s, u"location_on"_s, false}};
+    m_scroll = new QScrollArea(card());
+    m_scroll->setObjectName(u"dialogScroll"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(m_scroll);
+    body->setObjectName(u"dialogBody"_s);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_scroll->setWidget(body);
+    content()->addWidget(m_scroll);
+
+    const auto fieldBox = [this, body](TextField *text, const QString &name, const QString &icon,
+                                       const QString &label, bool number) {
+        auto *box = new QWidget(body);
+        auto *col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(6);
+        auto *caption = plain(label, box);
+        auto *input = new QLineEdit(box);
+        input->setObjectName(name);
+        input->setAccessibleName(label);
+        input->setMinimumHeight(42);
+        input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        input->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18), QLineEdit::LeadingPosition);
+        if (number)
+            input->setInputMethodHints(Qt::ImhDigitsOnly);
+        if (text)
+            bindField(input, text);
+        col->addWidget(caption);
+        col->addWidget(input);
+        m_captions.append(caption);
+        m_edits.append(input);
+        return box;
+    };
+    const auto pair = [body](QWidget *first, QWidget *second) {
+        auto *row = new QWidget(body);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(12);
+        h->addWidget(first, 1);
+        h->addWidget(second, 1);
+        return row;
+    };
+    ClientsCubit *c = m_cubit;
+    column->addWidget(pair(fieldBox(c ? &c->nameController : nullptr, u"name"_s, u"person"_s, u"الاسم *"_s, false),
+                           fieldBox(c ? &c->phoneController : nullptr, u"phone"_s, u"phone"_s, u"الهاتف"_s, true)));
+    column->addWidget(pair(fieldBox(c ? &c->phone2Controller : nullptr, u"phone2"_s, u"phone_android"_s, u"هاتف 2"_s, true),
+                           fieldBox(c ? &c->emailController : nullptr, u"email"_s, u"email"_s,
+                                    u"البريد الإلكتروني"_s, false)));
+    column->addWidget(fieldBox(c ? &c->addressController : nullptr, u"address"_s, u"location_on"_s, u"العنوان"_s, false));
     if (!isEdit)
-        specs.append({"balance", u"الرصيد الافتراضي"_s, u"account_balance_wallet"_s, true});
-    for (int i = 0; i < specs.size(); ++i) {
-        const FieldSpec &f = specs.at(i);
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(f.name));
-        edit->setPlaceholderText(f.label);
-        edit->setAccessibleName(f.label);
-        edit->setMinimumWidth(220);
-        edit->addAction(Icons::materialIcon(f.icon, GlobalColors::textSecondary(parent), 18), QLineEdit::LeadingPosition);
-        if (f.number)
-            edit->setInputMethodHints(Qt::ImhDigitsOnly);
-        if (f.name == std::string_view("balance"))
-            edit->setText(u"0"_s);
-        // Name and phone, second phone and e-mail side by side; the rest on lines of their own.
-        const int row = i < 4 ? i / 2 : i - 2;
-        const int col = i < 4 ? i % 2 : 0;
-        grid->addWidget(edit, row, col, 1, i < 4 ? 1 : 2);
-    }
-    column->addLayout(grid);
+        column->addWidget(fieldBox(c ? &c->balanceController : nullptr, u"balance"_s, u"account_balance_wallet"_s,
+                                   u"الرصيد الافتراضي"_s, true));
+    // Outside the scrolling form, so a refusal always shows.
+    m_error = plain(QString(), card());
+    m_error->setObjectName(u"saveError"_s);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    content()->addWidget(m_error);
 
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(u"إلغاء"_s, this);
-    cancel->setObjectName(u"cancel"_s);
-    m_save = new QPushButton(isEdit ? u"حفظ التعديل"_s : u"إضافة"_s, this);
-    m_save->setObjectName(u"save"_s);
-    m_save->setStyleSheet(u"QPushButton { color: white; background: %1; border: none; border-radius: 10px;"
-                          u" padding: 8px 22px; font-weight: 700; } QPushButton:disabled { background: %2; }"_s.arg(
-                              GlobalColors::css(GlobalColors::primary),
-                              GlobalColors::css(GlobalColors::withOpacity(GlobalColors::primary, 0.5))));
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_cancel = new QPushButton(u"إلغاء"_s, card());
+    m_cancel->setObjectName(u"cancelButton"_s);
+    m_cancel->setAccessibleName(u"إلغاء"_s);
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setMinimumHeight(40);
+    m_save = new QPushButton(card());
+    m_save->setObjectName(u"saveButton"_s);
+    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setMinimumHeight(40);
+    m_save->setMinimumWidth(140);
+    actions()->addStretch(1);
+    actions()->addWidget(m_cancel);
+    actions()->addWidget(m_save);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_cubit)
+            m_cubit->clearControllers();
+        dismiss();
+    });
     connect(m_save, &QPushButton::clicked, this, &AddEditClientDialog::save);
+    m_spin = new QTimer(this);
+    m_spin->setInterval(60);
+    connect(m_spin, &QTimer::timeout, this, [this] {
+        m_spinAngle = (m_spinAngle + 30) % 360;
+        m_save->setIcon(QIcon(Icons::spinner(m_spinAngle)));
+    });
+
+    if (m_cubit) {
+        connect(m_cubit, &ClientsCubit::changed, this, [this] {
+            // Only this dialog's own save closes it or shows a refusal.
+            if (m_saving && m_cubit->is<ClientsSuccess>()) {
+                m_saving = false;
+                dismiss();
+                return;
+            }
+            if (m_saving && m_cubit->is<ClientsFailure>()) {
+                m_error->setText(std::get<ClientsFailure>(m_cubit->state()).message);
+                m_error->show();
+            }
+            if (m_cubit->is<ClientsLoaded>())
+                m_saving = false;
+            renderSave();
+        });
+        connect(m_cubit, &QObject::destroyed, this, &AppDialog::dismiss);
+    }
+    GlobalColors::watch(card(), [this] { render(); });
+    renderSave();
+    // Title, actions, the refusal line and the card's margins.
+    keepDialogScrollFitted(this, m_scroll, 200);
 }
 
 QLineEdit *AddEditClientDialog::field(const QString &name) const
 {
-    return findChild<QLineEdit *>(name);
+    for (QLineEdit *e : m_edits)
+        if (e->objectName() == name)
+            return e;
+    return nullptr;
 }
 
 void AddEditClientDialog::save()
 {
-    if (m_saving)
+    if (!m_cubit || m_cubit->is<ClientsLoading>())
         return;
-    Client record;
-    if (client)
-        record.clientId = client->clientId;
-    const auto text = [this](const char *name) -> std::optional<QString> {
-        const QLineEdit *e = field(QString::fromLatin1(name));
-        return e ? std::optional<QString>(e->text().trimmed()) : std::nullopt;
-    };
-    record.clientName = text("name");
-    record.clientPhone = text("phone");
-    record.clientPhone2 = text("phone2");
-    record.clientEmail = text("email");
-    record.clientAddress = text("address");
-    record.clientType = isSupplier ? u"supplier"_s : u"client"_s;
-    const QString balance = text("balance").value_or(u"0"_s);
     m_saving = true;
-    m_save->setEnabled(false);
-    QPointer<AddEditClientDialog> self(this);
-    [](QPointer<AddEditClientDialog> self, QString balance, Client record, bool edit) -> QCoro::Task<> {
-        ServiceResult reply;
-        try {
-            reply = co_await ClientsApi().manageClients(balance, record, edit);
-        } catch (const std::exception &) {
-            reply = ServiceResult::failure(u"error"_s);
-        }
-        if (!self)
-            co_return;
-        self->m_saving = false;
-        self->m_save->setEnabled(true);
-        const bool saved = reply.hasValue() && reply.json().is_object()
-            && reply.json().value("success", Json()) == Json(true);
-        if (saved)
-            self->accept();
-    }(self, balance, record, isEdit);
+    m_error->hide();
+    m_cubit->manageClient(client ? client->clientId : std::nullopt, isEdit, isSupplier);
+}
+
+void AddEditClientDialog::renderSave()
+{
+    const bool busy = m_cubit && m_cubit->is<ClientsLoading>();
+    m_save->setEnabled(!busy);
+    const QString label = isEdit ? u"حفظ التعديل"_s : u"إضافة"_s;
+    m_save->setText(busy ? QString() : label);
+    m_save->setAccessibleName(label);
+    if (busy) {
+        m_save->setIcon(QIcon(Icons::spinner(m_spinAngle)));
+        m_save->setIconSize(QSize(18, 18));
+        m_spin->start();
+    } else {
+        m_spin->stop();
+        m_save->setIcon(QIcon());
+    }
+}
+
+void AddEditClientDialog::render()
+{
+    const QColor text = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
+    const QColor surface = GlobalColors::surface(this), border = GlobalColors::border(this);
+    m_title->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(text)));
+    m_tile->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
+        css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
+    m_scroll->setStyleSheet(u"QScrollArea, #dialogBody{background:transparent;}"
+                            u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
+                            u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
+                            u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
+                            u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(css(border)));
+    for (QLabel *caption : std::as_const(m_captions))
+        caption->setStyleSheet(u"color:%1;font-size:12px;font-weight:700;"_s.arg(css(secondary)));
+    for (QLineEdit *e : std::as_const(m_edits))
+        e->setStyleSheet(u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;padding:0 10px;"
+                         u"font-size:14px;} QLineEdit:focus{border:2px solid %4;}"_s.arg(
+                             css(surface), css(text), css(border), css(GlobalColors::primary)));
+    m_error->setStyleSheet(u"color:%1;font-size:12px;font-weight:600;"_s.arg(css(GlobalColors::error)));
+    m_cancel->setStyleSheet(u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
+                            u"padding:0 22px;font-size:14px;font-weight:600;}"_s.arg(css(secondary), css(border)));
+    m_save->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:0 22px;"
+                          u"font-size:14px;font-weight:700;} QPushButton:disabled{background:%2;}"_s.arg(
+                              css(GlobalColors::primary), css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
 }

@@ -1,30 +1,61 @@
 #pragma once
 
+#include "components/general/app_dialog.h"
 #include "models/clients_model.h"
 
-#include <QDialog>
+#include <QPointer>
 
 #include <optional>
 
+class ClientsCubit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QTimer;
 
-// Adds a client or a supplier: name, two phones, e-mail, address and, when adding, the opening
-// balance. Closes itself once the backend has saved the record; a refused save keeps it open.
-class AddEditClientDialog : public QDialog
+// Adds a client or a supplier, or edits one: the fields of a ClientsCubit (name, two phones,
+// e-mail, address and, when adding, the opening balance), saved through its manageClient. Closes
+// itself once its save succeeded; a refused or failed save keeps it open with what was typed and
+// shows why. The balance field is emptied at every opening. A tap outside closes it as it is.
+class AddEditClientDialog : public AppDialog
 {
     Q_OBJECT
 public:
-    AddEditClientDialog(bool isEdit, bool isSupplier, std::optional<Client> client, QWidget *parent);
+    AddEditClientDialog(QWidget *context, ClientsCubit *cubit, bool isEdit, bool isSupplier,
+                        std::optional<Client> client);
 
     const bool isEdit;
     const bool isSupplier;
     const std::optional<Client> client;
 
+    // "إضافة عميل", "إضافة مورد", "تعديل عميل" or "تعديل مورد".
+    static QString titleFor(bool isEdit, bool isSupplier);
+
+    // By object name: "name", "phone", "phone2", "email", "address", "balance" (when adding).
     QLineEdit *field(const QString &name) const;
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    // Why the last save was refused; hidden until then.
+    QLabel *errorLabel() const { return m_error; }
+    QLabel *titleLabel() const { return m_title; }
+
     void save();
 
 private:
-    QPushButton *m_save;
+    void render();
+    void renderSave();
+
+    QPointer<ClientsCubit> m_cubit;
     bool m_saving = false;
+    QLabel *m_tile;
+    QLabel *m_title;
+    QScrollArea *m_scroll;
+    QList<QLabel *> m_captions;
+    QList<QLineEdit *> m_edits;
+    QLabel *m_error;
+    QPushButton *m_cancel;
+    QPushButton *m_save;
+    QTimer *m_spin;
+    int m_spinAngle = 0;
 };

@@ -3,6 +3,7 @@
 #include "components/index/update_dialogs.h"
 #include "screens/auth/auth_screen.h"
 #include "screens/cashier/cashier.h"
+#include "screens/clients/clients.h"
 #include "screens/employees/employees.h"
 #include "screens/index/placeholder_pages.h"
 #include "screens/products/products.h"

@@ -1,6 +1,5 @@
 #include "screens/index/placeholder_pages.h"
 
-#include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "src/app_colors.h"
@@ -28,16 +27,6 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidge
         setPalette(p);
         label->setStyleSheet(u"color: %1;"_s.arg(GlobalColors::css(GlobalColors::textSecondary(this))));
     });
-}
-
-ClientsScreen2::ClientsScreen2(QWidget *parent) : PlaceholderPage(u"الأشخاص"_s, parent)
-{
-    Providers::provide<ClientsCubit>(this, [] {
-        auto *c = new ClientsCubit();
-        c->fetchClient();
-        return c;
-    });
-    lookup<ClientsCubit>(this);
 }
 
 TransactionsScreen2::TransactionsScreen2(QWidget *parent) : PlaceholderPage(u"المعاملات"_s, parent)

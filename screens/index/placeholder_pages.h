@@ -11,14 +11,6 @@ public:
     PlaceholderPage(const QString &title, QWidget *parent);
 };
 
-// The clients and suppliers page: provides its own holder and fetches the list at once.
-class ClientsScreen2 : public PlaceholderPage
-{
-    Q_OBJECT
-public:
-    explicit ClientsScreen2(QWidget *parent);
-};
-
 // The transactions page: provides its own holder and fetches the list at once.
 class TransactionsScreen2 : public PlaceholderPage
 {

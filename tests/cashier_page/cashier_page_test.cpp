@@ -286,9 +286,9 @@ private slots:
             names.append(c.clientName.value());
         QCOMPARE(names, (QStringList{u"منى"_s, u"ahmed"_s, u"Ahmed"_s}));
         QVERIFY(picker->model()->parties().at(1).isDebit());
-        // Case kept; part of a phone finds the record; a record without a phone is never found by one.
+        // Case ignored; part of a phone finds the record; a record without a phone is never found by one.
         QTest::keyClicks(picker->searchEdit(), u"Ahm"_s);
-        QCOMPARE(picker->model()->rowCount(), 1);
+        QCOMPARE(picker->model()->rowCount(), 2);
         picker->searchEdit()->setText(u"111"_s);
         QCOMPARE(picker->model()->rowCount(), 2);
         picker->searchEdit()->setText(u"zz"_s);
@@ -321,12 +321,14 @@ private slots:
 
         // Cancelling the add dialog still closes the picker and opens it again 700 ms later.
         picker->addButton()->click();
-        auto *add = m_page->findChild<AddEditClientDialog *>();
+        // The dialog lies over the window, with the picker out of sight beneath it.
+        auto *add = m_page->window()->findChild<AddEditClientDialog *>();
         QVERIFY(add && add->isVisible());
+        QVERIFY(!picker->isVisible());
         QVERIFY(add->isSupplier && !add->isEdit);
         QCOMPARE(add->windowTitle(), u"إضافة مورد"_s);
-        QCOMPARE(add->field(u"balance"_s)->text(), u"0"_s);
-        add->reject();
+        QCOMPARE(add->field(u"balance"_s)->text(), QString());
+        add->cancelButton()->click();
         QTest::qWait(50);
         QVERIFY(!picker);
         QTRY_VERIFY_WITH_TIMEOUT(m_page->picker() && m_page->picker()->isVisible(), 1500);

@@ -1,9 +1,10 @@
 #include "blocs/clients_bloc/clients_cubit.h"
-#include "services/apis/auth_api.h"
 #include "services/apis/clients_api.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
+#include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
 #include <QTest>
@@ -25,21 +26,10 @@ QString stateName(const ClientsCubit::State &state)
     return std::visit(Namer {}, state);
 }
 
-struct Recorder
+// Every state the holder emits, as text.
+struct Recorder : StateRecorder<ClientsCubit>
 {
-    explicit Recorder(ClientsCubit &cubit)
-    {
-        QObject::connect(&cubit, &StateHolder::changed, &cubit,
-                         [this, &cubit] { states << stateName(cubit.state()); });
-    }
-    // Waits until count states have come, then a little longer for any that should not.
-    QStringList after(qsizetype count)
-    {
-        (void)QTest::qWaitFor([&] { return states.size() >= count; }, 10000);
-        QTest::qWait(50);
-        return states;
-    }
-    QStringList states;
+    explicit Recorder(ClientsCubit &cubit) : StateRecorder(cubit, stateName) {}
 };
 
 QStringList names(const QList<const Client *> &list)
@@ -130,13 +120,7 @@ class TestClientsCubit : public QObject
 
     bool signIn(const char *email)
     {
-        if (!m_shop.signIn(QString::fromLatin1(email), QString::fromLatin1(BackendProcess::demoPassword)))
-            return false;
-        const ServiceResult check = waitTask(AuthApi().tokenChecker());
-        if (!check.hasValue())
-            return false;
-        AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-        return true;
+        return openShop(m_shop, {}, email);
     }
 
 private slots:

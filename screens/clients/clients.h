@@ -1,0 +1,182 @@
+#pragma once
+
+#include "models/clients_model.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <optional>
+
+class ChipRow;
+class ClientsCubit;
+class ListStates;
+class MessageBar;
+class PageTopBar;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class RowFade;
+class SearchBox;
+class SummaryCard;
+
+// The records a clients table lists, pointing at the holder's records.
+class ClientsTableModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRecords(QList<const Client *> records);
+    const QList<const Client *> &records() const { return m_records; }
+    const Client *at(int row) const { return row >= 0 && row < m_records.size() ? m_records.at(row) : nullptr; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QList<const Client *> m_records;
+};
+
+// One table row (`_ClientRow`): tick box, avatar with name and address, phones, the three
+// amounts, the status badge and the profile, edit and delete icons. The row's columns follow the
+// header: a 36 px box, then 3 : 2 : 2 : 2 : 2 : 2 : 2.
+class ClientRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 64;
+    static constexpr int boxWidth = 36;
+    static constexpr int shares[] = {3, 2, 2, 2, 2, 2, 2};
+
+    ClientRowDelegate(ClientsTableModel *model, ClientsCubit *cubit, QListView *view);
+
+    // The box column, then the seven columns, right to left.
+    static QList<QRect> cells(const QRect &row);
+    // Where the row's action icons stand; an icon the user may not use has an empty rect.
+    struct Actions
+    {
+        QRect profile, edit, remove;
+    };
+    Actions actionsOf(const QRect &row) const;
+    static QString money(double value, const QString &symbol);
+
+    void setPermissions(bool canEdit, bool canDelete);
+    void setCurrency(const QString &symbol) { m_symbol = symbol; }
+    void clearFades();
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    ClientsTableModel *m_model;
+    ClientsCubit *m_cubit;
+    QListView *m_view;
+    RowFade *m_fade;
+    QString m_symbol;
+    bool m_canEdit = false;
+    bool m_canDelete = false;
+};
+
+// The dashboard's clients and suppliers page: tabs, summary cards, search, status chips, the
+// selection's delete, and the table with a profile, edit and delete per row. Runs on a holder of
+// its own, fetched when the page is made.
+class ClientsScreen2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ClientsScreen2(QWidget *parent);
+
+    static const QStringList &statusFilters();
+
+    ClientsCubit *cubit() const { return m_cubit; }
+    bool showsSuppliers() const { return _showSuppliers; }
+    void showSuppliers(bool suppliers);
+    // The records the table lists: the matches while the search holds text, else the tab's list.
+    const QList<const Client *> &listed() const;
+
+    struct Summary
+    {
+        int records = 0;
+        int debtors = 0;
+        double owed = 0;
+        int transactions = 0;
+    };
+    // Over the shared list's records of one kind, whatever the filter and the search.
+    static Summary summaryOf(bool suppliers);
+
+    void showAddEditDialog(const Client *client = nullptr);
+    void confirmDelete(std::optional<qint64> clientId = std::nullopt);
+    void openProfile(const Client &client);
+
+    PageTopBar *topBar() const { return m_topBar; }
+    QPushButton *clientsTab() const { return m_clientsTab; }
+    QPushButton *suppliersTab() const { return m_suppliersTab; }
+    QPushButton *refreshButton() const { return m_refresh; }
+    QPushButton *addButton() const { return m_add; }
+    QList<SummaryCard *> cards() const { return m_cards; }
+    SearchBox *searchBox() const { return m_search; }
+    ChipRow *chips() const { return m_chips; }
+    QPushButton *deleteSelectionButton() const { return m_deleteSelection; }
+    QCheckBox *selectAllBox() const { return m_selectAll; }
+    QListView *table() const { return m_table; }
+    ClientsTableModel *tableModel() const { return m_model; }
+    ClientRowDelegate *rowDelegate() const { return m_delegate; }
+    ListStates *tableArea() const { return m_area; }
+    // Whether the frame shows its rows (0) or the empty panel inside it (1).
+    QStackedWidget *frameStack() const { return m_frameStack; }
+    QLabel *footer() const { return m_footer; }
+    MessageBar *messageBar() const { return m_bar; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildTopBar(QWidget *body);
+    QWidget *buildCards(QWidget *body);
+    QWidget *buildToolbar(QWidget *body);
+    QWidget *buildTable(QWidget *body);
+    void onState();
+    void render();
+    void renderTheme();
+    void rowClicked(const QModelIndex &index, const QPoint &at);
+
+    ClientsCubit *m_cubit = nullptr;
+    bool _showSuppliers = false;
+    QWidget *m_body = nullptr;
+    PageTopBar *m_topBar = nullptr;
+    QPushButton *m_clientsTab = nullptr;
+    QPushButton *m_suppliersTab = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QPushButton *m_add = nullptr;
+    QList<SummaryCard *> m_cards;
+    SearchBox *m_search = nullptr;
+    ChipRow *m_chips = nullptr;
+    QPushButton *m_deleteSelection = nullptr;
+    QFrame *m_frame = nullptr;
+    QWidget *m_header = nullptr;
+    QCheckBox *m_selectAll = nullptr;
+    QList<QLabel *> m_headerLabels;
+    ClientsTableModel *m_model = nullptr;
+    ClientRowDelegate *m_delegate = nullptr;
+    QListView *m_table = nullptr;
+    QStackedWidget *m_frameStack = nullptr;
+    QList<QLabel *> m_innerEmpty;
+    QLabel *m_footer = nullptr;
+    ListStates *m_area = nullptr;
+    MessageBar *m_bar = nullptr;
+    // Both tabs' summaries, worked out once per shared list.
+    const void *m_summaryOf = nullptr;
+    Summary m_summaries[2];
+    // The tab the tab pills were last styled for; -1 after a theme switch.
+    int m_styledTab = -1;
+};

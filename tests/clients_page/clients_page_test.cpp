@@ -1,0 +1,300 @@
+#include "blocs/clients_bloc/clients_cubit.h"
+#include "components/general/chip_row.h"
+#include "components/general/list_states.h"
+#include "components/general/message_bar.h"
+#include "components/general/search_box.h"
+#include "components/general/summary_card.h"
+#include "screens/clients/add_edit_client_dialog.h"
+#include "screens/clients/client_profile.h"
+#include "screens/clients/clients.h"
+#include "services/apis/clients_api.h"
+#include "src/app_globals.h"
+#include "src/app_navigator.h"
+#include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
+#include "tests/support/page_harness.h"
+#include "tests/support/wait_task.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Types text as an input method would (keyClicks takes Latin letters only).
+void typeText(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+}
+
+QString bare(QString text)
+{
+    return text.remove(QChar(0x2066)).remove(QChar(0x2069));
+}
+
+AddEditClientDialog *openDialog(QWidget *window)
+{
+    for (AddEditClientDialog *d : window->findChildren<AddEditClientDialog *>())
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+AppDialog *confirmation(QWidget *window)
+{
+    for (AppDialog *d : window->findChildren<AppDialog *>(u"confirmDelete"_s))
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+int rowOf(ClientsScreen2 *page, const QString &name)
+{
+    const auto &records = page->tableModel()->records();
+    for (int i = 0; i < records.size(); ++i)
+        if (records.at(i)->clientName == name)
+            return i;
+    return -1;
+}
+
+QRect rowRect(ClientsScreen2 *page, int row)
+{
+    page->table()->scrollTo(page->tableModel()->index(row));
+    return page->table()->visualRect(page->tableModel()->index(row));
+}
+
+std::optional<Client> stored(const QString &name)
+{
+    const ServiceResult reply = waitTask(ClientsApi().fetchClients());
+    if (!reply.hasValue())
+        return std::nullopt;
+    for (const Client &c : ClientsModel::fromJson(reply.json()).clients.value_or(QList<Client>()))
+        if (c.clientName == name)
+            return c;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The clients page against the demo shop of the stand-in backend.
+class ClientsPageTest : public QObject
+{
+    Q_OBJECT
+
+    BackendProcess m_shop;
+
+    ClientsScreen2 *openPage(PageHarness &harness)
+    {
+        auto *page = new ClientsScreen2(harness.host());
+        harness.show(page);
+        if (!QTest::qWaitFor([page] { return !page->cubit()->clientsList().isEmpty(); }, 10000))
+            return nullptr;
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_shop.start(true));
+    }
+
+    void init()
+    {
+        QVERIFY(openShop(m_shop));
+    }
+
+    // The page's own fetch fills the table; the cards count the tab's kind whatever the filter; the
+    // tabs, chips and search change what is listed.
+    void listsAndFilters()
+    {
+        PageHarness harness;
+        ClientsScreen2 *page = openPage(harness);
+        QVERIFY(page);
+        const ClientsScreen2::Summary clients = ClientsScreen2::summaryOf(false);
+        QCOMPARE(page->tableModel()->rowCount(), clients.records);
+        QCOMPARE(bare(page->cards().at(0)->value()->text()), QString::number(clients.records));
+        QCOMPARE(page->cards().at(0)->title()->text(), u"إجمالي العملاء"_s);
+        QCOMPARE(bare(page->footer()->text()), u"إجمالي: "_s + QString::number(clients.records) + u" عميل"_s);
+        harness.shot(u"clients_page"_s);
+        harness.setDark(false);
+        harness.shot(u"clients_page_light"_s);
+        harness.setDark(true);
+
+        page->chips()->chips().at(1)->click(); // "مستحق المدفوعات"
+        QCOMPARE(page->cubit()->statusFilter(), u"مستحق المدفوعات"_s);
+        for (const Client *c : page->tableModel()->records())
+            QCOMPARE(c->statusAr(), u"مستحق المدفوعات"_s);
+        QCOMPARE(bare(page->cards().at(0)->value()->text()), QString::number(clients.records));
+
+        page->suppliersTab()->click();
+        QVERIFY(page->showsSuppliers());
+        QCOMPARE(page->cubit()->statusFilter(), u"الكل"_s);
+        QCOMPARE(page->cards().at(0)->title()->text(), u"إجمالي الموردين"_s);
+        QCOMPARE(page->addButton()->text(), u"إضافة مورد"_s);
+        const Client *supplier = page->tableModel()->at(0);
+        QVERIFY(supplier && supplier->isSupplier());
+        harness.shot(u"clients_page_suppliers"_s);
+
+        // A supplier's phone on the clients tab lists that supplier.
+        page->clientsTab()->click();
+        const QString phone = supplier->clientPhone.value_or(QString());
+        QTest::keyClicks(page->searchBox()->edit(), phone);
+        QCOMPARE(page->tableModel()->rowCount(), 1);
+        QCOMPARE(page->tableModel()->at(0)->clientName, supplier->clientName);
+        // The tab's change keeps the text and the matches.
+        page->suppliersTab()->click();
+        QCOMPARE(page->tableModel()->rowCount(), 1);
+        page->searchBox()->clearAction()->trigger();
+        QVERIFY(page->cubit()->matchedClients().isEmpty());
+        QCOMPARE(page->tableModel()->rowCount(), int(page->cubit()->suppliersList().size()));
+    }
+
+    // Added from the page, refused first (no name) with the dialog kept open, then saved; edited;
+    // the message bar tells each outcome.
+    void addAndEdit()
+    {
+        PageHarness harness;
+        ClientsScreen2 *page = openPage(harness);
+        QVERIFY(page);
+        page->suppliersTab()->click();
+        page->addButton()->click();
+        AddEditClientDialog *dialog = openDialog(&harness);
+        QVERIFY(dialog && dialog->isSupplier && !dialog->isEdit);
+        QCOMPARE(dialog->titleLabel()->text(), u"إضافة مورد"_s);
+        QCOMPARE(dialog->field(u"balance"_s)->text(), QString());
+        QTest::keyClicks(dialog->field(u"phone"_s), u"0155 Abc"_s);
+        QTest::keyClicks(dialog->field(u"balance"_s), u"120"_s);
+        dialog->saveButton()->click();
+        QTRY_VERIFY(dialog->errorLabel()->isVisible());
+        QCOMPARE(dialog->errorLabel()->text(), u"اسم المورد مطلوب"_s);
+        QVERIFY(openDialog(&harness) == dialog);
+        QCOMPARE(dialog->field(u"phone"_s)->text(), u"0155 Abc"_s);
+        QTRY_VERIFY(dialog->saveButton()->isEnabled());
+        QCOMPARE(page->messageBar()->currentText(), u"اسم المورد مطلوب"_s);
+        harness.shot(u"clients_dialog_refused"_s);
+
+        typeText(dialog->field(u"name"_s), u"مورد الصفحة"_s);
+        dialog->saveButton()->click();
+        QTRY_VERIFY(!openDialog(&harness));
+        QTRY_VERIFY(page->messageBar()->queued().contains(u"+تم إضافة المورد بنجاح"_s));
+        QTRY_VERIFY(rowOf(page, u"مورد الصفحة"_s) >= 0);
+        const auto saved = stored(u"مورد الصفحة"_s);
+        QVERIFY(saved && saved->isSupplier());
+        QCOMPARE(saved->clientPhone, std::optional<QString>(u"0155 Abc"_s));
+        QCOMPARE(saved->totalLeft(), 120.0);
+
+        // Edit: the fields come from the record, the balance field is empty and not shown.
+        const QRect row = rowRect(page, rowOf(page, u"مورد الصفحة"_s));
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, page->rowDelegate()->actionsOf(row).edit.center());
+        dialog = openDialog(&harness);
+        QVERIFY(dialog && dialog->isEdit && dialog->isSupplier);
+        QCOMPARE(dialog->titleLabel()->text(), u"تعديل مورد"_s);
+        QVERIFY(!dialog->field(u"balance"_s));
+        QCOMPARE(dialog->field(u"name"_s)->text(), u"مورد الصفحة"_s);
+        QCOMPARE(dialog->field(u"phone2"_s)->text(), QString());
+        QCOMPARE(page->cubit()->balanceController.text(), QString());
+        dialog->field(u"name"_s)->selectAll();
+        typeText(dialog->field(u"name"_s), u"مورد معدل"_s);
+        dialog->saveButton()->click();
+        QTRY_VERIFY(!openDialog(&harness));
+        QTRY_VERIFY(stored(u"مورد معدل"_s));
+        QVERIFY(stored(u"مورد معدل"_s)->isSupplier());
+    }
+
+    // A row with transactions is refused; a new one is deleted after the confirmation.
+    void deletion()
+    {
+        ClientsCubit maker;
+        maker.nameController.setText(u"للحذف من الصفحة"_s);
+        waitTask(maker.manageClient(std::nullopt, false, false));
+        PageHarness harness;
+        ClientsScreen2 *page = openPage(harness);
+        QVERIFY(page);
+        int busy = -1;
+        for (int i = 0; i < page->tableModel()->rowCount(); ++i)
+            if (page->tableModel()->at(i)->transactions && !page->tableModel()->at(i)->transactions->isEmpty())
+                busy = i;
+        QVERIFY(busy >= 0);
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
+                          page->rowDelegate()->actionsOf(rowRect(page, busy)).remove.center());
+        AppDialog *confirm = confirmation(&harness);
+        QVERIFY(confirm);
+        QCOMPARE(confirm->findChild<QLabel *>(u"confirmText"_s)->text(), u"هل أنت متأكد من حذف هذا العنصر؟"_s);
+        harness.shot(u"clients_confirm_delete"_s);
+        confirm->findChild<QPushButton *>(u"confirmDeleteButton"_s)->click();
+        QTRY_COMPARE(page->messageBar()->currentText(), u"لا يمكن الحذف, يوجد معاملات"_s);
+        QVERIFY(!page->messageBar()->currentIsSuccess());
+
+        const int fresh = rowOf(page, u"للحذف من الصفحة"_s);
+        QVERIFY(fresh >= 0);
+        // Ticking a row shows the selection's button; the row's own delete takes that row alone.
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, rowRect(page, fresh).center());
+        QCOMPARE(page->cubit()->selectedClients().size(), 1);
+        QVERIFY(page->deleteSelectionButton()->isVisible());
+        QCOMPARE(page->deleteSelectionButton()->text(), u"حذف (1)"_s);
+        page->deleteSelectionButton()->click();
+        confirm = confirmation(&harness);
+        QVERIFY(confirm);
+        QCOMPARE(confirm->findChild<QLabel *>(u"confirmText"_s)->text(), u"هل أنت متأكد من حذف 1 عنصر؟"_s);
+        confirm->findChild<QPushButton *>(u"confirmDeleteButton"_s)->click();
+        QTRY_VERIFY(!stored(u"للحذف من الصفحة"_s));
+        QTRY_VERIFY(page->messageBar()->queued().contains(u"+تم الحذف بنجاح"_s));
+        QTRY_VERIFY(rowOf(page, u"للحذف من الصفحة"_s) < 0 && page->tableModel()->rowCount() > 0);
+    }
+
+    // The cashier may add but neither edit nor delete: no edit icon, no delete icon, no selection
+    // delete, while ticking still works.
+    void cashierGates()
+    {
+        QVERIFY(openShop(m_shop, {}, "cashier@demo.shop"));
+        PageHarness harness;
+        ClientsScreen2 *page = openPage(harness);
+        QVERIFY(page);
+        QVERIFY(page->addButton());
+        const auto actions = page->rowDelegate()->actionsOf(rowRect(page, 0));
+        QVERIFY(!actions.profile.isEmpty() && actions.edit.isEmpty() && actions.remove.isEmpty());
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, rowRect(page, 0).center());
+        QCOMPARE(page->cubit()->selectedClients().size(), 1);
+        QVERIFY(!page->deleteSelectionButton()->isVisible());
+        page->selectAllBox()->click();
+        QVERIFY(page->cubit()->selectedClients().isEmpty());
+        page->selectAllBox()->click();
+        QCOMPARE(page->cubit()->selectedClients().size(), page->tableModel()->rowCount());
+        QVERIFY(page->selectAllBox()->isChecked());
+    }
+
+    // The profile opens from a row on the page's navigator and closes back to it.
+    void profileFromRow()
+    {
+        PageHarness harness;
+        ClientsScreen2 *page = openPage(harness);
+        QVERIFY(page);
+        const Client *first = page->tableModel()->at(0);
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
+                          page->rowDelegate()->actionsOf(rowRect(page, 0)).profile.center());
+        auto *host = qobject_cast<NavigatorHost *>(AppNavigator::host(page));
+        QVERIFY(host);
+        QTRY_VERIFY(qobject_cast<ClientProfileScreen *>(host->top()));
+        auto *profile = qobject_cast<ClientProfileScreen *>(host->top());
+        QCOMPARE(profile->client().clientId, first->clientId);
+        QVERIFY(page->cubit()->selectedClients().isEmpty());
+        QTest::qWait(500);
+        harness.shot(u"client_profile"_s);
+        profile->backButton()->click();
+        QTRY_VERIFY(host->top() == page);
+    }
+};
+
+QTEST_MAIN(ClientsPageTest)
+#include "clients_page_test.moc"
