@@ -2,12 +2,15 @@
 
 #include "services/apis/service_result.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // A value a record needs for a derived figure or a request body is unset.
 class MissingFieldError : public std::runtime_error
@@ -100,4 +103,47 @@ public:
     std::optional<QList<Transactions>> transactions;
 
     static TransactionsModel fromJson(const Json &json);
+
+    // The reply read straight from its UTF-8 bytes, on any thread: the records that
+    // fromJson(Json::parse(bytes)) gives, and beside them the reply's "success" and "message" as a
+    // small object. None when only the full decoding can settle the bytes (anything fromJson
+    // refuses, a key given twice).
+    static std::optional<std::pair<Json, TransactionsModel>> fromUtf8(QByteArrayView utf8);
+};
+
+// What the transactions page filters and searches on, per transaction of one list, in list order.
+struct TransactionKeys
+{
+    enum Kind : quint8 { sale, inventory, saleReturn, inventoryReturn, expense, deposit, cashout, other };
+
+    // The Julian day of the first ten characters of the creation date; 0 when they are no date.
+    QList<qint64> days;
+    QList<Kind> kinds;
+    // Every transaction's client name, comment and line names and categories, case-folded, each
+    // after a separator; where each transaction's part starts (one more entry for the end).
+    QString text;
+    QList<qsizetype> starts;
+
+    static Kind kindOf(const std::optional<QString> &type);
+    // The Julian day of a "YYYY-MM-DD..." text, 0 when it does not start with a valid date.
+    static qint64 dayOf(const std::optional<QString> &dateCreated);
+    static std::shared_ptr<const TransactionKeys> of(const QList<Transactions> &list);
+
+    // Positions, in order, of the transactions one of whose texts holds needle (case-folded).
+    QList<qsizetype> matches(const QString &foldedNeedle, const QList<Transactions> &list) const;
+};
+
+// The transactions list as read beside the decoding of its reply, off the user-interface thread.
+struct TransactionsReading
+{
+    // None when the reply could not be read into records.
+    std::optional<TransactionsModel> model;
+    // Why it could not.
+    QString error;
+    std::shared_ptr<const TransactionKeys> keys;
+
+    // The reading of a decoded reply; never throws.
+    static TransactionsReading read(const Json &reply);
+    // From the reply's bytes, or none as TransactionsModel::fromUtf8.
+    static std::optional<std::pair<Json, TransactionsReading>> read(QByteArrayView utf8);
 };

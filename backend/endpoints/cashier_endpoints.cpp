@@ -132,6 +132,9 @@ Reply CashierEndpoints::alter(Call &call)
     if (!id)
         return Reply::refusal(404, u"المعاملة غير موجودة"_s);
     if (action == u"pay"_s) {
+        // Viewing the list is not enough: a further payment takes the edit permission too.
+        if (!call.user.has(u"transactions_edit"_s))
+            return Reply::refusal(403, u"ليس لديك صلاحية تعديل المعاملات"_s);
         const auto bank = InputRules::amountFromText(call.field(u"bank_amount"_s));
         const auto cash = InputRules::amountFromText(call.field(u"cash_amount"_s));
         if (!bank || !cash)
@@ -141,7 +144,6 @@ Reply CashierEndpoints::alter(Call &call)
         return Reply::ok(u"تم تسجيل الدفعة بنجاح"_s);
     }
     if (action == u"delete"_s) {
-        // Viewing the list lets a user record a payment; deleting takes the edit permission.
         if (!call.user.has(u"transactions_edit"_s))
             return Reply::refusal(403, u"ليس لديك صلاحية حذف المعاملات"_s);
         if (auto refusal = m_ctx.ledger.remove(call.user, *id))

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "blocs/state_holder.h"
+#include "blocs/text_field.h"
+#include "blocs/transactions_bloc/date_range.h"
 #include "models/transactions_model.h"
 
 #include <QCoroTask>
@@ -8,27 +10,77 @@
 #include <QList>
 #include <QString>
 
-struct TransactionsInitial {};
-struct TransactionsFailure { QString message; };
+#include <memory>
+#include <optional>
 
-// Every transaction of the shop, and those that pass the date range and the type filter.
-class TransactionsCubit : public Cubit<TransactionsInitial, TransactionsFailure>
+struct TransactionsInitial {};
+struct TransactionsLoading {};
+struct TransactionsSuccess { QString message; };
+struct TransactionsFailure { QString message; };
+struct TransactionsLoaded {};
+
+// Every transaction of the shop, those that pass the date range and the type tab, the search
+// over all of them, and the two changes of one transaction: a further payment and a deletion.
+class TransactionsCubit : public Cubit<TransactionsInitial, TransactionsLoading, TransactionsSuccess,
+                                       TransactionsFailure, TransactionsLoaded>
 {
     Q_OBJECT
 public:
     explicit TransactionsCubit(QObject *parent = nullptr);
+    ~TransactionsCubit() override;
 
-    // Completes once the reply has been handled; an unreadable reply fails it.
+    // The nearest holder provided above context.
+    static TransactionsCubit *get(const QObject *context);
+
+    // The seven type tabs, in order.
+    static const QStringList &tabs();
+    // Whether the signed-in user may pay further or delete ("transactions_edit"; the owner may).
+    static bool mayEdit();
+
+    // Both ends start at one reading of the clock.
+    DateRange dateRange;
+    QString selectedTab;
+    TextField dateLabelController;
+    TextField cashController;
+    TextField bankController;
+    // The search text; every change runs the search.
+    TextField searchController;
+
+    // Records of AppGlobals::transactionsModel that pass the range and the tab, in list order.
+    const QList<const Transactions *> &filteredTransactions() const { return _filtered; }
+    // The search matches over the whole list, whatever the range and tab.
+    const QList<const Transactions *> &searchResults() const { return _searchResults; }
+    bool isSearching() const { return _isSearching; }
+    // The search matches while searching, else the filtered list.
+    const QList<const Transactions *> &displayed() const { return _isSearching ? _searchResults : _filtered; }
+    // A copy of the list that holds record, so a pointer to it stays valid while the copy is
+    // kept; empty when no list this holder handed out holds it.
+    QList<Transactions> listHolding(const Transactions *record) const;
+    // The record with that id in the list last fetched; null when there is none.
+    static const Transactions *current(qint64 transactionId);
+
+    // Refetches every transaction and refilters. Completes once the reply has been handled; a
+    // reply that cannot be read emits TransactionsFailure and then fails the task.
     QCoro::Task<> fetchTransactions();
-
-    const QList<Transactions> &filtered() const { return _filtered; }
-    const QString &typeFilter() const { return _typeFilter; }
+    void filterByDate();
+    QString tabToType() const;
+    void switchTab(const QString &tab);
+    // Sends one change with the amounts in the two fields ("pay"), or none ("delete"). A second
+    // call while one is in flight does nothing.
+    QCoro::Task<> alterTransaction(QString action, QString clientId, QString transactionId);
+    bool changeInFlight() const { return _changing; }
+    void clearControllers();
+    void refreshState();
+    // Leaves search mode: the text cleared, the matches emptied.
+    void leaveSearch();
 
 private:
-    void rebuildFiltered();
+    void runSearch(const QString &text);
 
-    QDateTime _start;
-    QDateTime _end;
-    QString _typeFilter;
-    QList<Transactions> _filtered;
+    QList<const Transactions *> _filtered;
+    QList<Transactions> _filterPin;
+    QList<const Transactions *> _searchResults;
+    QList<Transactions> _searchPin;
+    bool _isSearching = false;
+    bool _changing = false;
 };

@@ -7,6 +7,7 @@
 #include "screens/employees/employees.h"
 #include "screens/index/placeholder_pages.h"
 #include "screens/products/products.h"
+#include "screens/transactions/transactions.h"
 #include "view/auth/splash_screen.h"
 
 using namespace Qt::Literals::StringLiterals;

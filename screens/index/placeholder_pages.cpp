@@ -1,7 +1,6 @@
 #include "screens/index/placeholder_pages.h"
 
 #include "blocs/provider.h"
-#include "blocs/transactions_bloc/transactions_cubit.h"
 #include "src/app_colors.h"
 
 #include <QLabel>
@@ -27,14 +26,4 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidge
         setPalette(p);
         label->setStyleSheet(u"color: %1;"_s.arg(GlobalColors::css(GlobalColors::textSecondary(this))));
     });
-}
-
-TransactionsScreen2::TransactionsScreen2(QWidget *parent) : PlaceholderPage(u"المعاملات"_s, parent)
-{
-    Providers::provide<TransactionsCubit>(this, [] {
-        auto *c = new TransactionsCubit();
-        c->fetchTransactions();
-        return c;
-    });
-    lookup<TransactionsCubit>(this);
 }

@@ -10,11 +10,3 @@ class PlaceholderPage : public QWidget
 public:
     PlaceholderPage(const QString &title, QWidget *parent);
 };
-
-// The transactions page: provides its own holder and fetches the list at once.
-class TransactionsScreen2 : public PlaceholderPage
-{
-    Q_OBJECT
-public:
-    explicit TransactionsScreen2(QWidget *parent);
-};

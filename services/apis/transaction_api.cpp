@@ -10,6 +10,21 @@ QCoro::Task<ServiceResult> TransactionsApi::fetchTransactions() const
     return RequestFrame::send(EndpointId::ShowTransactions);
 }
 
+QCoro::Task<ServiceResult> TransactionsApi::fetchTransactionList() const
+{
+    RequestFrame::RecordsReader records;
+    records.fromBytes = [](QByteArrayView utf8) -> std::optional<std::pair<Json, std::any>> {
+        auto read = TransactionsReading::read(utf8);
+        if (!read)
+            return std::nullopt;
+        return std::pair<Json, std::any> {std::move(read->first), std::move(read->second)};
+    };
+    records.fromJson = [](const Json &reply) -> std::any { return TransactionsReading::read(reply); };
+    RequestFrame::Call call {EndpointId::ShowTransactions};
+    call.records = std::move(records);
+    return RequestFrame::send(std::move(call));
+}
+
 QCoro::Task<ServiceResult> TransactionsApi::createTransaction(const Transactions &transaction) const
 {
     // toJson() reads the signed-in user when the body is built, after the token is read.

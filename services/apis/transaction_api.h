@@ -11,6 +11,10 @@ class TransactionsApi
 {
 public:
     QCoro::Task<ServiceResult> fetchTransactions() const;
+    // The same request, with the reply decoded and read into a TransactionsReading on a worker
+    // thread (ServiceResult::records); the decoded reply then holds its "success" and "message"
+    // and may leave out the list.
+    QCoro::Task<ServiceResult> fetchTransactionList() const;
     // A record that cannot be turned into the create body (no signed-in user, an amount unset)
     // gives "error <description>" and nothing is sent.
     QCoro::Task<ServiceResult> createTransaction(const Transactions &transaction) const;

@@ -563,6 +563,10 @@ private slots:
             << u"products"_s << u"products/add_category"_s << false << 403;
         QTest::newRow("delete needs transactions_edit")
             << u"transactions"_s << u"cashier/alter_transaction"_s << false << 200;
+        QTest::newRow("pay needs transactions_edit")
+            << u"transactions"_s << u"cashier/alter_transaction:pay"_s << false << 200;
+        QTest::newRow("pay with transactions_edit")
+            << u"transactions,transactions_edit"_s << u"cashier/alter_transaction:pay"_s << true << 200;
         QTest::newRow("delete client needs clients_edit")
             << u"clients,clients_add"_s << u"clients/delete_client"_s << false << 200;
         QTest::newRow("clients_edit deletes a client")
@@ -600,10 +604,21 @@ private slots:
         auto sale = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
                                      tillBody(u"sale"_s, {{productId, 1, 10.0, 5.0}}, 10, 10, 0), owner);
         const QString saleId = QString::number(sale.json["transaction_id"].get<qint64>());
+        // A sale on credit for the further payment (a client with transactions cannot be deleted).
+        QString debtId;
+        if (endpoint.endsWith(u":pay"_s)) {
+            auto debt = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
+                                         tillBody(u"sale"_s, {{productId, 1, 10.0, 5.0}}, 10, 4, 0,
+                                                  QString::number(clientId)),
+                                         owner);
+            QVERIFY2(debt.success(), qPrintable(debt.message()));
+            debtId = QString::number(debt.json["transaction_id"].get<qint64>());
+        }
         const QString token = addEmployee(owner, u"staff@perm.example"_s, keys);
         QVERIFY(!token.isEmpty());
 
-        const QString tillType = endpoint.section(u':', 1);
+        const QString variant = endpoint.section(u':', 1);
+        const QString tillType = endpoint.startsWith(u"cashier/create_transaction"_s) ? variant : QString();
         const QString path = BackendHttp::api(endpoint.section(u':', 0, 0));
         auto send = [&](const QString &who) {
             BackendHttp::Response r;
@@ -630,6 +645,14 @@ private slots:
             else if (endpoint == u"reports/show_reports"_s)
                 r = m_http->postForm(
                     path, {{u"start_date"_s, u"2025-03-01"_s}, {u"end_date"_s, u"2025-03-31"_s}}, who);
+            else if (endpoint == u"cashier/alter_transaction:pay"_s)
+                r = m_http->postForm(path,
+                                     {{u"action"_s, u"pay"_s},
+                                      {u"bank_amount"_s, u"0.0"_s},
+                                      {u"cash_amount"_s, u"1.0"_s},
+                                      {u"transaction_id"_s, debtId},
+                                      {u"client_id"_s, QString::number(clientId)}},
+                                     who);
             else if (endpoint == u"cashier/alter_transaction"_s)
                 r = m_http->postForm(path,
                                      {{u"action"_s, u"delete"_s},

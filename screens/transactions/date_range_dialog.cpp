@@ -1,0 +1,493 @@
+#include "screens/transactions/date_range_dialog.h"
+
+#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/transactions_bloc/transactions_cubit.h"
+#include "components/general/app_dialog.h"
+#include "components/general/icons.h"
+#include "models/app_clock.h"
+#include "src/app_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString css(const QColor &c)
+{
+    return GlobalColors::css(c);
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+QString presetIcon(const QString &key)
+{
+    if (key == u"Today"_s)
+        return u"today"_s;
+    if (key == u"Yesterday"_s)
+        return u"history"_s;
+    if (key == u"Last 7 Days"_s)
+        return u"date_range"_s;
+    if (key == u"Last 30 Days"_s)
+        return u"calendar_view_month"_s;
+    if (key == u"This Month"_s)
+        return u"event_note"_s;
+    if (key == u"Last Month"_s)
+        return u"calendar_month"_s;
+    if (key == u"This Year"_s)
+        return u"view_week"_s;
+    return u"tune"_s;
+}
+
+} // namespace
+
+DateRangeButton::DateRangeButton(QWidget *parent, TransactionsCubit *cubit) : QAbstractButton(parent), m_cubit(cubit)
+{
+    setObjectName(u"dateRangeButton"_s);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(38);
+    const auto follow = [this] {
+        setAccessibleName(label());
+        updateGeometry();
+        update();
+    };
+    connect(m_cubit, &StateHolder::changed, this, follow);
+    connect(&m_cubit->dateLabelController, &TextField::textChanged, this, follow);
+    follow();
+    connect(this, &QAbstractButton::clicked, this, [this] { openDateRangeDialog(this, m_cubit); });
+}
+
+QString DateRangeButton::label() const
+{
+    const QString text = m_cubit->dateLabelController.text();
+    return text.isEmpty() ? u"اختر نطاق تاريخ"_s : text;
+}
+
+QSize DateRangeButton::sizeHint() const
+{
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    return QSize(12 + 18 + 8 + QFontMetrics(f).horizontalAdvance(label()) + 8 + 18 + 12, 38);
+}
+
+void DateRangeButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(GlobalColors::border(this), 1));
+    p.setBrush(underMouse() ? GlobalColors::card(this).lighter(110) : GlobalColors::card(this));
+    p.drawRoundedRect(box, 10, 10);
+    // Right to left: the calendar at the right, the arrow at the left.
+    const int mid = height() / 2;
+    p.drawPixmap(width() - 12 - 18, mid - 9, Icons::material(u"calendar_month"_s, GlobalColors::primaryLight, 18));
+    p.drawPixmap(12, mid - 9, Icons::material(u"arrow_drop_down"_s, GlobalColors::textSecondary(this), 18));
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(GlobalColors::textPrimary(this));
+    const QRect text(12 + 18 + 8, 0, width() - 2 * (12 + 18 + 8), height());
+    QTextOption option(Qt::AlignCenter);
+    option.setTextDirection(Qt::RightToLeft);
+    p.drawText(text, label(), option);
+}
+
+RangeCalendar::RangeCalendar(QWidget *parent) : QCalendarWidget(parent)
+{
+    setObjectName(u"rangeCalendar"_s);
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setFirstDayOfWeek(Qt::Sunday);
+    setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
+    setGridVisible(false);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    setNavigationBarVisible(true);
+    connect(this, &QCalendarWidget::clicked, this, &RangeCalendar::pick);
+    connect(this, &QCalendarWidget::activated, this, &RangeCalendar::pick);
+}
+
+void RangeCalendar::setRange(const QDate &start, const QDate &end)
+{
+    m_start = start;
+    m_end = end;
+    m_waitingForEnd = false;
+    if (start.isValid())
+        setSelectedDate(start);
+    updateCells();
+}
+
+void RangeCalendar::setColours(const QColor &text, const QColor &secondary)
+{
+    m_text = text;
+    m_secondary = secondary;
+    QTextCharFormat header;
+    header.setForeground(secondary);
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    header.setFont(f);
+    setHeaderTextFormat(header);
+    // Weekends keep the ordinary look: the toolkit paints them red by default.
+    QTextCharFormat plain;
+    plain.setForeground(text);
+    setWeekdayTextFormat(Qt::Saturday, plain);
+    setWeekdayTextFormat(Qt::Sunday, plain);
+    for (int d = Qt::Monday; d <= Qt::Friday; ++d)
+        setWeekdayTextFormat(Qt::DayOfWeek(d), plain);
+    updateCells();
+}
+
+void RangeCalendar::pick(QDate date)
+{
+    if (!m_waitingForEnd || !m_start.isValid()) {
+        m_start = m_end = date;
+        m_waitingForEnd = true;
+    } else {
+        m_end = date;
+        if (m_end < m_start)
+            std::swap(m_start, m_end);
+        m_waitingForEnd = false;
+    }
+    updateCells();
+    emit rangePicked(m_start, m_end);
+}
+
+void RangeCalendar::paintCell(QPainter *p, const QRect &rect, QDate date) const
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
+    const bool end = m_start.isValid() && (date == m_start || date == m_end);
+    const bool between = m_start.isValid() && m_end.isValid() && date > m_start && date < m_end;
+    const bool today = date == AppClock::now().date();
+    if (between)
+        p->fillRect(rect.adjusted(0, 3, 0, -3), GlobalColors::withOpacity(GlobalColors::primary, 0.14));
+    const int side = std::min(rect.width(), rect.height()) - 6;
+    const QRectF disc(rect.center().x() - side / 2.0 + 0.5, rect.center().y() - side / 2.0 + 0.5, side, side);
+    if (end) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(GlobalColors::primary);
+        p->drawEllipse(disc);
+    } else if (today) {
+        p->setPen(QPen(GlobalColors::primary, 1.5));
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(disc);
+    }
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(today && !end ? QFont::Bold : QFont::Medium);
+    p->setFont(f);
+    QColor ink = end ? QColor(Qt::white) : today ? GlobalColors::primary : m_text.isValid() ? m_text : palette().text().color();
+    if (!inMonth && !end)
+        ink = GlobalColors::withOpacity(ink, 0.35);
+    p->setPen(ink);
+    p->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    p->restore();
+}
+
+PresetEntry::PresetEntry(const QString &key, const QString &label, const QString &icon, QWidget *parent)
+    : QAbstractButton(parent), m_key(key), m_icon(icon), m_anim(new QVariantAnimation(this))
+{
+    setText(label);
+    setAccessibleName(label);
+    setObjectName(u"preset_"_s + QString(key).replace(u' ', u'_'));
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(40);
+    m_anim->setDuration(160);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_level = v.toDouble();
+        update();
+    });
+}
+
+void PresetEntry::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    m_anim->stop();
+    m_anim->setStartValue(m_level);
+    m_anim->setEndValue(chosen ? 1.0 : 0.0);
+    m_anim->start();
+}
+
+QSize PresetEntry::sizeHint() const
+{
+    return QSize(180, 40);
+}
+
+void PresetEntry::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = m_level;
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(GlobalColors::withOpacity(GlobalColors::primary, 0.45 * t), 1.5));
+    p.setBrush(underMouse() && t < 0.5 ? GlobalColors::withOpacity(GlobalColors::textSecondary(this), 0.08)
+                                        : GlobalColors::withOpacity(GlobalColors::primary, 0.12 * t));
+    p.drawRoundedRect(box, 10, 10);
+    const QColor secondary = GlobalColors::textSecondary(this);
+    const QColor iconInk = mix(secondary, GlobalColors::primary, t);
+    p.drawPixmap(width() - 12 - 18, height() / 2 - 9, Icons::material(m_icon, iconInk, 18));
+    if (m_chosen)
+        p.drawPixmap(10, height() / 2 - 8, Icons::material(u"check"_s, GlobalColors::primaryLight, 16));
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(m_chosen ? QFont::Bold : QFont::Medium);
+    p.setFont(f);
+    p.setPen(mix(GlobalColors::textPrimary(this), GlobalColors::primaryLight, t));
+    QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::RightToLeft);
+    p.drawText(QRectF(30, 0, width() - 30 - 12 - 18 - 10, height()), text(), option);
+}
+
+DateRangeDialog::DateRangeDialog(QWidget *context, TransactionsCubit *cubit)
+    : QObject(context), m_cubit(cubit), m_dialog(new AppDialog(context, true))
+{
+    m_dialog->setObjectName(u"dateRangeDialog"_s);
+    setParent(m_dialog);
+    QFrame *card = m_dialog->card();
+    card->layout()->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout *>(card->layout())->setSpacing(0);
+    const QSize room = m_dialog->size() - QSize(48, 48);
+    card->setMinimumWidth(std::min(860, room.width()));
+    card->setMaximumWidth(std::min(860, room.width()));
+    card->setFixedHeight(std::min(580, room.height()));
+    QVBoxLayout *content = m_dialog->content();
+    content->setSpacing(0);
+
+    // Header on the accent gradient.
+    m_header = new QWidget(card);
+    m_header->setObjectName(u"rangeHeader"_s);
+    m_header->setAttribute(Qt::WA_StyledBackground);
+    m_header->setFixedHeight(76);
+    auto *headRow = new QHBoxLayout(m_header);
+    headRow->setContentsMargins(22, 0, 16, 0);
+    headRow->setSpacing(12);
+    m_headerIcon = new QLabel(m_header);
+    m_headerIcon->setPixmap(Icons::material(u"date_range"_s, Qt::white, 26));
+    headRow->addWidget(m_headerIcon);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = plainLabel(u"اختر نطاق التاريخ"_s, m_header);
+    m_rangeText = plainLabel(QString(), m_header);
+    m_rangeText->setObjectName(u"rangeText"_s);
+    titles->addWidget(m_title);
+    titles->addWidget(m_rangeText);
+    headRow->addLayout(titles, 1);
+    m_closeButton = new QPushButton(m_header);
+    m_closeButton->setObjectName(u"rangeClose"_s);
+    m_closeButton->setAccessibleName(u"إغلاق"_s);
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setFixedSize(34, 34);
+    m_closeButton->setIcon(Icons::materialIcon(u"close"_s, Qt::white, 20));
+    headRow->addWidget(m_closeButton);
+    connect(m_closeButton, &QPushButton::clicked, m_dialog, &AppDialog::dismiss);
+    content->addWidget(m_header);
+
+    // Body: the presets at the reading start, the calendar beside them.
+    auto *body = new QWidget(card);
+    auto *bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(16, 16, 16, 8);
+    bodyRow->setSpacing(16);
+    auto *sideScroll = new QScrollArea(body);
+    sideScroll->setObjectName(u"rangeSide"_s);
+    sideScroll->setFixedWidth(196);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_side = new QWidget(sideScroll);
+    m_side->setObjectName(u"rangeSideList"_s);
+    auto *sideColumn = new QVBoxLayout(m_side);
+    sideColumn->setContentsMargins(0, 0, 4, 0);
+    sideColumn->setSpacing(4);
+    QString group;
+    for (const DatePresets::Preset &preset : DatePresets::all()) {
+        if (preset.group != group) {
+            if (preset.group.isEmpty()) {
+                sideColumn->addSpacing(12);
+            } else {
+                auto *caption = plainLabel(preset.group, m_side);
+                m_captions.append(caption);
+                sideColumn->addWidget(caption);
+            }
+            group = preset.group;
+        }
+        auto *entry = new PresetEntry(preset.key, preset.label, presetIcon(preset.key), m_side);
+        connect(entry, &QAbstractButton::clicked, this, [this, key = preset.key] { selectPreset(key); });
+        sideColumn->addWidget(entry);
+        m_entries.append(entry);
+    }
+    sideColumn->addStretch(1);
+    sideScroll->setWidget(m_side);
+    bodyRow->addWidget(sideScroll);
+    m_calendar = new RangeCalendar(body);
+    bodyRow->addWidget(m_calendar, 1);
+    connect(m_calendar, &RangeCalendar::rangePicked, this, [this](const QDate &start, const QDate &end) {
+        m_preset = u"Custom"_s;
+        m_start = QDateTime(start, QTime(0, 0));
+        m_end = QDateTime(end, QTime(0, 0));
+        render();
+    });
+    content->addWidget(body, 1);
+
+    // Footer: the day count and the two buttons.
+    auto *footer = new QWidget(card);
+    footer->setObjectName(u"rangeFooter"_s);
+    auto *footRow = new QHBoxLayout(footer);
+    footRow->setContentsMargins(20, 10, 20, 16);
+    footRow->setSpacing(10);
+    m_infoIcon = new QLabel(footer);
+    footRow->addWidget(m_infoIcon);
+    m_countText = plainLabel(QString(), footer);
+    m_countText->setObjectName(u"rangeCount"_s);
+    footRow->addWidget(m_countText, 1);
+    m_reset = new QPushButton(u"إعادة تعيين"_s, footer);
+    m_reset->setObjectName(u"rangeReset"_s);
+    m_apply = new QPushButton(u"تطبيق"_s, footer);
+    m_apply->setObjectName(u"rangeApply"_s);
+    for (QPushButton *b : {m_reset, m_apply}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedHeight(38);
+    }
+    footRow->addWidget(m_reset);
+    footRow->addWidget(m_apply);
+    connect(m_reset, &QPushButton::clicked, this, &DateRangeDialog::reset);
+    connect(m_apply, &QPushButton::clicked, this, &DateRangeDialog::apply);
+    content->addWidget(footer);
+
+    // The holder's range, shown as it is.
+    m_start = m_cubit->dateRange.start;
+    m_end = m_cubit->dateRange.end;
+    m_calendar->setRange(m_start->date(), m_end->date());
+    GlobalColors::watch(card, [this] { applyTheme(); });
+    render();
+}
+
+PresetEntry *DateRangeDialog::entry(const QString &key) const
+{
+    for (PresetEntry *e : m_entries)
+        if (e->key() == key)
+            return e;
+    return nullptr;
+}
+
+void DateRangeDialog::selectPreset(const QString &key)
+{
+    m_preset = key;
+    if (const auto range = DatePresets::range(key, AppClock::now())) {
+        m_start = range->start;
+        m_end = range->end;
+        m_calendar->setRange(m_start->date(), m_end->date());
+    }
+    render();
+}
+
+void DateRangeDialog::apply()
+{
+    if (!m_start || !m_end)
+        return;
+    m_cubit->dateRange = {*m_start, *m_end};
+    m_cubit->filterByDate();
+    m_dialog->dismiss();
+}
+
+void DateRangeDialog::reset()
+{
+    m_cubit->dateRange.start = m_cubit->dateRange.end = AppClock::now();
+    m_cubit->dateLabelController.clear();
+    m_cubit->filterByDate();
+    m_dialog->dismiss();
+}
+
+QString DateRangeDialog::formatRange() const
+{
+    return DatePresets::formatRange(m_start.value_or(QDateTime()), m_end.value_or(QDateTime()));
+}
+
+void DateRangeDialog::render()
+{
+    for (PresetEntry *e : std::as_const(m_entries))
+        e->setChosen(e->key() == m_preset);
+    m_rangeText->setText(formatRange());
+    m_countText->setText(DatePresets::dayCountText(m_start.value_or(QDateTime()), m_end.value_or(QDateTime())));
+    m_apply->setEnabled(m_start && m_end);
+}
+
+void DateRangeDialog::applyTheme()
+{
+    const QColor secondary = GlobalColors::textSecondary(m_dialog), primaryText = GlobalColors::textPrimary(m_dialog);
+    const QColor border = GlobalColors::border(m_dialog);
+    m_header->setStyleSheet(u"#rangeHeader { background: qlineargradient(x1:1, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                            u" border-top-left-radius: 20px; border-top-right-radius: 20px; }"
+                            u"QLabel { background: transparent; }"
+                            u"QPushButton { background: rgba(255,255,255,0.16); border: none; border-radius: 17px; }"
+                            u"QPushButton:hover { background: rgba(255,255,255,0.28); }"_s.arg(
+                                css(GlobalColors::primary), css(GlobalColors::primaryLight)));
+    m_title->setStyleSheet(u"color: white; font-size: 17px; font-weight: 700;"_s);
+    m_rangeText->setStyleSheet(u"color: rgba(255,255,255,0.85); font-size: 12px;"_s);
+    for (QLabel *caption : std::as_const(m_captions))
+        caption->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 700; padding: 6px 4px 2px 4px;"_s.arg(
+            css(secondary)));
+    m_side->parentWidget()->setStyleSheet(u"background: transparent;"_s);
+    m_side->setStyleSheet(u"#rangeSideList { background: transparent; }"_s);
+    m_calendar->setColours(primaryText, secondary);
+    m_calendar->setStyleSheet(
+        u"QCalendarWidget QWidget { alternate-background-color: transparent; }"
+        u"QCalendarWidget QAbstractItemView { background: transparent; selection-background-color: transparent;"
+        u" selection-color: %1; outline: 0; }"
+        u"QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; }"
+        u"QCalendarWidget QToolButton { color: %1; background: transparent; border: none; font-size: 15px;"
+        u" font-weight: 700; padding: 4px 8px; }"
+        u"QCalendarWidget QToolButton#qt_calendar_prevmonth, QCalendarWidget QToolButton#qt_calendar_nextmonth"
+        u" { qproperty-icon: none; }"
+        u"QCalendarWidget QSpinBox { color: %1; background: %2; border: 1px solid %3; }"_s.arg(
+            css(primaryText), css(GlobalColors::surface(m_dialog)), css(border)));
+    if (auto *prev = m_calendar->findChild<QToolButton *>(u"qt_calendar_prevmonth"_s))
+        prev->setIcon(Icons::materialIcon(u"chevron_left"_s, primaryText, 22));
+    if (auto *next = m_calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s))
+        next->setIcon(Icons::materialIcon(u"chevron_right"_s, primaryText, 22));
+    m_infoIcon->setPixmap(Icons::material(u"info_outline"_s, GlobalColors::primaryLight, 18));
+    m_countText->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 600;"_s.arg(css(secondary)));
+    m_reset->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: 1.5px solid %2;"
+                           u" border-radius: 10px; padding: 0 18px; font-size: 13px; font-weight: 600; }"
+                           u"QPushButton:hover { background: %3; }"_s.arg(
+                               css(primaryText), css(border), css(GlobalColors::withOpacity(secondary, 0.1))));
+    m_apply->setIcon(Icons::materialIcon(u"check"_s, Qt::white, 18));
+    m_apply->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                           u" padding: 0 22px; font-size: 13px; font-weight: 700; }"
+                           u"QPushButton:hover { background: %2; }"
+                           u"QPushButton:disabled { background: %3; }"_s.arg(
+                               css(GlobalColors::primary), css(GlobalColors::primary.darker(110)),
+                               css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
+}
+
+DateRangeDialog *openDateRangeDialog(QWidget *context, TransactionsCubit *cubit)
+{
+    auto *d = new DateRangeDialog(context, cubit);
+    d->dialog()->open();
+    return d;
+}

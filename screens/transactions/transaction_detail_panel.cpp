@@ -1,0 +1,561 @@
+#include "screens/transactions/transaction_detail_panel.h"
+
+#include "blocs/products_bloc/products_cubit.h"
+#include "blocs/transactions_bloc/transactions_cubit.h"
+#include "components/general/app_dialog.h"
+#include "components/general/icons.h"
+#include "screens/employees/employee_transactions.h"
+#include "screens/transactions/transactions_table.h"
+#include "services/printer/print_service.h"
+#include "src/app_colors.h"
+#include "src/app_globals.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString css(const QColor &c)
+{
+    return GlobalColors::css(c);
+}
+
+QString isolated(const QString &text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A field's text follows the holder's value and the other way round.
+void bindField(QLineEdit *edit, TextField *field)
+{
+    edit->setText(field->text());
+    QObject::connect(edit, &QLineEdit::textEdited, field, &TextField::setText);
+    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    });
+}
+
+// The line count and sums of the product rows take what the delegate draws per line.
+constexpr int itemWeights[] = {3, 1, 1, 1};
+constexpr int itemPadding = 10;
+
+// Runs a task to its end without the caller waiting; a failure ends it quietly.
+QCoro::Task<> detached(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+std::optional<Client> clientOf(const Transactions &tx)
+{
+    if (!AppGlobals::clientsModel || !AppGlobals::clientsModel->clients)
+        return std::nullopt;
+    const QString id = TxLook::clientId(tx);
+    for (const Client &c : *AppGlobals::clientsModel->clients)
+        if (c.clientId == id)
+            return c;
+    Client cash;
+    cash.clientName = u"نقدي"_s;
+    cash.clientId = u"0"_s;
+    return cash;
+}
+
+TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubit *cubit)
+    : QFrame(parent), m_cubit(cubit)
+{
+    setObjectName(u"txPanel"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header: badge, type and number, the three icon buttons.
+    m_head = new QWidget(this);
+    m_head->setObjectName(u"txPanelHead"_s);
+    m_head->setAttribute(Qt::WA_StyledBackground);
+    auto *headRow = new QHBoxLayout(m_head);
+    headRow->setContentsMargins(16, 14, 12, 14);
+    headRow->setSpacing(10);
+    m_badge = new QLabel(m_head);
+    m_badge->setFixedSize(40, 40);
+    m_badge->setAlignment(Qt::AlignCenter);
+    headRow->addWidget(m_badge);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_typeLabel = plainLabel(QString(), m_head);
+    m_typeLabel->setObjectName(u"txPanelType"_s);
+    m_number = plainLabel(QString(), m_head);
+    m_number->setObjectName(u"txPanelNumber"_s);
+    titles->addWidget(m_typeLabel);
+    titles->addWidget(m_number);
+    headRow->addLayout(titles, 1);
+    const auto iconButton = [this](const QString &name, const QString &label) {
+        auto *b = new QToolButton(m_head);
+        b->setObjectName(name);
+        b->setAccessibleName(label);
+        b->setToolTip(label);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedSize(34, 34);
+        b->setIconSize(QSize(18, 18));
+        b->setAutoRaise(true);
+        return b;
+    };
+    m_delete = iconButton(u"txDelete"_s, u"حذف"_s);
+    m_print = iconButton(u"txPrint"_s, u"طباعة"_s);
+    m_close = iconButton(u"txClose"_s, u"إغلاق"_s);
+    headRow->addWidget(m_delete);
+    headRow->addWidget(m_print);
+    headRow->addWidget(m_close);
+    column->addWidget(m_head);
+    connect(m_delete, &QToolButton::clicked, this, &TransactionDetailPanel::confirmDelete);
+    connect(m_print, &QToolButton::clicked, this, [this] {
+        if (m_tx)
+            detached(PrintService::printTransaction(*m_tx));
+    });
+    connect(m_close, &QToolButton::clicked, this, &TransactionDetailPanel::closeRequested);
+
+    // Body, scrolling.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"txPanelScroll"_s);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(m_scroll);
+    body->setObjectName(u"txPanelBody"_s);
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(14, 14, 14, 14);
+    m_body->setSpacing(12);
+    m_scroll->setWidget(body);
+    column->addWidget(m_scroll, 1);
+
+    // Client card.
+    m_clientCard = new QFrame(body);
+    m_clientCard->setObjectName(u"txClientCard"_s);
+    m_clientCard->installEventFilter(this);
+    auto *clientRow = new QHBoxLayout(m_clientCard);
+    clientRow->setContentsMargins(12, 10, 12, 10);
+    clientRow->setSpacing(10);
+    m_avatar = new QLabel(m_clientCard);
+    m_avatar->setFixedSize(40, 40);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    clientRow->addWidget(m_avatar);
+    auto *clientTexts = new QVBoxLayout;
+    clientTexts->setSpacing(2);
+    m_clientName = plainLabel(QString(), m_clientCard);
+    m_clientName->setObjectName(u"txClientName"_s);
+    m_clientStatus = plainLabel(QString(), m_clientCard);
+    m_clientStatus->setObjectName(u"txClientStatus"_s);
+    clientTexts->addWidget(m_clientName);
+    clientTexts->addWidget(m_clientStatus);
+    clientRow->addLayout(clientTexts, 1);
+    m_clientOpen = new QLabel(m_clientCard);
+    m_clientOpen->setFixedSize(16, 16);
+    clientRow->addWidget(m_clientOpen);
+    m_body->addWidget(m_clientCard);
+
+    // Payment figures.
+    m_paymentSection = section(u"payments"_s, u"تفاصيل الدفع"_s);
+    line(m_paymentSection, u"الإجمالي"_s, true).colour = GlobalColors::primaryLight;
+    line(m_paymentSection, u"نقدي"_s, false).colour = GlobalColors::success;
+    line(m_paymentSection, u"بنك / شبكة"_s, false).colour = GlobalColors::info;
+    line(m_paymentSection, u"المحصّل"_s, false).colour = GlobalColors::success;
+    line(m_paymentSection, u"المتبقي"_s, false).colour = GlobalColors::error;
+    auto *rule = new QFrame(m_paymentSection);
+    rule->setFixedHeight(1);
+    m_rules.append(rule);
+    m_paymentSection->layout()->addWidget(rule);
+    line(m_paymentSection, u"الحالة"_s, true);
+
+    // Extra information.
+    m_infoSection = section(u"info"_s, u"معلومات إضافية"_s);
+    line(m_infoSection, u"تاريخ الإنشاء"_s, false);
+    line(m_infoSection, u"آخر تعديل"_s, false);
+    line(m_infoSection, u"بواسطة"_s, false);
+    line(m_infoSection, u"ملاحظة"_s, false);
+
+    // A further payment.
+    m_paySection = section(u"account_balance_wallet"_s, u"تحديث الدفع"_s);
+    m_paySection->setObjectName(u"txPaySection"_s);
+    m_cashField = payField(m_paySection, u"إضافة نقدي"_s, u"payments"_s, GlobalColors::success);
+    m_cashField->setObjectName(u"txPayCash"_s);
+    m_bankField = payField(m_paySection, u"إضافة بنك"_s, u"account_balance"_s, GlobalColors::info);
+    m_bankField->setObjectName(u"txPayBank"_s);
+    bindField(m_cashField, &m_cubit->cashController);
+    bindField(m_bankField, &m_cubit->bankController);
+    m_payButton = new QPushButton(u"تحديث"_s, m_paySection);
+    m_payButton->setObjectName(u"txPayButton"_s);
+    m_payButton->setCursor(Qt::PointingHandCursor);
+    m_payButton->setFixedHeight(40);
+    m_paySection->layout()->addWidget(m_payButton);
+    connect(m_payButton, &QPushButton::clicked, this, [this] {
+        if (!m_tx || m_cubit->changeInFlight())
+            return;
+        emit payRequested(m_tx->transactionId.value_or(0));
+        m_cubit->alterTransaction(u"pay"_s, TxLook::clientId(*m_tx),
+                                  m_tx->transactionId ? QString::number(*m_tx->transactionId) : QString());
+        renderBusy();
+    });
+
+    // Product lines.
+    m_itemsSection = section(u"inventory_2"_s, QString(), &m_itemsTitle);
+    m_itemsTitle->setObjectName(u"txItemsTitle"_s);
+    auto *itemHead = new QHBoxLayout;
+    itemHead->setContentsMargins(itemPadding, 0, itemPadding, 0);
+    itemHead->setSpacing(0);
+    const QStringList heads {u"المنتج"_s, u"الكمية"_s, u"السعر"_s, u"الإجمالي"_s};
+    for (int i = 0; i < heads.size(); ++i) {
+        auto *h = plainLabel(heads.at(i), m_itemsSection);
+        h->setAlignment(i == 0 ? (Qt::AlignLeading | Qt::AlignVCenter) : Qt::AlignCenter);
+        h->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        itemHead->addWidget(h, itemWeights[i]);
+        m_itemHeaders.append(h);
+    }
+    auto *itemsLayout = static_cast<QVBoxLayout *>(m_itemsSection->layout());
+    itemsLayout->addLayout(itemHead);
+    auto *itemsRule = new QFrame(m_itemsSection);
+    itemsRule->setFixedHeight(1);
+    m_rules.append(itemsRule);
+    itemsLayout->addWidget(itemsRule);
+    m_itemsModel = new EmployeeTxItemsModel(this);
+    m_items = new QListView(m_itemsSection);
+    m_items->setObjectName(u"txItems"_s);
+    m_items->setAccessibleName(u"المنتجات"_s);
+    m_items->setModel(m_itemsModel);
+    m_items->setItemDelegate(new EmployeeTxItemDelegate(m_items));
+    m_items->setUniformItemSizes(true);
+    m_items->setSelectionMode(QAbstractItemView::NoSelection);
+    m_items->setFocusPolicy(Qt::NoFocus);
+    m_items->setFrameShape(QFrame::NoFrame);
+    m_items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_items->viewport()->setAutoFillBackground(false);
+    itemsLayout->addWidget(m_items);
+    m_body->addStretch(1);
+
+    connect(m_cubit, &StateHolder::changed, this, &TransactionDetailPanel::renderBusy);
+}
+
+QFrame *TransactionDetailPanel::section(const QString &icon, const QString &title, QLabel **titleLabel)
+{
+    auto *card = new QFrame(m_body->parentWidget());
+    card->setObjectName(u"txSection"_s);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    auto *iconLabel = new QLabel(card);
+    iconLabel->setFixedSize(16, 16);
+    m_sectionIcons.append({iconLabel, icon});
+    auto *titleText = plainLabel(title, card);
+    m_sectionTitles.append(titleText);
+    head->addWidget(iconLabel);
+    head->addWidget(titleText, 1);
+    column->addLayout(head);
+    auto *rule = new QFrame(card);
+    rule->setFixedHeight(1);
+    m_rules.append(rule);
+    column->addWidget(rule);
+    if (titleLabel)
+        *titleLabel = titleText;
+    m_body->addWidget(card);
+    m_sections.append(card);
+    return card;
+}
+
+TransactionDetailPanel::Line &TransactionDetailPanel::line(QFrame *section, const QString &label, bool bold)
+{
+    auto *row = new QWidget(section);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *name = plainLabel(label, row);
+    auto *value = plainLabel(QString(), row);
+    value->setAccessibleName(label);
+    value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    value->setWordWrap(true);
+    layout->addWidget(name);
+    layout->addWidget(value, 1);
+    section->layout()->addWidget(row);
+    m_lines.append({row, name, value, QColor(), bold});
+    return m_lines.last();
+}
+
+QLineEdit *TransactionDetailPanel::payField(QFrame *section, const QString &label, const QString &icon,
+                                            const QColor &colour)
+{
+    auto *title = plainLabel(label, section);
+    section->layout()->addWidget(title);
+    auto *box = new QFrame(section);
+    box->setObjectName(u"txPayBox"_s);
+    box->setFixedHeight(42);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->setSpacing(8);
+    auto *iconArea = new QLabel(box);
+    iconArea->setFixedSize(40, 40);
+    iconArea->setAlignment(Qt::AlignCenter);
+    row->addWidget(iconArea);
+    auto *edit = new QLineEdit(box);
+    edit->setAccessibleName(label);
+    edit->setPlaceholderText(u"0.00"_s);
+    edit->setFrame(false);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Digits and points only: a text with two points can be typed and counts as 0.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.]*"_s), edit));
+    row->addWidget(edit, 1);
+    section->layout()->addWidget(box);
+    m_payFieldLooks.append({box, iconArea, icon, colour});
+    title->setProperty("payColour", colour);
+    m_sectionTitles.append(title);
+    return edit;
+}
+
+QLabel *TransactionDetailPanel::detailValue(const QString &label) const
+{
+    for (const Line &l : m_lines)
+        if (l.label->text() == label)
+            return l.row->isVisibleTo(const_cast<TransactionDetailPanel *>(this)) ? l.value : nullptr;
+    return nullptr;
+}
+
+void TransactionDetailPanel::setLine(const QString &label, const QString &value, const QColor &colour, bool shown)
+{
+    for (Line &l : m_lines) {
+        if (l.label->text() != label)
+            continue;
+        l.value->setText(value);
+        if (colour.isValid())
+            l.colour = colour;
+        l.row->setVisible(shown);
+        const QColor ink = l.colour.isValid() ? l.colour : GlobalColors::textPrimary(this);
+        l.value->setStyleSheet(u"color: %1; font-size: 12px; font-weight: %2;"_s.arg(css(ink)).arg(l.bold ? 700 : 500));
+        return;
+    }
+}
+
+void TransactionDetailPanel::showTransaction(const Transactions *record, QList<Transactions> pin,
+                                             const QString &currency)
+{
+    m_tx = record;
+    m_pin = std::move(pin);
+    m_currency = currency;
+    render();
+}
+
+void TransactionDetailPanel::render()
+{
+    if (!m_tx)
+        return;
+    const Transactions &tx = *m_tx;
+    const QColor typeColour = TxLook::typeColor(tx.transactionType, this);
+    m_badge->setPixmap(Icons::material(TxLook::typeIcon(tx.transactionType), typeColour, 22));
+    m_badge->setStyleSheet(u"background: %1; border-radius: 12px;"_s.arg(css(GlobalColors::withOpacity(typeColour, 0.15))));
+    m_typeLabel->setText(tx.typeAR());
+    m_number->setText(u"فاتورة #"_s + (tx.transactionSeq ? QString::number(*tx.transactionSeq) : QString()));
+
+    // Client card: the cash look for a cash customer or while no clients list is loaded.
+    const std::optional<Client> client = clientOf(tx);
+    const bool cashLook = TxLook::clientId(tx) == u"0"_s || !client;
+    m_clientName->setText(tx.clientName.value_or(u"نقدي"_s));
+    m_clientStatus->setVisible(!cashLook);
+    m_clientOpen->setVisible(!cashLook);
+    m_clientCard->setCursor(cashLook ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_clientCard->setProperty("cashLook", cashLook);
+    m_clientCard->setAccessibleName(tx.clientName.value_or(u"نقدي"_s));
+    if (!cashLook) {
+        m_clientStatus->setText(client->statusAr());
+        m_clientStatus->setProperty("debit", client->isDebit());
+    }
+
+    const auto money = [this](double v) { return isolated(QString::number(v, 'f', 2) + u' ' + m_currency); };
+    const double price = tx.transactionPrice.value_or(0), cash = tx.transactionCashAmount.value_or(0),
+                 bank = tx.transactionBankAmount.value_or(0);
+    const bool paid = TxLook::paidInFull(tx);
+    setLine(u"الإجمالي"_s, money(price), {});
+    setLine(u"نقدي"_s, money(cash), {});
+    setLine(u"بنك / شبكة"_s, money(bank), {});
+    setLine(u"المحصّل"_s, money(cash + bank), {});
+    setLine(u"المتبقي"_s, money(price - cash - bank), {}, !paid);
+    setLine(u"الحالة"_s, paid ? u"مكتملة"_s : u"غير مكتملة"_s, paid ? GlobalColors::success : GlobalColors::error);
+
+    setLine(u"تاريخ الإنشاء"_s, isolated(tx.transactionDateCreated.value_or(QString())), {},
+            tx.transactionDateCreated.has_value());
+    setLine(u"آخر تعديل"_s, isolated(tx.transactionDateModified.value_or(QString())), {},
+            tx.transactionDateModified.has_value());
+    setLine(u"بواسطة"_s, TxLook::createdBy(tx), {});
+    setLine(u"ملاحظة"_s, tx.transactionComment.value_or(QString()), {},
+            tx.transactionComment && !tx.transactionComment->isEmpty());
+
+    // Without "transactions_edit" neither change is offered.
+    const bool mayEdit = TransactionsCubit::mayEdit();
+    m_paySection->setVisible(!paid && mayEdit);
+    m_delete->setVisible(mayEdit);
+
+    m_itemsTitle->setText(u"المنتجات ("_s + QString::number(tx.items.size()) + u")"_s);
+    m_itemsModel->setLines(tx.items);
+    m_items->setFixedHeight(int(tx.items.size()) * (EmployeeTxItemDelegate::rowHeight + EmployeeTxItemDelegate::gap));
+    m_items->setVisible(!tx.items.isEmpty());
+    applyTheme();
+    renderBusy();
+}
+
+void TransactionDetailPanel::renderBusy()
+{
+    const bool busy = m_cubit->changeInFlight();
+    m_payButton->setEnabled(!busy);
+    m_delete->setEnabled(!busy);
+}
+
+void TransactionDetailPanel::applyTheme()
+{
+    const QColor card = GlobalColors::card(this), border = GlobalColors::border(this);
+    const QColor surface = GlobalColors::surface(this);
+    const QColor primaryText = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
+    setStyleSheet(u"#txPanel { background: %1; border: 1px solid %2; border-radius: 16px; }"
+                  u"#txPanelHead { background: transparent; border-bottom: 1px solid %2; }"
+                  u"#txPanelScroll, #txPanelBody { background: transparent; }"
+                  u"#txSection { background: %3; border: 1px solid %2; border-radius: 12px; }"
+                  u"#txPanelType { color: %4; font-size: 15px; font-weight: 700; }"
+                  u"#txPanelNumber { color: %5; font-size: 12px; }"
+                  u"QToolButton { border: none; border-radius: 9px; background: transparent; }"
+                  u"QToolButton:hover { background: %6; }"
+                  u"QToolButton:disabled { background: transparent; }"_s.arg(
+                      css(surface), css(border), css(GlobalColors::withOpacity(card, 0.5)), css(primaryText),
+                      css(secondary), css(GlobalColors::withOpacity(secondary, 0.12))));
+    m_delete->setIcon(Icons::materialIcon(u"delete_outline"_s, GlobalColors::error, 18));
+    m_print->setIcon(Icons::materialIcon(u"print"_s, GlobalColors::info, 18));
+    m_close->setIcon(Icons::materialIcon(u"close"_s, secondary, 18));
+    for (const auto &[label, icon] : std::as_const(m_sectionIcons))
+        label->setPixmap(Icons::material(icon, GlobalColors::primaryLight, 16));
+    for (QLabel *title : std::as_const(m_sectionTitles)) {
+        const QColor colour = title->property("payColour").value<QColor>();
+        title->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(
+            css(colour.isValid() ? colour : primaryText)));
+    }
+    for (QFrame *rule : std::as_const(m_rules))
+        rule->setStyleSheet(u"background: %1;"_s.arg(css(GlobalColors::withOpacity(border, 0.6))));
+    for (const Line &l : std::as_const(m_lines)) {
+        l.label->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
+        const QColor ink = l.colour.isValid() ? l.colour : primaryText;
+        l.value->setStyleSheet(u"color: %1; font-size: 12px; font-weight: %2;"_s.arg(css(ink)).arg(l.bold ? 700 : 500));
+    }
+    for (const auto &[box, iconArea, icon, colour] : std::as_const(m_payFieldLooks)) {
+        box->setStyleSheet(u"#txPayBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                           u"QLineEdit { background: transparent; border: none; color: %3; font-size: 13px; }"_s.arg(
+                               css(surface), css(GlobalColors::withOpacity(colour, 0.45)), css(primaryText)));
+        iconArea->setPixmap(Icons::material(icon, colour, 18));
+        iconArea->setStyleSheet(u"background: %1; border-top-right-radius: 9px; border-bottom-right-radius: 9px;"_s.arg(
+            css(GlobalColors::withOpacity(colour, 0.12))));
+    }
+    m_payButton->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                               u" font-size: 13px; font-weight: 700; }"
+                               u"QPushButton:hover { background: %2; }"
+                               u"QPushButton:disabled { background: %3; }"_s.arg(
+                                   css(GlobalColors::primary), css(GlobalColors::primary.darker(110)),
+                                   css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
+    for (QLabel *h : std::as_const(m_itemHeaders))
+        h->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 700;"_s.arg(css(secondary)));
+
+    const bool cashLook = m_clientCard->property("cashLook").toBool();
+    const bool debit = m_clientStatus->property("debit").toBool();
+    m_clientCard->setStyleSheet(u"#txClientCard { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
+        css(GlobalColors::withOpacity(card, 0.5)),
+        css(cashLook ? border : GlobalColors::withOpacity(GlobalColors::warning, 0.30))));
+    const QColor avatarInk = cashLook ? GlobalColors::warning : GlobalColors::primaryLight;
+    const QColor avatarFill = GlobalColors::withOpacity(cashLook ? GlobalColors::warning : GlobalColors::primary, 0.15);
+    m_avatar->setPixmap(Icons::material(cashLook ? u"payments"_s : u"person"_s, avatarInk, 20));
+    m_avatar->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(css(avatarFill)));
+    m_clientName->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 700;"_s.arg(css(primaryText)));
+    m_clientStatus->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 600;"_s.arg(
+        css(debit ? GlobalColors::error : GlobalColors::success)));
+    m_clientOpen->setPixmap(Icons::material(u"open_in_new"_s, GlobalColors::primaryLight, 16));
+    m_items->viewport()->update();
+}
+
+bool TransactionDetailPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_clientCard && event->type() == QEvent::MouseButtonRelease && m_tx
+        && !m_clientCard->property("cashLook").toBool()) {
+        emit clientRequested(*m_tx);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TransactionDetailPanel::confirmDelete()
+{
+    if (!m_tx)
+        return;
+    auto *dialog = new AppDialog(this, true);
+    dialog->setObjectName(u"txDeleteDialog"_s);
+    auto *icon = new QLabel(dialog->card());
+    icon->setPixmap(Icons::material(u"warning_amber"_s, GlobalColors::error, 24));
+    auto *title = plainLabel(u"تأكيد الحذف"_s, dialog->card());
+    title->setStyleSheet(u"color: %1; font-size: 16px; font-weight: 700;"_s.arg(css(GlobalColors::textPrimary(this))));
+    dialog->titleRow()->addWidget(icon);
+    dialog->titleRow()->addWidget(title, 1);
+    const QString seq = m_tx->transactionSeq ? QString::number(*m_tx->transactionSeq) : QString();
+    auto *text = plainLabel(u"هل أنت متأكد من حذف الفاتورة #"_s + seq + u"؟ هذا الإجراء لا يمكن التراجع عنه."_s,
+                            dialog->card());
+    text->setObjectName(u"txDeleteText"_s);
+    text->setWordWrap(true);
+    text->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(GlobalColors::textSecondary(this))));
+    dialog->content()->addWidget(text);
+    auto *cancel = new QPushButton(u"إلغاء"_s, dialog->card());
+    cancel->setObjectName(u"txDeleteCancel"_s);
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: none; padding: 8px 16px;"
+                          u" font-size: 13px; }"_s.arg(css(GlobalColors::textSecondary(this))));
+    auto *remove = new QPushButton(u"حذف"_s, dialog->card());
+    remove->setObjectName(u"txDeleteConfirm"_s);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 9px;"
+                          u" padding: 8px 20px; font-size: 13px; font-weight: 700; }"_s.arg(css(GlobalColors::error)));
+    dialog->actions()->addStretch(1);
+    dialog->actions()->addWidget(cancel);
+    dialog->actions()->addWidget(remove);
+    connect(cancel, &QPushButton::clicked, dialog, &AppDialog::dismiss);
+    const QString clientId = TxLook::clientId(*m_tx);
+    const QString id = m_tx->transactionId ? QString::number(*m_tx->transactionId) : QString();
+    connect(remove, &QPushButton::clicked, this, [this, dialog, clientId, id] {
+        dialog->dismiss();
+        [](QPointer<TransactionDetailPanel> self, TransactionsCubit *cubit, QString clientId,
+           QString id) -> QCoro::Task<> {
+            QPointer<TransactionsCubit> holder(cubit);
+            co_await cubit->alterTransaction(u"delete"_s, clientId, id);
+            if (!self || !holder)
+                co_return;
+            // The panel closes and the catalogue follows the deletion, whatever its outcome.
+            QPointer<ProductsCubit> products = ProductsCubit::get(self);
+            emit self->deleted();
+            if (products)
+                products->fetchProducts();
+        }(this, m_cubit, clientId, id);
+        renderBusy();
+    });
+    dialog->open();
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "models/transactions_model.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFrame>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class RowFade;
+
+// Texts, icons and colours of the transactions page, shared by the rows and the detail panel.
+namespace TxLook {
+
+// By type: sale green, purchase blue, returns amber, expense and cash-out red, deposit light
+// primary, anything else the secondary text colour.
+QColor typeColor(const std::optional<QString> &type, const QWidget *context);
+QString typeIcon(const std::optional<QString> &type);
+// The type tabs' colours and icons.
+QColor tabColor(const QString &tab);
+QString tabIcon(const QString &tab);
+// "0", the cash customer, when the transaction has no client id.
+QString clientId(const Transactions &tx);
+// The creator's name from the employees list, else the creator id, else "-".
+QString createdBy(const Transactions &tx);
+// Cash plus bank covers the price; false when an amount is missing or not a number.
+bool paidInFull(const Transactions &tx);
+// Two decimals; "-" when absent.
+QString amount(const std::optional<double> &value);
+// The first ten characters of the creation date, the whole text when shorter, "-" when absent.
+QString date(const Transactions &tx);
+
+} // namespace TxLook
+
+// The rows of the transactions table: the page's displayed list, with copies of the lists that
+// hold its records so that they stay valid while shown.
+class TransactionsTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { icon, type, person, total, cash, bank, lines, status, by, date, columnCount_ };
+    // Width weights of the columns, in order.
+    static const int weights[columnCount_];
+    static QString title(int column);
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void setRows(QList<const Transactions *> rows, QList<QList<Transactions>> pins);
+    const Transactions *at(int row) const
+    {
+        return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
+    }
+    int rowOf(const Transactions *record) const { return record ? int(m_rows.indexOf(record)) : -1; }
+
+    // A cell's text as drawn.
+    static QString cellText(const Transactions &tx, int column);
+
+private:
+    QList<const Transactions *> m_rows;
+    QList<QList<Transactions>> m_pins;
+};
+
+// Draws one transaction row: type badge, label and number, person (a link for a registered
+// client), amounts, line count, status chip, creator and date; the background fades over 150 ms.
+class TransactionRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 56;
+
+    TransactionRowDelegate(TransactionsTableModel *model, QTableView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // First that applies: selected, hovered, odd; none otherwise.
+    QColor rowBackground(int row) const;
+    void setSelected(const Transactions *record);
+    const Transactions *selected() const { return m_selected; }
+    int hoveredRow() const { return m_hovered; }
+    void setHoveredRow(int row);
+    // Where the client's name link lies in a person cell; empty for a cash customer.
+    QRect linkRect(const QRect &cell, const Transactions &tx) const;
+    void clearFades();
+
+private:
+    TransactionsTableModel *m_model;
+    QTableView *m_view;
+    RowFade *m_fade;
+    const Transactions *m_selected = nullptr;
+    int m_hovered = -1;
+};
+
+// The table card: column titles, the rows (or the spinner, or the empty state) and the footer
+// with the count.
+class TransactionsTable : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TransactionsTable(QWidget *parent);
+
+    void render(QList<const Transactions *> rows, QList<QList<Transactions>> pins, bool loading, bool searching,
+                const Transactions *selected);
+    void applyTheme();
+
+    QTableView *view() const { return m_view; }
+    TransactionsTableModel *model() const { return m_model; }
+    TransactionRowDelegate *delegate() const { return m_delegate; }
+    // 0 rows, 1 spinner, 2 empty state.
+    int bodyPage() const;
+    QLabel *countLabel() const { return m_count; }
+    QLabel *searchChip() const { return m_searchChip; }
+    // Where row's cell in column lies in the view's viewport.
+    QRect cellRect(int row, int column) const;
+
+signals:
+    void rowTapped(const Transactions *record);
+    void clientTapped(const Transactions *record);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sizeColumns();
+
+    TransactionsTableModel *m_model;
+    TransactionRowDelegate *m_delegate;
+    QWidget *m_header;
+    QList<QLabel *> m_headerLabels;
+    QStackedWidget *m_stack;
+    QTableView *m_view;
+    QWidget *m_spinner;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyHint;
+    QWidget *m_footer;
+    QLabel *m_count;
+    QLabel *m_searchChip;
+    QPoint m_lastRelease;
+};

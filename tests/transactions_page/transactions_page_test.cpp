@@ -1,0 +1,412 @@
+#include "blocs/transactions_bloc/transactions_cubit.h"
+#include "components/general/message_bar.h"
+#include "components/general/summary_card.h"
+#include "models/app_clock.h"
+#include "screens/employees/employee_transactions.h"
+#include "screens/transactions/date_range_dialog.h"
+#include "screens/transactions/transaction_detail_panel.h"
+#include "screens/transactions/transactions.h"
+#include "screens/transactions/transactions_table.h"
+#include "services/apis/request_frame.h"
+#include "services/printer/print_service.h"
+#include "src/app_globals.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/page_harness.h"
+#include "tests/support/wait_task.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Today for the page: the list's dates lie around it.
+const QDateTime today(QDate(2025, 3, 11), QTime(15, 0));
+
+// Three transactions today (a paid sale of a client, a purchase on credit, a cash expense), one
+// sale last week; after a payment the purchase is paid in full.
+QByteArray listReply(bool paid)
+{
+    const QByteArray purchaseCash = paid ? "100" : "40";
+    return R"({"success":true,"message":"ok","transactions":[
+      {"transaction_id":1,"transaction_seq":11,"transaction_type":"sale","transaction_price":75,
+       "transaction_cashAmount":75,"transaction_bankAmount":0,"transaction_clientId":"5","client_name":"Samir Adel",
+       "transaction_createdBy":"9","transaction_dateCreated":"2025-03-11 10:00:00","transaction_comment":"",
+       "items":[{"item_productId":3,"product_name":"قلم","product_category":"أدوات","item_price":2.5,"item_cost":1,
+                 "item_quantity":3,"item_totalPrice":7.5},
+                {"item_productId":4,"product_name":"Green Tea","product_category":"مشروبات","item_price":67.5,
+                 "item_cost":50,"item_quantity":1,"item_totalPrice":67.5}]},
+      {"transaction_id":2,"transaction_seq":12,"transaction_type":"inventory","transaction_price":100,
+       "transaction_cashAmount":)" + purchaseCash + R"(,"transaction_bankAmount":0,"transaction_clientId":"6",
+       "client_name":"مورد النور","transaction_createdBy":"1","transaction_dateCreated":"2025-03-11 11:00:00",
+       "transaction_dateModified":"2025-03-11 12:00:00","transaction_comment":"دفعة أولى","items":[]},
+      {"transaction_id":3,"transaction_seq":13,"transaction_type":"expense","transaction_price":20,
+       "transaction_cashAmount":20,"transaction_bankAmount":0,"transaction_clientId":"0",
+       "transaction_dateCreated":"2025-03-11 12:30:00","items":[]},
+      {"transaction_id":4,"transaction_seq":14,"transaction_type":"sale","transaction_price":30,
+       "transaction_cashAmount":30,"transaction_bankAmount":0,"transaction_clientId":"5","client_name":"samir",
+       "transaction_dateCreated":"2025-03-05 09:00:00","items":[]}]})";
+}
+
+Users owner()
+{
+    Users u;
+    u.userId = 1;
+    u.userName = u"أحمد"_s;
+    u.userType = u"owner"_s;
+    return u;
+}
+
+ClientsModel clients()
+{
+    Client c;
+    c.clientId = u"5"_s;
+    c.clientName = u"Samir Adel"_s;
+    c.transactions = QList<Transactions>();
+    ClientsModel m;
+    m.clients = QList<Client> {c};
+    return m;
+}
+
+} // namespace
+
+class TransactionsPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fake = std::make_unique<FakeBackend>();
+        m_paid = false;
+        m_fake->setHandler([this](const RecordedRequest &r) {
+            if (r.path.endsWith(u"show_transactions.php"_s))
+                return ScriptedReply::json(listReply(m_paid));
+            if (r.path.endsWith(u"alter_transaction.php"_s)) {
+                m_paid = true;
+                return ScriptedReply::json(R"({"success":true,"message":"تم تسجيل الدفعة بنجاح"})");
+            }
+            return ScriptedReply::json(R"({"success":true,"message":"ok","products":[],"categories":[]})");
+        });
+        RequestFrame::setBaseUrlForTesting(m_fake->url());
+        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        AppClock::setNowForTesting(today);
+        AppGlobals::currentUser = owner();
+        AppGlobals::clientsModel.reset();
+        AppGlobals::usersModel.reset();
+        AppGlobals::transactionsModel.reset();
+        TransactionsScreen2::clientProfileOpener() = [this](QWidget *, const Client &c) {
+            m_opened << c.clientId.value_or(QString());
+        };
+        m_opened.clear();
+    }
+
+    void cleanup()
+    {
+        RequestFrame::setBaseUrlForTesting({});
+        RequestFrame::setTokenSourceForTesting({});
+        AppClock::setNowForTesting({});
+        PrintService::setPrinterChooser({});
+        m_fake.reset();
+    }
+
+    // Today's three by default: cards, rows, footer; the tabs in their order.
+    void opensOnToday()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        QCOMPARE(page->table()->model()->rowCount(), 3);
+        QStringList labels;
+        for (TxTypeTab *tab : page->tabs())
+            labels << tab->text();
+        QCOMPARE(labels, TransactionsCubit::tabs());
+        QVERIFY(page->tabs().first()->chosen());
+        QCOMPARE(page->dateButton()->label(), u"اليوم"_s);
+        QCOMPARE(page->cardValue(0)->text(), u"3"_s);
+        QCOMPARE(page->cardCaption(0)->text(), u"2 صنف"_s);
+        QVERIFY(page->cardValue(1)->text().contains(u"195.00 ج.م"_s));
+        QVERIFY(page->cardValue(2)->text().contains(u"135.00 ج.م"_s));
+        QVERIFY(page->cardValue(3)->text().contains(u"60.00 ج.م"_s));
+        QCOMPARE(page->cardValue(4)->text(), u"1"_s);
+        QCOMPARE(page->table()->countLabel()->text(), u"3 معاملة"_s);
+        QCOMPARE(TransactionsTableModel::cellText(*page->table()->model()->at(2), TransactionsTableModel::by), u"-"_s);
+        QCOMPARE(TransactionsTableModel::cellText(*page->table()->model()->at(0), TransactionsTableModel::by), u"9"_s);
+        harness.shot(u"transactions_page"_s);
+    }
+
+    void emptyListAndSpinner()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        clickTab(page, u"سحب"_s);
+        QCOMPARE(page->table()->bodyPage(), 2);
+        QCOMPARE(page->cardValue(0)->text(), u"0"_s);
+        QCOMPARE(page->cardCaption(0)->text(), u"0 صنف"_s);
+        QVERIFY(page->cardValue(3)->text().contains(u"0.00 ج.م"_s));
+        QCOMPARE(page->cardValue(4)->text(), u"0"_s);
+    }
+
+    // The search covers the whole list, whatever the range and tab; a tab ends it.
+    void searchAndTabs()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        clickTab(page, u"مبيعات"_s);
+        QCOMPARE(page->table()->model()->rowCount(), 1);
+        QTest::keyClicks(page->searchField(), u"SAMIR"_s);
+        QVERIFY(page->cubit()->isSearching());
+        QCOMPARE(page->table()->model()->rowCount(), 2); // today's and last week's
+        QCOMPARE(page->resultChip()->text(), u"2 نتيجة"_s);
+        QVERIFY(page->resultChip()->isVisible());
+        QVERIFY(page->table()->searchChip()->isVisible());
+        for (TxTypeTab *tab : page->tabs())
+            QVERIFY(!tab->chosen());
+        QCOMPARE(page->cardValue(0)->text(), u"2"_s);
+        page->searchField()->clear();
+        QTest::keyClicks(page->searchField(), u"مشروبات"_s); // a category only
+        QCOMPARE(page->table()->model()->rowCount(), 1);
+        clickTab(page, u"مبيعات"_s); // the tab already chosen ends the search
+        QVERIFY(!page->cubit()->isSearching());
+        QVERIFY(page->searchField()->text().isEmpty());
+        QCOMPARE(page->table()->model()->rowCount(), 1);
+        QVERIFY(page->tabs().at(1)->chosen());
+    }
+
+    // Taps on rows open, switch and close the panel; the cash sale's name is plain text.
+    void rowsAndPanel()
+    {
+        PageHarness harness;
+        AppGlobals::clientsModel = clients();
+        auto *page = openPage(harness);
+        TransactionsTable *table = page->table();
+        tapCell(table, 0, TransactionsTableModel::total);
+        QCOMPARE(page->selected(), table->model()->at(0));
+        QCOMPARE(page->panelTarget(), 360);
+        tapCell(table, 1, TransactionsTableModel::total);
+        QCOMPARE(page->selected(), table->model()->at(1));
+        tapCell(table, 1, TransactionsTableModel::date);
+        QVERIFY(!page->selected());
+        // The cash expense: a tap on its name is a tap on the row.
+        tapCell(table, 2, TransactionsTableModel::person);
+        QCOMPARE(page->selected(), table->model()->at(2));
+        QVERIFY(m_opened.isEmpty());
+        // A client's name is a link: the profile opens, the selection stays.
+        const QRect cell = table->cellRect(0, TransactionsTableModel::person);
+        const QRect link = table->delegate()->linkRect(cell, *table->model()->at(0));
+        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, link.center());
+        QCOMPARE(m_opened, QStringList {u"5"_s});
+        QCOMPARE(page->selected(), table->model()->at(2));
+        // A supplier missing from the clients list opens the cash placeholder.
+        tapCell(table, 1, TransactionsTableModel::total);
+        QTest::mouseClick(page->panel()->clientCard(), Qt::LeftButton);
+        QCOMPARE(m_opened, (QStringList {u"5"_s, u"0"_s}));
+    }
+
+    void panelTexts()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        tapCell(page->table(), 0, TransactionsTableModel::total);
+        TransactionDetailPanel *panel = page->panel();
+        QVERIFY(!panel->detailValue(u"المتبقي"_s));
+        QVERIFY(!panel->paySection()->isVisibleTo(panel));
+        QVERIFY(!panel->detailValue(u"ملاحظة"_s)); // an empty comment
+        QVERIFY(!panel->detailValue(u"آخر تعديل"_s));
+        QCOMPARE(panel->itemsTitle()->text(), u"المنتجات (2)"_s);
+        QCOMPARE(EmployeeTxItemsModel::quantityText(panel->itemsModel()->line(0)), u"×3"_s);
+        QCOMPARE(EmployeeTxItemsModel::totalText(panel->itemsModel()->line(0)), u"7.50"_s);
+        // No clients list yet: every card has the cash look.
+        QVERIFY(panel->clientCard()->property("cashLook").toBool());
+
+        tapCell(page->table(), 1, TransactionsTableModel::total);
+        QVERIFY(panel->detailValue(u"المتبقي"_s)->text().contains(u"60.00 ج.م"_s));
+        QVERIFY(panel->paySection()->isVisibleTo(panel));
+        QCOMPARE(panel->detailValue(u"الحالة"_s)->text(), u"غير مكتملة"_s);
+        QCOMPARE(panel->detailValue(u"ملاحظة"_s)->text(), u"دفعة أولى"_s);
+        QCOMPARE(panel->itemsTitle()->text(), u"المنتجات (0)"_s);
+        harness.shot(u"transactions_panel"_s);
+    }
+
+    // A further payment: one request with the typed amounts, the green bar, the fields emptied
+    // and the panel showing the transaction as it now stands.
+    void furtherPayment()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        tapCell(page->table(), 1, TransactionsTableModel::total);
+        TransactionDetailPanel *panel = page->panel();
+        QTest::keyClicks(panel->cashField(), u"6a0"_s); // letters are not taken
+        QCOMPARE(panel->cashField()->text(), u"60"_s);
+        m_fake->clearRequests();
+        QTest::mouseClick(panel->payButton(), Qt::LeftButton);
+        QVERIFY(!panel->payButton()->isEnabled());
+        QTest::mouseClick(panel->payButton(), Qt::LeftButton); // a second press changes nothing
+        QVERIFY(QTest::qWaitFor([&] { return page->cubit()->is<TransactionsInitial>() && m_fake->requests().size() >= 2; }));
+        QTest::qWait(50);
+        QCOMPARE(QString::fromUtf8(m_fake->requests().at(0).body),
+                 u"action=pay&bank_amount=0.0&cash_amount=60.0&transaction_id=2&client_id=6"_s);
+        QVERIFY(m_fake->requests().at(1).path.endsWith(u"show_transactions.php"_s));
+        QCOMPARE(page->messageBar()->currentText(), u"تم تسجيل الدفعة بنجاح"_s);
+        QVERIFY(panel->cashField()->text().isEmpty());
+        QVERIFY(panel->payButton()->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return !panel->paySection()->isVisibleTo(panel); }));
+        QCOMPARE(panel->detailValue(u"الحالة"_s)->text(), u"مكتملة"_s);
+        QCOMPARE(page->selected(), page->table()->model()->at(1));
+    }
+
+    // Deletion: cancelling sends nothing; "حذف" sends no amounts, closes the panel and refetches
+    // the catalogue through the root products holder.
+    void deletion()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        tapCell(page->table(), 1, TransactionsTableModel::total);
+        TransactionDetailPanel *panel = page->panel();
+        panel->cashField()->setText(u"5"_s);
+        QTest::keyClicks(panel->cashField(), u"5"_s);
+        m_fake->clearRequests();
+        QTest::mouseClick(panel->deleteButton(), Qt::LeftButton);
+        auto *dialog = harness.findChild<QWidget *>(u"txDeleteDialog"_s);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLabel *>(u"txDeleteText"_s)->text(),
+                 u"هل أنت متأكد من حذف الفاتورة #12؟ هذا الإجراء لا يمكن التراجع عنه."_s);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"txDeleteCancel"_s), Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(m_fake->requests().isEmpty());
+        QVERIFY(page->selected());
+
+        QTest::mouseClick(panel->deleteButton(), Qt::LeftButton);
+        dialog = harness.findChild<QWidget *>(u"txDeleteDialog"_s);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"txDeleteConfirm"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return m_fake->requests().size() >= 3; }));
+        QCOMPARE(QString::fromUtf8(m_fake->requests().at(0).body),
+                 u"action=delete&bank_amount=0.0&cash_amount=0.0&transaction_id=2&client_id=6"_s);
+        QStringList paths;
+        for (const RecordedRequest &r : m_fake->requests())
+            paths << r.path.section(u'/', -1);
+        QVERIFY(paths.contains(u"show_products.php"_s));
+        QVERIFY(paths.contains(u"show_transactions.php"_s));
+        QVERIFY(!page->selected());
+    }
+
+    // Without "transactions_edit" neither change is offered.
+    void withoutEditKey()
+    {
+        PageHarness harness;
+        Users staff = owner();
+        staff.userType = u"employee"_s;
+        staff.userPermissions = QStringList {u"transactions"_s};
+        AppGlobals::currentUser = staff;
+        auto *page = openPage(harness);
+        tapCell(page->table(), 1, TransactionsTableModel::total);
+        QVERIFY(!page->panel()->deleteButton()->isVisibleTo(page->panel()));
+        QVERIFY(!page->panel()->paySection()->isVisibleTo(page->panel()));
+        QVERIFY(page->panel()->printButton()->isVisibleTo(page->panel()));
+    }
+
+    // The print button hands the receipt of the selected transaction to the print dialog.
+    void reprint()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"receipt.pdf"_s);
+        int jobs = 0;
+        PrintService::setPrinterChooser([&](const QString &, std::function<void(QPrinter &)> print) {
+            ++jobs;
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            print(printer);
+        });
+        tapCell(page->table(), 0, TransactionsTableModel::total);
+        QTest::mouseClick(page->panel()->printButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return jobs > 0; }, 5000));
+        QCOMPARE(jobs, 1);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
+    // The date dialog: presets, the calendar's choice, apply and reset.
+    void dateDialog()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+        auto *d = harness.findChild<DateRangeDialog *>();
+        QVERIFY(d);
+        QCOMPARE(d->preset(), u"Custom"_s);
+        QVERIFY(d->entry(u"Custom"_s)->chosen());
+        QCOMPARE(d->countText()->text(), u"1 يوم محدد"_s);
+        QCOMPARE(d->rangeText()->text(), u"11/03/2025 - 11/03/2025"_s);
+        QTest::mouseClick(d->entry(u"Last 7 Days"_s), Qt::LeftButton);
+        QCOMPARE(d->countText()->text(), u"7 يوم محدد"_s);
+        QCOMPARE(d->calendar()->rangeStart(), QDate(2025, 3, 5));
+        QCOMPARE(d->preset(), u"Last 7 Days"_s);
+        harness.shot(u"transactions_dates"_s);
+        // "مخصص" changes the highlight only.
+        QTest::mouseClick(d->entry(u"Custom"_s), Qt::LeftButton);
+        QCOMPARE(d->countText()->text(), u"7 يوم محدد"_s);
+        QCOMPARE(page->cubit()->dateRange.start, today); // nothing written yet
+        QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+        QCOMPARE(page->cubit()->dateRange.start, QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+        QCOMPARE(page->dateButton()->label(), u"من 2025-03-05 إلى  2025-03-11"_s);
+        QCOMPARE(page->table()->model()->rowCount(), 4);
+
+        // A single day on the calendar, then reset.
+        QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+        d = harness.findChild<DateRangeDialog *>();
+        emit d->calendar()->clicked(QDate(2025, 3, 5));
+        QCOMPARE(*d->start(), QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+        QCOMPARE(*d->end(), *d->start());
+        QCOMPARE(d->countText()->text(), u"1 يوم محدد"_s);
+        QVERIFY(d->applyButton()->isEnabled());
+        QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+        QCOMPARE(page->dateButton()->label(), u"2025-03-05"_s);
+        QCOMPARE(page->table()->model()->rowCount(), 1);
+        QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+        d = harness.findChild<DateRangeDialog *>();
+        QTest::mouseClick(d->resetButton(), Qt::LeftButton);
+        QCOMPARE(page->dateButton()->label(), u"اليوم"_s);
+        QCOMPARE(page->table()->model()->rowCount(), 3);
+    }
+
+private:
+    TransactionsScreen2 *openPage(PageHarness &harness)
+    {
+        auto *page = new TransactionsScreen2(harness.host());
+        harness.show(page);
+        if (!QTest::qWaitFor([&] { return AppGlobals::transactionsModel.has_value(); }, 10000))
+            qWarning("no list");
+        QTest::qWait(450);
+        return page;
+    }
+
+    void clickTab(TransactionsScreen2 *page, const QString &label)
+    {
+        for (TxTypeTab *tab : page->tabs())
+            if (tab->text() == label)
+                QTest::mouseClick(tab, Qt::LeftButton);
+    }
+
+    void tapCell(TransactionsTable *table, int row, int column)
+    {
+        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, table->cellRect(row, column).center());
+        QTest::qWait(10);
+    }
+
+    std::unique_ptr<FakeBackend> m_fake;
+    bool m_paid = false;
+    QStringList m_opened;
+};
+
+QTEST_MAIN(TransactionsPageTest)
+#include "transactions_page_test.moc"
