@@ -215,7 +215,7 @@ PresetEntry::PresetEntry(const QString &key, const QString &label, const QString
     setAccessibleName(label);
     setObjectName(u"preset_"_s + QString(key).replace(u' ', u'_'));
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(40);
+    setFixedHeight(36);
     m_anim->setDuration(160);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_level = v.toDouble();
@@ -236,7 +236,7 @@ void PresetEntry::setChosen(bool chosen)
 
 QSize PresetEntry::sizeHint() const
 {
-    return QSize(180, 40);
+    return QSize(180, 36);
 }
 
 void PresetEntry::paintEvent(QPaintEvent *)
@@ -295,6 +295,8 @@ DateRangeDialog::DateRangeDialog(QWidget *context, TransactionsCubit *cubit)
     m_title = plainLabel(u"اختر نطاق التاريخ"_s, m_header);
     m_rangeText = plainLabel(QString(), m_header);
     m_rangeText->setObjectName(u"rangeText"_s);
+    // Digits would pull the text to the left of a right-to-left header.
+    m_rangeText->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     titles->addWidget(m_title);
     titles->addWidget(m_rangeText);
     headRow->addLayout(titles, 1);
@@ -313,7 +315,7 @@ DateRangeDialog::DateRangeDialog(QWidget *context, TransactionsCubit *cubit)
     auto *bodyRow = new QHBoxLayout(body);
     bodyRow->setContentsMargins(16, 16, 16, 8);
     bodyRow->setSpacing(16);
-    auto *sideScroll = new QScrollArea(body);
+    auto *sideScroll = m_sideScroll = new QScrollArea(body);
     sideScroll->setObjectName(u"rangeSide"_s);
     sideScroll->setFixedWidth(196);
     sideScroll->setFrameShape(QFrame::NoFrame);
@@ -323,12 +325,12 @@ DateRangeDialog::DateRangeDialog(QWidget *context, TransactionsCubit *cubit)
     m_side->setObjectName(u"rangeSideList"_s);
     auto *sideColumn = new QVBoxLayout(m_side);
     sideColumn->setContentsMargins(0, 0, 4, 0);
-    sideColumn->setSpacing(4);
+    sideColumn->setSpacing(2);
     QString group;
     for (const DatePresets::Preset &preset : DatePresets::all()) {
         if (preset.group != group) {
             if (preset.group.isEmpty()) {
-                sideColumn->addSpacing(12);
+                sideColumn->addSpacing(10);
             } else {
                 auto *caption = plainLabel(preset.group, m_side);
                 m_captions.append(caption);
@@ -453,19 +455,31 @@ void DateRangeDialog::applyTheme()
         caption->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 700; padding: 6px 4px 2px 4px;"_s.arg(
             css(secondary)));
     m_side->parentWidget()->setStyleSheet(u"background: transparent;"_s);
+    m_sideScroll->setStyleSheet(GlobalColors::pageSheet(m_dialog, 6, 1));
     m_side->setStyleSheet(u"#rangeSideList { background: transparent; }"_s);
     m_calendar->setColours(primaryText, secondary);
     m_calendar->setStyleSheet(
-        u"QCalendarWidget QWidget { alternate-background-color: transparent; }"
-        u"QCalendarWidget QAbstractItemView { background: transparent; selection-background-color: transparent;"
-        u" selection-color: %1; outline: 0; }"
         u"QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; }"
         u"QCalendarWidget QToolButton { color: %1; background: transparent; border: none; font-size: 15px;"
         u" font-weight: 700; padding: 4px 8px; }"
-        u"QCalendarWidget QToolButton#qt_calendar_prevmonth, QCalendarWidget QToolButton#qt_calendar_nextmonth"
-        u" { qproperty-icon: none; }"
-        u"QCalendarWidget QSpinBox { color: %1; background: %2; border: 1px solid %3; }"_s.arg(
-            css(primaryText), css(GlobalColors::surface(m_dialog)), css(border)));
+        u"QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }"
+        u"QCalendarWidget QToolButton:hover { background: %4; border-radius: 8px; }"
+        u"QCalendarWidget QSpinBox { color: %1; background: %2; border: 1px solid %3; }"
+        u"QCalendarWidget QTableView { background: transparent; border: none; outline: 0;"
+        u" alternate-background-color: transparent; selection-background-color: transparent; color: %1; }"_s.arg(
+            css(primaryText), css(GlobalColors::surface(m_dialog)), css(border),
+            css(GlobalColors::withOpacity(secondary, 0.12))));
+    if (auto *bar = m_calendar->findChild<QWidget *>(u"qt_calendar_navigationbar"_s)) {
+        bar->setAutoFillBackground(false);
+        bar->setStyleSheet(u"#qt_calendar_navigationbar { background: transparent; }"_s);
+    }
+    // The month grid shows the card through it.
+    if (auto *view = m_calendar->findChild<QTableView *>(u"qt_calendar_calendarview"_s)) {
+        view->setStyleSheet(u"QTableView { background-color: %1; alternate-background-color: %1; border: none;"
+                            u" selection-background-color: transparent; outline: 0; }"_s.arg(
+                                css(GlobalColors::card(m_dialog))));
+        view->viewport()->setAutoFillBackground(false);
+    }
     if (auto *prev = m_calendar->findChild<QToolButton *>(u"qt_calendar_prevmonth"_s))
         prev->setIcon(Icons::materialIcon(u"chevron_left"_s, primaryText, 22));
     if (auto *next = m_calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s))

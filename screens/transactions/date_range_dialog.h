@@ -125,6 +125,7 @@ private:
     QLabel *m_rangeText;
     QPushButton *m_closeButton;
     QWidget *m_side;
+    class QScrollArea *m_sideScroll;
     RangeCalendar *m_calendar;
     QLabel *m_infoIcon;
     QLabel *m_countText;

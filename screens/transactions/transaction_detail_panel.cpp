@@ -295,7 +295,8 @@ TransactionDetailPanel::Line &TransactionDetailPanel::line(QFrame *section, cons
     auto *name = plainLabel(label, row);
     auto *value = plainLabel(QString(), row);
     value->setAccessibleName(label);
-    value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    // At the row's end whatever the text's own direction (numbers read left to right).
+    value->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     value->setWordWrap(true);
     layout->addWidget(name);
     layout->addWidget(value, 1);

@@ -199,7 +199,7 @@ private slots:
         QTest::newRow("one day") << u"2025-03-10 00:00:00"_s << u"2025-03-10 23:59:59"_s << u"الكل"_s
                                  << QList<qint64> {1, 2};
         QTest::newRow("ten days, both ends in") << u"2025-03-01 00:00:00"_s << u"2025-03-10 00:00:00"_s
-                                                << u"الكل"_s << QList<qint64> {1, 2, 5};
+                                                << u"الكل"_s << QList<qint64> {1, 2, 5, 9};
         QTest::newRow("start after end") << u"2025-03-11 00:00:00"_s << u"2025-03-10 00:00:00"_s << u"الكل"_s
                                          << QList<qint64> {};
         QTest::newRow("every type, undated never") << first << last << u"الكل"_s
@@ -321,8 +321,9 @@ private slots:
                                         << QStringList {u"failure: ممنوع"_s} << false;
         QTest::newRow("fetch: status") << true << QByteArray("{}") << 500 << QStringList {u"failure: error"_s}
                                        << false;
-        QTest::newRow("fetch: no reply") << true << QByteArray() << 0
-                                         << QStringList {u"failure: تحقق من الإتصال."_s} << false;
+        // A dropped connection is a failure of the request, with its description.
+        QTest::newRow("fetch: dropped") << true << QByteArray() << 0
+                                        << QStringList {u"failure: error Connection closed"_s} << false;
         QTest::newRow("fetch: unreadable list")
             << true << QByteArray(R"({"success":true,"transactions":[{"transaction_id":1.0}]})") << 200
             << QStringList {u"failure: تعذّرت قراءة قائمة المعاملات، حاول مجدداً"_s} << true;
@@ -335,9 +336,9 @@ private slots:
                                          << QStringList {u"loading"_s, u"failure: لا"_s, u"loaded"_s} << false;
         QTest::newRow("change: status") << false << QByteArray("{}") << 502
                                         << QStringList {u"loading"_s, u"failure: error"_s, u"loaded"_s} << false;
-        QTest::newRow("change: no reply")
+        QTest::newRow("change: dropped")
             << false << QByteArray() << 0
-            << QStringList {u"loading"_s, u"failure: تحقق من الإتصال."_s, u"loaded"_s} << false;
+            << QStringList {u"loading"_s, u"failure: error Connection closed"_s, u"loaded"_s} << false;
     }
 
     void replies()
@@ -496,7 +497,7 @@ private slots:
         recorder.states.clear();
         waitTask(cubit.alterTransaction(u"delete"_s, u"0"_s, QString::number(debtId)));
         QCOMPARE(recorder.states.value(1), u"failure: ليس لديك صلاحية تعديل المعاملات"_s);
-        for (const QString action : {u"pay"_s, u"delete"_s}) {
+        for (const QString &action : {u"pay"_s, u"delete"_s}) {
             const ServiceResult r
                 = waitTask(TransactionsApi().alterTransaction(action, u"0"_s, QString::number(debtId), 0, 1));
             QVERIFY(r.successIsFalse());

@@ -172,7 +172,7 @@ private slots:
             QVERIFY(!tab->chosen());
         QCOMPARE(page->cardValue(0)->text(), u"2"_s);
         page->searchField()->clear();
-        QTest::keyClicks(page->searchField(), u"مشروبات"_s); // a category only
+        page->searchField()->insert(u"مشروبات"_s); // a category only
         QCOMPARE(page->table()->model()->rowCount(), 1);
         clickTab(page, u"مبيعات"_s); // the tab already chosen ends the search
         QVERIFY(!page->cubit()->isSearching());
@@ -233,6 +233,7 @@ private slots:
         QCOMPARE(panel->detailValue(u"الحالة"_s)->text(), u"غير مكتملة"_s);
         QCOMPARE(panel->detailValue(u"ملاحظة"_s)->text(), u"دفعة أولى"_s);
         QCOMPARE(panel->itemsTitle()->text(), u"المنتجات (0)"_s);
+        QTest::qWait(350); // the slot has opened
         harness.shot(u"transactions_panel"_s);
     }
 
