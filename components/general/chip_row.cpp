@@ -1,6 +1,7 @@
 #include "components/general/chip_row.h"
 
 #include "components/general/css.h"
+#include "components/general/icons.h"
 #include "components/general/row_fade.h"
 #include "src/app_colors.h"
 
@@ -33,7 +34,7 @@ ChipRow::ChipRow(QWidget *parent, const QString &chipName, Look look)
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_scroll->setHorizontalScrollBarPolicy(look.barAlwaysOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         line = new QWidget(m_scroll);
         line->setObjectName(u"chipsLine"_s);
         m_row = new QHBoxLayout(line);
@@ -107,6 +108,10 @@ void ChipRow::style(QPushButton *chip, double level)
                         u" padding: 0 %6px; font-size: 12px; font-weight: %7; }"_s.arg(
                             css(bg), css(text), QString::number(width), css(edge), QString::number(m_look.radius),
                             QString::number(m_look.padding), level > 0.5 ? u"700"_s : u"400"_s));
+    if (m_icon) {
+        chip->setIconSize(QSize(16, 16));
+        chip->setIcon(Icons::materialIcon(m_icon(chip->property("title").toString()), text, 16));
+    }
 }
 
 void ChipRow::applyTheme()

@@ -35,6 +35,7 @@ public:
         double chosenBorder = 1.0; // a chosen chip's border width
         QColor chosenInk = {};     // a chosen chip's label; the accent when invalid
         bool scrolls = false;      // a line that scrolls sideways, 40 px high; else a plain row
+        bool barAlwaysOn = false;  // a scrolling line shows its scroll bar even when all chips fit
     };
 
     ChipRow(QWidget *parent, const QString &chipName, Look look);
@@ -42,6 +43,9 @@ public:
     // Builds the chips anew when the titles differ from the current ones. accent gives a chip's
     // colour (primary for all when empty).
     void setChips(const QStringList &titles, std::function<QColor(const QString &)> accent = {});
+    // Gives each chip a 16 px icon before its label, in the label's colour (icon names a Material
+    // icon for a title); call before setChips.
+    void setIcons(std::function<QString(const QString &)> icon) { m_icon = std::move(icon); }
     // Marks the chip with this title as chosen (none when no chip has it).
     void setChosen(const QString &title);
     QList<QPushButton *> chips() const { return m_chips; }
@@ -62,4 +66,5 @@ private:
     QStringList m_titles;
     QString m_chosen;
     std::function<QColor(const QString &)> m_accent;
+    std::function<QString(const QString &)> m_icon;
 };

@@ -36,14 +36,23 @@ SearchBox::SearchBox(QWidget *parent, TextField *field, const QString &hint, std
     GlobalColors::watch(this, [this] { applyTheme(); });
 }
 
+void SearchBox::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    applyTheme();
+}
+
 void SearchBox::applyTheme()
 {
     const QColor secondary = GlobalColors::textSecondary(this);
+    const QColor edge = m_highlighted ? GlobalColors::withOpacity(GlobalColors::primary, 0.5) : GlobalColors::border(this);
     setStyleSheet(u"#searchBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
                   u"QLineEdit { background: transparent; color: %3; border: none; font-size: 13px; }"_s.arg(
-                      css(GlobalColors::surface(this)), css(GlobalColors::border(this)),
-                      css(GlobalColors::textPrimary(this))));
-    m_icon->setIcon(Icons::materialIcon(u"search"_s, secondary, 18));
+                      css(GlobalColors::surface(this)), css(edge), css(GlobalColors::textPrimary(this))));
+    m_icon->setIcon(m_highlighted ? Icons::materialIcon(u"manage_search"_s, GlobalColors::primary, 18)
+                                  : Icons::materialIcon(u"search"_s, secondary, 18));
     if (m_clear)
         m_clear->setIcon(Icons::materialIcon(u"close"_s, secondary, 16));
 }

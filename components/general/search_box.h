@@ -29,6 +29,9 @@ public:
     {}
 
     QLineEdit *edit() const { return m_edit; }
+    // While a search is active: the border in the primary colour at 50 % and the icon in primary.
+    void setHighlighted(bool highlighted);
+    bool highlighted() const { return m_highlighted; }
     // Null without the clear button.
     QAction *clearAction() const { return m_clear; }
 
@@ -38,4 +41,5 @@ private:
     QLineEdit *m_edit;
     QAction *m_icon;
     QAction *m_clear = nullptr;
+    bool m_highlighted = false;
 };

@@ -3,6 +3,7 @@
 #include "blocs/transactions_bloc/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/app_dialog.h"
+#include "components/general/css.h"
 #include "components/general/icons.h"
 #include "models/app_clock.h"
 #include "src/app_colors.h"
@@ -21,11 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {

@@ -3,7 +3,11 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/app_dialog.h"
+#include "components/general/css.h"
+#include "components/general/field_binding.h"
 #include "components/general/icons.h"
+#include "components/general/isolated.h"
+#include "components/general/user_may.h"
 #include "screens/employees/employee_transactions.h"
 #include "screens/transactions/transactions_table.h"
 #include "services/printer/print_service.h"
@@ -26,32 +30,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
-QString isolated(const QString &text)
-{
-    return QChar(0x2068) + text + QChar(0x2069);
-}
-
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// A field's text follows the holder's value and the other way round.
-void bindField(QLineEdit *edit, TextField *field)
-{
-    edit->setText(field->text());
-    QObject::connect(edit, &QLineEdit::textEdited, field, &TextField::setText);
-    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &text) {
-        if (edit->text() != text)
-            edit->setText(text);
-    });
 }
 
 // The line count and sums of the product rows take what the delegate draws per line.
@@ -392,7 +375,7 @@ void TransactionDetailPanel::render()
         m_clientStatus->setProperty("debit", client->isDebit());
     }
 
-    const auto money = [this](double v) { return isolated(QString::number(v, 'f', 2) + u' ' + m_currency); };
+    const auto money = [this](double v) { return isolated(QString::number(v, 'f', 2)) + u' ' + m_currency; };
     const double price = tx.transactionPrice.value_or(0), cash = tx.transactionCashAmount.value_or(0),
                  bank = tx.transactionBankAmount.value_or(0);
     const bool paid = TxLook::paidInFull(tx);
@@ -412,7 +395,7 @@ void TransactionDetailPanel::render()
             tx.transactionComment && !tx.transactionComment->isEmpty());
 
     // Without "transactions_edit" neither change is offered.
-    const bool mayEdit = TransactionsCubit::mayEdit();
+    const bool mayEdit = userMay(u"transactions_edit"_s);
     m_paySection->setVisible(!paid && mayEdit);
     m_delete->setVisible(mayEdit);
 

@@ -3,49 +3,24 @@
 #include "models/clients_model.h"
 #include "models/transactions_model.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QWidget>
 
 #include <functional>
 
+class ChipRow;
 class DateRangeButton;
 class MessageBar;
-class ProgressArc;
-class QFrame;
-class QGraphicsOpacityEffect;
+class PageTopBar;
 class QLabel;
 class QLineEdit;
-class QPropertyAnimation;
 class QPushButton;
-class QScrollArea;
 class QVariantAnimation;
+class SearchBox;
 class SummaryCard;
 class TransactionDetailPanel;
 class TransactionsCubit;
 class TransactionsTable;
-
-// One type tab: icon and label in its colour while chosen, its look changing over 200 ms.
-class TxTypeTab : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    TxTypeTab(const QString &label, QWidget *parent);
-
-    void setChosen(bool chosen);
-    bool chosen() const { return m_chosen; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_colour;
-    QString m_icon;
-    bool m_chosen = false;
-    double m_level = 0;
-    QVariantAnimation *m_anim;
-};
 
 // The list of all the shop's transactions: top bar with the date range, summary cards, type tabs
 // and search, the table, and the detail panel of the selected transaction. It provides a holder of
@@ -61,7 +36,8 @@ public:
     TransactionsTable *table() const { return m_table; }
     TransactionDetailPanel *panel() const { return m_panel; }
     const Transactions *selected() const { return m_selected; }
-    QList<TxTypeTab *> tabs() const { return m_tabs; }
+    // The type tabs, in order; a chosen one has the property "selected".
+    QList<QPushButton *> tabs() const;
     QLineEdit *searchField() const { return m_search; }
     QLabel *resultChip() const { return m_resultChip; }
     DateRangeButton *dateButton() const { return m_dateButton; }
@@ -91,32 +67,24 @@ private:
     void render();
     void renderCards(const QList<const Transactions *> &shown);
     void applyTheme();
-    void applySearchLook();
 
     TransactionsCubit *m_cubit;
     const Transactions *m_selected = nullptr;
     QList<Transactions> m_selectedPin;
     bool m_closing = false;
     QWidget *m_body;
-    QFrame *m_topBar;
-    QLabel *m_tile;
-    QLabel *m_title;
+    PageTopBar *m_topBar;
     DateRangeButton *m_dateButton;
-    ProgressArc *m_spinner;
     QPushButton *m_refresh;
     QList<SummaryCard *> m_cards;
-    QScrollArea *m_tabStrip;
-    QList<TxTypeTab *> m_tabs;
-    QFrame *m_searchBox;
+    ChipRow *m_tabRow;
+    SearchBox *m_searchBox;
     QLineEdit *m_search;
-    QAction *m_searchIcon = nullptr;
     QLabel *m_resultChip;
     TransactionsTable *m_table;
     QWidget *m_slot;
     TransactionDetailPanel *m_panel;
     QVariantAnimation *m_slotAnim;
     MessageBar *m_bar;
-    QGraphicsOpacityEffect *m_fade;
-    QPropertyAnimation *m_fadeIn;
     std::optional<qint64> m_paidId;
 };

@@ -1,9 +1,11 @@
 #include "screens/transactions/transactions_table.h"
 
+#include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/isolated.h"
+#include "components/general/list_states.h"
 #include "components/general/row_fade.h"
 #include "components/general/row_table.h"
-#include "screens/products/products_table.h"
 #include "src/app_colors.h"
 
 #include <QEvent>
@@ -12,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,17 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
-// Numbers and Latin texts keep their own order inside right-to-left text.
-QString isolated(const QString &text)
-{
-    return QChar(0x2068) + text + QChar(0x2069);
-}
 
 QList<int> columnWidths(int total, const int *shares, int count)
 {
@@ -433,10 +423,8 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
     headerRow->addStretch(1);
     column->addWidget(m_header);
 
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(u"txStack"_s);
     m_model = new TransactionsTableModel(this);
-    m_view = new QTableView(m_stack);
+    m_view = new QTableView(this);
     m_view->setObjectName(u"txView"_s);
     m_view->setAccessibleName(u"المعاملات"_s);
     m_view->setModel(m_model);
@@ -452,43 +440,17 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
         const Transactions *tx = m_model->at(index.row());
         if (!tx)
             return;
-        const QPoint at = m_lastRelease;
         const QRect cell = m_view->visualRect(index);
-        if (index.column() == TransactionsTableModel::person && m_delegate->linkRect(cell, *tx).contains(at)) {
+        if (index.column() == TransactionsTableModel::person && m_delegate->linkRect(cell, *tx).contains(m_lastRelease)) {
             emit clientTapped(tx);
             return;
         }
         emit rowTapped(tx);
     });
-    m_stack->addWidget(m_view);
-
-    m_spinner = new QWidget(m_stack);
-    auto *spinnerColumn = new QVBoxLayout(m_spinner);
-    spinnerColumn->addStretch(1);
-    auto *arc = new ProgressArc(32, 3, GlobalColors::primary, m_spinner);
-    arc->setObjectName(u"txSpinner"_s);
-    spinnerColumn->addWidget(arc, 0, Qt::AlignHCenter);
-    spinnerColumn->addStretch(1);
-    m_stack->addWidget(m_spinner);
-
-    auto *empty = new QWidget(m_stack);
-    empty->setObjectName(u"txEmpty"_s);
-    auto *emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    m_emptyIcon = new QLabel(empty);
-    m_emptyIcon->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addSpacing(10);
-    m_emptyTitle = plainLabel(u"لا توجد معاملات"_s, empty);
-    m_emptyTitle->setObjectName(u"txEmptyTitle"_s);
-    m_emptyTitle->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyTitle);
-    m_emptyHint = plainLabel(u"جرّب تغيير نطاق التاريخ أو الفلتر"_s, empty);
-    m_emptyHint->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyHint);
-    emptyColumn->addStretch(1);
-    m_stack->addWidget(empty);
-    column->addWidget(m_stack, 1);
+    m_states = new ListStates(this, m_view,
+                              {u"receipt_long"_s, 64, u"لا توجد معاملات"_s, u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},
+                              u"txEmpty"_s);
+    column->addWidget(m_states, 1);
 
     m_footer = new QWidget(this);
     m_footer->setObjectName(u"txFooter"_s);
@@ -519,14 +481,14 @@ void TransactionsTable::render(QList<const Transactions *> rows, QList<QList<Tra
     m_view->verticalScrollBar()->setValue(scroll);
     if (m_delegate->hoveredRow() >= m_model->rowCount())
         m_delegate->setHoveredRow(-1);
-    m_stack->setCurrentIndex(count > 0 ? 0 : loading ? 1 : 2);
+    m_states->showFor(count, loading);
     m_count->setText(QString::number(count) + u" معاملة"_s);
     m_searchChip->setVisible(searching);
 }
 
 int TransactionsTable::bodyPage() const
 {
-    return m_stack->currentIndex();
+    return m_states->page();
 }
 
 QRect TransactionsTable::cellRect(int row, int column) const
@@ -537,7 +499,7 @@ QRect TransactionsTable::cellRect(int row, int column) const
 void TransactionsTable::applyTheme()
 {
     const QColor surface = GlobalColors::surface(this), border = GlobalColors::border(this);
-    const QColor secondary = GlobalColors::textSecondary(this), primaryText = GlobalColors::textPrimary(this);
+    const QColor secondary = GlobalColors::textSecondary(this);
     setStyleSheet(u"#txTable { background: %1; border: 1px solid %2; border-radius: 16px; }"
                   u"#txHeader { background: %3; border-top-left-radius: 15px; border-top-right-radius: 15px;"
                   u" border-bottom: 1px solid %2; }"
@@ -546,14 +508,10 @@ void TransactionsTable::applyTheme()
                   u"#txCount { color: %4; font-size: 12px; }"
                   u"#txSearchChip { color: %5; background: %6; border-radius: 8px; padding: 2px 8px;"
                   u" font-size: 11px; font-weight: 600; }"
-                  u"#txStack, #txStack > QWidget { background: transparent; }"
                   u"QTableView { background: transparent; border: none; }"_s.arg(
                       css(surface), css(border), css(GlobalColors::withOpacity(GlobalColors::card(this), 0.6)),
                       css(secondary), css(GlobalColors::primaryLight),
                       css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
-    m_emptyIcon->setPixmap(Icons::material(u"receipt_long"_s, GlobalColors::withOpacity(secondary, 0.45), 64));
-    m_emptyTitle->setStyleSheet(u"color: %1; font-size: 17px; font-weight: 600;"_s.arg(css(primaryText)));
-    m_emptyHint->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(secondary)));
     m_view->viewport()->update();
 }
 

@@ -9,8 +9,8 @@
 
 #include <optional>
 
+class ListStates;
 class QLabel;
-class QStackedWidget;
 class QTableView;
 class RowFade;
 
@@ -137,12 +137,8 @@ private:
     TransactionRowDelegate *m_delegate;
     QWidget *m_header;
     QList<QLabel *> m_headerLabels;
-    QStackedWidget *m_stack;
+    ListStates *m_states;
     QTableView *m_view;
-    QWidget *m_spinner;
-    QLabel *m_emptyIcon;
-    QLabel *m_emptyTitle;
-    QLabel *m_emptyHint;
     QWidget *m_footer;
     QLabel *m_count;
     QLabel *m_searchChip;

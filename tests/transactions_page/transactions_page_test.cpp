@@ -57,6 +57,14 @@ QByteArray listReply(bool paid)
        "transaction_dateCreated":"2025-03-05 09:00:00","items":[]}]})";
 }
 
+// A text without the direction marks that keep numbers in order.
+QString plain(QString text)
+{
+    for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
+        text.remove(QChar(mark));
+    return text;
+}
+
 Users owner()
 {
     Users u;
@@ -126,16 +134,16 @@ private slots:
         auto *page = openPage(harness);
         QCOMPARE(page->table()->model()->rowCount(), 3);
         QStringList labels;
-        for (TxTypeTab *tab : page->tabs())
+        for (QPushButton *tab : page->tabs())
             labels << tab->text();
         QCOMPARE(labels, TransactionsCubit::tabs());
-        QVERIFY(page->tabs().first()->chosen());
+        QVERIFY(page->tabs().first()->property("selected").toBool());
         QCOMPARE(page->dateButton()->label(), u"اليوم"_s);
         QCOMPARE(page->cardValue(0)->text(), u"3"_s);
         QCOMPARE(page->cardCaption(0)->text(), u"2 صنف"_s);
-        QVERIFY(page->cardValue(1)->text().contains(u"195.00 ج.م"_s));
-        QVERIFY(page->cardValue(2)->text().contains(u"135.00 ج.م"_s));
-        QVERIFY(page->cardValue(3)->text().contains(u"60.00 ج.م"_s));
+        QVERIFY(plain(page->cardValue(1)->text()).contains(u"195.00 ج.م"_s));
+        QVERIFY(plain(page->cardValue(2)->text()).contains(u"135.00 ج.م"_s));
+        QVERIFY(plain(page->cardValue(3)->text()).contains(u"60.00 ج.م"_s));
         QCOMPARE(page->cardValue(4)->text(), u"1"_s);
         QCOMPARE(page->table()->countLabel()->text(), u"3 معاملة"_s);
         QCOMPARE(TransactionsTableModel::cellText(*page->table()->model()->at(2), TransactionsTableModel::by), u"-"_s);
@@ -151,7 +159,7 @@ private slots:
         QCOMPARE(page->table()->bodyPage(), 2);
         QCOMPARE(page->cardValue(0)->text(), u"0"_s);
         QCOMPARE(page->cardCaption(0)->text(), u"0 صنف"_s);
-        QVERIFY(page->cardValue(3)->text().contains(u"0.00 ج.م"_s));
+        QVERIFY(plain(page->cardValue(3)->text()).contains(u"0.00 ج.م"_s));
         QCOMPARE(page->cardValue(4)->text(), u"0"_s);
     }
 
@@ -168,8 +176,8 @@ private slots:
         QCOMPARE(page->resultChip()->text(), u"2 نتيجة"_s);
         QVERIFY(page->resultChip()->isVisible());
         QVERIFY(page->table()->searchChip()->isVisible());
-        for (TxTypeTab *tab : page->tabs())
-            QVERIFY(!tab->chosen());
+        for (QPushButton *tab : page->tabs())
+            QVERIFY(!tab->property("selected").toBool());
         QCOMPARE(page->cardValue(0)->text(), u"2"_s);
         page->searchField()->clear();
         page->searchField()->insert(u"مشروبات"_s); // a category only
@@ -178,7 +186,7 @@ private slots:
         QVERIFY(!page->cubit()->isSearching());
         QVERIFY(page->searchField()->text().isEmpty());
         QCOMPARE(page->table()->model()->rowCount(), 1);
-        QVERIFY(page->tabs().at(1)->chosen());
+        QVERIFY(page->tabs().at(1)->property("selected").toBool());
     }
 
     // Taps on rows open, switch and close the panel; the cash sale's name is plain text.
@@ -228,7 +236,7 @@ private slots:
         QVERIFY(panel->clientCard()->property("cashLook").toBool());
 
         tapCell(page->table(), 1, TransactionsTableModel::total);
-        QVERIFY(panel->detailValue(u"المتبقي"_s)->text().contains(u"60.00 ج.م"_s));
+        QVERIFY(plain(panel->detailValue(u"المتبقي"_s)->text()).contains(u"60.00 ج.م"_s));
         QVERIFY(panel->paySection()->isVisibleTo(panel));
         QCOMPARE(panel->detailValue(u"الحالة"_s)->text(), u"غير مكتملة"_s);
         QCOMPARE(panel->detailValue(u"ملاحظة"_s)->text(), u"دفعة أولى"_s);
@@ -393,7 +401,7 @@ private:
 
     void clickTab(TransactionsScreen2 *page, const QString &label)
     {
-        for (TxTypeTab *tab : page->tabs())
+        for (QPushButton *tab : page->tabs())
             if (tab->text() == label)
                 QTest::mouseClick(tab, Qt::LeftButton);
     }
