@@ -13,6 +13,7 @@
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
 #include "components/general/summary_card.h"
+#include "screens/clients/client_profile.h"
 #include "screens/transactions/date_range_dialog.h"
 #include "screens/transactions/transaction_detail_panel.h"
 #include "screens/transactions/transactions_table.h"
@@ -41,8 +42,9 @@ using namespace Qt::Literals::StringLiterals;
 
 std::function<void(QWidget *, const Client &)> &TransactionsScreen2::clientProfileOpener()
 {
-    // The client profile page comes with the clients area; until it is there a tap opens nothing.
-    static std::function<void(QWidget *, const Client &)> opener = [](QWidget *, const Client &) {};
+    static std::function<void(QWidget *, const Client &)> opener = [](QWidget *context, const Client &client) {
+        AppNavigator::push(context, new ClientProfileScreen(AppNavigator::host(context), client));
+    };
     return opener;
 }
 

@@ -51,7 +51,7 @@ public:
 
     // Opens the profile of the transaction's client; nothing without a loaded clients list.
     void _navigateToClient(const Transactions &tx);
-    // Where the client profile page is opened; replaced in tests.
+    // Opens the client profile page over the current one; replaced in tests.
     static std::function<void(QWidget *context, const Client &client)> &clientProfileOpener();
 
 private:

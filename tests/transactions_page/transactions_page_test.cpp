@@ -2,6 +2,7 @@
 #include "components/general/message_bar.h"
 #include "components/general/summary_card.h"
 #include "models/app_clock.h"
+#include "screens/clients/client_profile.h"
 #include "screens/employees/employee_transactions.h"
 #include "screens/transactions/date_range_dialog.h"
 #include "screens/transactions/transaction_detail_panel.h"
@@ -92,6 +93,8 @@ class TransactionsPageTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_defaultOpener = TransactionsScreen2::clientProfileOpener(); }
+
     void init()
     {
         m_fake = std::make_unique<FakeBackend>();
@@ -322,6 +325,18 @@ private slots:
         QVERIFY(page->panel()->printButton()->isVisibleTo(page->panel()));
     }
 
+    // A client's card opens the client's profile over the page.
+    void clientProfile()
+    {
+        PageHarness harness;
+        AppGlobals::clientsModel = clients();
+        TransactionsScreen2::clientProfileOpener() = m_defaultOpener;
+        auto *page = openPage(harness);
+        tapCell(page->table(), 0, TransactionsTableModel::total);
+        QTest::mouseClick(page->panel()->clientCard(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return qobject_cast<ClientProfileScreen *>(harness.host()->top()); }));
+    }
+
     // The print button hands the receipt of the selected transaction to the print dialog.
     void reprint()
     {
@@ -412,6 +427,7 @@ private:
         QTest::qWait(10);
     }
 
+    std::function<void(QWidget *, const Client &)> m_defaultOpener;
     std::unique_ptr<FakeBackend> m_fake;
     bool m_paid = false;
     QStringList m_opened;
