@@ -40,9 +40,13 @@ run_one() {
   if [ -f "fuzz/dicts/$t.dict" ]; then dict=(-dict="fuzz/dicts/$t.dict")
   elif [[ $t == records_* ]]; then dict=(-dict=fuzz/dicts/records.dict)
   elif [[ $t == xlsx_* ]]; then dict=(-dict=fuzz/dicts/xlsx.dict); fi
+  # Requests reach a body as long as a sale's limit (4 MiB) with its header: nesting deep enough to
+  # matter needs hundreds of kilobytes.
+  local len=()
+  [ "$t" = backend_request ] && len=(-max_len=4210688 -len_control=20 -timeout=5 -rss_limit_mb=1024)
   local rc=0
   nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -timeout=1 -print_final_stats=1 \
-    -artifact_prefix="$OUT/findings/$t/" "${dict[@]}" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || rc=$?
+    -artifact_prefix="$OUT/findings/$t/" "${len[@]}" "${dict[@]}" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || rc=$?
   echo "$rc" > "$OUT/logs/$t.rc"
 }
 

@@ -22,10 +22,12 @@ Reply CashierEndpoints::show(Call &call)
 Reply CashierEndpoints::create(Call &call)
 {
     const Refusal malformed {400, u"بيانات الفاتورة غير صالحة"_s};
-    const auto body = JsonInput::parse(call.body);
-    if (!body || !body->is_object())
+    const auto body = JsonInput::read(call.body);
+    if (body.tooDeep)
+        return Reply::refusal(JsonInput::tooDeep());
+    if (!body.value || !body.value->is_object())
         return Reply::refusal(malformed);
-    const nlohmann::json &o = *body;
+    const nlohmann::json &o = *body.value;
 
     LedgerEntry entry;
     const auto type = JsonInput::text(o, "transaction_type");
@@ -79,18 +81,14 @@ Reply CashierEndpoints::create(Call &call)
     }
 
     // The lines arrive as a JSON text holding an array; an array as such is read too.
-    nlohmann::json items;
-    if (o.contains("transaction_items") && o["transaction_items"].is_string()) {
-        const auto parsed
-            = JsonInput::parse(QByteArray::fromStdString(o["transaction_items"].get<std::string>()));
-        if (!parsed)
-            return Reply::refusal(malformed);
-        items = *parsed;
-    } else if (o.contains("transaction_items")) {
-        items = o["transaction_items"];
-    }
-    if (!items.is_array())
+    if (!o.contains("transaction_items"))
         return Reply::refusal(malformed);
+    const auto lines = JsonInput::embedded(o["transaction_items"]);
+    if (lines.tooDeep)
+        return Reply::refusal(JsonInput::tooDeep());
+    if (!lines.value || !lines.value->is_array())
+        return Reply::refusal(malformed);
+    const nlohmann::json &items = *lines.value;
     for (const auto &item : items) {
         if (!item.is_object() || !item.contains("item_productId") || !item.contains("item_quantity")
             || !item.contains("item_price"))

@@ -140,7 +140,10 @@ Reply ClientsEndpoints::edit(Call &call)
 
 Reply ClientsEndpoints::remove(Call &call)
 {
-    const auto body = JsonInput::parse(call.body);
+    const auto read = JsonInput::read(call.body);
+    if (read.tooDeep)
+        return Reply::refusal(JsonInput::tooDeep());
+    const auto &body = read.value;
     if (!body || !body->is_object() || !body->contains("client_ids") || !(*body)["client_ids"].is_array())
         return Reply::refusal(400, u"بيانات الطلب غير صالحة"_s);
     QList<qint64> ids;

@@ -2,15 +2,66 @@
 
 #include "backend/endpoints/input_rules.h"
 
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace backend {
 
-std::optional<nlohmann::json> JsonInput::parse(const QByteArray &text)
+namespace {
+
+// Nesting depth outside strings; -1 for a NUL byte, which the JSON reader takes for the end of the
+// text and so would let bytes after it through unread.
+int nesting(const QByteArray &text)
 {
-    try {
-        return nlohmann::json::parse(text.constData(), text.constData() + text.size());
-    } catch (const nlohmann::json::exception &) {
-        return std::nullopt;
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (c == '\0')
+            return -1;
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
     }
+    return deepest;
+}
+
+} // namespace
+
+JsonInput::Read JsonInput::read(const QByteArray &text)
+{
+    const int depth = nesting(text);
+    if (depth < 0)
+        return {};
+    if (depth > maxDepth)
+        return {std::nullopt, true};
+    auto value = nlohmann::json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (value.is_discarded())
+        return {};
+    return {std::move(value)};
+}
+
+JsonInput::Read JsonInput::embedded(const nlohmann::json &value)
+{
+    if (value.is_string())
+        return read(QByteArray::fromStdString(value.get<std::string>()));
+    return {value};
+}
+
+Refusal JsonInput::tooDeep()
+{
+    return {400, u"بيانات الطلب متداخلة أكثر من المسموح"_s};
 }
 
 std::optional<qint64> JsonInput::amount(const nlohmann::json &value)

@@ -1,5 +1,7 @@
 #include "backend/endpoints/products_endpoints.h"
 
+#include "backend/endpoints/json_input.h"
+
 #include "backend/endpoints/input_rules.h"
 #include "backend/shop_clock.h"
 
@@ -228,12 +230,12 @@ Reply ProductsEndpoints::add(Call &call)
 
 Reply ProductsEndpoints::addBulk(Call &call)
 {
-    nlohmann::json list;
-    try {
-        list = nlohmann::json::parse(call.fields.value(u"products"_s).toStdString());
-    } catch (const nlohmann::json::exception &) {
+    const auto read = JsonInput::read(call.fields.value(u"products"_s).toUtf8());
+    if (read.tooDeep)
+        return Reply::refusal(JsonInput::tooDeep());
+    if (!read.value)
         return Reply::refusal(400, u"قائمة المنتجات غير صالحة"_s);
-    }
+    const nlohmann::json &list = *read.value;
     if (!list.is_array() || list.empty())
         return Reply::refusal(422, u"لا توجد منتجات للإضافة"_s);
     if (list.size() > size_t(maxBulkRows))
@@ -323,12 +325,12 @@ Reply ProductsEndpoints::addCategory(Call &call)
 
 Reply ProductsEndpoints::remove(Call &call)
 {
-    nlohmann::json body;
-    try {
-        body = nlohmann::json::parse(call.body.toStdString());
-    } catch (const nlohmann::json::exception &) {
+    const auto read = JsonInput::read(call.body);
+    if (read.tooDeep)
+        return Reply::refusal(JsonInput::tooDeep());
+    if (!read.value)
         return Reply::refusal(400, u"بيانات الطلب غير صالحة"_s);
-    }
+    const nlohmann::json &body = *read.value;
     if (!body.is_object() || !body.contains("product_ids") || !body["product_ids"].is_array())
         return Reply::refusal(400, u"بيانات الطلب غير صالحة"_s);
     QList<qint64> ids;

@@ -78,7 +78,8 @@ std::optional<Reply> refuseError(const boost::beast::error_code &ec, bool readin
 {
     if (readingHeader && (ec == http::error::header_limit || ec == http::error::buffer_overflow))
         return HttpRefusals::headerTooLarge();
-    if (!readingHeader && ec == http::error::body_limit)
+    // While the header is read, a Content-Length above every route's limit.
+    if (ec == http::error::body_limit)
         return HttpRefusals::bodyTooLarge();
     const bool parseError = ec.category() == http::make_error_code(http::error::bad_method).category();
     if (parseError && ec != http::error::end_of_stream && ec != http::error::partial_message)

@@ -17,24 +17,26 @@ namespace {
 
 using backend::BackendServer;
 
-// What the handlers read of a JSON body: texts, amounts and whole numbers, a list's items, and a
-// text that holds JSON itself (a sale's items).
-void useJson(const QByteArray &body, int depth = 0)
+// What the handlers read of a JSON body: texts, amounts and whole numbers, and a value sent either
+// as such or as a JSON text holding it (a sale's lines), copied and walked as the sale walks it.
+void useJson(const QByteArray &body)
 {
-    const auto json = backend::JsonInput::parse(body);
-    if (!json || !json->is_object())
+    const auto read = backend::JsonInput::read(body);
+    if (!read.value || !read.value->is_object())
         return;
-    for (const auto &[key, value] : json->items()) {
-        backend::JsonInput::text(*json, key.c_str());
+    const nlohmann::json &json = *read.value;
+    for (const auto &[key, value] : json.items()) {
+        backend::JsonInput::text(json, key.c_str());
         backend::JsonInput::amount(value);
         backend::JsonInput::whole(value);
-        if (value.is_string() && depth == 0)
-            useJson(QByteArray::fromStdString(value.get<std::string>()), depth + 1);
-        if (value.is_array()) {
-            for (const auto &item : value) {
-                backend::JsonInput::amount(item);
-                backend::JsonInput::whole(item);
-            }
+        const auto lines = backend::JsonInput::embedded(value);
+        if (!lines.value || !lines.value->is_array())
+            continue;
+        for (const auto &item : *lines.value) {
+            backend::JsonInput::amount(item);
+            backend::JsonInput::whole(item);
+            if (item.is_object() && item.contains("item_quantity"))
+                backend::JsonInput::whole(item["item_quantity"]);
         }
     }
 }
@@ -71,6 +73,8 @@ void backendRequest(const std::uint8_t *data, std::size_t size)
         useJson(call.body);
     for (const QString &name : {u"user_name"_s, u"product_name"_s, u"logo"_s})
         call.field(name);
+    // The bulk import's rows arrive as a JSON text in a form field.
+    backend::JsonInput::read(call.field(u"products"_s).toUtf8());
     call.fields.file(u"logo"_s);
 }
 

@@ -38,6 +38,8 @@ private slots:
                                            << QByteArray();
         QTest::newRow("announced body over the limit") << post + "Content-Length: 1025\r\n\r\n" << 413
                                                        << QByteArray();
+        QTest::newRow("announced body over every route's limit") << post + "Content-Length: 100000000\r\n\r\n"
+                                                                 << 413 << QByteArray();
         QTest::newRow("chunked body over the limit")
             << post + "Transfer-Encoding: chunked\r\n\r\n800\r\n" + QByteArray(2048, 'a') + "\r\n0\r\n\r\n" << 413
             << QByteArray();
