@@ -749,6 +749,96 @@ private slots:
         QVERIFY(update(owner, u"by-owner@edit.example"_s).success());
     }
 
+    void ownTypeAndKeysStayAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("allowed");
+        const QString mine = u"employees,employees_edit,cashier"_s;
+        QTest::newRow("own type to admin") << u"admin"_s << mine << false;
+        QTest::newRow("a key dropped") << u"employee"_s << u"employees,employees_edit"_s << false;
+        QTest::newRow("a key he lacks") << u"employee"_s << mine + u",treasury"_s << false;
+        QTest::newRow("same type and keys, in another order")
+            << u"employee"_s << u"cashier,employees_edit,employees"_s << true;
+    }
+
+    void ownTypeAndKeysStayAsTheyAre()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, keys);
+        QFETCH(bool, allowed);
+        const QString owner = signUp(u"owner@self.example"_s);
+        const QString self = addEmployee(owner, u"self@self.example"_s, u"employees,employees_edit,cashier"_s);
+        QVERIFY(!self.isEmpty());
+        const qint64 id
+            = m_server->database().scalar(u"SELECT id FROM users WHERE email = 'self@self.example'"_s).toLongLong();
+        const auto r = m_http->postMultipart(BackendHttp::api(u"employees/update_employee"_s),
+                                             {{u"user_id"_s, QString::number(id)},
+                                              {u"user_salary"_s, u"3000"_s},
+                                              {u"user_type"_s, type},
+                                              {u"user_address"_s, QString()},
+                                              {u"user_country"_s, u"egypt"_s},
+                                              {u"user_email"_s, u"self@self.example"_s},
+                                              {u"user_name"_s, u"اسم جديد"_s},
+                                              {u"user_phone"_s, u"0111"_s},
+                                              {u"user_dob"_s, QString()},
+                                              {u"user_shift"_s, u"09:00-17:00"_s},
+                                              {u"user_permissions"_s, keys}},
+                                             self);
+        QCOMPARE(r.success(), allowed);
+        QSqlQuery q = m_server->database().exec(u"SELECT type, permissions, name FROM users WHERE id = ?"_s, {id});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u"employee"_s);
+        if (allowed) {
+            QCOMPARE(q.value(2).toString(), u"اسم جديد"_s);
+            return;
+        }
+        QCOMPARE(r.status, 403);
+        QCOMPARE(r.message(), u"لا يمكنك تغيير دورك الوظيفي أو صلاحياتك بنفسك"_s);
+        QCOMPARE(q.value(1).toString(), u"employees,employees_edit,cashier"_s);
+    }
+
+    // A token lives while it is used: refused once unused for 30 days, and after a new password.
+    void tokensEnd()
+    {
+        const QString token = signUp(u"idle@shop.example"_s);
+        auto check = [&](const QString &t) {
+            return m_http->get(BackendHttp::api(u"auth/token_checker"_s), t);
+        };
+        const QString nowhere(64, u'a');
+        const auto unknown = check(nowhere);
+        QCOMPARE(unknown.status, 401);
+        m_now = m_now.addDays(29);
+        QVERIFY(check(token).success()); // and its use counts from now
+        m_now = m_now.addDays(29);
+        QVERIFY(check(token).success());
+        m_now = m_now.addDays(30).addSecs(60);
+        const auto idle = check(token);
+        QCOMPARE(idle.status, unknown.status);
+        QCOMPARE(idle.message(), unknown.message());
+
+        // A reset request keeps the sessions; a new password ends every one opened before it.
+        const auto signIn = [&] {
+            return text(call(u"auth/login"_s,
+                             {{u"user_email"_s, u"idle@shop.example"_s}, {u"user_password"_s, u"secret-pass-1"_s}},
+                             {})["user_token"]);
+        };
+        const QString first = signIn();
+        const QString second = signIn();
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        call(u"auth/reset_password"_s, {{u"user_email"_s, u"idle@shop.example"_s}}, {});
+        QVERIFY(check(first).success());
+        m_server->database().exec(u"UPDATE users SET password_hash = ? WHERE email = ?"_s,
+                                  {Secrets::hashPassword(u"secret-pass-2"_s), u"idle@shop.example"_s});
+        QCOMPARE(check(first).message(), unknown.message());
+        QCOMPARE(check(second).message(), unknown.message());
+        const QString after = text(call(u"auth/login"_s,
+                                        {{u"user_email"_s, u"idle@shop.example"_s},
+                                         {u"user_password"_s, u"secret-pass-2"_s}},
+                                        {})["user_token"]);
+        QVERIFY(check(after).success());
+    }
+
     void lengthLimitsHaveTheirOwnMessage_data()
     {
         QTest::addColumn<QString>("field");
@@ -900,6 +990,78 @@ private slots:
         QVERIFY(!r.message().isEmpty());
         // Only the one shop exists, and its owner can still sign in.
         QCOMPARE(m_server->database().scalar(u"SELECT COUNT(*) FROM shops"_s).toInt(), 1);
+    }
+
+    // Bodies that once ended the process: nesting past what the stack holds, in the sale's lines
+    // (as a JSON text or as JSON) and in the other JSON bodies, and bytes after the JSON value.
+    void hostileJsonRefused_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString deep = u"بيانات الطلب متداخلة أكثر من المسموح"_s;
+        const auto arrays = [](int n) { return QByteArray(n, '[') + QByteArray(n, ']'); };
+        const auto objects = [](int n) { return QByteArray("{\"a\":").repeated(n) + "1" + QByteArray(n, '}'); };
+        const auto sale = [](const QByteArray &items) {
+            return "{\"transaction_price\":\"5.00\",\"transaction_bankAmount\":\"0.00\","
+                   "\"transaction_cashAmount\":\"5.00\",\"transaction_comment\":null,"
+                   "\"transaction_clientId\":\"0\",\"transaction_type\":\"sale\","
+                   "\"transaction_items\":"
+                + items + "}";
+        };
+        const auto quoted = [](const QByteArray &json) {
+            return "\"" + QByteArray(json).replace("\"", "\\\"") + "\"";
+        };
+        const QString sales = u"cashier/create_transaction"_s;
+        QTest::newRow("131,000 arrays in the lines' text") << sales << sale(quoted(arrays(131'000))) << 200 << deep;
+        QTest::newRow("131,000 arrays as the lines") << sales << sale(arrays(131'000)) << 200 << deep;
+        QTest::newRow("58,000 objects in the lines' text") << sales << sale(quoted(objects(58'000))) << 200 << deep;
+        QTest::newRow("58,000 objects as the lines") << sales << sale(objects(58'000)) << 200 << deep;
+        QTest::newRow("65 arrays in the lines' text") << sales << sale(quoted(arrays(65))) << 200 << deep;
+        QTest::newRow("64 arrays in the lines' text")
+            << sales << sale(quoted(arrays(64))) << 200 << u"بيانات الفاتورة غير صالحة"_s;
+        QTest::newRow("bytes after the sale, behind a NUL")
+            << sales << sale("\"[LINE]\"") + QByteArray("\0}}garbage", 10) << 200 << u"بيانات الفاتورة غير صالحة"_s;
+        QTest::newRow("bytes after the sale")
+            << sales << sale("\"[LINE]\"") + "}" << 200 << u"بيانات الفاتورة غير صالحة"_s;
+        QTest::newRow("deep client deletion")
+            << u"clients/delete_client"_s << "{\"client_ids\":" + arrays(30'000) + "}" << 200 << deep;
+        QTest::newRow("deep product deletion")
+            << u"products/delete_product"_s << "{\"product_ids\":" + objects(10'000) + "}" << 400 << deep;
+    }
+
+    void hostileJsonRefused()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString token = signUp(u"hostile@shop.example"_s);
+        const qint64 id = addProduct(token, u"صنف"_s, u"H1"_s, u"5.0"_s, u"3.0"_s, u"4"_s);
+        QVERIFY(id > 0);
+        body.replace("LINE", "{\\\"item_productId\\\":" + QByteArray::number(id)
+                               + ",\\\"item_quantity\\\":1,\\\"item_price\\\":5}");
+        const auto r = m_http->postJson(BackendHttp::api(endpoint), body, token);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.json.is_object());
+        QVERIFY(r.json["success"] == false);
+        QCOMPARE(r.message(), message);
+        // The server is still up, and nothing was stored.
+        QCOMPARE(m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), token).json["transactions"].size(),
+                 size_t(0));
+        QCOMPARE(product(token, id)["product_quota"].get<int>(), 4);
+    }
+
+    void deepBulkImportRefused()
+    {
+        const QString token = signUp(u"bulk-deep@shop.example"_s);
+        const QString deep = QString(131'000, u'[') + QString(131'000, u']');
+        const auto r = m_http->postForm(BackendHttp::api(u"products/add_product_bulk"_s), {{u"products"_s, deep}},
+                                        token);
+        QVERIFY(r.json["success"] == false);
+        QCOMPARE(r.message(), u"بيانات الطلب متداخلة أكثر من المسموح"_s);
+        QVERIFY(products(token).is_array());
     }
 
     void concurrentSalesNeverOversell()
