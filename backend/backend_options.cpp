@@ -44,6 +44,8 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
         u"FILE"_s);
     const QCommandLineOption makeSigningKey(
         u"make-signing-key"_s, u"Write a new signing key to FILE, print its public key, then exit."_s, u"FILE"_s);
+    const QCommandLineOption idle(u"token-idle-days"_s, u"Refuse a token unused for this many days."_s, u"DAYS"_s,
+                                  u"30"_s);
     const QCommandLineOption delay(u"fault-delay"_s, u"Test fault: delay every reply."_s, u"MS"_s);
     const QCommandLineOption status500(u"fault-500"_s,
                                        u"Test fault: answer these endpoints with status 500."_s, u"LIST"_s);
@@ -52,7 +54,7 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
     const QCommandLineOption drop(u"fault-drop"_s, u"Test fault: drop the connection of these endpoints."_s,
                                   u"LIST"_s);
     p.addOptions({port, data, seed, setPassword, maintenance, maintenanceMessage, latest, forced, link,
-                  feature, installer, signingKey, makeSigningKey, delay, status500, malformed, drop});
+                  feature, installer, signingKey, makeSigningKey, idle, delay, status500, malformed, drop});
     if (!p.parse(arguments))
         return p.errorText();
     if (p.isSet(u"help"_s))
@@ -75,6 +77,9 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
     out.config.forced = p.isSet(forced);
     out.config.link = p.value(link);
     out.config.newFeatures = p.values(feature);
+    out.tokenIdleDays = p.value(idle).toInt(&ok);
+    if (!ok || out.tokenIdleDays < 1 || out.tokenIdleDays > 3650)
+        return u"--token-idle-days takes days from 1 to 3650"_s;
     if (p.isSet(delay)) {
         const int ms = p.value(delay).toInt(&ok);
         if (!ok || ms < 0 || ms > 600'000)

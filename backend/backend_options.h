@@ -49,6 +49,7 @@ struct BackendOptions
     FaultPlan faults;
     HttpLimits limits;
     int workers = 0; // threads for requests; 0: one per core, at least four
+    int tokenIdleDays = 30; // a token unused this long is refused
 
     // Parses the program's arguments; gives the failure text when they do not parse.
     static std::optional<QString> parse(const QStringList &arguments, BackendOptions &out);

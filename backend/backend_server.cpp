@@ -8,6 +8,7 @@
 #include "backend/http/http_listener.h"
 #include "backend/endpoints/products_endpoints.h"
 #include "backend/public_files.h"
+#include "backend/shop_clock.h"
 #include "backend/endpoints/reports_endpoints.h"
 #include "backend/store/secrets.h"
 #include "backend/endpoints/treasury_endpoints.h"
@@ -45,6 +46,7 @@ struct BackendServer::Ticket
     QByteArray contentType;
     QString peer;
     std::optional<AuthUser> user;
+    TokenUse token;
     HttpListener::Respond respond;
 };
 
@@ -363,7 +365,7 @@ bool BackendServer::start(QString *error)
     return true;
 }
 
-std::optional<AuthUser> BackendServer::authenticate(const QByteArray &authorization)
+std::optional<AuthUser> BackendServer::authenticate(const QByteArray &authorization, TokenUse *use)
 {
     const QByteArray header = authorization.trimmed();
     if (!header.startsWith("Bearer "))
@@ -374,10 +376,14 @@ std::optional<AuthUser> BackendServer::authenticate(const QByteArray &authorizat
     for (const char c : token)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return std::nullopt;
-    QSqlQuery q = m_db.exec(u"SELECT u.id, u.shop_id, u.type, u.name, u.permissions FROM tokens t "
+    // A token left unused too long is refused like one that never existed.
+    const QByteArray digest = Secrets::tokenDigest(token);
+    const QString oldest = ShopClock::stamp(m_clock.now().addDays(-m_options.tokenIdleDays));
+    QSqlQuery q = m_db.exec(u"SELECT u.id, u.shop_id, u.type, u.name, u.permissions, t.last_used FROM tokens t "
                             "JOIN users u ON u.id = t.user_id JOIN shops s ON s.id = u.shop_id "
-                            "WHERE t.digest = ? AND u.status = 'active' AND s.status = 'active'"_s,
-                            {Secrets::tokenDigest(token)});
+                            "WHERE t.digest = ? AND t.last_used >= ? AND u.status = 'active' "
+                            "AND s.status = 'active'"_s,
+                            {digest, oldest});
     if (!q.next())
         return std::nullopt;
     AuthUser user;
@@ -386,6 +392,8 @@ std::optional<AuthUser> BackendServer::authenticate(const QByteArray &authorizat
     user.type = q.value(2).toString();
     user.name = q.value(3).toString();
     user.permissions = AuthUser::splitKeys(q.value(4).toString());
+    if (use)
+        *use = {digest, q.value(5).toString()};
     return user;
 }
 
@@ -499,7 +507,7 @@ Admission BackendServer::admit(const HttpHead &head)
     }
     try {
         if (route->token) {
-            ticket->user = authenticate(head.authorization);
+            ticket->user = authenticate(head.authorization, &ticket->token);
             if (!ticket->user) {
                 a.reply = refuse(401, sessionEnded);
                 return a;
@@ -530,6 +538,10 @@ Reply BackendServer::dispatch(const Route &route, Ticket &ticket, QByteArray bod
     if (ticket.user) {
         call.user = *ticket.user;
         call.signedIn = true;
+        // Written at most once an hour per token, on a worker, so requests do not queue on the lock.
+        const QString stamp = ShopClock::stamp(call.now);
+        if (ticket.token.lastUsed < ShopClock::stamp(call.now.addSecs(-3600)))
+            m_db.exec(u"UPDATE tokens SET last_used = ? WHERE digest = ?"_s, {stamp, ticket.token.digest});
     }
     return route.handler(call);
 }

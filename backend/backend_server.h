@@ -96,7 +96,13 @@ private:
     Admission admit(const HttpHead &head);
     void handle(std::shared_ptr<Ticket> ticket, QByteArray body);
     Reply dispatch(const Route &route, Ticket &ticket, QByteArray body);
-    std::optional<AuthUser> authenticate(const QByteArray &authorization);
+    // The token the request carried: its stored digest and when it was last used.
+    struct TokenUse
+    {
+        QByteArray digest;
+        QString lastUsed;
+    };
+    std::optional<AuthUser> authenticate(const QByteArray &authorization, TokenUse *use = nullptr);
 
     BackendOptions m_options;
     Database m_db;

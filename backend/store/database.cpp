@@ -177,6 +177,13 @@ const QList<QStringList> &migrations()
                 is_late INTEGER NOT NULL))"_s,
             u"CREATE INDEX attendance_user ON attendance(user_id, started_at)"_s,
         },
+        {
+            // A new password ends every session opened with an older one, whoever sets it.
+            u"CREATE INDEX tokens_user ON tokens(user_id)"_s,
+            uR"(CREATE TRIGGER tokens_end_with_password AFTER UPDATE OF password_hash ON users
+                WHEN OLD.password_hash IS NOT NEW.password_hash
+                BEGIN DELETE FROM tokens WHERE user_id = NEW.id; END)"_s,
+        },
     };
     return steps;
 }

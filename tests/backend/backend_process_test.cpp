@@ -156,8 +156,23 @@ private slots:
     void setPasswordFromStandardInput()
     {
         QProcess seed;
-        QVERIFY(start(seed, {u"--seed-demo"_s}) > 0);
+        const quint16 seedPort = start(seed, {u"--seed-demo"_s});
+        QVERIFY(seedPort > 0);
         QVERIFY(demoLines(seed).contains("cashier@demo.shop"));
+        // A token from before the change; a reset request alone, which anyone may send, keeps it.
+        QString before;
+        {
+            BackendHttp http(seedPort);
+            const auto signIn = http.postForm(BackendHttp::api(u"auth/login"_s),
+                                              {{u"user_email"_s, u"cashier@demo.shop"_s},
+                                               {u"user_password"_s, u"demo-shop-2025"_s}});
+            before = QString::fromStdString(signIn.json.value("user_token", std::string()));
+            QVERIFY(!before.isEmpty());
+            QVERIFY(http.postForm(BackendHttp::api(u"auth/reset_password"_s), {{u"user_email"_s, u"cashier@demo.shop"_s}})
+                        .status
+                    != 0);
+            QVERIFY(http.get(BackendHttp::api(u"auth/token_checker"_s), before).success());
+        }
         stop(seed);
 
         QProcess admin;
@@ -173,9 +188,16 @@ private slots:
         QProcess p;
         const quint16 port = start(p, {});
         BackendHttp http(port);
-        QVERIFY(http.postForm(BackendHttp::api(u"auth/login"_s),
-                              {{u"user_email"_s, u"cashier@demo.shop"_s},
-                               {u"user_password"_s, u"a-new-password"_s}})
+        // The new password ends the sessions opened with the old one.
+        const auto ended = http.get(BackendHttp::api(u"auth/token_checker"_s), before);
+        QCOMPARE(ended.status, 401);
+        QCOMPARE(ended.message(), u"انتهت الجلسة، برجاء تسجيل الدخول مرة أخرى"_s);
+        const auto signIn = http.postForm(BackendHttp::api(u"auth/login"_s),
+                                          {{u"user_email"_s, u"cashier@demo.shop"_s},
+                                           {u"user_password"_s, u"a-new-password"_s}});
+        QVERIFY(signIn.success());
+        QVERIFY(http.get(BackendHttp::api(u"auth/token_checker"_s),
+                         QString::fromStdString(signIn.json["user_token"].get<std::string>()))
                     .success());
         QVERIFY(!http.postForm(BackendHttp::api(u"auth/login"_s),
                                {{u"user_email"_s, u"cashier@demo.shop"_s},
