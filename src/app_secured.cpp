@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
+#include <QtDebug>
 
 #include <qt6keychain/keychain.h>
 
@@ -11,6 +12,25 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+
+QString SecureStoreError::describe(Kind kind)
+{
+    const QString lead = u"تعذّر الاحتفاظ بتسجيل الدخول: "_s;
+    switch (kind) {
+    case SecureStoreError::Kind::NoAnswer:
+        return lead
+            + u"لم تردّ سلسلة مفاتيح النظام. أكمل نافذتها إن ظهرت أو تأكد أنها تعمل، ثم سجّل الدخول مرة أخرى."_s;
+    case SecureStoreError::Kind::Missing:
+        return lead
+            + u"لا توجد في النظام خدمة لسلسلة المفاتيح. ثبّت خدمة لحفظ كلمات المرور (مثل gnome-keyring) أو شغّلها، ثم سجّل الدخول مرة أخرى."_s;
+    case SecureStoreError::Kind::Refused:
+        return lead
+            + u"أُلغي فتح سلسلة مفاتيح النظام أو رُفض. افتحها بكلمة مرورها حين تظهر نافذتها، ثم سجّل الدخول مرة أخرى."_s;
+    case SecureStoreError::Kind::Failed:
+        break;
+    }
+    return lead + u"تعذّر الوصول إلى سلسلة مفاتيح النظام. أعد تشغيلها أو أعد تشغيل الجهاز، ثم سجّل الدخول مرة أخرى."_s;
+}
 
 namespace {
 
@@ -23,11 +43,19 @@ struct Outcome
     QString text;
 };
 
+// QtKeychain's error texts describe the store, never the data; they go to the debug log only.
 SecureStoreError failure(const char *operation, const Outcome &outcome)
 {
-    // QtKeychain's error texts describe the store, never the data.
-    return SecureStoreError(std::string("secure store: ") + operation
-                            + " failed: " + outcome.errorString.toStdString());
+    qDebug("secure store: %s failed (%d): %s", operation, int(outcome.error), qUtf8Printable(outcome.errorString));
+    using Kind = SecureStoreError::Kind;
+    const QString text = outcome.errorString.toLower();
+    const bool missing = outcome.error == QKeychain::NoBackendAvailable
+        || text.contains(u"org.freedesktop.secrets"_s) || text.contains(u"serviceunknown"_s)
+        || text.contains(u"not provided by any"_s) || text.contains(u"autolaunch"_s);
+    const bool refused = outcome.error == QKeychain::AccessDenied || outcome.error == QKeychain::AccessDeniedByUser
+        || text.contains(u"cancel"_s) || text.contains(u"dismiss"_s) || text.contains(u"locked"_s);
+    const Kind kind = missing ? Kind::Missing : refused ? Kind::Refused : Kind::Failed;
+    return SecureStoreError(kind);
 }
 
 } // namespace
@@ -37,6 +65,11 @@ class AppSecured::SecureStorage
 public:
     QString service = u"sorvanta_desktop"_s;
     std::chrono::milliseconds timeLimit = defaultTimeLimit;
+    std::chrono::milliseconds noticeDelay = defaultNoticeDelay;
+    bool waitingForKeyring = false;
+    SecureStoreNotifier notifier;
+    // The failure of the last save, until a save or a clear succeeds.
+    std::optional<SecureStoreError> lostSave;
     // Parent of queued resumptions and timers; lives as long as the application.
     QObject context;
 
@@ -73,6 +106,14 @@ public:
     Turn turn() { return Turn {*this}; }
 
     QCoro::Task<Outcome> run(QKeychain::Job *job);
+
+    void setWaiting(bool now)
+    {
+        if (waitingForKeyring == now)
+            return;
+        waitingForKeyring = now;
+        emit notifier.waitingChanged(now);
+    }
 
 private:
     // Resumed from the event loop, never from inside a job's signal or a destructor.
@@ -111,6 +152,8 @@ private:
             state->finished = QObject::connect(_job, &QKeychain::Job::finished, &storage.context,
                                                [state, &storage, waiter] {
                                                    state->timer.stop();
+                                                   state->notice.stop();
+                                                   storage.setWaiting(false);
                                                    QObject::disconnect(state->finished);
                                                    state->answered = true;
                                                    storage.resumeLater(waiter);
@@ -119,9 +162,15 @@ private:
             QObject::connect(&state->timer, &QTimer::timeout, &storage.context,
                              [raw = state.get(), &storage, waiter] {
                                  QObject::disconnect(raw->finished);
+                                 raw->notice.stop();
+                                 storage.setWaiting(false);
                                  storage.resumeLater(waiter);
                              });
+            state->notice.setSingleShot(true);
+            QObject::connect(&state->notice, &QTimer::timeout, &storage.context,
+                             [&storage] { storage.setWaiting(true); });
             state->timer.start(storage.timeLimit);
+            state->notice.start(storage.noticeDelay);
             _job->start();
         }
         bool await_resume() const noexcept { return _state->answered; }
@@ -130,6 +179,7 @@ private:
         struct State
         {
             QTimer timer;
+            QTimer notice;
             QMetaObject::Connection finished;
             bool answered = false;
         };
@@ -161,6 +211,31 @@ void AppSecured::setTimeLimit(std::chrono::milliseconds limit)
     storage().timeLimit = limit;
 }
 
+void AppSecured::setNoticeDelay(std::chrono::milliseconds delay)
+{
+    storage().noticeDelay = delay;
+}
+
+bool AppSecured::isWaiting()
+{
+    return storage().waitingForKeyring;
+}
+
+SecureStoreNotifier *AppSecured::notifier()
+{
+    return &storage().notifier;
+}
+
+QString AppSecured::waitingMessage()
+{
+    return u"في انتظار سلسلة مفاتيح النظام... أدخل كلمة مرورها في نافذتها إن ظهرت."_s;
+}
+
+SecureStoreError::SecureStoreError(Kind kind)
+    : std::runtime_error(describe(kind).toStdString())
+    , _kind(kind)
+{ }
+
 QCoro::Task<Outcome> AppSecured::SecureStorage::run(QKeychain::Job *job)
 {
     job->setAutoDelete(false);
@@ -171,7 +246,8 @@ QCoro::Task<Outcome> AppSecured::SecureStorage::run(QKeychain::Job *job)
         // The keyring may still answer late; the job then cleans itself up. Until it does,
         // QtKeychain holds later jobs back, so they stay in order behind it.
         job->setAutoDelete(true);
-        throw SecureStoreError("secure store: no answer within the time limit");
+        qDebug("secure store: no answer within the time limit");
+        throw SecureStoreError(SecureStoreError::Kind::NoAnswer);
     }
     Outcome outcome {job->error(), job->errorString(), {}};
     if (const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job); read && !outcome.error)
@@ -185,6 +261,10 @@ QCoro::Task<std::optional<QString>> AppSecured::readString()
     auto &s = storage();
     co_await s.turn();
     const SecureStorage::TurnGuard guard(s);
+    if (s.lostSave) {
+        const SecureStoreError lost = *s.lostSave;
+        throw lost;
+    }
 
     const auto outcome = co_await s.run(new QKeychain::ReadPasswordJob(s.service));
     if (outcome.error == QKeychain::EntryNotFound)
@@ -202,9 +282,17 @@ QCoro::Task<> AppSecured::saveString(QString token)
 
     auto *job = new QKeychain::WritePasswordJob(s.service);
     job->setTextData(token);
-    const auto outcome = co_await s.run(job);
-    if (outcome.error != QKeychain::NoError)
-        throw failure("write", outcome);
+    try {
+        const auto outcome = co_await s.run(job);
+        if (outcome.error != QKeychain::NoError)
+            throw failure("write", outcome);
+    } catch (const SecureStoreError &e) {
+        // One that gave up may still be carried out late; only a refusal loses the token for sure.
+        if (e.kind() != SecureStoreError::Kind::NoAnswer)
+            s.lostSave = e;
+        throw;
+    }
+    s.lostSave.reset();
 }
 
 QCoro::Task<> AppSecured::clear()
@@ -217,4 +305,5 @@ QCoro::Task<> AppSecured::clear()
     const auto outcome = co_await s.run(new QKeychain::DeletePasswordJob(s.service));
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
         throw failure("delete", outcome);
+    s.lostSave.reset();
 }

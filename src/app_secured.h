@@ -1,17 +1,41 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <optional>
 #include <stdexcept>
 
-// A failure of the platform's secure store (no answer in time, locked keyring on write, ...).
+// A failure of the platform's secure store; its text is the Arabic message the user sees.
 class SecureStoreError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        NoAnswer, // the keyring did not answer within the time limit
+        Missing, // no keyring service on the session bus
+        Refused, // the keyring's own prompt was cancelled, or access was refused
+        Failed, // any other failure of the store
+    };
+
+    explicit SecureStoreError(Kind kind);
+    Kind kind() const { return _kind; }
+    // The Arabic message of each kind: the sign-in could not be kept, and what to do.
+    static QString describe(Kind kind);
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    Kind _kind;
+};
+
+// Tells whether an operation of the store has waited past the notice delay and still waits,
+// typically for the user to answer the keyring's own password prompt.
+class SecureStoreNotifier : public QObject
+{
+    Q_OBJECT
+signals:
+    void waitingChanged(bool waiting);
 };
 
 // The bearer token in the platform's secure store, under the one key "user_token".
@@ -23,18 +47,28 @@ class AppSecured
 public:
     AppSecured() = delete;
 
-    // The stored token, or none when there is no entry. Throws SecureStoreError.
+    // The stored token, or none when there is no entry. Throws SecureStoreError, also when the
+    // last save was refused (and nothing was saved or cleared since): the token just handed over
+    // was not kept, so none that the store may still hold belongs to the current sign-in.
     static QCoro::Task<std::optional<QString>> readString();
     // Stores the token, replacing any earlier one. Throws SecureStoreError.
     static QCoro::Task<> saveString(QString token);
     // Deletes every entry of the application's store. Throws SecureStoreError.
     static QCoro::Task<> clear();
 
-    static constexpr std::chrono::milliseconds defaultTimeLimit {10000};
+    // Long enough for a person to type the keyring's password into its prompt.
+    static constexpr std::chrono::milliseconds defaultTimeLimit {120000};
+    static constexpr std::chrono::milliseconds defaultNoticeDelay {3000};
 
-    // Test seams: a store of its own per test program, and a shorter wait for a dead keyring.
+    static bool isWaiting();
+    static SecureStoreNotifier *notifier();
+    // "Waiting for the system's keyring" while isWaiting().
+    static QString waitingMessage();
+
+    // Test seams: a store of its own per test program, shorter waits.
     static void setServiceName(const QString &service);
     static void setTimeLimit(std::chrono::milliseconds limit);
+    static void setNoticeDelay(std::chrono::milliseconds delay);
 
 private:
     class SecureStorage;

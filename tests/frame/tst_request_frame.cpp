@@ -24,7 +24,7 @@ QCoro::Task<std::optional<QString>> fakeToken()
 {
     ++g_tokenReads;
     if (g_tokenFails)
-        throw SecureStoreError("keyring locked");
+        throw SecureStoreError(SecureStoreError::Kind::Refused);
     co_return g_token;
 }
 
@@ -878,7 +878,7 @@ void TestRequestFrame::tokenReadFailurePropagates()
                             }});
     QCOMPARE(o.kind, Outcome::Kind::Thrown);
     QCOMPARE(o.thrownType, QByteArray("SecureStoreError"));
-    QCOMPARE(o.text, u"keyring locked"_s);
+    QCOMPARE(o.text, SecureStoreError::describe(SecureStoreError::Kind::Refused));
     QCOMPARE(m_backend->requests().size(), 0);
 
     // Endpoints without the token header never read it.

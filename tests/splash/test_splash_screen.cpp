@@ -343,14 +343,14 @@ private slots:
     void tokenReadFailureShowsCard()
     {
         RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> {
-            throw SecureStoreError("the secure store did not answer");
+            throw SecureStoreError(SecureStoreError::Kind::NoAnswer);
             co_return std::nullopt;
         });
         PageHarness h;
         auto *s = new SplashScreen(h.host());
         h.show(s);
         QTRY_VERIFY(s->errorMessage());
-        QCOMPARE(*s->errorMessage(), u"the secure store did not answer"_s);
+        QCOMPARE(*s->errorMessage(), SecureStoreError::describe(SecureStoreError::Kind::NoAnswer));
         QCOMPARE(s->step(), Step::connecting);
         QVERIFY(m_fake->requests().isEmpty());
     }

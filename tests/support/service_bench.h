@@ -125,7 +125,7 @@ private:
     static QCoro::Task<std::optional<QString>> readToken()
     {
         if (tokenFails())
-            throw SecureStoreError("secure store locked");
+            throw SecureStoreError(SecureStoreError::Kind::Refused);
         co_return token();
     }
 };

@@ -561,6 +561,7 @@ SplashScreen::SplashScreen(QWidget *parent)
 
     _initAnimations();
     GlobalColors::watch(this, [this] { applyTheme(); });
+    connect(AppSecured::notifier(), &SecureStoreNotifier::waitingChanged, this, [this] { render(); });
     render();
     _startSequence();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/app_secured.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -69,7 +71,11 @@ private:
     void _showError(const QString &icon, const QString &message);
     void _retry();
     void _openDashboard();
-    QString _statusText() const { return statusText(_step); }
+    // While the secure store waits for the keyring's own prompt, that is what the user is told.
+    QString _statusText() const
+    {
+        return AppSecured::isWaiting() ? AppSecured::waitingMessage() : statusText(_step);
+    }
 
     // Applies the state to the widgets; the one place that reads it.
     void render();
