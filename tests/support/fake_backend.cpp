@@ -1,6 +1,7 @@
 #include "tests/support/fake_backend.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -117,6 +118,18 @@ ScriptedReply &ScriptedReply::closeDelimited()
     return *this;
 }
 
+ScriptedReply &ScriptedReply::truncated()
+{
+    framing = Framing::Truncated;
+    return *this;
+}
+
+ScriptedReply &ScriptedReply::delayed(int ms)
+{
+    delayMs = ms;
+    return *this;
+}
+
 FakeBackend::FakeBackend(QObject *parent)
     : QObject(parent)
 {
@@ -179,6 +192,13 @@ void FakeBackend::onReadyRead(QTcpSocket *socket)
         ScriptedReply reply = m_handler ? m_handler(*request)
             : m_queue.isEmpty()         ? m_defaultReply
                                         : m_queue.takeFirst();
+        if (reply.delayMs > 0) {
+            QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] {
+                if (m_buffers.contains(socket))
+                    answer(socket, reply);
+            });
+            return;
+        }
         answer(socket, reply);
         // A closed or dropped connection takes its buffer with it.
         if (reply.framing != ScriptedReply::Framing::ContentLength)
@@ -264,13 +284,14 @@ void FakeBackend::answer(QTcpSocket *socket, const ScriptedReply &reply)
         = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    if (reply.framing == ScriptedReply::Framing::ContentLength)
+    const bool cut = reply.framing == ScriptedReply::Framing::Truncated;
+    if (reply.framing == ScriptedReply::Framing::ContentLength || cut)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     else
         out += "Connection: close\r\n";
-    out += "\r\n" + reply.body;
+    out += "\r\n" + (cut ? reply.body.left(reply.body.size() / 2) : reply.body);
     socket->write(out);
-    if (reply.framing == ScriptedReply::Framing::CloseDelimited) {
+    if (reply.framing == ScriptedReply::Framing::CloseDelimited || cut) {
         m_buffers.remove(socket);
         socket->disconnectFromHost();
     }

@@ -37,19 +37,23 @@ struct ScriptedReply
     enum class Framing {
         ContentLength, // adds "Content-Length"
         CloseDelimited, // no "Content-Length"; the connection is closed after the body
-        Drop // the connection is dropped without any answer
+        Drop, // the connection is dropped without any answer
+        Truncated // "Content-Length" of the whole body, then half of it and the connection closed
     };
 
     int status = 200;
     RawHeaders headers;
     QByteArray body;
     Framing framing = Framing::ContentLength;
+    int delayMs = 0; // the answer waits this long; the connection then carries nothing else
 
     static ScriptedReply json(const QByteArray &body, int status = 200);
     static ScriptedReply typed(int status, const QByteArray &contentType, const QByteArray &body);
     static ScriptedReply drop();
     ScriptedReply &header(const QByteArray &name, const QByteArray &value);
     ScriptedReply &closeDelimited();
+    ScriptedReply &truncated();
+    ScriptedReply &delayed(int ms);
 };
 
 // One part of a multipart/form-data body.

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "tests/support/fake_backend.h"
+
+#include <QMetaType>
+#include <QTestData>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The faults a shop's backend shows, one table for the tests of every state holder.
+enum class BackendFault {
+    Down, // nothing listens
+    ServerError, // status 500 with a server's HTML page
+    Garbage, // status 200 with bytes that are no JSON
+    Truncated, // the reply announces its length, sends half and closes
+    Late, // a correct answer, after the holder's time limit
+};
+Q_DECLARE_METATYPE(BackendFault)
+
+// What a holder shows for each fault: the same text for all of them unless a fault names its own.
+// A text ending in "…" stands for any message that begins with the text before it (a failure
+// text with the HTTP client's or the JSON reader's description).
+struct FaultMessages
+{
+    QString all;
+    std::optional<QString> down = {};
+    std::optional<QString> serverError = {};
+    std::optional<QString> garbage = {};
+    std::optional<QString> truncated = {};
+    std::optional<QString> late = {};
+
+    QString of(BackendFault fault) const;
+};
+
+namespace BackendFaults {
+
+// How long the Late fault keeps its answer back; the holder's limit is set below it for the test.
+constexpr std::chrono::milliseconds lateBy {1500};
+
+// The columns "fault" (BackendFault) and "message" (QString) of a fault table.
+void addColumns();
+// One row per fault, named prefix + the fault's name; the row "after the time limit" only where
+// the holder has a limit. extra appends the values of the caller's further columns.
+void addRows(const FaultMessages &messages, bool withTimeLimit = false, const QString &prefix = {},
+             const std::function<void(QTestData &)> &extra = {});
+
+QString name(BackendFault fault);
+
+// Whether shown is what expected (a text from FaultMessages) stands for.
+bool matches(const QString &shown, const QString &expected);
+
+} // namespace BackendFaults
+
+// While it lives, the request frame (and the currency-rate address) talks to a fake backend that
+// answers with the fault every request whose path ends with one of the faulty paths (all when
+// none are given) and every other request with its healthy reply (an envelope whose "success" is
+// true unless set). Points the frame back where it was when it ends.
+class FaultyBackend
+{
+public:
+    explicit FaultyBackend(BackendFault fault, QStringList faultyPaths = {});
+    ~FaultyBackend();
+    FaultyBackend(const FaultyBackend &) = delete;
+    FaultyBackend &operator=(const FaultyBackend &) = delete;
+
+    // The reply to requests that are not faulty whose path ends with pathEnd.
+    void answer(const QString &pathEnd, ScriptedReply reply);
+    // The reply the fault would carry were it whole (Truncated and Late send it); an envelope with
+    // "success" true by default.
+    void setFaultyBody(const QByteArray &json);
+
+    FakeBackend &fake() { return m_fake; }
+    // Requests that met the fault (for Down, the ones that would have).
+    int faultyRequests() const;
+
+private:
+    bool isFaulty(const QString &path) const;
+    ScriptedReply faulty() const;
+
+    BackendFault m_fault;
+    QStringList m_paths;
+    QList<std::pair<QString, ScriptedReply>> m_healthy;
+    QByteArray m_faultyBody = R"({"success":true,"message":"ok"})";
+    FakeBackend m_fake;
+    QUrl m_previousBase;
+    QUrl m_previousCurrency;
+};
