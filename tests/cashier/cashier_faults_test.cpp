@@ -5,6 +5,7 @@
 #include "src/app_globals.h"
 #include "tests/cashier/cashier_fixture.h"
 #include "tests/support/backend_faults.h"
+#include "tests/support/records.h"
 #include "tests/support/wait_task.h"
 
 #include <QTest>
@@ -19,20 +20,8 @@ private slots:
     void initTestCase()
     {
         RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        Users user;
-        user.userId = 7;
-        user.userType = u"owner"_s;
-        AppGlobals::currentUser = user;
-        Product tea;
-        tea.productId = 1;
-        tea.productName = u"شاي"_s;
-        tea.productCode = u"tea"_s;
-        tea.productPrice = 15;
-        tea.productCost = 10;
-        tea.productQuota = 20;
-        ProductsModel model;
-        model.products = QList<Product> {tea};
-        AppGlobals::productsModel = model;
+        signInAs(u"owner"_s, {}, u"منى"_s, 7);
+        setCatalogue({makeProduct(1, u"شاي"_s, u"tea"_s, u"مشروبات"_s, 15, 10, 20, 0)});
     }
 
     void checkout_data()
@@ -59,8 +48,8 @@ private slots:
 
         waitTask(till.createReceipt(false, false));
 
-        QCOMPARE(log.names, (QStringList {u"loading"_s, u"failure"_s, u"loaded"_s}));
-        QVERIFY2(BackendFaults::matches(log.messages.value(0), message), qPrintable(log.messages.value(0)));
+        QCOMPARE(log.states, (QStringList {u"loading"_s, u"failure"_s, u"loaded"_s}));
+        QVERIFY2(BackendFaults::matches(log.messages().value(0), message), qPrintable(log.messages().value(0)));
         QVERIFY(backend.faultyRequests() >= 1);
         QCOMPARE(till.cart().size(), 1);
         QCOMPARE(till.cart().first().itemQuantity.value_or(0), qint64(2));

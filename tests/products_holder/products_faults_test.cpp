@@ -4,6 +4,8 @@
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_faults.h"
+#include "tests/support/records.h"
+#include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
 #include <QTest>
@@ -29,20 +31,6 @@ QString stateName(const ProductsCubit::State &state)
     return u"initial"_s;
 }
 
-Product product(qint64 id, const QString &name, qint64 sales)
-{
-    Product p;
-    p.productId = id;
-    p.productName = name;
-    p.productCode = name;
-    p.productCategory = u"عام"_s;
-    p.productPrice = 5;
-    p.productCost = 3;
-    p.productQuota = 9;
-    p.productSales = sales;
-    return p;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -55,17 +43,13 @@ private slots:
     void initTestCase()
     {
         RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        Users owner;
-        owner.userId = 1;
-        owner.userType = u"owner"_s;
-        AppGlobals::currentUser = owner;
+        signInAs(u"owner"_s);
     }
 
     void init()
     {
-        ProductsModel model;
-        model.products = QList<Product> {product(1, u"قلم"_s, 0), product(2, u"دفتر"_s, 0)};
-        AppGlobals::productsModel = model;
+        setCatalogue({makeProduct(1, u"قلم"_s, u"P1"_s, u"عام"_s, 5, 3, 9, 0),
+                      makeProduct(2, u"دفتر"_s, u"P2"_s, u"عام"_s, 5, 3, 9, 0)});
         AppGlobals::selectedCategory = u"عام"_s;
     }
 
@@ -88,7 +72,7 @@ private slots:
         rows(u"add, "_s, added, u"/products/add_product.php"_s, [](ProductsCubit &c) { return c.addProduct(); },
              change);
         rows(u"bulk add, "_s, added, u"/products/add_product_bulk.php"_s,
-             [](ProductsCubit &c) { return c.addProductBulk({product(0, u"ممحاة"_s, 0)}); }, change);
+             [](ProductsCubit &c) { return c.addProductBulk({makeProduct({}, u"ممحاة"_s, u"E-1"_s, u"عام"_s, 2.5, 1.5, 40, {})}); }, change);
         rows(u"update, "_s, {.all = u"خطأ"_s}, u"/products/update_product.php"_s,
              [](ProductsCubit &c) {
                  return c.updateProduct({u"عام"_s, u"قلم"_s, u"3.0"_s, 1, u"قلم أزرق"_s, u"6.0"_s});
@@ -115,17 +99,12 @@ private slots:
         cubit.costController.setText(u"1.5"_s);
         cubit.quotaController.setText(u"40"_s);
         cubit.newCategoryController.setText(u"أدوات"_s);
-        QStringList seen;
-        QString shown;
-        connect(&cubit, &StateHolder::changed, this, [&] {
-            seen << stateName(cubit.state());
-            if (const auto *f = std::get_if<ProductsFailure>(&cubit.state()))
-                shown = f->message;
-        });
+        StateRecorder<ProductsCubit> recorder(cubit, stateName);
 
         waitTask(operation(cubit));
 
-        QCOMPARE(seen, states);
+        QCOMPARE(recorder.states, states);
+        const QString shown = recorder.all<ProductsFailure>().value(0).message;
         QVERIFY2(BackendFaults::matches(shown, message), qPrintable(shown));
         QVERIFY(backend.faultyRequests() >= 1);
         QCOMPARE(AppGlobals::productsModel->products->size(), 2);

@@ -1,0 +1,120 @@
+// Every operation of the employees holder against a failing backend: each fault ends in the
+// failure state with its message, and the dialogs' fields keep what was typed.
+#include "blocs/employee_bloc/employees_cubit.h"
+#include "services/apis/request_frame.h"
+#include "src/app_globals.h"
+#include "tests/support/backend_faults.h"
+#include "tests/support/records.h"
+#include "tests/support/state_recorder.h"
+#include "tests/support/wait_task.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Operation = std::function<QCoro::Task<>(EmployeesCubit &)>;
+
+QString stateName(const EmployeesCubit::State &state)
+{
+    if (std::holds_alternative<EmployeesLoading>(state))
+        return u"loading"_s;
+    if (std::holds_alternative<EmployeesLoaded>(state))
+        return u"loaded"_s;
+    if (std::holds_alternative<EmployeesFailure>(state))
+        return u"failure"_s;
+    if (std::holds_alternative<EmployeesSuccess>(state))
+        return u"success"_s;
+    return u"initial"_s;
+}
+
+const QString timedOut = u"خطأ انتهت مهلة الطلب"_s;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class EmployeesFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
+        signInAs(u"owner"_s);
+        // Below the fault's lateness, so "after the time limit" stays quick.
+        EmployeesCubit::saveTimeLimit = 300ms;
+        EmployeesCubit::payTimeLimit = 300ms;
+    }
+
+    void underFaults_data()
+    {
+        BackendFaults::addColumns();
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QStringList>("states");
+        const QStringList change {u"loading"_s, u"failure"_s, u"loaded"_s};
+        auto rows = [](const QString &prefix, const FaultMessages &messages, bool limited, const QString &path,
+                       const Operation &operation, const QStringList &states) {
+            BackendFaults::addRows(messages, limited, prefix,
+                                   [&](QTestData &row) { row << path << operation << states; });
+        };
+        // "error" alone is a lost connection; any other failure text is an error shown after "خطأ ".
+        const FaultMessages listed {.all = u"خطأ error …"_s, .serverError = u"تحقق من الإتصال."_s};
+        rows(u"fetch, "_s, listed, false, u"/employees/show_employees.php"_s,
+             [](EmployeesCubit &c) { return c.fetchEmployees(); }, {u"failure"_s});
+        // The save reads every status and shows the failure text itself.
+        rows(u"save, "_s, {.all = u"error …"_s, .late = timedOut}, true, u"/employees/create_employee.php"_s,
+             [](EmployeesCubit &c) { return c.manageEmployee(std::nullopt, false); }, change);
+        rows(u"pay, "_s, {.all = u"خطأ error …"_s, .serverError = u"تحقق من الإتصال."_s, .late = timedOut}, true,
+             u"/employees/pay_employee.php"_s,
+             [](EmployeesCubit &c) { return c.payEmployee(u"5"_s, 100, 2900, 0, 0, 3000); }, change);
+        rows(u"attend, "_s, {.all = u"تحقق من الإتصال."_s}, false, u"/employees/attend_employee.php"_s,
+             [](EmployeesCubit &c) { return c.attendEmployee(u"5"_s); }, change);
+    }
+
+    void underFaults()
+    {
+        QFETCH(BackendFault, fault);
+        QFETCH(QString, message);
+        QFETCH(QString, path);
+        QFETCH(Operation, operation);
+        QFETCH(QStringList, states);
+        FaultyBackend backend(fault, {path});
+        AppGlobals::selectedPermissions = {u"cashier"_s, u"products"_s};
+        EmployeesCubit cubit;
+        const QList<std::pair<TextField *, QString>> typed {
+            {&cubit.nameController, u"سعاد"_s},       {&cubit.phoneController, u"0100"_s},
+            {&cubit.emailController, u"s@shop.example"_s}, {&cubit.salaryController, u"3000"_s},
+            {&cubit.dobController, u"1990-02-03"_s},   {&cubit.shiftStartController, u"09:00"_s},
+            {&cubit.shiftEndController, u"17:00"_s},   {&cubit.addressController, u"طنطا"_s},
+            {&cubit.cashController, u"2900"_s},        {&cubit.bankController, u"100"_s},
+            {&cubit.bonusController, u"0"_s},          {&cubit.deductionController, u"0"_s},
+            {&cubit.noteController, u"شهر مايو"_s}};
+        for (const auto &[field, text] : typed)
+            field->setText(text);
+        StateRecorder<EmployeesCubit> recorder(cubit, stateName);
+
+        waitTask(operation(cubit));
+
+        QCOMPARE(recorder.states, states);
+        const QString shown = recorder.all<EmployeesFailure>().value(0).message;
+        QVERIFY2(BackendFaults::matches(shown, message), qPrintable(shown));
+        QVERIFY(backend.faultyRequests() >= 1);
+        for (const auto &[field, text] : typed)
+            QCOMPARE(field->text(), text);
+        QCOMPARE(AppGlobals::selectedPermissions, (QStringList {u"cashier"_s, u"products"_s}));
+        // A late answer still arrives; nothing waits for it past this test.
+        if (fault == BackendFault::Late)
+            QTest::qWait(int(BackendFaults::lateBy.count()) + 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(EmployeesFaultsTest)
+#include "employees_faults_test.moc"
