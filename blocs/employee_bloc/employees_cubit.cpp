@@ -84,7 +84,7 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
         }
         AppGlobals::usersModel = UsersModel::fromJson(reply.json());
         if (!AppGlobals::usersModel->employees)
-            throw std::runtime_error("the reply holds no employees list");
+            throw std::runtime_error(u"الرد لا يحمل قائمة الموظفين"_s.toStdString());
         // The filter is not applied again: the chip stays selected while every employee shows.
         _employeesList = *AppGlobals::usersModel->employees;
         emitState(EmployeesInitial{});
@@ -187,7 +187,7 @@ QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, do
         // The payment stands even when its payslip cannot be made.
         const PayslipPrinting::Printer &printer = PayslipPrinting::printer();
         if (!printer)
-            throw std::runtime_error("no payslip printer is installed");
+            throw std::runtime_error(u"تعذّر حفظ قسيمة المرتب"_s.toStdString());
         // A named slip: GCC 12 destroys a braced temporary built inside co_await twice.
         const SalarySlip slip{employeeId, deduction, 0.0, bonus};
         const std::optional<QString> refusal = co_await printer(slip);

@@ -117,7 +117,7 @@ private slots:
                                  << u"failure: ممنوع"_s << -2;
         QTest::newRow("server error") << 500 << QByteArray("{}") << u"failure: تحقق من الإتصال."_s << -2;
         QTest::newRow("no employees key") << 200 << QByteArray(R"({"success":true,"message":""})")
-                                          << u"failure: خطأ the reply holds no employees list"_s << -1;
+                                          << u"failure: خطأ الرد لا يحمل قائمة الموظفين"_s << -1;
     }
     void fetch()
     {
