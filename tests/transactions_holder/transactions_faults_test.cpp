@@ -1,0 +1,101 @@
+// The transactions holder against a failing backend: the list fetch and both changes of a
+// transaction end in the failure state with the failure text, the list already held stays, and
+// the payment fields keep the amounts typed.
+#include "blocs/transactions_bloc/transactions_cubit.h"
+#include "services/apis/request_frame.h"
+#include "src/app_globals.h"
+#include "tests/support/backend_faults.h"
+#include "tests/support/records.h"
+#include "tests/support/state_recorder.h"
+#include "tests/support/wait_task.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Operation = std::function<QCoro::Task<>(TransactionsCubit &)>;
+
+QString stateName(const TransactionsCubit::State &state)
+{
+    if (std::holds_alternative<TransactionsLoading>(state))
+        return u"loading"_s;
+    if (std::holds_alternative<TransactionsLoaded>(state))
+        return u"loaded"_s;
+    if (std::holds_alternative<TransactionsFailure>(state))
+        return u"failure"_s;
+    if (std::holds_alternative<TransactionsSuccess>(state))
+        return u"success"_s;
+    return u"initial"_s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TransactionsFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
+        signInAs(u"owner"_s);
+    }
+
+    void underFaults_data()
+    {
+        BackendFaults::addColumns();
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QStringList>("states");
+        // A failure text is shown as it is: "error" under the status rule, else with its description.
+        const FaultMessages shown {.all = u"error …"_s, .serverError = u"error"_s};
+        auto rows = [&](const QString &prefix, const QString &path, const Operation &operation,
+                        const QStringList &states) {
+            BackendFaults::addRows(shown, false, prefix, [&](QTestData &row) { row << path << operation << states; });
+        };
+        const QStringList change {u"loading"_s, u"failure"_s, u"loaded"_s};
+        rows(u"fetch, "_s, u"/cashier/show_transactions.php"_s,
+             [](TransactionsCubit &c) { return c.fetchTransactions(); }, {u"failure"_s});
+        rows(u"further payment, "_s, u"/cashier/alter_transaction.php"_s,
+             [](TransactionsCubit &c) { return c.alterTransaction(u"pay"_s, u"3"_s, u"11"_s); }, change);
+        rows(u"deletion, "_s, u"/cashier/alter_transaction.php"_s,
+             [](TransactionsCubit &c) { return c.alterTransaction(u"delete"_s, u"3"_s, u"11"_s); }, change);
+    }
+
+    void underFaults()
+    {
+        QFETCH(BackendFault, fault);
+        QFETCH(QString, message);
+        QFETCH(QString, path);
+        QFETCH(Operation, operation);
+        QFETCH(QStringList, states);
+        FaultyBackend backend(fault, {path});
+        TransactionsModel held;
+        held.transactions = QList<Transactions> {makeTransaction(u"sale"_s, 100, 40)};
+        AppGlobals::transactionsModel = held;
+        TransactionsCubit cubit;
+        cubit.cashController.setText(u"35"_s);
+        cubit.bankController.setText(u"25"_s);
+        StateRecorder<TransactionsCubit> recorder(cubit, stateName);
+
+        waitTask(operation(cubit));
+
+        QCOMPARE(recorder.states, states);
+        const QString shown = recorder.all<TransactionsFailure>().value(0).message;
+        QVERIFY2(BackendFaults::matches(shown, message), qPrintable(shown));
+        QVERIFY(backend.faultyRequests() >= 1);
+        QCOMPARE(cubit.cashController.text(), u"35"_s);
+        QCOMPARE(cubit.bankController.text(), u"25"_s);
+        QCOMPARE(AppGlobals::transactionsModel->transactions->size(), 1);
+        QVERIFY(!cubit.changeInFlight());
+    }
+};
+
+QTEST_GUILESS_MAIN(TransactionsFaultsTest)
+#include "transactions_faults_test.moc"
