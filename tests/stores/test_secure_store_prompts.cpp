@@ -8,6 +8,7 @@
 #include "view/auth/splash_screen.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,6 +103,25 @@ private slots:
         QCOMPARE(shown(waitTask(AppSecured::readString())), u"after-the-prompt"_s);
     }
 
+    // While the keyring waits for its prompt, the splash screen's status line says so.
+    void splashSaysItWaitsForTheKeyring()
+    {
+        QString problem;
+        QVERIFY2(_session.lockDefault(&problem), qPrintable(problem));
+        _prompter->setAnswer(FakePrompter::Answer::Password, 2500, keyringPassword);
+        SplashScreen::setTimeScaleForTesting(0.03);
+        auto save = AppSecured::saveString(u"typed-late"_s);
+        PageHarness h;
+        auto *s = new SplashScreen(h.host());
+        h.show(s);
+        auto *status = s->findChild<QLabel *>(u"statusText"_s);
+        QVERIFY(status);
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), AppSecured::waitingMessage(), 5000);
+        h.shot(u"splash_waiting_for_keyring"_s);
+        waitTask(std::move(save));
+        QTRY_VERIFY(status->text() != AppSecured::waitingMessage());
+    }
+
     // Cancelled, the prompt is a refusal: the sign-in could not be kept, never "the session ended".
     void promptCancelled()
     {
@@ -127,6 +147,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s->errorMessage().has_value(), 10000);
         QCOMPARE(*s->errorMessage(), SecureStoreError::describe(Kind::Refused));
         QCOMPARE(s->step(), SplashScreen::LoadStep::connecting);
+        h.setDark(true);
+        QTest::qWait(100);
+        h.shot(u"splash_keyring_refused_dark"_s);
     }
 
     // Nobody answers within the (shortened) limit: the same kind of message, and the notice ends.

@@ -949,6 +949,7 @@ void SplashScreen::render()
     m_dots->set(p, border);
     if (m_status->text() != _statusText()) {
         m_status->setText(_statusText());
+        m_statusBox->updateGeometry(); // a longer text (the keyring's wait) needs a wider box
         m_statusBox->setOpacity(0.0);
         auto *fade = controller(m_statusBox, ms(250), {});
         connect(fade, &QVariantAnimation::valueChanged, m_statusBox,
