@@ -2,6 +2,8 @@
 #include "components/product_screen/excel_sheet.h"
 #include "src/app_globals.h"
 #include "tests/excel/xlsx_fixtures.h"
+#include "services/apis/request_frame.h"
+#include "tests/support/backend_faults.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
@@ -464,6 +466,42 @@ private slots:
                 return found == 2;
             }(),
             20000);
+    }
+
+    // Under every fault of the backend the review stays as it was edited, the dialog open on it.
+    void uploadUnderFaults_data()
+    {
+        BackendFaults::addColumns();
+        BackendFaults::addRows({});
+    }
+
+    void uploadUnderFaults()
+    {
+        QFETCH(BackendFault, fault);
+        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
+        const auto restore = qScopeGuard([] { RequestFrame::setTokenSourceForTesting({}); });
+        FaultyBackend backend(fault, {u"/products/add_product_bulk.php"_s});
+        ProductsCubit cubit;
+        const QString path = workbook(_dir.path(), u"faults.xlsx"_s,
+                                      {header,
+                                       {u"عصير جوافة"_s, u"flt-1"_s, u"#12"_s, u"#9"_s, u"مشروبات"_s, u"#6"_s},
+                                       {u"كعك"_s, u"flt-2"_s, u"#20"_s, u"#14"_s, u"حلويات"_s, u"#3"_s}});
+        BulkImportDialog d(_window, &cubit);
+        d.open();
+        pick(d, path);
+        d.parseProducts();
+        QCOMPARE(d.step(), BulkImportDialog::Step::preview);
+        d.reviewModel()->setData(d.reviewModel()->index(1, BulkImport::price), u"22"_s, Qt::EditRole);
+        QSignalSpy failed(&d, &BulkImportDialog::uploadFailed);
+        waitTask(d.upload());
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.step(), BulkImportDialog::Step::preview);
+        QCOMPARE(d.reviewModel()->rowCount(), 2);
+        QCOMPARE(d.reviewModel()->data(d.reviewModel()->index(1, BulkImport::price), Qt::DisplayRole).toString(),
+                 u"22"_s);
+        QVERIFY(d.findChild<QPushButton *>(u"mainButton"_s)->isEnabled());
+        QVERIFY(backend.faultyRequests() >= 1);
     }
 
     // Importing adds products: without "products_add" the dialog does not open.
