@@ -110,6 +110,15 @@ void fill(ClientsCubit &cubit, const QString &name, const QString &phone, const 
     cubit.balanceController.setText(balance);
 }
 
+// Adds a record with the holder's fields and waits for the refetch that follows, so that its reply
+// comes before the states a test records next.
+void addSettled(ClientsCubit &cubit, bool supplier)
+{
+    Recorder settled(cubit);
+    waitTask(cubit.manageClient(std::nullopt, false, supplier));
+    settled.after(4);
+}
+
 } // namespace
 
 class TestClientsCubit : public QObject
@@ -339,7 +348,7 @@ private slots:
     {
         ClientsCubit cubit;
         fill(cubit, u"للتعديل"_s, u"1"_s, u"0"_s);
-        waitTask(cubit.manageClient(std::nullopt, false, true));
+        addSettled(cubit, true);
         const auto before = stored(u"للتعديل"_s);
         QVERIFY(before);
         fill(cubit, u"بعد التعديل"_s, u"0123"_s, u"999"_s);
@@ -399,7 +408,7 @@ private slots:
         ClientsCubit cubit;
         for (const QString &name : {u"حذف أ"_s, u"حذف ب"_s}) {
             fill(cubit, name, QString(), u"0"_s);
-            waitTask(cubit.manageClient(std::nullopt, false, false));
+            addSettled(cubit, false);
         }
         Recorder fetched(cubit);
         waitTask(cubit.fetchClient());
@@ -438,7 +447,7 @@ private slots:
     {
         ClientsCubit cubit;
         fill(cubit, u"واحد"_s, QString(), u"0"_s);
-        waitTask(cubit.manageClient(std::nullopt, false, false));
+        addSettled(cubit, false);
         Recorder fetched(cubit);
         waitTask(cubit.fetchClient());
         fetched.after(1);
