@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <exception>
@@ -59,8 +60,15 @@ QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limi
 {
     auto out = std::make_shared<time_limit_detail::Outcome<T>>();
     time_limit_detail::runInto(std::move(task), out);
-    if (!out->done)
-        co_await qCoro(&out->notifier, &TaskDoneNotifier::done, limit);
+    if (!out->done) {
+        // A precise timer: the default coarse one may end the wait up to 5 % early.
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &out->notifier, &TaskDoneNotifier::done);
+        timer.start(limit);
+        co_await qCoro(&out->notifier, &TaskDoneNotifier::done);
+    }
     if (!out->done)
         throw TimeLimitError("انتهت مهلة الطلب");
     if (out->error)

@@ -2,31 +2,46 @@
 
 #include "blocs/time_limit.h"
 #include "models/app_clock.h"
+#include "models/reports_model.h"
 #include "services/apis/reports_api.h"
 
 #include <QPointer>
 
-ReportsCubit::ReportsCubit(QObject *parent) : Cubit(parent)
+namespace {
+
+DateRange reportsPeriod()
 {
     const QDateTime now = AppClock::now();
-    _start = now.addDays(-30);
-    _end = now.addDays(1);
+    return {now.addSecs(-30 * 86400), now.addSecs(86400)};
 }
+
+} // namespace
+
+ReportsCubit::ReportsCubit(QObject *parent) : Cubit(parent), dateRange(reportsPeriod()) {}
 
 QCoro::Task<> ReportsCubit::receiveReports()
 {
     QPointer<ReportsCubit> self(this);
-    const ServiceResult reply = co_await ReportsApi().fetchReports(_start, _end);
-    if (!self)
-        co_return;
-    if (reply.isNone() || reply.equalsError() || reply.successIsFalse()) {
-        emitState(ReportsFailure{});
-        co_return;
+    // Handles its own failures: past the time limit nobody else is left to.
+    try {
+        const ServiceResult reply = co_await ReportsApi().fetchReports(dateRange.start, dateRange.end);
+        if (!self)
+            co_return;
+        if (reply.isNone() || reply.equalsError() || reply.successIsFalse()) {
+            emitState(ReportsFailure{});
+            co_return;
+        }
+        // "error <description>" is no reply object.
+        if (reply.isFailure() || !reply.json().is_object()) {
+            emitState(ReportsFailure{});
+            co_return;
+        }
+        emitState(ReportsInitial{});
+        static_cast<void>(ReportsModel::fromJson(reply.json()));
+    } catch (const std::exception &) {
+        if (self)
+            emitState(ReportsFailure{});
     }
-    if (reply.isFailure())
-        throw std::runtime_error(reply.failureText().toStdString());
-    emitState(ReportsInitial{});
-    static_cast<void>(ReportsModel::fromJson(reply.json()));
 }
 
 QCoro::Task<> ReportsCubit::fetchReports()

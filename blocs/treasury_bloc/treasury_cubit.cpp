@@ -8,14 +8,57 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TreasuryCubit::TreasuryCubit(QObject *parent) : Cubit(parent)
+namespace {
+
+DateRange now()
 {
-    _start = _end = AppClock::now();
+    DateRange range;
+    range.start = AppClock::now();
+    range.end = AppClock::now();
+    return range;
 }
 
-void TreasuryCubit::clearForm()
+QString dayText(const QDateTime &t)
 {
-    AppGlobals::selectedCategory = QString();
+    return t.date().toString(Qt::ISODate);
+}
+
+constexpr qint64 dayMs = 86'400'000;
+
+} // namespace
+
+TreasuryCubit::TreasuryCubit(QObject *parent) : Cubit(parent), dateRange(now()) {}
+
+void TreasuryCubit::clearControllers()
+{
+    amountController.clear();
+    commentController.clear();
+    rangeMovements.clear();
+    allMovements.clear();
+}
+
+bool TreasuryCubit::filterByDate()
+{
+    clearControllers();
+    dateLabelController.setText(dateRange.start == dateRange.end
+                                    ? u"اليوم"_s
+                                    : u"من "_s + dayText(dateRange.start) + u" إلى  "_s + dayText(dateRange.end));
+    if (!AppGlobals::treasuryModel || !AppGlobals::treasuryModel->treasury)
+        return false;
+    const QDateTime after = dateRange.start.addMSecs(-dayMs);
+    const QDateTime before = dateRange.end.addMSecs(dayMs);
+    for (const Treasury &movement : *AppGlobals::treasuryModel->treasury) {
+        const QString created = movement.txDateCreated.value_or(QString());
+        const QDate day = created.size() >= 10 ? QDate::fromString(created.left(10), Qt::ISODate) : QDate();
+        if (!day.isValid())
+            return false;
+        const QDateTime midnight(day, QTime(0, 0));
+        if (midnight > after && midnight < before)
+            rangeMovements.append(movement);
+        allMovements.append(movement);
+    }
+    emitState(TreasuryInitial{});
+    return true;
 }
 
 QCoro::Task<> TreasuryCubit::fetchTreasury()
@@ -25,24 +68,17 @@ QCoro::Task<> TreasuryCubit::fetchTreasury()
         const ServiceResult reply = co_await TreasuryApi().fetchTreasury();
         if (!self)
             co_return;
-        if (reply.isNone() || reply.equalsError() || reply.successIsFalse()) {
+        // "error <description>" and anything but an object are no reply to read either.
+        if (reply.isNone() || reply.isFailure() || reply.successIsFalse() || !reply.json().is_object()) {
             emitState(TreasuryFailure{});
             co_return;
         }
-        if (reply.isFailure())
-            throw std::runtime_error(reply.failureText().toStdString());
-        AppGlobals::treasuryModel = TreasuryModel::fromJson(reply.json());
+        // Read whole before it replaces the stored model.
+        TreasuryModel model = TreasuryModel::fromJson(reply.json());
+        AppGlobals::treasuryModel = std::move(model);
         emitState(TreasuryInitial{});
-        clearForm();
-        _all = AppGlobals::treasuryModel->treasury.value_or(QList<Treasury>());
-        _inRange.clear();
-        const QDate from = _start.date(), to = _end.date();
-        for (const Treasury &t : _all) {
-            const QDate day = QDate::fromString(t.txDateCreated.value_or(QString()).left(10), u"yyyy-MM-dd"_s);
-            if (day.isValid() && day >= from && day <= to)
-                _inRange.append(t);
-        }
-        emitState(TreasuryInitial{});
+        if (!filterByDate())
+            emitState(TreasuryFailure{});
     } catch (const std::exception &) {
         if (self)
             emitState(TreasuryFailure{});
