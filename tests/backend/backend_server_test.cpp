@@ -912,6 +912,47 @@ private slots:
         QCOMPARE(products(token).size(), size_t(1));
     }
 
+    void supportReportsStoredWithShopAndUser()
+    {
+        const QString ownerA = signUp(u"tickets-a@shop.example"_s, u"متجر أ"_s);
+        const QString cashierA = addEmployee(ownerA, u"tickets-cashier@shop.example"_s, u"cashier"_s);
+        const QString ownerB = signUp(u"tickets-b@shop.example"_s, u"متجر ب"_s);
+        QVERIFY(!cashierA.isEmpty() && !ownerB.isEmpty());
+        const auto id = [this](const QString &email, const char *column) {
+            return m_server->database()
+                .scalar(u"SELECT %1 FROM users WHERE email = ?"_s.arg(QLatin1String(column)), {email})
+                .toLongLong();
+        };
+        m_now = QDateTime(QDate(2025, 3, 10), QTime(11, 30));
+        const auto send = [this](const QString &body, const QString &token) {
+            return m_http->postForm(BackendHttp::api(u"app/send_ticket"_s), {{u"body"_s, body}}, token);
+        };
+        QVERIFY(send(u"الطابعة لا تطبع"_s, ownerA).success());
+        QVERIFY(send(u"  الدرج لا يفتح\n"_s, cashierA).success());
+        QVERIFY(send(u"الشاشة سوداء"_s, ownerB).success());
+        // A report of white space only is refused with a message the settings page shows.
+        const auto blank = send(u"   "_s, ownerA);
+        QCOMPARE(blank.status, 422);
+        QVERIFY(!blank.success());
+        QCOMPARE(blank.message(), u"اكتب وصف المشكلة أولاً"_s);
+        QCOMPARE(send(u"x"_s, QString()).status, 401);
+
+        QSqlQuery rows = m_server->database().exec(
+            u"SELECT shop_id, user_id, body, created_at FROM tickets ORDER BY id"_s);
+        QList<QStringList> stored;
+        while (rows.next())
+            stored << QStringList{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                                  rows.value(3).toString()};
+        const auto row = [&](const QString &email, const QString &body) {
+            return QStringList{QString::number(id(email, "shop_id")), QString::number(id(email, "id")), body,
+                               u"2025-03-10 11:30:00"_s};
+        };
+        QCOMPARE(stored, (QList<QStringList>{row(u"tickets-a@shop.example"_s, u"الطابعة لا تطبع"_s),
+                                              row(u"tickets-cashier@shop.example"_s, u"الدرج لا يفتح"_s),
+                                              row(u"tickets-b@shop.example"_s, u"الشاشة سوداء"_s)}));
+        QVERIFY(id(u"tickets-a@shop.example"_s, "shop_id") != id(u"tickets-b@shop.example"_s, "shop_id"));
+    }
+
     void invalidInputRefused_data()
     {
         QTest::addColumn<QByteArray>("body");
