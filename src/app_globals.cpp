@@ -16,6 +16,20 @@ QStringList AppGlobals::selectedPermissions;
 QString AppGlobals::country = u"egypt"_s;
 QString AppGlobals::currency = u"ج.م"_s;
 
+void AppGlobals::forgetAccount()
+{
+    currentUser.reset();
+    currentVendor.reset();
+    productsModel.reset();
+    clientsModel.reset();
+    usersModel.reset();
+    transactionsModel.reset();
+    treasuryModel.reset();
+    selectedClient.reset();
+    selectedCategory.clear();
+    selectedPermissions.clear();
+}
+
 namespace {
 
 // Transactions read the signed-in user and the employees list through these.

@@ -36,4 +36,8 @@ public:
     static QString country;
     // Sent on sign-up as "user_currency".
     static QString currency;
+
+    // At sign-out: the user, the shop, every fetched list and every choice made in them, so the
+    // next account sees nothing of this one. The configuration and the sign-up defaults stay.
+    static void forgetAccount();
 };
