@@ -90,7 +90,7 @@ forgot_back() { click 297 601 1; }
 theme_switch() { click 1011 31 0.8; }
 shoot_light() { theme_switch; shoot "$1"; theme_switch; }
 open_settings() { click 31 31 1; }
-sign_out() { click 640 298 2; }
+sign_out() { click 1140 674 0.8; click 514 428 2; } # the sidebar's button, then "خروج" in its dialog
 
 run_scenario() {
   export -f session_begin stop_all backend prefs start_app shoot click type_at scroll_down sign_in to_sign_up \

@@ -7,6 +7,7 @@
 #include "src/app_globals.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,7 @@ Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
-QString stateName(const ReportsCubit::State &s)
+QString reportsState(const ReportsCubit::State &s)
 {
     struct Namer
     {
@@ -30,20 +31,13 @@ QString stateName(const ReportsCubit::State &s)
     return std::visit(Namer{}, s);
 }
 
-QString stateName(const TreasuryCubit::State &s)
+QString treasuryState(const TreasuryCubit::State &s)
 {
     return std::holds_alternative<TreasuryInitial>(s) ? u"initial"_s : u"failure"_s;
 }
 
-template<class C>
-struct Recorder
-{
-    explicit Recorder(C &cubit)
-    {
-        QObject::connect(&cubit, &StateHolder::changed, &cubit, [this, &cubit] { states << stateName(cubit.state()); });
-    }
-    QStringList states;
-};
+using ReportsStates = StateRecorder<ReportsCubit>;
+using TreasuryStates = StateRecorder<TreasuryCubit>;
 
 QByteArray totals(const char *skip = nullptr)
 {
@@ -151,7 +145,7 @@ private slots:
         QFETCH(ScriptedReply, reply);
         QFETCH(QStringList, states);
         ReportsCubit cubit;
-        Recorder rec(cubit);
+        ReportsStates rec(cubit, reportsState);
         // Every request gets it: the client sends a request again on a dropped connection.
         m_fake.setDefaultReply(reply);
         waitTask(cubit.fetchReports());
@@ -163,7 +157,7 @@ private slots:
         // Created at 15:00 on 1 March: 1 and 2 March count (any time of day), 28 February does not.
         AppClock::setNowForTesting(QDateTime(QDate(2025, 3, 1), QTime(15, 0)));
         TreasuryCubit cubit;
-        Recorder rec(cubit);
+        TreasuryStates rec(cubit, treasuryState);
         m_fake.enqueue(ScriptedReply::json(
             treasuryReply({u"2025-02-28 23:59:00|1"_s, u"2025-03-01 00:00:00|2"_s, u"2025-03-02 23:59:00|3"_s,
                            u"2025-03-01 23:59:00|4"_s, u"2025-03-03 00:00:00|5"_s})));
@@ -216,7 +210,7 @@ private slots:
         earlier.treasury = QList<Treasury>();
         AppGlobals::treasuryModel = earlier;
         TreasuryCubit cubit;
-        Recorder rec(cubit);
+        TreasuryStates rec(cubit, treasuryState);
         m_fake.enqueue(ScriptedReply::json(body, status));
         waitTask(cubit.fetchTreasury());
         QCOMPARE(rec.states, states);
@@ -236,12 +230,12 @@ private slots:
         QVERIFY(backend.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
                                QString::fromLatin1(BackendProcess::demoPassword)));
         ReportsCubit reports;
-        Recorder reportStates(reports);
+        ReportsStates reportStates(reports, reportsState);
         waitTask(reports.fetchReports());
         QCOMPARE(reportStates.states, (QStringList{u"loading"_s, u"initial"_s, u"loaded"_s}));
 
         TreasuryCubit treasury;
-        Recorder treasuryStates(treasury);
+        TreasuryStates treasuryStates(treasury, treasuryState);
         waitTask(treasury.fetchTreasury());
         QCOMPARE(treasuryStates.states, (QStringList{u"initial"_s, u"initial"_s}));
         QVERIFY(!treasury.allMovements.isEmpty());
@@ -269,7 +263,7 @@ private slots:
         QVERIFY(backend.start(false, {u"--fault-delay"_s, u"7800"_s}));
 
         ReportsCubit cubit;
-        Recorder rec(cubit);
+        ReportsStates rec(cubit, reportsState);
         QElapsedTimer clock;
         clock.start();
         waitTask(cubit.fetchReports());

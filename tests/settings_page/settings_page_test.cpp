@@ -335,6 +335,12 @@ private slots:
             const QImage shot = h.shot(u"settings-%1-%2"_s.arg(names[i], dark ? u"dark"_s : u"light"_s));
             QVERIFY(!shot.isNull());
         }
+        QTest::mouseClick(page->findChild<QPushButton *>(u"signOut"_s), Qt::LeftButton);
+        QTest::qWait(300);
+        h.shot(u"settings-logout-%1"_s.arg(dark ? u"dark"_s : u"light"_s));
+        QWidget *dialog = h.findChild<QWidget *>(u"logoutDialog"_s);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"logoutCancel"_s), Qt::LeftButton);
         AppPresets::appVersion.reset();
     }
 };

@@ -82,7 +82,7 @@ MainDashboard *signIn(PageHarness &h, const QString &email, const QString &passw
     }
     QTest::mouseClick(page->findChild<QPushButton *>(u"submit"_s), Qt::LeftButton);
     MainDashboard *dashboard = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             auto *root = qobject_cast<AppRoot *>(h.host()->top());
             dashboard = root ? qobject_cast<MainDashboard *>(root->navigator()->top()) : nullptr;
@@ -97,7 +97,7 @@ SettingsScreen2 *openSettings(MainDashboard *dashboard)
 {
     QTest::mouseClick(dashboard->findChild<QWidget *>(u"settingsButton"_s), Qt::LeftButton);
     SettingsScreen2 *page = nullptr;
-    QTest::qWaitFor([&] { return (page = dashboard->window()->findChild<SettingsScreen2 *>()) && page->isVisible(); },
+    (void)QTest::qWaitFor([&] { return (page = dashboard->window()->findChild<SettingsScreen2 *>()) && page->isVisible(); },
                     5000);
     QTest::qWait(400);
     return page;
