@@ -3,6 +3,7 @@
 #include "blocs/text_field.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 void bindField(QLineEdit *edit, TextField *field, std::function<void()> edited)
 {
@@ -17,5 +18,22 @@ void bindField(QLineEdit *edit, TextField *field, std::function<void()> edited)
     QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
         if (edit->text() != t)
             edit->setText(t);
+    });
+}
+
+void bindField(QPlainTextEdit *edit, TextField *field, std::function<void()> edited)
+{
+    edit->setPlainText(field->text());
+    QObject::connect(edit, &QPlainTextEdit::textChanged, field, [edit, field, edited = std::move(edited)] {
+        const QString t = edit->toPlainText();
+        if (t == field->text())
+            return;
+        field->setText(t);
+        if (edited)
+            edited();
+    });
+    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
+        if (edit->toPlainText() != t)
+            edit->setPlainText(t);
     });
 }

@@ -14,7 +14,11 @@ QPropertyAnimation *fadeInPage(QWidget *body, int durationMs, const QEasingCurve
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->setEasingCurve(curve);
-    QObject::connect(fade, &QPropertyAnimation::finished, body, [body] { body->setGraphicsEffect(nullptr); });
+    // Only its own effect: a page that fades in again has put a new one in place.
+    QObject::connect(fade, &QPropertyAnimation::finished, body, [body, effect] {
+        if (body->graphicsEffect() == effect)
+            body->setGraphicsEffect(nullptr);
+    });
     fade->start();
     return fade;
 }

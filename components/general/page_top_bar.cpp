@@ -80,6 +80,29 @@ QPushButton *PageTopBar::addActionAfterTitle(const QString &name, const QString 
     return button;
 }
 
+QPushButton *PageTopBar::addBackButton(const QString &name)
+{
+    if (m_back)
+        return m_back;
+    m_back = new QPushButton(this);
+    m_back->setObjectName(name);
+    m_back->setAccessibleName(u"رجوع"_s);
+    m_back->setToolTip(u"رجوع"_s);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setFixedSize(38, 38);
+    m_back->setIconSize(QSize(20, 20));
+    m_row->insertWidget(0, m_back);
+    ++m_afterTitle;
+    applyTheme();
+    return m_back;
+}
+
+void PageTopBar::addAtEnd(QWidget *widget)
+{
+    widget->setParent(this);
+    m_row->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
 void PageTopBar::addAfterTitle(QWidget *widget)
 {
     widget->setParent(this);
@@ -132,4 +155,11 @@ void PageTopBar::applyTheme()
     m_tile->setStyleSheet(GlobalColors::titleTileSheet());
     m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(
         css(GlobalColors::textPrimary(this))));
+    if (m_back) {
+        m_back->setIcon(Icons::materialIcon(u"arrow_forward"_s, GlobalColors::textPrimary(this), 20));
+        m_back->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                              u"QPushButton:hover { border-color: %3; }"_s.arg(
+                                  css(GlobalColors::card(this)), css(GlobalColors::border(this)),
+                                  css(GlobalColors::primary)));
+    }
 }

@@ -43,6 +43,11 @@ public:
     // The same button, placed after the title and what stands there already.
     QPushButton *addActionAfterTitle(const QString &name, const QString &label, const QString &iconName,
                                      const QColor &accent, Style style, const QString &permission = {});
+    // A back button before the title tile: an arrow pointing right, the way back on a right-to-left
+    // page, named "رجوع"; the page connects its click.
+    QPushButton *addBackButton(const QString &name);
+    // Puts a widget (a pill) at the far end, after the actions.
+    void addAtEnd(QWidget *widget);
     // Puts a widget (a badge) or a gap after the title and what stands there already.
     void addAfterTitle(QWidget *widget);
     void addSpacingAfterTitle(int px);
@@ -71,6 +76,7 @@ private:
     QHBoxLayout *m_row;
     QLabel *m_tile;
     QLabel *m_title;
+    QPushButton *m_back = nullptr;
     ProgressArc *m_spinner;
     int m_afterTitle; // where the next widget after the title goes
     QList<Action> m_actions;

@@ -1,7 +1,10 @@
 #include "screens/settings/settings.h"
 
 #include "components/general/app_dialog.h"
+#include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/page_fade.h"
+#include "components/general/page_top_bar.h"
 #include "components/general/snackbar.h"
 #include "screens/settings/settings_parts.h"
 #include "src/app_colors.h"
@@ -18,7 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QVariantAnimation>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +29,19 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int fadeMs = 380;
+
+qreal easeOutSquared(qreal t)
+{
+    const qreal v = Curves::easeOut().valueForProgress(t);
+    return v * v;
+}
+
+QEasingCurve contentCurve()
+{
+    QEasingCurve curve;
+    curve.setCustomType(&easeOutSquared);
+    return curve;
+}
 
 const QString dash = u"—"_s;
 
@@ -92,8 +108,8 @@ void styleSurface(QWidget *w, const QString &name, const QString &extra)
     w->setObjectName(name);
     w->setAttribute(Qt::WA_StyledBackground);
     GlobalColors::watch(w, [w, name, extra] {
-        w->setStyleSheet(u"#%1 { background: %2; %3 }"_s.arg(name, GlobalColors::css(GlobalColors::surface(w)),
-                                                             extra.arg(GlobalColors::css(GlobalColors::border(w)))));
+        w->setStyleSheet(u"#%1 { background: %2; %3 }"_s.arg(name, css(GlobalColors::surface(w)),
+                                                             extra.arg(css(GlobalColors::border(w)))));
     });
 }
 
@@ -154,21 +170,7 @@ SettingsScreen2::SettingsScreen2(QWidget *parent) : QWidget(parent)
     row->addWidget(contentScroll, 1);
     page->addLayout(row, 1);
 
-    // The frame fades in once, the content area a second time over it, so it arrives later.
-    for (QWidget *part : {top, sidebar}) {
-        auto *effect = new QGraphicsOpacityEffect(part);
-        part->setGraphicsEffect(effect);
-        _frameFades.append(effect);
-    }
-    _contentFade = new QGraphicsOpacityEffect(contentScroll);
-    contentScroll->setGraphicsEffect(_contentFade);
-    _animCtrl = new QVariantAnimation(this);
-    _animCtrl->setDuration(fadeMs);
-    _animCtrl->setStartValue(0.0);
-    _animCtrl->setEndValue(1.0);
-    _animCtrl->setEasingCurve(Curves::easeOut());
-    connect(_animCtrl, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setFade(v.toDouble()); });
-    connect(_animCtrl, &QVariantAnimation::finished, this, [this] { setFade(1.0); });
+    _fadeParts = {top, sidebar, contentScroll};
 
     connect(&_reportCtrl, &TextField::textChanged, this, [this] {
         // Redrawn a little later, as long as the page is open.
@@ -178,25 +180,15 @@ SettingsScreen2::SettingsScreen2(QWidget *parent) : QWidget(parent)
     startFade();
 }
 
-void SettingsScreen2::setFade(double opacity)
-{
-    // Fully opaque parts drop their effect, so they paint directly.
-    for (const auto &effect : std::as_const(_frameFades))
-        if (effect) {
-            effect->setOpacity(opacity);
-            effect->setEnabled(opacity < 1.0);
-        }
-    if (_contentFade) {
-        _contentFade->setOpacity(opacity * opacity);
-        _contentFade->setEnabled(opacity < 1.0);
-    }
-}
-
 void SettingsScreen2::startFade()
 {
-    _animCtrl->stop();
-    setFade(0.0);
-    _animCtrl->start();
+    // The frame fades in once, the content area a second time over it (the square of the curve), so
+    // it arrives later. Each part has an effect of its own: effects do not nest.
+    for (const auto &fade : std::as_const(_fades))
+        delete fade.data();
+    _fades.clear();
+    for (QWidget *part : std::as_const(_fadeParts))
+        _fades.append(fadeInPage(part, fadeMs, part == _fadeParts.last() ? contentCurve() : Curves::easeOut()));
 }
 
 void SettingsScreen2::buildContent()
@@ -214,50 +206,21 @@ void SettingsScreen2::selectSection(int index)
 {
     if (index == _section || index < 0 || index >= sections().size())
         return;
-    _animCtrl->stop();
-    setFade(0.0);
     _section = index;
     buildContent();
-    _animCtrl->start();
+    startFade();
 }
 
 QWidget *SettingsScreen2::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    styleSurface(bar, u"settingsTopBar"_s, u"border-bottom: 1px solid %1;"_s);
-    bar->setFixedHeight(64);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 0, 20, 0);
-    row->setSpacing(12);
-
-    auto *back = new QPushButton(bar);
-    back->setObjectName(u"settingsBack"_s);
-    back->setAccessibleName(u"رجوع"_s);
-    back->setToolTip(u"رجوع"_s);
-    back->setCursor(Qt::PointingHandCursor);
-    back->setFixedSize(38, 38);
-    back->setIconSize(QSize(20, 20));
+    auto *bar = new PageTopBar(this, u"الإعدادات"_s, u"settings"_s);
+    QPushButton *back = bar->addBackButton(u"settingsBack"_s);
     connect(back, &QPushButton::clicked, this, [this] {
-        if (NavigatorHost *host = qobject_cast<NavigatorHost *>(AppNavigator::host(this)); host && host->depth() > 1)
+        if (auto *host = qobject_cast<NavigatorHost *>(AppNavigator::host(this)); host && host->depth() > 1)
             AppNavigator::pop(this);
     });
-    GlobalColors::watch(back, [back] {
-        back->setIcon(Icons::materialIcon(u"arrow_forward"_s, GlobalColors::textPrimary(back), 20));
-        back->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                            "QPushButton:hover { border-color: %3; }"_s.arg(
-                                GlobalColors::css(GlobalColors::card(back)), GlobalColors::css(GlobalColors::border(back)),
-                                GlobalColors::css(GlobalColors::primary)));
-    });
-    row->addWidget(back);
 
-    auto *tile = new GradientTile(36, 10, bar);
-    tile->setPixmap(Icons::material(u"settings"_s, Qt::white, 20));
-    row->addWidget(tile);
-    QLabel *title = text(u"الإعدادات"_s, 20, QFont::Bold, Tone::primary);
-    title->setObjectName(u"pageTitle"_s);
-    row->addWidget(title);
-    row->addStretch(1);
-
+    // The shown section's icon and title, at the far end.
     auto *pill = new QFrame(bar);
     pill->setObjectName(u"sectionPill"_s);
     auto *pillRow = new QHBoxLayout(pill);
@@ -271,13 +234,13 @@ QWidget *SettingsScreen2::buildTopBar()
     pf.setPixelSize(12);
     pf.setBold(true);
     _sectionPillText->setFont(pf);
-    _sectionPillText->setStyleSheet(u"color: %1; background: transparent;"_s.arg(GlobalColors::css(GlobalColors::primaryLight)));
+    _sectionPillText->setStyleSheet(u"color: %1; background: transparent;"_s.arg(css(GlobalColors::primaryLight)));
     pillRow->addWidget(_sectionPillIcon);
     pillRow->addWidget(_sectionPillText);
     pill->setStyleSheet(u"#sectionPill { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
-        GlobalColors::css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.14)),
-        GlobalColors::css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.35))));
-    row->addWidget(pill, 0, Qt::AlignVCenter);
+        css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.14)),
+        css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.35))));
+    bar->addAtEnd(pill);
     return bar;
 }
 
@@ -317,7 +280,7 @@ QWidget *SettingsScreen2::buildSidebar()
     shopIcon->setAlignment(Qt::AlignCenter);
     shopIcon->setPixmap(Icons::material(u"storefront"_s, GlobalColors::primaryLight, 20));
     shopIcon->setStyleSheet(u"background: %1; border-radius: 10px;"_s.arg(
-        GlobalColors::css(GlobalColors::withOpacity(GlobalColors::primary, 0.14))));
+        css(GlobalColors::withOpacity(GlobalColors::primary, 0.14))));
     const std::optional<Vendors> &vendor = AppGlobals::currentVendor;
     const QString shopName = vendor && vendor->gymName ? *vendor->gymName : u"المتجر"_s;
     QLabel *shopTitle = text(shopName, 13, QFont::Bold, Tone::primary);
@@ -338,7 +301,7 @@ QWidget *SettingsScreen2::buildSidebar()
     shopRow->addLayout(shopText, 1);
     GlobalColors::watch(shop, [shop, shopTitle, shopName] {
         shop->setStyleSheet(u"#sidebarShop { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-            GlobalColors::css(GlobalColors::card(shop)), GlobalColors::css(GlobalColors::border(shop))));
+            css(GlobalColors::card(shop)), css(GlobalColors::border(shop))));
         shopTitle->setText(shopTitle->fontMetrics().elidedText(shopName, Qt::ElideRight, qMax(40, shopTitle->width())));
     });
     column->addWidget(shop);
@@ -368,9 +331,9 @@ QWidget *SettingsScreen2::buildSidebar()
         u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; font-weight: 700;"
         " font-size: 14px; }"
         "QPushButton:hover { background: %4; }"_s.arg(
-            GlobalColors::css(GlobalColors::withOpacity(GlobalColors::error, 0.10)), GlobalColors::css(GlobalColors::error),
-            GlobalColors::css(GlobalColors::withOpacity(GlobalColors::error, 0.25)),
-            GlobalColors::css(GlobalColors::withOpacity(GlobalColors::error, 0.18))));
+            css(GlobalColors::withOpacity(GlobalColors::error, 0.10)), css(GlobalColors::error),
+            css(GlobalColors::withOpacity(GlobalColors::error, 0.25)),
+            css(GlobalColors::withOpacity(GlobalColors::error, 0.18))));
     connect(signOutButton, &QPushButton::clicked, this, [this] { showLogoutDialog(); });
     column->addWidget(signOutButton);
     column->addStretch(1);
@@ -453,16 +416,16 @@ void SettingsScreen2::showLogoutDialog()
         b->setMinimumHeight(40);
     }
     GlobalColors::watch(dialog, [dialog, title, question, cancel, leave] {
-        const QString primary = GlobalColors::css(GlobalColors::textPrimary(dialog));
+        const QString primary = css(GlobalColors::textPrimary(dialog));
         title->setStyleSheet(u"color: %1;"_s.arg(primary));
-        question->setStyleSheet(u"color: %1;"_s.arg(GlobalColors::css(GlobalColors::textSecondary(dialog))));
+        question->setStyleSheet(u"color: %1;"_s.arg(css(GlobalColors::textSecondary(dialog))));
         cancel->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: none; padding: 0 18px;"
                               " font-size: 14px; font-weight: 600; }"
-                              "QPushButton:hover { color: %2; }"_s.arg(primary, GlobalColors::css(GlobalColors::primaryLight)));
+                              "QPushButton:hover { color: %2; }"_s.arg(primary, css(GlobalColors::primaryLight)));
         leave->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
                              " padding: 0 26px; font-size: 14px; font-weight: 700; }"
                              "QPushButton:hover { background: %2; }"_s.arg(
-                                 GlobalColors::css(GlobalColors::error), GlobalColors::css(GlobalColors::error.darker(110))));
+                                 css(GlobalColors::error), css(GlobalColors::error.darker(110))));
     });
     dialog->actions()->addStretch(1);
     dialog->actions()->addWidget(cancel);

@@ -11,10 +11,9 @@
 #include <functional>
 
 class QFrame;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
-class QVariantAnimation;
+class QPropertyAnimation;
 class QVBoxLayout;
 class SettingsNavEntry;
 
@@ -79,7 +78,6 @@ private:
     QWidget *buildSupportContent();
     void buildContent();
     void startFade();
-    void setFade(double opacity);
     enum class Tone { primary, secondary };
     // A plain-text label in this page whose colour follows the theme.
     QLabel *text(const QString &text, int px, int weight, Tone tone);
@@ -91,9 +89,9 @@ private:
     TextField _reportCtrl;
     bool _sending = false;
 
-    QVariantAnimation *_animCtrl = nullptr;
-    QList<QPointer<QGraphicsOpacityEffect>> _frameFades;
-    QPointer<QGraphicsOpacityEffect> _contentFade;
+    // The top bar, the sidebar and the content area, and their running fades.
+    QList<QWidget *> _fadeParts;
+    QList<QPointer<QPropertyAnimation>> _fades;
     QList<QWidget *> _contents;
     QList<SettingsNavEntry *> _navEntries;
     QLabel *_sectionPillIcon = nullptr;

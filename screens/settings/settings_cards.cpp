@@ -1,3 +1,4 @@
+#include "components/general/css.h"
 #include "components/general/icons.h"
 #include "screens/settings/settings.h"
 #include "screens/settings/settings_parts.h"
@@ -19,7 +20,7 @@ QLabel *SettingsScreen2::text(const QString &text, int px, int weight, Tone tone
     label->setFont(f);
     GlobalColors::watch(label, [label, tone] {
         const QColor c = tone == Tone::primary ? GlobalColors::textPrimary(label) : GlobalColors::textSecondary(label);
-        label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(GlobalColors::css(c)));
+        label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(css(c)));
     });
     return label;
 }
@@ -29,7 +30,7 @@ QFrame *SettingsScreen2::divider()
     auto *line = new QFrame(this);
     line->setFixedHeight(1);
     GlobalColors::watch(line, [line] {
-        line->setStyleSheet(u"background: %1; border: none;"_s.arg(GlobalColors::css(GlobalColors::border(line))));
+        line->setStyleSheet(u"background: %1; border: none;"_s.arg(css(GlobalColors::border(line))));
     });
     return line;
 }
@@ -69,7 +70,7 @@ QFrame *SettingsScreen2::infoCard(const QList<InfoRow> &rows, const QString &tit
         square->setAlignment(Qt::AlignCenter);
         GlobalColors::watch(square, [square, icon = row.icon] {
             square->setPixmap(Icons::material(icon, GlobalColors::textSecondary(square), 18));
-            square->setStyleSheet(u"background: %1; border-radius: 9px;"_s.arg(GlobalColors::css(GlobalColors::card(square))));
+            square->setStyleSheet(u"background: %1; border-radius: 9px;"_s.arg(css(GlobalColors::card(square))));
         });
         QLabel *label = text(row.label, 12, QFont::Normal, Tone::secondary);
         QLabel *value = text(row.value, 13, QFont::DemiBold, Tone::primary);
@@ -131,7 +132,7 @@ QLabel *SettingsScreen2::badge(const QString &text, const QColor &color)
     f.setBold(true);
     pill->setFont(f);
     pill->setStyleSheet(u"color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 12px;"_s.arg(
-        GlobalColors::css(color), GlobalColors::css(GlobalColors::withOpacity(color, 0.12)),
-        GlobalColors::css(GlobalColors::withOpacity(color, 0.30))));
+        css(color), css(GlobalColors::withOpacity(color, 0.12)),
+        css(GlobalColors::withOpacity(color, 0.30))));
     return pill;
 }

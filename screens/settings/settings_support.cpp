@@ -1,4 +1,6 @@
 #include "build_settings.h"
+#include "components/general/css.h"
+#include "components/general/field_binding.h"
 #include "components/general/icons.h"
 #include "components/general/snackbar.h"
 #include "screens/settings/settings.h"
@@ -84,7 +86,7 @@ QWidget *SettingsScreen2::buildAboutContent()
     pill->setFont(vf);
     pill->setStyleSheet(u"color: white; border-radius: 12px; padding: 4px 16px;"
                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"_s.arg(
-                            GlobalColors::css(GlobalColors::primary), GlobalColors::css(GlobalColors::primaryLight)));
+                            css(GlobalColors::primary), css(GlobalColors::primaryLight)));
     centre->addWidget(pill, 0, Qt::AlignHCenter);
     QLabel *line = text(u"نظام إدارة المتاجر والمخازن"_s, 13, QFont::Normal, Tone::secondary);
     line->setAlignment(Qt::AlignCenter);
@@ -132,12 +134,7 @@ QWidget *SettingsScreen2::buildSupportContent()
     field->setFont(ff);
     // Four lines show at once; more scroll.
     field->setFixedHeight(QFontMetrics(ff).lineSpacing() * 4 + 2 * 12 + 8);
-    field->setPlainText(_reportCtrl.text());
-    connect(field, &QPlainTextEdit::textChanged, this, [this, field] { _reportCtrl.setText(field->toPlainText()); });
-    connect(&_reportCtrl, &TextField::textChanged, field, [field](const QString &text) {
-        if (field->toPlainText() != text)
-            field->setPlainText(text);
-    });
+    bindField(field, &_reportCtrl);
     GlobalColors::watch(field, [field] {
         QPalette p = field->palette();
         p.setColor(QPalette::PlaceholderText, GlobalColors::textSecondary(field));
@@ -145,8 +142,8 @@ QWidget *SettingsScreen2::buildSupportContent()
         field->setStyleSheet(u"QPlainTextEdit { background: %1; color: %2; border: 2px solid transparent;"
                              " border-radius: 12px; padding: 8px 10px; }"
                              "QPlainTextEdit:focus { border-color: %3; }"_s.arg(
-                                 GlobalColors::css(GlobalColors::bg(field)), GlobalColors::css(GlobalColors::textPrimary(field)),
-                                 GlobalColors::css(GlobalColors::primary)));
+                                 css(GlobalColors::bg(field)), css(GlobalColors::textPrimary(field)),
+                                 css(GlobalColors::primary)));
     });
     formColumn->addWidget(field);
 
@@ -162,8 +159,8 @@ QWidget *SettingsScreen2::buildSupportContent()
                                " font-size: 14px; font-weight: 700; }"
                                "QPushButton:hover { background: %2; }"
                                "QPushButton:disabled { background: %3; color: rgba(255,255,255,0.7); }"_s.arg(
-                                   GlobalColors::css(GlobalColors::primary), GlobalColors::css(GlobalColors::primaryLight),
-                                   GlobalColors::css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
+                                   css(GlobalColors::primary), css(GlobalColors::primaryLight),
+                                   css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
     connect(_sendButton, &QPushButton::clicked, this, [this] { sendReport(); });
     formColumn->addWidget(_sendButton);
     column->addWidget(card(form, u"تقرير مشكلة"_s));

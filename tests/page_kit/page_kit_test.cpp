@@ -1,5 +1,6 @@
 #include "blocs/text_field.h"
 #include "components/general/chip_row.h"
+#include "components/general/field_binding.h"
 #include "components/general/isolated.h"
 #include "components/general/list_states.h"
 #include "components/general/page_top_bar.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -110,6 +112,44 @@ private slots:
         QVERIFY(bar->spinner()->isVisible());
         bar->setBusy(false);
         QVERIFY(!bar->spinner()->isVisible());
+    }
+
+    // The back button stands before the title tile (at the right of a right-to-left bar), a widget
+    // put at the end after the actions (at the left).
+    void topBarBackAndEnd()
+    {
+        PageHarness harness;
+        QWidget *host = page(harness);
+        auto *bar = new PageTopBar(host, u"الإعدادات"_s, u"settings"_s);
+        host->layout()->addWidget(bar);
+        QPushButton *back = bar->addBackButton(u"back"_s);
+        QCOMPARE(bar->addBackButton(u"again"_s), back);
+        QPushButton *action = bar->addAction(u"act"_s, u"إجراء"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
+        auto *pill = new QLabel(u"الدعم"_s);
+        bar->addAtEnd(pill);
+        harness.show(host);
+        QCOMPARE(back->accessibleName(), u"رجوع"_s);
+        QVERIFY(back->x() > bar->titleLabel()->x());
+        QVERIFY(pill->x() < action->x());
+        QCOMPARE(pill->parentWidget(), bar);
+    }
+
+    // A several-line input and a field stay equal both ways; edited runs for typed changes only.
+    void plainTextBinding()
+    {
+        PageHarness harness;
+        TextField field(u"سطر"_s);
+        int edits = 0;
+        auto *edit = new QPlainTextEdit(page(harness));
+        bindField(edit, &field, [&edits] { ++edits; });
+        QCOMPARE(edit->toPlainText(), u"سطر"_s);
+        edit->moveCursor(QTextCursor::End);
+        edit->insertPlainText(u"\nثان"_s);
+        QCOMPARE(field.text(), u"سطر\nثان"_s);
+        QCOMPARE(edits, 1);
+        field.setText(u"x"_s);
+        QCOMPARE(edit->toPlainText(), u"x"_s);
+        QCOMPARE(edits, 1);
     }
 
     // What is typed reaches the field and runs edited once per change; a change made to the field

@@ -158,27 +158,33 @@ private slots:
     {
         PageHarness h;
         SettingsScreen2 *page = openPage(h);
-        QWidget *top = page->findChild<QWidget *>(u"settingsTopBar"_s);
+        QWidget *top = page->findChild<QWidget *>(u"topBar"_s);
         const QStringList names{u"accountSection"_s, u"storeSection"_s, u"aboutSection"_s, u"supportSection"_s};
         const QStringList titles{u"الحساب الشخصي"_s, u"بيانات المتجر"_s, u"حول التطبيق"_s, u"الدعم"_s};
         // The page fades in once it opens; then it paints without an effect.
-        QVERIFY(top->graphicsEffect()->isEnabled());
-        QTRY_VERIFY(!top->graphicsEffect()->isEnabled());
+        QVERIFY(top->graphicsEffect());
+        QTRY_VERIFY(!top->graphicsEffect());
         QCOMPARE(page->section(), 0);
         for (int i : {2, 1, 3, 0}) {
             QTest::mouseClick(page->findChild<QWidget *>(u"settingsNav%1"_s.arg(i)), Qt::LeftButton);
             QCOMPARE(page->section(), i);
             // Every change of section fades the whole page in again.
-            QVERIFY(top->graphicsEffect()->isEnabled());
+            QVERIFY(top->graphicsEffect());
             for (int k = 0; k < names.size(); ++k)
                 QCOMPARE(page->findChild<QWidget *>(names[k])->isVisible(), k == i);
             QCOMPARE(labelText(page, u"sectionPillText"_s), titles[i]);
-            QTRY_VERIFY(!top->graphicsEffect()->isEnabled());
+            QTRY_VERIFY(!top->graphicsEffect());
         }
+        // Two changes in quick succession: the second fade takes over and ends opaque.
+        QTest::mouseClick(page->findChild<QWidget *>(u"settingsNav1"_s), Qt::LeftButton);
+        QTest::qWait(60);
+        QTest::mouseClick(page->findChild<QWidget *>(u"settingsNav0"_s), Qt::LeftButton);
+        QTRY_VERIFY(!top->graphicsEffect());
+        QTRY_VERIFY(!page->findChild<QWidget *>(u"settingsContentScroll"_s)->graphicsEffect());
         // A tap on the shown section changes nothing and replays no fade.
         QTest::mouseClick(page->findChild<QWidget *>(u"settingsNav0"_s), Qt::LeftButton);
         QCOMPARE(page->section(), 0);
-        QVERIFY(!top->graphicsEffect()->isEnabled());
+        QVERIFY(!top->graphicsEffect());
     }
 
     void aboutSection()
