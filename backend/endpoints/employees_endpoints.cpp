@@ -13,6 +13,25 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace backend {
 
+namespace {
+
+// A "gift:" or "cut:" of the payslip note (read without regard to case, as the payslip reads it)
+// whose amount carries a minus sign.
+bool negativeBonusOrDeduction(const QString &note)
+{
+    for (const QString key : {u"gift:"_s, u"cut:"_s}) {
+        for (qsizetype at = note.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
+             at = note.indexOf(key, at + 1, Qt::CaseInsensitive)) {
+            const QString amount = note.mid(at + key.size()).trimmed();
+            if (amount.startsWith(u'-') || amount.startsWith(QChar(0x2212)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<Refusal> EmployeesEndpoints::readInput(const Call &call, EmployeeInput &out)
 {
     out.name = call.field(u"user_name"_s);
@@ -175,6 +194,8 @@ Reply EmployeesEndpoints::update(Call &call)
         return Reply::refusal(404, u"الموظف غير موجود"_s);
     const QString currentType = current.value(0).toString();
     const QStringList currentKeys = AuthUser::splitKeys(current.value(1).toString());
+    if (e.type == u"owner"_s)
+        return Reply::refusal(403, u"لا يمكن إرسال الدور مالك"_s);
     if (currentType == u"owner"_s) {
         if (call.user.id != *id)
             return Reply::refusal(403, u"لا يمكن تعديل بيانات المالك إلا بواسطته"_s);
@@ -182,8 +203,6 @@ Reply EmployeesEndpoints::update(Call &call)
         e.type = u"owner"_s;
         e.permissions = currentKeys;
     } else {
-        if (e.type == u"owner"_s)
-            return Reply::refusal(403, u"لا يمكن تحويل موظف إلى مالك"_s);
         if (e.type != u"employee"_s && e.type != u"admin"_s)
             return Reply::refusal(422, u"الدور الوظيفي غير معروف"_s);
         // Holding every key of his own record, a user could otherwise raise his own rights.
@@ -226,6 +245,8 @@ Reply EmployeesEndpoints::pay(Call &call)
     const QString note = call.fields.value(u"transaction_moreInfo"_s);
     if (!InputRules::fits(note, InputRules::longText))
         return Reply::refusal(422, InputRules::tooLong(u"الملاحظة"_s, InputRules::longText));
+    if (negativeBonusOrDeduction(note))
+        return Reply::refusal(422, u"المكافأة والخصم لا يكونان بالسالب"_s);
 
     // A salary is an expense of the shop, owed to the employee; bonuses can make the paid amount
     // larger than the base salary that is its price.

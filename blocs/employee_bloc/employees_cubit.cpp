@@ -97,18 +97,30 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
 QCoro::Task<> EmployeesCubit::manageEmployee(std::optional<qint64> userId, bool edit)
 {
     QPointer<EmployeesCubit> self(this);
+    auto sent = std::make_shared<Sent>();
+    ++_awaitedReplies;
     emitState(EmployeesLoading{});
     try {
-        co_await withTimeLimit(receiveSave(userId, edit), saveTimeLimit);
+        co_await withTimeLimit(receiveSave(userId, edit, sent), saveTimeLimit);
     } catch (const std::exception &e) {
         if (self)
             failWith(e);
     }
+    sent->ended = true;
     if (self)
         emitState(EmployeesLoaded{});
 }
 
-QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edit)
+void EmployeesCubit::replyHandled(const Sent &sent)
+{
+    --_awaitedReplies;
+    // A reply that came past the time limit ends its own outcome, so the dialogs redraw.
+    if (sent.ended)
+        emitState(EmployeesLoaded{});
+}
+
+QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edit,
+                                          std::shared_ptr<Sent> sent)
 {
     QPointer<EmployeesCubit> self(this);
     Users user;
@@ -116,7 +128,9 @@ QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edi
     user.userName = nameController.text().trimmed();
     user.userPhone = phoneController.text().trimmed();
     user.userSalary = salaryController.text().trimmed();
-    user.userType = _role;
+    // The owner's record keeps its type on the backend: "owner" is never sent.
+    if (_role != u"owner"_s)
+        user.userType = _role;
     user.userDob = dobController.text().trimmed();
     user.userAddress = addressController.text().trimmed();
     user.userShift = shiftStartController.text() + u'-' + shiftEndController.text();
@@ -144,27 +158,42 @@ QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edi
         if (self)
             failWith(e);
     }
+    if (self)
+        replyHandled(*sent);
 }
 
 QCoro::Task<> EmployeesCubit::payEmployee(QString employeeId, double bank, double cash,
                                           double deduction, double bonus, double baseSalary)
 {
     QPointer<EmployeesCubit> self(this);
+    auto sent = std::make_shared<Sent>();
+    ++_awaitedReplies;
     emitState(EmployeesLoading{});
     try {
         co_await withTimeLimit(receivePayment(std::move(employeeId), bank, cash, deduction, bonus,
-                                              baseSalary),
+                                              baseSalary, sent),
                                payTimeLimit);
     } catch (const std::exception &e) {
         if (self)
             failWith(e);
     }
+    sent->ended = true;
     if (self)
         emitState(EmployeesLoaded{});
 }
 
 QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, double cash,
-                                             double deduction, double bonus, double baseSalary)
+                                             double deduction, double bonus, double baseSalary,
+                                             std::shared_ptr<Sent> sent)
+{
+    QPointer<EmployeesCubit> self(this);
+    co_await handlePayment(std::move(employeeId), bank, cash, deduction, bonus, baseSalary);
+    if (self)
+        replyHandled(*sent);
+}
+
+QCoro::Task<> EmployeesCubit::handlePayment(QString employeeId, double bank, double cash,
+                                            double deduction, double bonus, double baseSalary)
 {
     QPointer<EmployeesCubit> self(this);
     const QString note = paymentNote(noteController.text(), bonus, deduction);
@@ -239,7 +268,8 @@ void EmployeesCubit::switchFilters(const QString &filter)
 void EmployeesCubit::getMatch()
 {
     _searchResults.clear();
-    const QString query = searchController.text().trimmed();
+    // Both sides lower-cased: a name typed with capitals is found by the same capitals.
+    const QString query = searchController.text().trimmed().toLower();
     if (!query.isEmpty()) {
         for (const Users &employee : sharedEmployees()) {
             if (employee.userPhone && employee.userPhone->toLower().trimmed().contains(query))

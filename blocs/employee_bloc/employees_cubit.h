@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 struct EmployeesInitial {};
@@ -66,6 +67,10 @@ public:
     const QList<Users> &searchResults() const { return _searchResults; }
     // The employees that passed the status filter when it was last applied.
     const QList<Users> &employeesList() const { return _employeesList; }
+    // A save or payment was sent and its reply not yet handled, also past its time limit: the
+    // dialogs keep their confirm buttons disabled meanwhile, so a slow backend is never asked twice.
+    bool awaitsReply() const { return _awaitedReplies > 0; }
+    bool isBusy() const { return is<EmployeesLoading>() || awaitsReply(); }
 
     // Completes once the reply has been handled; never fails, emits no loading state.
     QCoro::Task<> fetchEmployees();
@@ -86,13 +91,23 @@ public:
     void refreshState();
 
 private:
-    QCoro::Task<> receiveSave(std::optional<qint64> userId, bool edit);
+    // Whether the operation that sent a request has already ended (its time limit ran out).
+    struct Sent
+    {
+        bool ended = false;
+    };
+    QCoro::Task<> receiveSave(std::optional<qint64> userId, bool edit, std::shared_ptr<Sent> sent);
     QCoro::Task<> receivePayment(QString employeeId, double bank, double cash, double deduction,
-                                 double bonus, double baseSalary);
+                                 double bonus, double baseSalary, std::shared_ptr<Sent> sent);
+    QCoro::Task<> handlePayment(QString employeeId, double bank, double cash, double deduction,
+                                double bonus, double baseSalary);
+    // The reply of a sent request has been handled; past the limit the late outcome ends too.
+    void replyHandled(const Sent &sent);
     void failWith(const std::exception &e);
 
     QString _role;
     QString _statusFilter;
     QList<Users> _searchResults;
     QList<Users> _employeesList;
+    int _awaitedReplies = 0;
 };

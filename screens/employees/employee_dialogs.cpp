@@ -114,6 +114,8 @@ void showAddEditEmployeeDialog(QWidget *ctx, EmployeesCubit *cubit, bool edit, s
         return;
     if (!edit || !emp) {
         cubit->clearControllers();
+        // A new employee starts as an employee, whatever the last edit chose.
+        cubit->setRole(u"employee"_s);
         AppGlobals::selectedPermissions = QStringList();
     } else {
         AppGlobals::selectedPermissions = emp->userPermissions.value_or(QStringList());
@@ -671,7 +673,7 @@ bool AddEditEmployeeDialog::validate()
 
 void AddEditEmployeeDialog::save()
 {
-    if (!m_cubit || m_cubit->is<EmployeesLoading>())
+    if (!m_cubit || m_cubit->isBusy())
         return;
     if (!validate())
         return;
@@ -755,7 +757,7 @@ void AddEditEmployeeDialog::renderChoices()
 
 void AddEditEmployeeDialog::renderSave()
 {
-    const bool loading = m_cubit && m_cubit->is<EmployeesLoading>();
+    const bool loading = m_cubit && m_cubit->isBusy();
     m_save->setEnabled(!loading);
     if (loading) {
         m_save->setText(QString());

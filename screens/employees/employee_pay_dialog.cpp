@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -170,6 +171,9 @@ PayDialog::PayDialog(QWidget *ctx, EmployeesCubit *cubit, Users record, double s
     m_bank->setObjectName(u"payBank"_s);
     m_bonus->setObjectName(u"payBonus"_s);
     m_deduction->setObjectName(u"payDeduction"_s);
+    // A bonus or deduction is never negative: no sign can be typed.
+    for (QLineEdit *amount : {m_bonus, m_deduction})
+        amount->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[\\d.]*"_s), amount));
     m_note->setObjectName(u"payNote"_s);
 
     // Actions at the end (left) of the card.
@@ -256,7 +260,7 @@ double PayDialog::net() const
 
 void PayDialog::confirm()
 {
-    if (!m_cubit || m_cubit->is<EmployeesLoading>())
+    if (!m_cubit || m_cubit->isBusy())
         return;
     const QString id = employee.userId ? QString::number(*employee.userId) : QString();
     m_cubit->payEmployee(id, amount(m_cubit->bankController.text()), amount(m_cubit->cashController.text()),
@@ -271,7 +275,7 @@ void PayDialog::renderNet()
 
 void PayDialog::renderConfirm()
 {
-    const bool loading = m_cubit && m_cubit->is<EmployeesLoading>();
+    const bool loading = m_cubit && m_cubit->isBusy();
     m_confirm->setEnabled(!loading);
     if (loading) {
         if (!m_ring->isActive()) {

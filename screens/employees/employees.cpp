@@ -174,7 +174,16 @@ QSize EmployeeCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
     return m_size;
 }
 
-EmployeeCardDelegate::Layout EmployeeCardDelegate::layout(const QRect &card) const
+bool EmployeeCardDelegate::offersEdit(const Users &employee)
+{
+    if (!userMay(u"employees_edit"_s))
+        return false;
+    return employee.userType != u"owner"_s
+            || (AppGlobals::currentUser && AppGlobals::currentUser->userType == u"owner"_s
+                && AppGlobals::currentUser->userId == employee.userId);
+}
+
+EmployeeCardDelegate::Layout EmployeeCardDelegate::layout(const QRect &card, const Users *employee) const
 {
     Layout l;
     const qreal natural = naturalHeight();
@@ -199,7 +208,8 @@ EmployeeCardDelegate::Layout EmployeeCardDelegate::layout(const QRect &card) con
     l.band = QRectF(pad, y, w - 2 * pad, bandHeight);
     y += bandHeight + gaps[5] + spare;
     // From the start (right): profile, edit, pay.
-    const bool edit = userMay(u"employees_edit"_s), pay = userMay(u"employees_hr"_s);
+    const bool edit = employee ? offersEdit(*employee) : userMay(u"employees_edit"_s);
+    const bool pay = userMay(u"employees_hr"_s);
     qreal left = pad;
     if (pay) {
         l.pay = QRectF(left, y, iconButtonWidth, buttonHeight);
@@ -213,21 +223,21 @@ EmployeeCardDelegate::Layout EmployeeCardDelegate::layout(const QRect &card) con
     return l;
 }
 
-QRect EmployeeCardDelegate::profileRect(const QRect &card) const
+QRect EmployeeCardDelegate::profileRect(const QRect &card, const Users *employee) const
 {
-    const Layout l = layout(card);
+    const Layout l = layout(card, employee);
     return l.toView(l.profile);
 }
 
-QRect EmployeeCardDelegate::editRect(const QRect &card) const
+QRect EmployeeCardDelegate::editRect(const QRect &card, const Users *employee) const
 {
-    const Layout l = layout(card);
+    const Layout l = layout(card, employee);
     return l.toView(l.edit);
 }
 
-QRect EmployeeCardDelegate::payRect(const QRect &card) const
+QRect EmployeeCardDelegate::payRect(const QRect &card, const Users *employee) const
 {
-    const Layout l = layout(card);
+    const Layout l = layout(card, employee);
     return l.toView(l.pay);
 }
 
@@ -256,7 +266,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     if (!e)
         return;
     const QRect card = option.rect;
-    const Layout l = layout(card);
+    const Layout l = layout(card, e);
     // 0 at rest, 1 under the mouse; the change fades over 200 ms.
     const double hover = m_fade->colour(index.row(), QColor(0, 0, 0, index.row() == m_hovered ? 255 : 0)).alphaF();
 
@@ -401,7 +411,7 @@ bool EmployeeCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, cons
     // The hooks may replace the rows: they get a copy of the record.
     const Users employee = *e;
     const QPoint at = mouse->position().toPoint();
-    const QRect edit = editRect(option.rect), pay = payRect(option.rect);
+    const QRect edit = editRect(option.rect, e), pay = payRect(option.rect, e);
     if (!edit.isNull() && edit.contains(at)) {
         if (m_hooks.edit)
             m_hooks.edit(employee);
@@ -422,7 +432,8 @@ bool EmployeeCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                      const QModelIndex &index)
 {
     if (event->type() == QEvent::ToolTip) {
-        const QRect edit = editRect(option.rect), pay = payRect(option.rect);
+        const Users *e = m_model->at(index.row());
+        const QRect edit = editRect(option.rect, e), pay = payRect(option.rect, e);
         if (!edit.isNull() && edit.contains(event->pos())) {
             QToolTip::showText(event->globalPos(), u"تعديل"_s, view, edit);
             return true;
@@ -595,7 +606,7 @@ QWidget *EmployeesScreen2::_buildGrid()
     EmployeeCardHooks hooks;
     hooks.profile = [this](const Users &e) { _openProfile(e); };
     hooks.edit = [this](const Users &e) {
-        if (userMay(u"employees_edit"_s))
+        if (EmployeeCardDelegate::offersEdit(e))
             _showAddEditDialog(true, e);
     };
     hooks.pay = [this](const Users &e) {

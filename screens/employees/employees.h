@@ -75,9 +75,12 @@ public:
     QSize cardSize() const { return m_size; }
 
     // Where a card's buttons lie (null when not shown), for a card drawn in rect.
-    QRect profileRect(const QRect &card) const;
-    QRect editRect(const QRect &card) const;
-    QRect payRect(const QRect &card) const;
+    // With the card's employee, the buttons that card offers; without, those of any employee's.
+    QRect profileRect(const QRect &card, const Users *employee = nullptr) const;
+    QRect editRect(const QRect &card, const Users *employee = nullptr) const;
+    QRect payRect(const QRect &card, const Users *employee = nullptr) const;
+    // Edit is offered with "employees_edit", and on the owner's card to the owner alone.
+    static bool offersEdit(const Users &employee);
 
     int hoveredRow() const { return m_hovered; }
     void setHoveredRow(int row);
@@ -89,7 +92,7 @@ public:
 private:
     // The card's layout at its natural size: every part's place, for a card width.
     struct Layout;
-    Layout layout(const QRect &card) const;
+    Layout layout(const QRect &card, const Users *employee = nullptr) const;
 
     EmployeesGridModel *m_model;
     EmployeeCardHooks m_hooks;

@@ -446,22 +446,45 @@ private slots:
         QCOMPARE(text(emp["transactions"][0]["transaction_clientId"]), QString::number(employeeId));
         QCOMPARE(cashBox(owner), -2050.0);
 
-        // The owner record is the owner's alone.
+        // The owner record is the owner's alone, saved without a type: "owner" is never taken.
         const qint64 ownerId = staff[0]["user_id"].get<qint64>();
-        const auto editOwner = m_http->postMultipart(BackendHttp::api(u"employees/update_employee"_s),
-                                                     {{u"user_id"_s, QString::number(ownerId)},
-                                                      {u"user_salary"_s, u"0"_s},
-                                                      {u"user_type"_s, u"owner"_s},
-                                                      {u"user_address"_s, QString()},
-                                                      {u"user_country"_s, u"egypt"_s},
-                                                      {u"user_email"_s, u"boss@shop.example"_s},
-                                                      {u"user_name"_s, u"مالك جديد"_s},
-                                                      {u"user_phone"_s, QString()},
-                                                      {u"user_dob"_s, QString()},
-                                                      {u"user_shift"_s, u"-"_s},
-                                                      {u"user_permissions"_s, QString()}},
-                                                     owner);
-        QVERIFY2(editOwner.success(), qPrintable(editOwner.message()));
+        const auto editOwner = [&](const QString &type) {
+            return m_http->postMultipart(BackendHttp::api(u"employees/update_employee"_s),
+                                         {{u"user_id"_s, QString::number(ownerId)},
+                                          {u"user_salary"_s, u"0"_s},
+                                          {u"user_type"_s, type},
+                                          {u"user_address"_s, QString()},
+                                          {u"user_country"_s, u"egypt"_s},
+                                          {u"user_email"_s, u"boss@shop.example"_s},
+                                          {u"user_name"_s, u"مالك جديد"_s},
+                                          {u"user_phone"_s, QString()},
+                                          {u"user_dob"_s, QString()},
+                                          {u"user_shift"_s, u"-"_s},
+                                          {u"user_permissions"_s, QString()}},
+                                         owner);
+        };
+        QVERIFY(!editOwner(u"owner"_s).success());
+        const auto saved = editOwner(u"null"_s);
+        QVERIFY2(saved.success(), qPrintable(saved.message()));
+        staff = m_http->get(BackendHttp::api(u"employees/show_employees"_s), owner).json["employees"];
+        QCOMPARE(text(staff[0]["user_type"]), u"owner"_s);
+        QCOMPARE(text(staff[0]["user_name"]), u"مالك جديد"_s);
+
+        // A bonus or deduction with a minus sign is refused, in whatever case the note writes it.
+        for (const QString &bad : {u"comment:||gift:-100.0||cut:0.0||exchange:0.0"_s,
+                                   u"comment:||gift:0.0||CUT: -5||exchange:0.0"_s}) {
+            const json refused = call(u"employees/pay_employee"_s,
+                                      {{u"transaction_price"_s, u"3000.0"_s},
+                                       {u"transaction_createdBy"_s, u"1"_s},
+                                       {u"transaction_cashAmount"_s, u"100.0"_s},
+                                       {u"transaction_moreInfo"_s, bad},
+                                       {u"transaction_bankAmount"_s, u"0.0"_s},
+                                       {u"transaction_clientId"_s, QString::number(employeeId)}},
+                                      owner);
+            QVERIFY2(refused["success"] == false, qPrintable(bad));
+            QCOMPARE(text(refused["message"]), u"المكافأة والخصم لا يكونان بالسالب"_s);
+        }
+        QCOMPARE(cashBox(owner), -2050.0);
     }
 
     void otherShopsRecordsAreRefused()

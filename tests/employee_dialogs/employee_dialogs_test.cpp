@@ -1,6 +1,8 @@
 #include "blocs/employee_bloc/employees_cubit.h"
 #include "enums/permissions_enum.h"
 #include "screens/employees/employee_dialogs.h"
+#include "screens/employees/employee_pay_dialog.h"
+#include "services/payslip_printing.h"
 #include "screens/employees/employees.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -20,6 +22,9 @@
 #include <QTest>
 #include <QSpinBox>
 
+#include <QScopeGuard>
+
+#include <chrono>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -265,7 +270,8 @@ private slots:
             QVERIFY(edit->isReadOnly());
     }
 
-    // The owner's form has the eight fields only; saving sends the type and the keys unchanged.
+    // The owner's form has the eight fields only; saving sends the keys unchanged and no type (the
+    // owner's record keeps its own).
     void ownerEdit()
     {
         AddEditEmployeeDialog *d = open(true, theOwner());
@@ -280,7 +286,7 @@ private slots:
         QTRY_COMPARE(sentTo(u"update_employee"_s).size(), 1);
         const auto sent = fieldMap(sentTo(u"update_employee"_s).first());
         QCOMPARE(sent.value(u"user_id"_s), u"1"_s);
-        QCOMPARE(sent.value(u"user_type"_s), u"owner"_s);
+        QCOMPARE(sent.value(u"user_type"_s), u"null"_s);
         QCOMPARE(sent.value(u"user_permissions"_s), u"reports,cashier"_s);
         QCOMPARE(sent.value(u"user_name"_s), u"سارة"_s);
         QCOMPARE(sent.value(u"user_shift"_s), u"10:00-22:00"_s);
@@ -409,7 +415,8 @@ private slots:
         QVERIFY(d->nameEdit()->text().isEmpty());
         QVERIFY(AppGlobals::selectedPermissions.isEmpty());
         QVERIFY(markedKeys(d).isEmpty());
-        QCOMPARE(chosenRole(d), u"admin"_s);
+        // A new employee always starts as an employee, whatever the last edit chose.
+        QCOMPARE(chosenRole(d), u"employee"_s);
         QCOMPARE(d->findChild<QLabel *>(u"dialogTitle"_s)->text(), u"إضافة موظف"_s);
 
         fillValid(d);
@@ -423,7 +430,22 @@ private slots:
         QTRY_COMPARE(sentTo(u"create_employee"_s).size(), 1);
         const auto sent = fieldMap(sentTo(u"create_employee"_s).first());
         QCOMPARE(sent.value(u"user_permissions"_s), u"employees,cashier"_s);
-        QCOMPARE(sent.value(u"user_type"_s), u"admin"_s);
+        QCOMPARE(sent.value(u"user_type"_s), u"employee"_s);
+    }
+
+    // After editing the owner, whose form hides the roles, a new employee is an employee again.
+    void newEmployeeAfterTheOwner()
+    {
+        AddEditEmployeeDialog *d = open(true, theOwner());
+        QCOMPARE(m_cubit->role(), u"owner"_s);
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
+        d = open(false);
+        QCOMPARE(chosenRole(d), u"employee"_s);
+        fillValid(d);
+        QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(sentTo(u"create_employee"_s).size(), 1);
+        QCOMPARE(fieldMap(sentTo(u"create_employee"_s).first()).value(u"user_type"_s), u"employee"_s);
     }
 
     // Editing without a record adds: nothing is sent to the update script without an id.
@@ -477,6 +499,93 @@ private slots:
         QCOMPARE(AppGlobals::selectedPermissions, QStringList{u"cashier"_s});
         QVERIFY(d->saveButton()->isEnabled());
         QCOMPARE(d->saveButton()->text(), u"إضافة"_s);
+    }
+
+    // Past the time limit the failure shows but the confirm button stays disabled until the late
+    // reply has been handled: a late success closes the dialog, a late failure lets it be pressed.
+    void lateReply_data()
+    {
+        QTest::addColumn<bool>("payment");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("save, late success") << false << true;
+        QTest::addRow("save, late refusal") << false << false;
+        QTest::addRow("payment, late success") << true << true;
+        QTest::addRow("payment, late refusal") << true << false;
+    }
+    void lateReply()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(bool, payment);
+        QFETCH(bool, accepted);
+        EmployeesCubit::saveTimeLimit = 1ms;
+        EmployeesCubit::payTimeLimit = 1ms;
+        const auto restore = qScopeGuard([] {
+            EmployeesCubit::saveTimeLimit = 7000ms;
+            EmployeesCubit::payTimeLimit = 10000ms;
+            PayslipPrinting::printer() = {};
+        });
+        PayslipPrinting::printer() = [](const SalarySlip &) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+        const QByteArray reply = accepted ? R"({"success":true,"message":"تم"})" : R"({"success":false,"message":"مرفوض"})";
+        m_replies.insert(payment ? u"pay_employee"_s : u"create_employee"_s, ScriptedReply::json(reply));
+
+        QPushButton *button = nullptr;
+        QPointer<QWidget> dialogShown;
+        if (payment) {
+            showPayDialog(m_page, m_cubit, anEmployee(), PayDialogOpener::employeesPage);
+            QTest::qWait(20);
+            auto *pay = m_harness->findChild<PayDialog *>();
+            QVERIFY(pay);
+            typeText(pay->findChild<QLineEdit *>(u"payCash"_s), u"100"_s);
+            button = pay->confirmButton();
+            dialogShown = pay;
+        } else {
+            AddEditEmployeeDialog *d = open(false);
+            fillValid(d);
+            button = d->saveButton();
+            dialogShown = d;
+        }
+        // What each state leaves the button as, once the dialog has redrawn it.
+        QStringList seen;
+        connect(m_cubit, &StateHolder::changed, this, [&] {
+            const QString name = m_cubit->is<EmployeesFailure>() ? u"failure"_s
+                                 : m_cubit->is<EmployeesSuccess>() ? u"success"_s
+                                 : m_cubit->is<EmployeesLoaded>() ? u"loaded"_s
+                                 : m_cubit->is<EmployeesLoading>() ? u"loading"_s
+                                                                    : u"initial"_s;
+            seen << name + (dialogShown && button->isEnabled() ? u" enabled"_s : u" disabled"_s);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!m_cubit->awaitsReply());
+        QTRY_VERIFY(seen.size() >= 5);
+        QTest::qWait(50);
+        QCOMPARE(seen.mid(0, 3), (QStringList{u"loading disabled"_s, u"failure disabled"_s, u"loaded disabled"_s}));
+        if (accepted) {
+            QCOMPARE(seen.at(3), u"success disabled"_s);
+            QTRY_VERIFY(!dialogShown);
+        } else {
+            QCOMPARE(seen.mid(3, 2), (QStringList{u"failure disabled"_s, u"loaded enabled"_s}));
+            QVERIFY(dialogShown && dialogShown->isVisible());
+            QVERIFY(button->isEnabled());
+        }
+        QCOMPARE(sentTo(payment ? u"pay_employee"_s : u"create_employee"_s).size(), 1);
+    }
+
+    // A bonus or a deduction takes no minus sign.
+    void payAmountsTakeNoSign()
+    {
+        showPayDialog(m_page, m_cubit, anEmployee(), PayDialogOpener::employeesPage);
+        QTest::qWait(20);
+        auto *pay = m_harness->findChild<PayDialog *>();
+        QVERIFY(pay);
+        for (const QString &name : {u"payBonus"_s, u"payDeduction"_s}) {
+            auto *edit = pay->findChild<QLineEdit *>(name);
+            typeText(edit, u"-50"_s);
+            QCOMPARE(edit->text(), u"50"_s);
+        }
+        QCOMPARE(m_cubit->bonusController.text(), u"50"_s);
+        QCOMPARE(m_cubit->deductionController.text(), u"50"_s);
     }
 
     // Another operation's success does not close the dialog the user is filling in; a tap outside

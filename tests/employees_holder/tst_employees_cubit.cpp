@@ -159,7 +159,8 @@ private slots:
             << u"مغلق"_s << u"0100"_s << QStringList {u"omar"_s} << QStringList {u"Sara Adel"_s};
         QTest::newRow("closed filter, active employee's name")
             << u"مغلق"_s << u"sara"_s << QStringList {u"omar"_s} << QStringList();
-        QTest::newRow("capitals in the query never match") << u"الكل"_s << u"Sara"_s << all << QStringList();
+        QTest::newRow("capitals in the query match as typed") << u"الكل"_s << u"Sara"_s << all << QStringList {u"Sara Adel"_s};
+        QTest::newRow("capitals in the query, lower-case name") << u"الكل"_s << u"OMAR"_s << all << QStringList {u"omar"_s};
         QTest::newRow("by id") << u"الكل"_s << u"12"_s << all << QStringList {u"ليلى"_s};
         QTest::newRow("trimmed query, Arabic name") << u"الكل"_s << u" ليلى "_s << all << QStringList {u"ليلى"_s};
     }
@@ -272,25 +273,64 @@ private slots:
         QCOMPARE(cubit.nameController.text(), u"Mona"_s);
     }
 
-    // Past the limit the save fails and ends; the late reply is still handled afterwards.
-    void saveRunsOnPastItsLimit()
+    // Past the limit the operation fails and ends; the late reply is still handled afterwards and
+    // ends its own outcome, and until then the holder says a reply is awaited.
+    void runsOnPastItsLimit_data()
     {
+        QTest::addColumn<bool>("payment");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("late");
+        QTest::newRow("save, success") << false << QByteArray(R"({"success":true,"message":"تم"})")
+                                       << QStringList {u"success: تم"_s, u"loaded"_s, u"initial"_s};
+        QTest::newRow("save, refused") << false << QByteArray(R"({"success":false,"message":"لا"})")
+                                       << QStringList {u"failure: لا"_s, u"loaded"_s};
+        QTest::newRow("payment, success") << true << QByteArray(R"({"success":true,"message":"تم"})")
+                                          << QStringList {u"success: تم"_s, u"loaded"_s, u"initial"_s};
+        QTest::newRow("payment, refused") << true << QByteArray(R"({"success":false,"message":"لا"})")
+                                          << QStringList {u"failure: لا"_s, u"loaded"_s};
+    }
+    void runsOnPastItsLimit()
+    {
+        QFETCH(bool, payment);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, late);
         EmployeesCubit::saveTimeLimit = 1ms;
-        m_fake.setHandler([](const RecordedRequest &r) {
-            return ScriptedReply::json(r.path.endsWith(u"show_employees.php"_s)
-                                               ? threeEmployees
-                                               : QByteArray(R"({"success":true,"message":"تم"})"));
+        EmployeesCubit::payTimeLimit = 1ms;
+        PayslipPrinting::printer() = [](const SalarySlip &) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+        const auto restore = qScopeGuard([] { PayslipPrinting::printer() = {}; });
+        m_fake.setHandler([&](const RecordedRequest &r) {
+            return ScriptedReply::json(r.path.endsWith(u"show_employees.php"_s) ? threeEmployees : reply);
         });
         EmployeesCubit cubit;
         cubit.nameController.setText(u"Mona"_s);
         Recorder recorder(cubit);
-        waitTask(cubit.manageEmployee(std::nullopt, false));
-        const QStringList states = recorder.after(5);
-        QCOMPARE(states.size(), 5);
+        QList<bool> awaited;
+        connect(&cubit, &StateHolder::changed, &cubit, [&] { awaited << cubit.awaitsReply(); });
+        waitTask(payment ? cubit.payEmployee(u"7"_s, 0, 100, 0, 0, 900) : cubit.manageEmployee(std::nullopt, false));
+        const QStringList states = recorder.after(3 + late.size());
+        QCOMPARE(states.size(), 3 + late.size());
         QCOMPARE(states[0], u"loading"_s);
         QVERIFY2(states[1].startsWith(u"failure: خطأ "_s), qPrintable(states[1]));
-        QCOMPARE(states.mid(2), (QStringList {u"loaded"_s, u"success: تم"_s, u"initial"_s}));
-        QVERIFY(cubit.nameController.text().isEmpty());
+        QCOMPARE(states[2], u"loaded"_s);
+        QCOMPARE(states.mid(3), late);
+        // Awaited through the time-out and the late outcome, no longer at its end.
+        QCOMPARE(awaited.mid(0, 4), (QList<bool> {true, true, true, true}));
+        QCOMPARE(awaited.at(3 + late.indexOf(u"loaded"_s)), false);
+        QVERIFY(!cubit.awaitsReply());
+        if (!payment)
+            QCOMPARE(cubit.nameController.text().isEmpty(), late.size() == 3);
+    }
+
+    // The owner's own record is saved without a type: "owner" is never sent.
+    void ownerIsNeverSent()
+    {
+        m_fake.setDefaultReply(ScriptedReply::json(R"({"success":false,"message":"لا"})"));
+        EmployeesCubit cubit;
+        cubit.setRole(u"owner"_s);
+        waitTask(cubit.manageEmployee(1, true));
+        QCOMPARE(partValue(m_fake.requests().first(), u"user_type"_s), u"null"_s);
     }
 
     void payment_data()
