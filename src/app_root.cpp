@@ -10,6 +10,7 @@
 #include "blocs/reports_bloc/reports_cubit.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "blocs/treasury_bloc/treasury_cubit.h"
+#include "components/general/accessibility.h"
 #include "screens/index/main_dashboard.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
@@ -65,6 +66,7 @@ AppRoot::AppRoot(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"appRoot"_s);
     setLayoutDirection(Qt::RightToLeft);
+    Accessibility::install();
     provideRootHolders(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

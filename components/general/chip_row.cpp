@@ -1,5 +1,6 @@
 #include "components/general/chip_row.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/row_fade.h"
@@ -73,6 +74,8 @@ void ChipRow::setChips(const QStringList &titles, std::function<QColor(const QSt
         m_chips.append(chip);
         style(chip, chosen ? 1.0 : 0.0);
     }
+    // New chips would otherwise come last in the Tab order.
+    Accessibility::keepInTabOrder(this);
 }
 
 void ChipRow::setChosen(const QString &title)

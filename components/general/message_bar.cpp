@@ -1,5 +1,6 @@
 #include "components/general/message_bar.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "src/app_colors.h"
 
@@ -54,6 +55,7 @@ MessageBar::MessageBar(QWidget *host, Look look)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &MessageBar::next);
     host->installEventFilter(this);
+    Accessibility::markAlert(this);
     hide();
 }
 
@@ -107,6 +109,7 @@ void MessageBar::next()
     show();
     raise();
     update();
+    Accessibility::announce(this);
     m_timer.start(durationMs);
 }
 

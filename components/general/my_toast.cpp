@@ -1,5 +1,6 @@
 #include "components/general/my_toast.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "src/app_colors.h"
 
@@ -30,6 +31,7 @@ public:
         setAttribute(Qt::WA_StyledBackground, false);
         setLayoutDirection(Qt::RightToLeft);
         setAccessibleName(message);
+        Accessibility::markAlert(this);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(10);
@@ -77,6 +79,7 @@ public:
         place();
         show();
         raise();
+        Accessibility::announce(this);
         m_anim.start();
         QTimer::singleShot(lifeMs, this, [this] { dismiss(); });
     }

@@ -1,5 +1,6 @@
 #include "components/general/snackbar.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "src/app_navigator.h"
 
@@ -27,6 +28,7 @@ public:
     {
         setObjectName(u"snackBar"_s);
         setAccessibleName((failure ? u"! تحذير"_s : u"! نجاح"_s) + u" "_s + message);
+        Accessibility::markAlert(this);
         m_status = failure ? QColor(0xF4, 0x43, 0x36) : QColor(0x4C, 0xAF, 0x50);
         layoutSize();
         auto setup = [this](QVariantAnimation &a, int ms, QVariant from, QVariant to, QEasingCurve c) {
@@ -43,6 +45,7 @@ public:
         place();
         show();
         raise();
+        Accessibility::announce(this);
         m_slide.start();
         m_scale.start();
         m_progress.start();

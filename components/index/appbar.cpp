@@ -153,7 +153,10 @@ void WindowControl::paintEvent(QPaintEvent *)
 ThemeSwitch::ThemeSwitch(QWidget *parent) : QAbstractButton(parent)
 {
     setFixedSize(52, 26);
-    setAccessibleName(u"تبديل المظهر"_s);
+    // A screen reader reads it as a switch that is on in the dark theme.
+    setAccessibleName(u"الوضع الداكن"_s);
+    setCheckable(true);
+    setChecked(m_dark);
     setCursor(Qt::PointingHandCursor);
     m_anim.setDuration(250);
     m_anim.setEasingCurve(Curves::easeInOut());
@@ -164,6 +167,7 @@ ThemeSwitch::ThemeSwitch(QWidget *parent) : QAbstractButton(parent)
 
 void ThemeSwitch::setDark(bool dark)
 {
+    setChecked(dark);
     if (dark == m_dark && m_anim.state() != QAbstractAnimation::Running && m_anim.currentTime() != 0)
         return;
     const bool changed = dark != m_dark;

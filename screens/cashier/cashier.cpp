@@ -1,6 +1,7 @@
 #include "screens/cashier/cashier.h"
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
+#include "components/general/accessibility.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/message_bar.h"
@@ -350,6 +351,17 @@ QWidget *CashierScreen2::buildWorkArea()
             return;
         // After the view is done with the click: adding empties the results.
         QTimer::singleShot(0, this, [this, row] { m_cubit->addToCart(row); });
+    });
+    Accessibility::exposeRows(m_results, [this](const QModelIndex &index) {
+        Accessibility::PaintedRow row;
+        const Product &product = m_cubit->result(index.row());
+        const bool inCart = m_cubit->inCart(product.productId);
+        row.name = product.productName.value_or(QString()) + u"، "_s + money(product.productPrice.value_or(0))
+                + u"، مخزون: "_s + QString::number(product.productQuota.value_or(0))
+                + (inCart ? u"، في السلة"_s : QString());
+        if (!inCart)
+            row.activate = [this, r = index.row()] { QTimer::singleShot(0, this, [this, r] { m_cubit->addToCart(r); }); };
+        return row;
     });
     m_resultsCard->hide();
     column->addWidget(m_resultsCard);

@@ -282,6 +282,7 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_
     setUpRowTable(m_view, rowHeight);
     column->addWidget(m_view, 1);
     connect(delegate, &CartDelegate::editRequested, this, &CartTable::openEditDialog);
+    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) { return describeLine(index.row()); });
     m_stack->addWidget(table);
 
     m_empty = new QWidget(m_stack);
@@ -302,6 +303,24 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_
     emptyColumn->addStretch(1);
     m_stack->addWidget(m_empty);
     m_stack->setCurrentWidget(m_empty);
+}
+
+Accessibility::PaintedRow CartTable::describeLine(int row)
+{
+    Accessibility::PaintedRow line;
+    const auto text = [this, row](int column) { return m_model->index(row, column).data().toString(); };
+    line.name = text(CartModel::product) + u"، السعر "_s + text(CartModel::price) + u"، الكمية "_s
+            + text(CartModel::quantity) + u"، الإجمالي "_s + text(CartModel::total);
+    const auto cell = [this, row](int column) { return m_view->visualRect(m_model->index(row, column)); };
+    const QRect quantity = cell(CartModel::quantity), actions = cell(CartModel::actions);
+    line.buttons = {
+        {u"إنقاص الكمية"_s, [this, row] { m_cubit->decrementCartProduct(row); }, CartDelegate::minusRect(quantity)},
+        {u"زيادة الكمية"_s, [this, row] { m_cubit->incrementCartProduct(row); }, CartDelegate::plusRect(quantity)},
+        {u"تعديل"_s, [this, row] { openEditDialog(row); },
+         CartDelegate::editRect(actions)},
+        {u"حذف"_s, [this, row] { m_cubit->removeFromCart(row); }, CartDelegate::deleteRect(actions)},
+    };
+    return line;
 }
 
 bool CartTable::showsPlaceholder() const
@@ -393,6 +412,7 @@ CartLineDialog::CartLineDialog(CashierCubit *cubit, int row, QWidget *parent)
         caption->setStyleSheet(u"font-size: 12px; font-weight: 600; color: %1;"_s.arg(
             css(GlobalColors::textSecondary(parent))));
         auto *edit = new QLineEdit(this);
+        edit->setAccessibleName(label);
         edit->setFixedWidth(320);
         edit->setStyleSheet(fieldStyle);
         edit->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18), QLineEdit::LeadingPosition);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/general/accessibility.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QStyledItemDelegate>
@@ -80,6 +82,8 @@ protected:
 
 private:
     void sizeColumns();
+    // The line as a screen reader reads it, with the buttons its row paints.
+    Accessibility::PaintedRow describeLine(int row);
 
     CashierCubit *m_cubit;
     CartModel *m_model;

@@ -2,6 +2,7 @@
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "blocs/clients_bloc/clients_cubit.h"
+#include "components/general/accessibility.h"
 #include "screens/cashier/cashier_common.h"
 
 #include <QHBoxLayout>
@@ -165,6 +166,7 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
     m_searchEdit = new QLineEdit(content);
     m_searchEdit->setObjectName(u"pickerSearch"_s);
     m_searchEdit->setPlaceholderText(u"ابحث بالاسم أو الهاتف..."_s);
+    m_searchEdit->setAccessibleName(u"ابحث بالاسم أو الهاتف"_s);
     m_searchEdit->addAction(Icons::materialIcon(u"search"_s, GlobalColors::textSecondary(parent), 18),
                             QLineEdit::LeadingPosition);
     m_searchEdit->setFixedHeight(46);
@@ -180,11 +182,13 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
     searchRow->addWidget(m_searchEdit, 1);
     searchRow->addWidget(m_add);
     inner->addLayout(searchRow);
+    m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &ClientPickerDialog::addRequested);
 
     if (!suppliers) {
         m_cash = new QPushButton(u"نقدي"_s, content);
         m_cash->setObjectName(u"cashTile"_s);
+        m_cash->setAutoDefault(false);
         m_cash->setFixedHeight(56);
         m_cash->setCursor(Qt::PointingHandCursor);
         m_cash->setIcon(Icons::materialIcon(u"payments"_s, amber, 22));
@@ -211,6 +215,19 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
     m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
     m_list->setCursor(Qt::PointingHandCursor);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { choose(i.row()); });
+    // Enter chooses the focused record; no button of the picker is its default.
+    Accessibility::enterChooses(m_list, [this](const QModelIndex &i) { choose(i.row()); });
+    Accessibility::exposeRows(m_list, [this](const QModelIndex &i) {
+        Accessibility::PaintedRow row;
+        const Client &c = m_model->parties().at(i.row());
+        row.name = c.clientName.value_or(QString());
+        if (c.clientPhone && !c.clientPhone->isEmpty())
+            row.name += u"، "_s + *c.clientPhone;
+        if (c.isDebit())
+            row.name += u"، مستحق"_s;
+        row.activate = [this, r = i.row()] { choose(r); };
+        return row;
+    });
     m_stack->addWidget(m_list);
     auto *none = new QWidget(m_stack);
     auto *noneColumn = new QVBoxLayout(none);

@@ -1,6 +1,7 @@
 #include "screens/cashier/cashier_summary.h"
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
+#include "components/general/accessibility.h"
 #include "screens/cashier/cashier_common.h"
 
 #include <QEvent>
@@ -72,6 +73,8 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     m_client->setObjectName(u"clientSelector"_s);
     m_client->setCursor(Qt::PointingHandCursor);
     m_client->installEventFilter(this);
+    // Tab reaches it and Enter opens the picker, as a tap does.
+    Accessibility::makePressable(m_client, u"العميل"_s, [this] { emit pickerRequested(!m_cubit->isSaleSide()); });
     auto *clientRow = new QHBoxLayout(m_client);
     clientRow->setContentsMargins(12, 8, 12, 8);
     clientRow->setSpacing(10);
@@ -153,6 +156,7 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     m_note = new QPlainTextEdit(m_noteBox);
     m_note->setObjectName(u"noteField"_s);
     m_note->setPlaceholderText(u"ملاحظة على الفاتورة..."_s);
+    m_note->setAccessibleName(u"ملاحظة على الفاتورة"_s);
     m_note->setFixedHeight(54);
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setTabChangesFocus(true);
@@ -201,6 +205,7 @@ QLineEdit *CashierSummaryPanel::paymentField(QWidget *parent, const QString &, c
     texts->setSpacing(0);
     *caption = plainLabel(*box, label);
     auto *edit = new QLineEdit(*box);
+    edit->setAccessibleName(label);
     edit->setPlaceholderText(u"0.00"_s);
     edit->setFrame(false);
     // Amounts start under their caption, at the right edge.
@@ -281,8 +286,9 @@ void CashierSummaryPanel::applyTheme()
     m_badge->setStyleSheet(u"color: %1; background: %2; border-radius: 10px; padding: 3px 10px; font-size: 12px;"
                            u" font-weight: 600;"_s.arg(css(GlobalColors::primaryLight),
                                                        css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
-    m_client->setStyleSheet(u"#clientSelector { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        css(card), css(border)));
+    m_client->setStyleSheet(u"#clientSelector { background: %1; border: 1px solid %2; border-radius: 14px; }"
+                            u"#clientSelector:focus { border: 1px solid %3; }"_s.arg(
+                                css(card), css(border), css(GlobalColors::primary)));
     m_clientIcon->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(css(GlobalColors::withOpacity(amber, 0.18))));
     m_clientCaption->setStyleSheet(u"color: %1; font-size: 12px; background: transparent;"_s.arg(css(secondary)));
     m_clientArrow->setPixmap(Icons::material(u"arrow_drop_down"_s, secondary, 22));
@@ -350,6 +356,7 @@ void CashierSummaryPanel::render()
     m_clientIcon->setPixmap(Icons::material(purchase ? u"factory"_s : u"person"_s, amber, 22));
     m_clientCaption->setText(purchase ? u"المورد"_s : u"العميل"_s);
     m_clientName->setText(named ? *chosen->clientName : (purchase ? u"اختر موردًا"_s : u"اختر عميلًا أو نقدي"_s));
+    m_client->setAccessibleName(m_clientCaption->text() + u": "_s + m_clientName->text());
     const QColor nameColour = chosen ? GlobalColors::textPrimary(this)
                                      : GlobalColors::withOpacity(GlobalColors::textSecondary(this), 0.7);
     m_clientName->setStyleSheet(u"color: %1; font-size: 14px; font-weight: 600; background: transparent;"_s.arg(

@@ -1,5 +1,6 @@
 #include "screens/employees/employee_transactions.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "components/general/row_fade.h"
 #include "components/general/row_table.h"
@@ -543,6 +544,12 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
         const int source = m_model->source(index.row());
         if (source >= 0)
             emit transactionPicked(source);
+    });
+    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) {
+        Accessibility::PaintedRow row{Accessibility::rowText(index), {}, {}};
+        if (const int source = m_model->source(index.row()); source >= 0)
+            row.activate = [this, source] { emit transactionPicked(source); };
+        return row;
     });
     m_stack->addWidget(m_view);
 

@@ -174,6 +174,29 @@ QSize EmployeeCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
     return m_size;
 }
 
+Accessibility::PaintedRow EmployeeCardDelegate::describe(const QModelIndex &index) const
+{
+    Accessibility::PaintedRow card;
+    const Users *e = m_model->at(index.row());
+    if (!e)
+        return card;
+    // The hooks may replace the rows: they get a copy of the record.
+    const Users employee = *e;
+    card.name = QStringList{employee.userName.value_or(QString()), roleLabel(employee),
+                            EmployeesCubit::statusLabel(employee), employee.attStatus()}
+                    .join(u"، "_s);
+    const QRect rect = m_view->visualRect(index);
+    if (m_hooks.profile) {
+        card.activate = [hook = m_hooks.profile, employee] { hook(employee); };
+        card.buttons.append({u"البروفايل"_s, card.activate, profileRect(rect, e)});
+    }
+    if (const QRect edit = editRect(rect, e); !edit.isNull() && m_hooks.edit)
+        card.buttons.append({u"تعديل"_s, [hook = m_hooks.edit, employee] { hook(employee); }, edit});
+    if (const QRect pay = payRect(rect, e); !pay.isNull() && m_hooks.pay)
+        card.buttons.append({u"صرف مرتب"_s, [hook = m_hooks.pay, employee] { hook(employee); }, pay});
+    return card;
+}
+
 bool EmployeeCardDelegate::offersEdit(const Users &employee)
 {
     if (!userMay(u"employees_edit"_s))
@@ -615,6 +638,7 @@ QWidget *EmployeesScreen2::_buildGrid()
     };
     m_delegate = new EmployeeCardDelegate(m_model, std::move(hooks), m_grid);
     m_grid->setItemDelegate(m_delegate);
+    Accessibility::exposeRows(m_grid, [this](const QModelIndex &index) { return m_delegate->describe(index); });
     m_grid->viewport()->installEventFilter(this);
     m_grid->installEventFilter(this);
     connect(m_grid, &QListView::entered, this,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/general/accessibility.h"
+
 #include "models/users_model.h"
 
 #include <QAbstractListModel>
@@ -81,6 +83,8 @@ public:
     QRect payRect(const QRect &card, const Users *employee = nullptr) const;
     // Edit is offered with "employees_edit", and on the owner's card to the owner alone.
     static bool offersEdit(const Users &employee);
+    // The card as a screen reader reads it, with its profile, edit and pay buttons.
+    Accessibility::PaintedRow describe(const QModelIndex &index) const;
 
     int hoveredRow() const { return m_hovered; }
     void setHoveredRow(int row);

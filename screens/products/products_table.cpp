@@ -181,6 +181,36 @@ QColor ProductRowDelegate::rowBackground(int row) const
     return Qt::transparent;
 }
 
+Accessibility::PaintedRow ProductRowDelegate::describe(const QModelIndex &index) const
+{
+    Accessibility::PaintedRow row;
+    const Product *product = m_model->at(index.row());
+    if (!product)
+        return row;
+    // Described again at each press, so the shared record is the one the row shows now.
+    const Product &record = *product;
+    for (const int column : {ProductsTableModel::product, ProductsTableModel::code, ProductsTableModel::category,
+                             ProductsTableModel::price, ProductsTableModel::stock}) {
+        const QString text = ProductsTableModel::cellText(record, column);
+        if (!text.isEmpty())
+            row.name += (row.name.isEmpty() ? QString() : u"، "_s) + text;
+    }
+    if (m_hooks.tap)
+        row.activate = [tap = m_hooks.tap, product] { tap(*product); };
+    const auto cell = [this, &index](int column) { return m_view->visualRect(index.siblingAtColumn(column)); };
+    Accessibility::PaintedButton check{u"تحديد"_s, {}, checkRect(cell(ProductsTableModel::check))};
+    if (m_hooks.check)
+        check.press = [hook = m_hooks.check, product] { hook(*product); };
+    check.checked = m_model->cubit()->isSelected(record);
+    row.buttons.append(check);
+    const QRect actions = cell(ProductsTableModel::actions);
+    if (const QRect edit = editRect(actions); !edit.isNull() && m_hooks.edit)
+        row.buttons.append({u"تعديل"_s, [hook = m_hooks.edit, product] { hook(*product); }, edit});
+    if (const QRect remove = deleteRect(actions); !remove.isNull() && m_hooks.remove)
+        row.buttons.append({u"حذف"_s, [hook = m_hooks.remove, product] { hook(*product); }, remove});
+    return row;
+}
+
 QRect ProductRowDelegate::checkRect(const QRect &cell)
 {
     return QRect(cell.center().x() - 9, cell.center().y() - 9, 18, 18);
@@ -404,6 +434,7 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     m_delegate = new ProductRowDelegate(m_model, std::move(hooks), m_view);
     m_view->setItemDelegate(m_delegate);
     setUpRowTable(m_view, ProductRowDelegate::rowHeight);
+    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) { return m_delegate->describe(index); });
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/general/accessibility.h"
+
 #include "models/products_model.h"
 
 #include <QAbstractTableModel>
@@ -81,6 +83,9 @@ public:
 
     int hoveredRow() const { return m_hovered; }
     void setHoveredRow(int row);
+
+    // The row as a screen reader reads it, with its check box and icons.
+    Accessibility::PaintedRow describe(const QModelIndex &index) const;
 
 private:
     ProductsTableModel *m_model;

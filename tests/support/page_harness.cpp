@@ -2,6 +2,7 @@
 
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/accessibility.h"
 #include "src/app_presets.h"
 #include "src/app_root.h"
 
@@ -12,6 +13,7 @@
 PageHarness::PageHarness(QSize size)
 {
     AppPresets::loadFonts();
+    Accessibility::install();
     setLayoutDirection(Qt::RightToLeft);
     provideRootHolders(this);
     setPalette(AppRoot::_buildTheme(lookup<AppCubit>(this)->isDark()));

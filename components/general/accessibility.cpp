@@ -1,0 +1,552 @@
+#include "components/general/accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QWindow>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Accessibility {
+namespace {
+
+constexpr char roleProperty[] = "posAccessibleRole";
+constexpr char rowsProperty[] = "posAccessibleRows";
+
+QWindow *windowOf(const QWidget *w)
+{
+    const QWidget *top = w ? w->window() : nullptr;
+    return top ? top->windowHandle() : nullptr;
+}
+
+// ---- Rows a delegate paints --------------------------------------------------------------------
+
+class RowItem;
+class ButtonItem;
+
+// Lives on the view: how its rows read, and the interfaces made for them so far (owned by Qt's
+// accessibility cache, deleted here when the rows change).
+class PaintedRows : public QObject
+{
+public:
+    PaintedRows(QAbstractItemView *view, RowDescriber describe)
+        : QObject(view), m_view(view), m_describe(std::move(describe))
+    {}
+    ~PaintedRows() override { forget(); }
+
+    QAbstractItemView *view() const { return m_view; }
+
+    int rowCount()
+    {
+        follow();
+        const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
+        return model ? model->rowCount(m_view->rootIndex()) : 0;
+    }
+    QModelIndex index(int row) const
+    {
+        const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
+        return model ? model->index(row, 0, m_view->rootIndex()) : QModelIndex();
+    }
+    PaintedRow describe(int row)
+    {
+        if (row < 0 || row >= rowCount() || !m_describe)
+            return {};
+        return m_describe(index(row));
+    }
+    // The row's area on the viewport: every column of it.
+    QRect rowRect(int row) const
+    {
+        const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
+        if (!model)
+            return {};
+        QRect r = m_view->visualRect(index(row));
+        const int columns = model->columnCount(m_view->rootIndex());
+        if (columns > 1)
+            r = r.united(m_view->visualRect(model->index(row, columns - 1, m_view->rootIndex())));
+        return r;
+    }
+    QRect toScreen(const QRect &viewportRect) const
+    {
+        if (!m_view || viewportRect.isNull())
+            return {};
+        return QRect(m_view->viewport()->mapToGlobal(viewportRect.topLeft()), viewportRect.size());
+    }
+    bool shows(const QRect &viewportRect) const
+    {
+        return m_view && viewportRect.intersects(m_view->viewport()->rect());
+    }
+
+    QAccessibleInterface *row(int row);
+    QAccessibleInterface *button(int row, int index);
+
+private:
+    // A new model, or rows that moved: the interfaces made so far point at the wrong rows.
+    void follow()
+    {
+        QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
+        if (model == m_model)
+            return;
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        forget();
+        m_model = model;
+        if (!model)
+            return;
+        connect(model, &QAbstractItemModel::modelReset, this, &PaintedRows::reset);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &PaintedRows::reset);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &PaintedRows::reset);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &PaintedRows::reset);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &PaintedRows::reset);
+    }
+    void reset()
+    {
+        forget();
+        if (m_view) {
+            QAccessibleEvent event(m_view, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    void forget()
+    {
+        const auto rows = std::exchange(m_rows, {});
+        const auto buttons = std::exchange(m_buttons, {});
+        for (const QAccessible::Id id : buttons)
+            QAccessible::deleteAccessibleInterface(id);
+        for (const QAccessible::Id id : rows)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QPointer<QAbstractItemView> m_view;
+    QPointer<QAbstractItemModel> m_model;
+    RowDescriber m_describe;
+    QHash<int, QAccessible::Id> m_rows;
+    QHash<qint64, QAccessible::Id> m_buttons;
+};
+
+PaintedRows *rowsOf(const QObject *view)
+{
+    return view ? dynamic_cast<PaintedRows *>(view->property(rowsProperty).value<QObject *>()) : nullptr;
+}
+
+// Shared by a row and its buttons: no object of their own, a place on the view's viewport.
+class PaintedItem : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PaintedItem(PaintedRows *rows, int row) : m_rows(rows), m_row(row) {}
+
+    bool isValid() const override { return m_rows && m_rows->view() && m_row < m_rows->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_rows ? windowOf(m_rows->view()) : nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override {}
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    QRect rect() const override { return m_rows ? m_rows->toScreen(area()) : QRect(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!m_rows || !m_rows->shows(area()))
+            s.offscreen = true;
+        return s;
+    }
+
+protected:
+    virtual QRect area() const { return m_rows ? m_rows->rowRect(m_row) : QRect(); }
+    PaintedRow describe() const { return m_rows ? m_rows->describe(m_row) : PaintedRow(); }
+
+    QPointer<PaintedRows> m_rows;
+    int m_row;
+};
+
+class ButtonItem : public PaintedItem
+{
+public:
+    ButtonItem(PaintedRows *rows, int row, int index) : PaintedItem(rows, row), m_index(index) {}
+
+    bool isValid() const override { return PaintedItem::isValid() && m_index < describe().buttons.size(); }
+    QAccessibleInterface *parent() const override { return m_rows ? m_rows->row(m_row) : nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? button().name : QString();
+    }
+    QAccessible::Role role() const override
+    {
+        return button().checked ? QAccessible::CheckBox : QAccessible::Button;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = PaintedItem::state();
+        if (const std::optional<bool> checked = button().checked) {
+            s.checkable = true;
+            s.checked = *checked;
+        }
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return button().checked ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+    }
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction() && action != toggleAction())
+            return;
+        // The press may replace the rows, and with them this interface.
+        if (const auto press = button().press)
+            press();
+    }
+
+protected:
+    QRect area() const override
+    {
+        const QRect r = button().rect;
+        return r.isNull() ? PaintedItem::area() : r;
+    }
+
+private:
+    PaintedButton button() const { return describe().buttons.value(m_index); }
+    int m_index;
+};
+
+class RowItem : public PaintedItem
+{
+public:
+    using PaintedItem::PaintedItem;
+
+    QAccessibleInterface *parent() const override
+    {
+        return m_rows ? QAccessible::queryAccessibleInterface(m_rows->view()) : nullptr;
+    }
+    int childCount() const override { return int(describe().buttons.size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        return m_rows && index >= 0 && index < childCount() ? m_rows->button(m_row, index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? describe().name : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QStringList actionNames() const override
+    {
+        return describe().activate ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction())
+            return;
+        if (const auto activate = describe().activate)
+            activate();
+    }
+};
+
+QAccessibleInterface *PaintedRows::row(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    if (const auto it = m_rows.constFind(row); it != m_rows.cend())
+        return QAccessible::accessibleInterface(*it);
+    QAccessibleInterface *item = new RowItem(this, row);
+    m_rows.insert(row, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+QAccessibleInterface *PaintedRows::button(int row, int index)
+{
+    const qint64 key = (qint64(row) << 20) | index;
+    if (const auto it = m_buttons.constFind(key); it != m_buttons.cend())
+        return QAccessible::accessibleInterface(*it);
+    QAccessibleInterface *item = new ButtonItem(this, row, index);
+    m_buttons.insert(key, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+// The view itself: a list of its rows.
+class RowsView : public QAccessibleWidget
+{
+public:
+    RowsView(QAbstractItemView *view, PaintedRows *rows) : QAccessibleWidget(view, QAccessible::List), m_rows(rows) {}
+
+    int childCount() const override { return m_rows ? m_rows->rowCount() : 0; }
+    QAccessibleInterface *child(int index) const override { return m_rows ? m_rows->row(index) : nullptr; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *c = child(i); c && !c->state().offscreen && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+
+private:
+    QPointer<PaintedRows> m_rows;
+};
+
+// ---- Boxes, alerts and field icons -------------------------------------------------------------
+
+// The press of a box made pressable, and its keys.
+class Presser : public QObject
+{
+public:
+    Presser(QWidget *box, std::function<void()> press) : QObject(box), m_press(std::move(press))
+    {
+        box->installEventFilter(this);
+    }
+    void press() const
+    {
+        if (m_press)
+            m_press();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+            return false;
+        press();
+        return true;
+    }
+
+private:
+    std::function<void()> m_press;
+};
+
+class PressableBox : public QAccessibleWidget
+{
+public:
+    explicit PressableBox(QWidget *box) : QAccessibleWidget(box, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (auto *presser = widget()->findChild<Presser *>(QString(), Qt::FindDirectChildrenOnly))
+            presser->press();
+    }
+};
+
+// A QLineEdit's icon button: the clear button, an action of the field, or its decorative icon.
+class FieldIcon : public QAccessibleWidget
+{
+public:
+    explicit FieldIcon(QWidget *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (!widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        const auto *button = qobject_cast<const QToolButton *>(widget());
+        if (const QAction *action = button ? button->defaultAction() : nullptr) {
+            if (action->objectName() == "_q_qlineeditclearaction"_L1)
+                return u"مسح النص"_s;
+            if (!action->text().isEmpty())
+                return action->text();
+            if (!action->toolTip().isEmpty())
+                return action->toolTip();
+        }
+        if (const auto *field = qobject_cast<const QLineEdit *>(widget()->parentWidget()))
+            return !field->accessibleName().isEmpty() ? field->accessibleName() : field->placeholderText();
+        return {};
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (auto *button = qobject_cast<QToolButton *>(widget()); button && action == pressAction())
+            button->click();
+    }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (PaintedRows *rows = rowsOf(widget))
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            return new RowsView(view, rows);
+    const QVariant role = widget->property(roleProperty);
+    if (role.isValid()) {
+        if (role.toInt() == QAccessible::Button)
+            return new PressableBox(widget);
+        return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+    }
+    if (className == "QLineEditIconButton"_L1)
+        return new FieldIcon(widget);
+    return nullptr;
+}
+
+// Drops an interface Qt made before the widget was given its own, so the next look-up makes ours.
+void renew(QWidget *widget)
+{
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+    if (made && !dynamic_cast<RowsView *>(made) && !dynamic_cast<PressableBox *>(made)
+        && made->role() != QAccessible::AlertMessage)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+} // namespace
+
+void install()
+{
+    // After QApplication's own factory, which would otherwise answer for QFrame and the views first
+    // (the last factory installed is asked first).
+    static bool installed = false;
+    if (installed || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    installed = true;
+    QAccessible::installFactory(factory);
+}
+
+QString rowText(const QModelIndex &index)
+{
+    const QAbstractItemModel *model = index.model();
+    if (!model)
+        return {};
+    QStringList texts;
+    for (int column = 0; column < model->columnCount(index.parent()); ++column) {
+        const QModelIndex cell = index.siblingAtColumn(column);
+        QString text = cell.data(Qt::AccessibleTextRole).toString();
+        if (text.isEmpty())
+            text = cell.data(Qt::DisplayRole).toString();
+        if (!text.trimmed().isEmpty())
+            texts << text;
+    }
+    return texts.join(u"، "_s);
+}
+
+void exposeRows(QAbstractItemView *view, RowDescriber describe)
+{
+    if (!view)
+        return;
+    install();
+    auto *rows = new PaintedRows(view, std::move(describe));
+    view->setProperty(rowsProperty, QVariant::fromValue<QObject *>(rows));
+    renew(view);
+}
+
+void enterChooses(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose)
+{
+    class EnterFilter : public QObject
+    {
+    public:
+        EnterFilter(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose)
+            : QObject(view), m_view(view), m_choose(std::move(choose))
+        {
+            view->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return false;
+            const QModelIndex current = m_view->currentIndex();
+            if (current.isValid() && m_choose)
+                m_choose(current);
+            return true;
+        }
+
+    private:
+        QAbstractItemView *m_view;
+        std::function<void(const QModelIndex &)> m_choose;
+    };
+    if (view)
+        new EnterFilter(view, std::move(choose));
+}
+
+void makePressable(QWidget *box, const QString &name, std::function<void()> press)
+{
+    if (!box)
+        return;
+    install();
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setAccessibleName(name);
+    box->setProperty(roleProperty, int(QAccessible::Button));
+    new Presser(box, std::move(press));
+    renew(box);
+}
+
+void keepInTabOrder(QWidget *container)
+{
+    if (!container)
+        return;
+    QWidget *anchor = container->previousInFocusChain();
+    while (anchor != container && (anchor->focusPolicy() == Qt::NoFocus || container->isAncestorOf(anchor)))
+        anchor = anchor->previousInFocusChain();
+    if (anchor == container)
+        return;
+    QWidget *previous = anchor;
+    for (QWidget *w : container->findChildren<QWidget *>()) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void markAlert(QWidget *widget)
+{
+    if (!widget)
+        return;
+    install();
+    widget->setProperty(roleProperty, int(QAccessible::AlertMessage));
+    renew(widget);
+}
+
+void announce(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QAccessibleEvent named(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent alert(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+} // namespace Accessibility
+

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemView;
+class QWidget;
+
+// What a screen reader and the keyboard need beyond Qt's own widgets, in one place for every page.
+//
+// Views whose rows a delegate paints: exposeRows lists each row of the view in the accessibility
+// tree as an item named by describe(), with the buttons the delegate paints on it as children,
+// each a button that can be found by name and pressed. Pressing runs the same action as a click.
+//
+// Boxes that take a tap (a frame with a mouse handler): makePressable gives them the focus, Enter
+// and Space, a name and the button role.
+//
+// Message bars and toasts: markAlert gives them the alert role; announce tells the screen reader
+// a new message shows.
+//
+// A QLineEdit's icon buttons (its leading icon, its clear button) are named automatically: the
+// clear button "مسح النص", an action's own text or tooltip where it has one, else the field's name.
+namespace Accessibility {
+
+struct PaintedButton
+{
+    PaintedButton() = default;
+    PaintedButton(QString name, std::function<void()> press, QRect rect = {}, std::optional<bool> checked = {})
+        : name(std::move(name)), press(std::move(press)), rect(rect), checked(checked)
+    {}
+
+    QString name;                  // what pressing it does, in Arabic ("حذف", "صرف مرتب")
+    std::function<void()> press;
+    QRect rect;                    // where it is painted, in the viewport's coordinates (may be empty)
+    std::optional<bool> checked;   // set for a check box: whether it is ticked
+};
+
+struct PaintedRow
+{
+    QString name;                  // what the row says, its main texts joined
+    std::function<void()> activate; // a tap on the row itself; none when a tap does nothing
+    QList<PaintedButton> buttons;  // in reading order, right to left
+};
+
+using RowDescriber = std::function<PaintedRow(const QModelIndex &index)>;
+
+// The texts of index's row, column by column (Qt::AccessibleTextRole, else Qt::DisplayRole), the
+// empty ones left out, joined by "، ": a row name for a table whose cells say enough.
+QString rowText(const QModelIndex &index);
+
+// Rows are the model's rows (column 0); describe is called each time the tree is read and again at
+// each press, so names and buttons follow the model. Replaces Qt's own interface of the view. A
+// press may replace the rows, and with them the interfaces of the old ones.
+void exposeRows(QAbstractItemView *view, RowDescriber describe);
+
+// Enter or Return on the view's current item runs choose on it (and goes no further, so a dialog's
+// default button is not pressed).
+void enterChooses(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose);
+
+// A box that a tap presses: it takes the focus with Tab, Enter and Space press it, and it is a
+// button named name in the accessibility tree.
+void makePressable(QWidget *box, const QString &name, std::function<void()> press);
+
+// Widgets rebuilt inside container (chips made anew) go to the end of the Tab order; this puts
+// container's focusable widgets back in their place, after the control that precedes container.
+void keepInTabOrder(QWidget *container);
+
+// A message that shows by itself (message bar, toast): the alert role.
+void markAlert(QWidget *widget);
+// Tells the screen reader that widget, marked as an alert, now shows its message.
+void announce(QWidget *widget);
+
+// Installs the factory behind all this; once a QApplication exists (the root calls it, and each
+// function above does on its first use).
+void install();
+
+} // namespace Accessibility

@@ -1,0 +1,496 @@
+#include "blocs/cashier_bloc/cashier_cubit.h"
+#include "blocs/employee_bloc/employees_cubit.h"
+#include "components/general/app_dialog.h"
+#include "components/general/message_bar.h"
+#include "components/index/appbar.h"
+#include "screens/cashier/cashier.h"
+#include "screens/cashier/cashier_cart.h"
+#include "screens/cashier/cashier_picker.h"
+#include "screens/cashier/cashier_summary.h"
+#include "screens/employees/employee_dialogs.h"
+#include "screens/employees/employee_pay_dialog.h"
+#include "screens/employees/employees.h"
+#include "screens/index/main_dashboard.h"
+#include "screens/index/page_factory.h"
+#include "screens/index/placeholder_pages.h"
+#include "screens/products/products.h"
+#include "services/apis/auth_api.h"
+#include "services/apis/clients_api.h"
+#include "services/apis/employees_api.h"
+#include "services/apis/products_api.h"
+#include "services/apis/transaction_api.h"
+#include "src/app_globals.h"
+#include "src/app_navigator.h"
+#include "tests/support/backend_process.h"
+#include "tests/support/page_harness.h"
+#include "tests/support/wait_task.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool openShop(BackendProcess &shop)
+{
+    if (!shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
+                     QString::fromLatin1(BackendProcess::demoPassword)))
+        return false;
+    const ServiceResult check = waitTask(AuthApi().tokenChecker());
+    const ServiceResult products = waitTask(ProductsApi().fetchProducts());
+    const ServiceResult clients = waitTask(ClientsApi().fetchClients());
+    const ServiceResult employees = waitTask(EmployeesApi().fetchEmployees());
+    const ServiceResult transactions = waitTask(TransactionsApi().fetchTransactions());
+    if (!check.hasValue() || !products.hasValue() || !clients.hasValue() || !employees.hasValue()
+        || !transactions.hasValue())
+        return false;
+    AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
+    AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
+    AppGlobals::productsModel = ProductsModel::fromJson(products.json());
+    AppGlobals::clientsModel = ClientsModel::fromJson(clients.json());
+    AppGlobals::usersModel = UsersModel::fromJson(employees.json());
+    AppGlobals::transactionsModel = TransactionsModel::fromJson(transactions.json());
+    return true;
+}
+
+// Roles a person acts on: each needs a name a screen reader can say.
+bool interactive(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::MenuItem:
+    case QAccessible::ListItem:
+    case QAccessible::TreeItem:
+    case QAccessible::Cell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString describe(QAccessibleInterface *iface)
+{
+    QString text = QString::number(int(iface->role()), 16);
+    if (QObject *o = iface->object())
+        text += u' ' + QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName();
+    return text;
+}
+
+// Calls visit on every interface under root that is not hidden, with its path of names.
+void walk(QAccessibleInterface *iface, const QString &path,
+          const std::function<void(QAccessibleInterface *, const QString &)> &visit, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 60 || iface->state().invisible)
+        return;
+    const QString here = path + u" > "_s + describe(iface);
+    visit(iface, here);
+    for (int i = 0; i < iface->childCount(); ++i)
+        walk(iface->child(i), here, visit, depth + 1);
+}
+
+// The interactive elements under root without a name, by their paths.
+QStringList unnamed(QWidget *root)
+{
+    QStringList found;
+    walk(QAccessible::queryAccessibleInterface(root), QString(), [&](QAccessibleInterface *i, const QString &path) {
+        if (interactive(i->role()) && i->text(QAccessible::Name).trimmed().isEmpty())
+            found << path;
+    });
+    // A box that takes a tap is interactive too, whatever Qt made of it.
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root) || !w->testAttribute(Qt::WA_SetCursor) || w->cursor().shape() != Qt::PointingHandCursor)
+            continue;
+        if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QAbstractItemView *>(w->parentWidget()))
+            continue; // a view or its viewport: its rows are checked above
+        bool named = false;
+        for (QWidget *up = w; up && up != root && !named; up = up->parentWidget()) {
+            QAccessibleInterface *i = QAccessible::queryAccessibleInterface(up);
+            named = i && interactive(i->role()) && !i->text(QAccessible::Name).trimmed().isEmpty();
+        }
+        if (!named)
+            found << u"tap box "_s + QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+    }
+    return found;
+}
+
+// How many interactive elements the walk meets under root: a walk that meets none proves nothing.
+int interactiveCount(QWidget *root)
+{
+    int count = 0;
+    walk(QAccessible::queryAccessibleInterface(root), QString(), [&](QAccessibleInterface *i, const QString &) {
+        count += interactive(i->role()) ? 1 : 0;
+    });
+    return count;
+}
+
+// The first interface under root with this role and name.
+QAccessibleInterface *findNamed(QWidget *root, QAccessible::Role role, const QString &name)
+{
+    QAccessibleInterface *found = nullptr;
+    walk(QAccessible::queryAccessibleInterface(root), QString(), [&](QAccessibleInterface *i, const QString &) {
+        if (!found && i->role() == role && i->text(QAccessible::Name) == name)
+            found = i;
+    });
+    return found;
+}
+
+void press(QAccessibleInterface *iface)
+{
+    QVERIFY(iface && iface->actionInterface());
+    QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// The widgets Tab stops at inside page, in the order Tab visits them.
+QList<QWidget *> tabStops(QWidget *page)
+{
+    QList<QWidget *> stops;
+    QWidget *start = page;
+    QWidget *w = start->nextInFocusChain();
+    for (int guard = 0; w != start && guard < 5000; w = w->nextInFocusChain(), ++guard)
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page->window())
+            && w->isEnabled() && !w->focusProxy())
+            stops << w;
+    return stops;
+}
+
+QString label(QWidget *w)
+{
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+    return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName() + u" \""_s
+            + (i ? i->text(QAccessible::Name) : QString()) + u'"';
+}
+
+// Steps of the Tab order that go against reading order, right to left and top to bottom: to the
+// right on the same line, or up within the same column.
+QStringList readingOrderBreaks(const QList<QWidget *> &stops, QWidget *window)
+{
+    QStringList breaks;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const QRect a(stops[i - 1]->mapTo(window, QPoint()), stops[i - 1]->size());
+        const QRect b(stops[i]->mapTo(window, QPoint()), stops[i]->size());
+        const int overlapY = qMin(a.bottom(), b.bottom()) - qMax(a.top(), b.top());
+        const int overlapX = qMin(a.right(), b.right()) - qMax(a.left(), b.left());
+        const bool sameLine = overlapY > qMin(a.height(), b.height()) / 2;
+        if (sameLine && b.center().x() > a.right())
+            breaks << label(stops[i - 1]) + u" -> (right) "_s + label(stops[i]);
+        else if (!sameLine && b.bottom() < a.top() && overlapX > 0)
+            breaks << label(stops[i - 1]) + u" -> (up) "_s + label(stops[i]);
+    }
+    return breaks;
+}
+
+// Interactive widgets of page that Tab never reaches.
+QStringList unreachable(QWidget *page)
+{
+    const QList<QWidget *> stops = tabStops(page);
+    QStringList missing;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page->window()) || !w->isEnabled() || stops.contains(w))
+            continue;
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        if (!i || !interactive(i->role()))
+            continue;
+        // Qt's own helpers: a field's icon buttons, a scroll bar's arrows.
+        if (qobject_cast<QLineEdit *>(w->parentWidget()))
+            continue;
+        missing << label(w);
+    }
+    return missing;
+}
+
+} // namespace
+
+// Every page and dialog offscreen against the demo shop, read through the accessibility tree as a
+// screen reader reads it: every element a person acts on has a name, the buttons delegates paint
+// can be found and pressed, Tab reaches every control in reading order, and the rest of what a
+// keyboard and a screen reader need.
+class AccessibilityWalkTest : public QObject
+{
+    Q_OBJECT
+
+    BackendProcess m_shop;
+    PageHarness *m_harness = nullptr;
+    MainDashboard *m_dashboard = nullptr;
+
+    QWidget *page(AppScreen screen)
+    {
+        const QList<AppScreen> screens = AppGlobals::currentUser->allowedScreens();
+        const int index = int(screens.indexOf(screen));
+        if (index < 0)
+            return nullptr;
+        m_dashboard->changePage(index);
+        PagedArea *area = m_dashboard->pagedArea();
+        if (!QTest::qWaitFor([&] { return area->currentPage() == index && !area->isAnimating(); }, 3000))
+            return nullptr;
+        // The page's own fetch.
+        QTest::qWait(500);
+        return area->currentWidget();
+    }
+
+    template<class T>
+    T *pageAs(AppScreen screen)
+    {
+        QWidget *p = page(screen);
+        T *found = qobject_cast<T *>(p);
+        return found ? found : (p ? p->findChild<T *>() : nullptr);
+    }
+
+    // The window's dialogs of their own (the till's picker), shown now.
+    static QList<QWidget *> shownDialogs()
+    {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QDialog"))
+                found << w;
+        return found;
+    }
+
+    void closeDialogs()
+    {
+        for (QWidget *w : shownDialogs())
+            w->close();
+        for (QWidget *w : m_harness->findChildren<QWidget *>())
+            if (auto *d = qobject_cast<AppDialog *>(w))
+                d->dismiss();
+        QTest::qWait(400);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_shop.start(true));
+        QVERIFY(openShop(m_shop));
+        m_harness = new PageHarness(QSize(1366, 768));
+        m_dashboard = new MainDashboard(m_harness->host());
+        m_harness->show(m_dashboard);
+        QTest::qWait(600);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_harness;
+        m_harness = nullptr;
+    }
+
+    void cleanup() { closeDialogs(); }
+
+    // The sign-in page, before anyone is signed in.
+    void signInPage()
+    {
+        PageHarness harness;
+        QWidget *auth = createAuthPage(harness.host());
+        harness.show(auth);
+        QTest::qWait(300);
+        const QStringList missing = unnamed(&harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        const QStringList unreached = unreachable(auth);
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addRow("till") << int(AppScreen::cashier);
+        QTest::addRow("transactions") << int(AppScreen::transactions);
+        QTest::addRow("products") << int(AppScreen::products);
+        QTest::addRow("clients") << int(AppScreen::clients);
+        QTest::addRow("employees") << int(AppScreen::employees);
+    }
+    // Each page of the dashboard with its title bar: every element named, every control reached by
+    // Tab in reading order.
+    void pages()
+    {
+        QFETCH(int, screen);
+        QWidget *p = page(AppScreen(screen));
+        QVERIFY(p);
+        if (qobject_cast<PlaceholderPage *>(p))
+            QSKIP("the page is not built yet");
+        QVERIFY(interactiveCount(p) >= 5);
+        const QStringList missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        const QStringList unreached = unreachable(p);
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+        const QStringList breaks = readingOrderBreaks(tabStops(p), m_harness);
+        QVERIFY2(breaks.isEmpty(), qPrintable(breaks.join(u'\n')));
+    }
+
+    // The till with search results, cart lines and its picker; the cart's painted buttons pressed
+    // through the tree as a screen reader presses them.
+    void tillAtWork()
+    {
+        auto *till = pageAs<CashierScreen2>(AppScreen::cashier);
+        QVERIFY(till);
+        const Product *stocked = nullptr;
+        for (const Product &p : AppGlobals::productsModel->products.value())
+            if (p.productQuota.value_or(0) > 5 && p.productName) {
+                stocked = &p;
+                break;
+            }
+        QVERIFY(stocked);
+        till->searchEdit()->setText(stocked->productCode.value());
+        QTest::keyClick(till->searchEdit(), Qt::Key_Return);
+        QTest::qWait(100);
+        till->searchEdit()->setText(stocked->productName->left(2));
+        QTest::qWait(100);
+        QStringList missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+
+        // The first cart line: its plus button, found by name in the tree, adds one.
+        auto *cart = till->findChild<CartTable *>();
+        QVERIFY(cart && cart->view()->model()->rowCount() == 1);
+        const auto quantity = [cart] { return cart->view()->model()->index(0, 2).data().toString(); };
+        QCOMPARE(quantity(), u"1"_s);
+        press(findNamed(cart->view(), QAccessible::Button, u"زيادة الكمية"_s));
+        QTRY_COMPARE(quantity(), u"2"_s);
+        press(findNamed(cart->view(), QAccessible::Button, u"إنقاص الكمية"_s));
+        QTRY_COMPARE(quantity(), u"1"_s);
+
+        // The line's edit dialog.
+        press(findNamed(cart->view(), QAccessible::Button, u"تعديل"_s));
+        QTest::qWait(200);
+        for (QWidget *dialog : shownDialogs()) {
+            missing = unnamed(dialog);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        }
+        closeDialogs();
+
+        // The client selector is a Tab stop and Enter opens the picker there.
+        QWidget *selector = till->findChild<QWidget *>(u"clientSelector"_s);
+        QVERIFY(selector && tabStops(till).contains(selector));
+        selector->setFocus();
+        QTest::keyClick(selector, Qt::Key_Return);
+        QTRY_VERIFY(till->findChild<ClientPickerDialog *>());
+        auto *picker = till->findChild<ClientPickerDialog *>();
+        QTRY_VERIFY(picker->isVisible());
+        missing = unnamed(picker);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        const QStringList unreached = unreachable(picker);
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+
+        // Enter on a record chooses it; it does not press "إضافة جديد".
+        QVERIFY(picker->list()->model()->rowCount() > 0);
+        const QString chosen = picker->list()->model()->index(0, 0).data().toString();
+        picker->list()->setFocus();
+        picker->list()->setCurrentIndex(picker->list()->model()->index(0, 0));
+        QTest::keyClick(picker->list(), Qt::Key_Return);
+        QTRY_VERIFY(!picker->isVisible() || !till->findChild<ClientPickerDialog *>());
+        QVERIFY(AppGlobals::selectedClient);
+        QCOMPARE(AppGlobals::selectedClient->clientName.value_or(QString()), chosen);
+        QVERIFY(!m_harness->findChild<QWidget *>(u"addEditClientDialog"_s));
+
+        // The cart's delete button, pressed through the tree, empties it.
+        press(findNamed(cart->view(), QAccessible::Button, u"حذف"_s));
+        QTRY_VERIFY(cart->showsPlaceholder());
+        AppGlobals::selectedClient.reset();
+    }
+
+    // The employees page's cards: pay and profile pressed through the tree; the dialogs read.
+    void employeeCards()
+    {
+        auto *employees = pageAs<EmployeesScreen2>(AppScreen::employees);
+        QVERIFY(employees);
+        QTRY_VERIFY(employees->grid()->model()->rowCount() > 1);
+        press(findNamed(employees->grid(), QAccessible::Button, u"صرف مرتب"_s));
+        QTest::qWait(300);
+        QStringList missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        QVERIFY(m_harness->findChild<PayDialog *>());
+        closeDialogs();
+
+        QTest::mouseClick(employees->addButton(), Qt::LeftButton);
+        QTest::qWait(300);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        closeDialogs();
+
+        QTest::mouseClick(employees->attendanceButton(), Qt::LeftButton);
+        QTest::qWait(300);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        closeDialogs();
+
+        // The owner's card offers edit to the owner.
+        press(findNamed(employees->grid(), QAccessible::Button, u"تعديل"_s));
+        QTest::qWait(300);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        closeDialogs();
+
+        press(findNamed(employees->grid(), QAccessible::Button, u"البروفايل"_s));
+        QTest::qWait(800);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        QWidget *profile = m_harness->host()->top();
+        QVERIFY(profile && profile != m_dashboard);
+        const QStringList unreached = unreachable(profile);
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+        m_harness->host()->pop();
+        QTest::qWait(600);
+    }
+
+    // The products page's rows: edit pressed through the tree opens the product dialog.
+    void productRows()
+    {
+        auto *products = pageAs<ProductsScreen2>(AppScreen::products);
+        QVERIFY(products);
+        auto *view = products->findChild<QTableView *>(u"productsView"_s);
+        QVERIFY(view);
+        QTRY_VERIFY(view->model()->rowCount() > 0);
+        QAccessibleInterface *check = findNamed(view, QAccessible::CheckBox, u"تحديد"_s);
+        QVERIFY(check && !check->state().checked);
+        check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(findNamed(view, QAccessible::CheckBox, u"تحديد"_s)->state().checked);
+        press(findNamed(view, QAccessible::Button, u"تعديل"_s));
+        QTest::qWait(300);
+        const QStringList missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // The theme switch says whether the dark theme is on.
+    void themeSwitchIsChecked()
+    {
+        auto *theme = m_dashboard->findChild<ThemeSwitch *>(u"themeSwitch"_s);
+        QVERIFY(theme);
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(theme);
+        QVERIFY(i->state().checkable);
+        const bool dark = i->state().checked;
+        QTest::mouseClick(theme, Qt::LeftButton);
+        QTRY_COMPARE(bool(i->state().checked), !dark);
+        QTest::mouseClick(theme, Qt::LeftButton);
+        QTRY_COMPARE(bool(i->state().checked), dark);
+    }
+
+    // A message bar is an alert, named by its message.
+    void messageBarsAreAlerts()
+    {
+        MessageBar bar(m_harness, {});
+        bar.showMessage(u"تم الحفظ"_s, true);
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(&bar);
+        QCOMPARE(i->role(), QAccessible::AlertMessage);
+        QCOMPARE(i->text(QAccessible::Name), u"تم الحفظ"_s);
+    }
+};
+
+QTEST_MAIN(AccessibilityWalkTest)
+#include "accessibility_walk_test.moc"
