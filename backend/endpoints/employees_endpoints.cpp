@@ -19,7 +19,7 @@ namespace {
 // whose amount carries a minus sign.
 bool negativeBonusOrDeduction(const QString &note)
 {
-    for (const QString key : {u"gift:"_s, u"cut:"_s}) {
+    for (const QString &key : {u"gift:"_s, u"cut:"_s}) {
         for (qsizetype at = note.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
              at = note.indexOf(key, at + 1, Qt::CaseInsensitive)) {
             const QString amount = note.mid(at + key.size()).trimmed();

@@ -182,7 +182,7 @@ Accessibility::PaintedRow EmployeeCardDelegate::describe(const QModelIndex &inde
         return card;
     // The hooks may replace the rows: they get a copy of the record.
     const Users employee = *e;
-    card.name = QStringList{employee.userName.value_or(QString()), roleLabel(employee),
+    card.name = QStringList{employee.userName.value_or(QString()), EmployeeLook::roleLabel(employee),
                             EmployeesCubit::statusLabel(employee), employee.attStatus()}
                     .join(u"، "_s);
     const QRect rect = m_view->visualRect(index);

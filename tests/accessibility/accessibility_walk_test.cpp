@@ -14,14 +14,11 @@
 #include "screens/index/page_factory.h"
 #include "screens/index/placeholder_pages.h"
 #include "screens/products/products.h"
-#include "services/apis/auth_api.h"
-#include "services/apis/clients_api.h"
-#include "services/apis/employees_api.h"
-#include "services/apis/products_api.h"
 #include "services/apis/transaction_api.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
@@ -39,24 +36,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool openShop(BackendProcess &shop)
+// The demo shop with everything its pages list, the transactions too.
+bool openDemoShop(BackendProcess &shop)
 {
-    if (!shop.signIn(QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                     QString::fromLatin1(BackendProcess::demoPassword)))
+    if (!openShop(shop, {.catalogue = true, .clients = true, .employees = true}))
         return false;
-    const ServiceResult check = waitTask(AuthApi().tokenChecker());
-    const ServiceResult products = waitTask(ProductsApi().fetchProducts());
-    const ServiceResult clients = waitTask(ClientsApi().fetchClients());
-    const ServiceResult employees = waitTask(EmployeesApi().fetchEmployees());
     const ServiceResult transactions = waitTask(TransactionsApi().fetchTransactions());
-    if (!check.hasValue() || !products.hasValue() || !clients.hasValue() || !employees.hasValue()
-        || !transactions.hasValue())
+    if (!transactions.hasValue())
         return false;
-    AppGlobals::currentUser = Users::fromJson(check.json()["user"]);
-    AppGlobals::currentVendor = Vendors::fromJson(check.json()["gym"]);
-    AppGlobals::productsModel = ProductsModel::fromJson(products.json());
-    AppGlobals::clientsModel = ClientsModel::fromJson(clients.json());
-    AppGlobals::usersModel = UsersModel::fromJson(employees.json());
     AppGlobals::transactionsModel = TransactionsModel::fromJson(transactions.json());
     return true;
 }
@@ -280,7 +267,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_shop.start(true));
-        QVERIFY(openShop(m_shop));
+        QVERIFY(openDemoShop(m_shop));
         m_harness = new PageHarness(QSize(1366, 768));
         m_dashboard = new MainDashboard(m_harness->host());
         m_harness->show(m_dashboard);
@@ -463,8 +450,40 @@ private slots:
         QTRY_VERIFY(findNamed(view, QAccessible::CheckBox, u"تحديد"_s)->state().checked);
         press(findNamed(view, QAccessible::Button, u"تعديل"_s));
         QTest::qWait(300);
+        QStringList missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        closeDialogs();
+
+        // Deleting asks first; the question is read too.
+        press(findNamed(view, QAccessible::Button, u"حذف"_s));
+        QTest::qWait(300);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        closeDialogs();
+
+        QTest::mouseClick(products->addButton(), Qt::LeftButton);
+        QTest::qWait(300);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // The settings page, opened from the title bar.
+    void settingsPage()
+    {
+        auto *gear = m_dashboard->findChild<QPushButton *>(u"settingsButton"_s);
+        QVERIFY(gear);
+        gear->click();
+        QTRY_VERIFY(m_harness->host()->top() != m_dashboard);
+        QTest::qWait(600);
+        QWidget *settings = m_harness->host()->top();
         const QStringList missing = unnamed(m_harness);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        const QStringList unreached = unreachable(settings);
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+        const QStringList breaks = readingOrderBreaks(tabStops(settings), m_harness);
+        QVERIFY2(breaks.isEmpty(), qPrintable(breaks.join(u'\n')));
+        m_harness->host()->pop();
+        QTest::qWait(600);
     }
 
     // The theme switch says whether the dark theme is on.

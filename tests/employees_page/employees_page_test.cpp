@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,6 +178,35 @@ private slots:
                     && !page->cardDelegate()->payRect(card).intersects(profile));
     }
 
+    // Edit is never offered on the owner's card to anyone but the owner, whatever keys they hold.
+    void ownerCardEditsForTheOwnerAlone_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("ownerCardEdits");
+        QTest::addRow("the owner") << u"owner"_s << qint64(1) << true;
+        QTest::addRow("an admin with employees_edit") << u"admin"_s << qint64(2) << false;
+    }
+    void ownerCardEditsForTheOwnerAlone()
+    {
+        QFETCH(QString, type);
+        QFETCH(qint64, id);
+        QFETCH(bool, ownerCardEdits);
+        signInAs(type, {u"employees"_s, u"employees_edit"_s, u"employees_hr"_s}, u"أحمد علي"_s, id);
+        PageHarness harness;
+        EmployeesScreen2 *page = open(harness);
+        const QList<Users> &shown = page->gridModel()->employees();
+        QCOMPARE(shown.at(0).userType, u"owner"_s);
+        QCOMPARE(!page->cardDelegate()->editRect(cardRect(page, 0), &shown.at(0)).isNull(), ownerCardEdits);
+        QVERIFY(!page->cardDelegate()->editRect(cardRect(page, 1), &shown.at(1)).isNull());
+        // What a screen reader finds on the card says the same.
+        QStringList buttons;
+        for (const Accessibility::PaintedButton &b : page->cardDelegate()->describe(page->gridModel()->index(0)).buttons)
+            buttons << b.name;
+        QCOMPARE(buttons.contains(u"تعديل"_s), ownerCardEdits);
+        QVERIFY(buttons.contains(u"صرف مرتب"_s) && buttons.contains(u"البروفايل"_s));
+    }
+
     void displayedList_data()
     {
         QTest::addColumn<QString>("filter");
@@ -188,7 +218,7 @@ private slots:
         QTest::addRow("phone ignores the chip") << u"نشط"_s << u"01"_s << QList<qint64>{1, 2, 14};
         QTest::addRow("name honours the chip") << u"نشط"_s << u"mona"_s << QList<qint64>{};
         QTest::addRow("name") << u"الكل"_s << u"mona"_s << QList<qint64>{2};
-        QTest::addRow("capitals miss") << u"الكل"_s << u"Mona"_s << QList<qint64>{};
+        QTest::addRow("capitals match") << u"الكل"_s << u"Mona"_s << QList<qint64>{2};
         QTest::addRow("id") << u"الكل"_s << u"14"_s << QList<qint64>{14};
         QTest::addRow("blanks") << u"الكل"_s << u"   "_s << QList<qint64>{};
     }
@@ -328,8 +358,11 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("net");
         QTest::addRow("bonus and deduction") << std::optional<QString>(u"900"_s) << u"50"_s << u"20"_s << u"900.0 ج.م"_s << u"930.00 ج.م"_s;
-        QTest::addRow("bonus no number") << std::optional<QString>(u"900"_s) << u"abc"_s << u"20"_s << u"900.0 ج.م"_s << u"880.00 ج.م"_s;
-        QTest::addRow("NaN counts 0") << std::optional<QString>(u"900"_s) << u"NaN"_s << QString() << u"900.0 ج.م"_s << u"900.00 ج.م"_s;
+        // Letters and signs are not taken by the bonus and deduction fields.
+        QTest::addRow("bonus letters") << std::optional<QString>(u"900"_s) << u"abc"_s << u"20"_s << u"900.0 ج.م"_s << u"880.00 ج.م"_s;
+        QTest::addRow("bonus NaN") << std::optional<QString>(u"900"_s) << u"NaN"_s << QString() << u"900.0 ج.م"_s << u"900.00 ج.م"_s;
+        QTest::addRow("negative bonus") << std::optional<QString>(u"900"_s) << u"-50"_s << QString() << u"900.0 ج.م"_s << u"950.00 ج.م"_s;
+        QTest::addRow("two points count 0") << std::optional<QString>(u"900"_s) << u"1.2.3"_s << QString() << u"900.0 ج.م"_s << u"900.00 ج.م"_s;
         QTest::addRow("no salary") << std::optional<QString>() << QString() << QString() << u"0.0 ج.م"_s << u"0.00 ج.م"_s;
         QTest::addRow("fraction") << std::optional<QString>(u"250.5"_s) << QString() << u"0.25"_s << u"250.5 ج.م"_s << u"250.25 ج.م"_s;
         QTest::addRow("salary no number") << std::optional<QString>(u"abc"_s) << u"10"_s << QString() << u"0.0 ج.م"_s << u"10.00 ج.م"_s;
@@ -359,7 +392,7 @@ private slots:
         // Cash and bank play no part.
         QTest::keyClicks(dialog->cashEdit(), u"7"_s);
         QCOMPARE(bare(dialog->netLabel()->text()), net);
-        QCOMPARE(page->cubit()->bonusController.text(), bonus);
+        QCOMPARE(page->cubit()->bonusController.text(), bonus.remove(QRegularExpression(u"[^\\d.]"_s)));
     }
 
     // Each opening starts with five empty fields; cancelling sends nothing.
