@@ -1,6 +1,7 @@
 #include "screens/clients/client_profile.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
+#include "components/general/accessibility.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
@@ -387,6 +388,9 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     m_list->setMouseTracking(true);
     m_list->setCursor(Qt::PointingHandCursor);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { pickRow(i.row()); });
+    Accessibility::exposeRows(m_list, [this](const QModelIndex &i) {
+        return Accessibility::PaintedRow{Accessibility::rowText(i), [this, r = i.row()] { pickRow(r); }, {}};
+    });
     m_states = new ListStates(table, m_list, {u"receipt_long"_s, 56, u"لا توجد معاملات"_s, QString()},
                               u"txEmpty"_s);
     tableColumn->addWidget(m_states, 1);

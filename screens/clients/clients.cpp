@@ -2,6 +2,7 @@
 
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/accessibility.h"
 #include "components/general/app_dialog.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
@@ -462,6 +463,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     m_table->setModel(m_model);
     m_delegate = new ClientRowDelegate(m_model, m_cubit, m_table);
     m_table->setItemDelegate(m_delegate);
+    Accessibility::exposeRows(m_table, [this](const QModelIndex &index) { return describeRow(index); });
     m_table->setUniformItemSizes(true);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -520,6 +522,26 @@ void ClientsScreen2::rowClicked(const QModelIndex &index, const QPoint &at)
         confirmDelete(c->clientId.value_or(QString()).toLongLong());
     else
         m_cubit->onCheck(c);
+}
+
+Accessibility::PaintedRow ClientsScreen2::describeRow(const QModelIndex &index)
+{
+    Accessibility::PaintedRow row;
+    const Client *c = m_model->at(index.row());
+    if (!c)
+        return row;
+    // Described again at each press: the record is the one the row shows now.
+    row.name = Accessibility::rowText(index);
+    const QRect rect = m_table->visualRect(index);
+    const ClientRowDelegate::Actions a = m_delegate->actionsOf(rect);
+    const QList<QRect> cells = ClientRowDelegate::cells(rect);
+    row.buttons.append({u"تحديد"_s, [this, c] { m_cubit->onCheck(c); }, cells.value(0), m_cubit->isSelected(c)});
+    row.buttons.append({u"عرض البروفايل"_s, [this, c] { openProfile(*c); }, a.profile});
+    if (!a.edit.isNull())
+        row.buttons.append({u"تعديل"_s, [this, c] { showAddEditDialog(c); }, a.edit});
+    if (!a.remove.isNull())
+        row.buttons.append({u"حذف"_s, [this, c] { confirmDelete(c->clientId.value_or(QString()).toLongLong()); }, a.remove});
+    return row;
 }
 
 void ClientsScreen2::showSuppliers(bool suppliers)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/general/accessibility.h"
+
 #include "models/clients_model.h"
 
 #include <QAbstractListModel>
@@ -149,6 +151,8 @@ private:
     void render();
     void renderTheme();
     void rowClicked(const QModelIndex &index, const QPoint &at);
+    // The row as a screen reader reads it, with its check box and icons.
+    Accessibility::PaintedRow describeRow(const QModelIndex &index);
 
     ClientsCubit *m_cubit = nullptr;
     bool _showSuppliers = false;

@@ -1,5 +1,6 @@
 #include "screens/transactions/transactions_table.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
@@ -446,6 +447,19 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
             return;
         }
         emit rowTapped(tx);
+    });
+    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) {
+        Accessibility::PaintedRow row;
+        const Transactions *tx = m_model->at(index.row());
+        if (!tx)
+            return row;
+        row.name = Accessibility::rowText(index);
+        row.activate = [this, tx] { emit rowTapped(tx); };
+        const QModelIndex person = index.siblingAtColumn(TransactionsTableModel::person);
+        const QRect link = m_delegate->linkRect(m_view->visualRect(person), *tx);
+        if (!link.isNull())
+            row.buttons.append({tx->clientName.value_or(QString()), [this, tx] { emit clientTapped(tx); }, link});
+        return row;
     });
     m_states = new ListStates(this, m_view,
                               {u"receipt_long"_s, 64, u"لا توجد معاملات"_s, u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},

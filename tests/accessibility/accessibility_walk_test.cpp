@@ -467,6 +467,46 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
 
+    // The clients page's rows: the profile pressed through the tree; the transactions page's rows
+    // open their detail panel.
+    void clientAndTransactionRows()
+    {
+        QWidget *clients = page(AppScreen::clients);
+        QVERIFY(clients);
+        if (qobject_cast<PlaceholderPage *>(clients))
+            QSKIP("the page is not built yet");
+        auto *table = clients->findChild<QAbstractItemView *>(u"clientsTable"_s);
+        QVERIFY(table);
+        QTRY_VERIFY(table->model()->rowCount() > 0);
+        press(findNamed(table, QAccessible::Button, u"تعديل"_s));
+        QTest::qWait(300);
+        QStringList missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        closeDialogs();
+        press(findNamed(table, QAccessible::Button, u"عرض البروفايل"_s));
+        QTest::qWait(800);
+        QWidget *profile = m_harness->host()->top();
+        QVERIFY(profile && profile != m_dashboard);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        m_harness->host()->pop();
+        QTest::qWait(600);
+
+        QWidget *transactions = page(AppScreen::transactions);
+        QVERIFY(transactions);
+        auto *view = transactions->findChild<QAbstractItemView *>(u"txView"_s);
+        QVERIFY(view);
+        // The page opens on a date range that may hold none of the demo shop's transactions.
+        if (QTest::qWaitFor([view] { return view->model()->rowCount() > 0; }, 3000)) {
+            QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(view);
+            QVERIFY(rows && rows->childCount() == view->model()->rowCount());
+            press(rows->child(0));
+            QTest::qWait(500);
+        }
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
     // The settings page, opened from the title bar.
     void settingsPage()
     {
