@@ -78,7 +78,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"GET",
               K::None,
               true,
-              S::S0,
+              S::DecodeAny,
               {},
               defaultBodyLimit,
               bind(m_auth.get(), &AuthEndpoints::tokenChecker)});
@@ -86,7 +86,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               false,
-              S::S0,
+              S::DecodeAny,
               {},
               defaultBodyLimit,
               bind(m_auth.get(), &AuthEndpoints::login),
@@ -95,7 +95,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               false,
-              S::S0,
+              S::DecodeAny,
               {},
               defaultBodyLimit,
               bind(m_auth.get(), &AuthEndpoints::resetPassword)});
@@ -103,25 +103,35 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Multipart,
               false,
-              S::S2,
+              S::ErrorWithStatus,
               {},
               signUpBodyLimit,
               bind(m_auth.get(), &AuthEndpoints::registerShop),
               Pool::Hashing});
     // The configuration is read before sign-in too (maintenance and update notices).
-    addRoute(
-        u"app"_s, u"configs"_s,
-        {"POST", K::Form, false, S::S0, {}, defaultBodyLimit, bind(m_app.get(), &AppEndpoints::configs)});
-    addRoute(
-        u"app"_s, u"send_ticket"_s,
-        {"POST", K::Form, true, S::S0, {}, defaultBodyLimit, bind(m_app.get(), &AppEndpoints::sendTicket)});
+    addRoute(u"app"_s, u"configs"_s,
+             {"POST",
+              K::Form,
+              false,
+              S::DecodeAny,
+              {},
+              defaultBodyLimit,
+              bind(m_app.get(), &AppEndpoints::configs)});
+    addRoute(u"app"_s, u"send_ticket"_s,
+             {"POST",
+              K::Form,
+              true,
+              S::DecodeAny,
+              {},
+              defaultBodyLimit,
+              bind(m_app.get(), &AppEndpoints::sendTicket)});
 
     // The till's client picker and the transactions page's client cards read the clients list too.
     addRoute(u"clients"_s, u"show_clients"_s,
              {"GET",
               K::None,
               true,
-              S::S1,
+              S::PlainError,
               {u"clients"_s, u"cashier"_s, u"transactions"_s},
               defaultBodyLimit,
               bind(m_clients.get(), &ClientsEndpoints::show)});
@@ -129,7 +139,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Multipart,
               true,
-              S::S2,
+              S::ErrorWithStatus,
               {u"clients_add"_s},
               defaultBodyLimit,
               bind(m_clients.get(), &ClientsEndpoints::add)});
@@ -137,7 +147,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Multipart,
               true,
-              S::S2,
+              S::ErrorWithStatus,
               {u"clients_edit"_s},
               defaultBodyLimit,
               bind(m_clients.get(), &ClientsEndpoints::edit)});
@@ -145,7 +155,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::JsonText,
               true,
-              S::S1,
+              S::PlainError,
               {u"clients_edit"_s},
               defaultBodyLimit,
               bind(m_clients.get(), &ClientsEndpoints::remove)});
@@ -154,7 +164,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"GET",
               K::None,
               true,
-              S::S1,
+              S::PlainError,
               {u"employees"_s},
               defaultBodyLimit,
               bind(m_employees.get(), &EmployeesEndpoints::show)});
@@ -162,7 +172,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Multipart,
               true,
-              S::S0,
+              S::DecodeAny,
               {u"employees_add"_s},
               defaultBodyLimit,
               bind(m_employees.get(), &EmployeesEndpoints::create)});
@@ -170,7 +180,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Multipart,
               true,
-              S::S0,
+              S::DecodeAny,
               {u"employees_edit"_s},
               defaultBodyLimit,
               bind(m_employees.get(), &EmployeesEndpoints::update)});
@@ -178,7 +188,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S1,
+              S::PlainError,
               {u"employees_hr"_s},
               defaultBodyLimit,
               bind(m_employees.get(), &EmployeesEndpoints::pay)});
@@ -186,7 +196,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S1,
+              S::PlainError,
               {u"employees_hr"_s},
               defaultBodyLimit,
               bind(m_employees.get(), &EmployeesEndpoints::attend)});
@@ -196,7 +206,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"GET",
               K::None,
               true,
-              S::S1,
+              S::PlainError,
               {u"products"_s, u"cashier"_s},
               defaultBodyLimit,
               bind(m_products.get(), &ProductsEndpoints::show)});
@@ -204,7 +214,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S1,
+              S::PlainError,
               {u"products_add"_s},
               defaultBodyLimit,
               bind(m_products.get(), &ProductsEndpoints::add)});
@@ -212,7 +222,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S1,
+              S::PlainError,
               {u"products_add"_s},
               largeBodyLimit,
               bind(m_products.get(), &ProductsEndpoints::addBulk)});
@@ -220,7 +230,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S1,
+              S::PlainError,
               {u"products_edit"_s},
               defaultBodyLimit,
               bind(m_products.get(), &ProductsEndpoints::update)});
@@ -228,7 +238,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S0,
+              S::DecodeAny,
               {u"products_add"_s, u"products_edit"_s},
               defaultBodyLimit,
               bind(m_products.get(), &ProductsEndpoints::addCategory)});
@@ -236,7 +246,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::JsonText,
               true,
-              S::S0,
+              S::DecodeAny,
               {u"products_edit"_s},
               defaultBodyLimit,
               bind(m_products.get(), &ProductsEndpoints::remove)});
@@ -246,7 +256,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"GET",
               K::None,
               true,
-              S::S1,
+              S::PlainError,
               {u"transactions"_s, u"clients"_s},
               defaultBodyLimit,
               bind(m_cashier.get(), &CashierEndpoints::show)});
@@ -254,7 +264,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::JsonText,
               true,
-              S::S1,
+              S::PlainError,
               {u"cashier"_s},
               saleBodyLimit,
               bind(m_cashier.get(), &CashierEndpoints::create)});
@@ -262,7 +272,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S1,
+              S::PlainError,
               {u"transactions"_s},
               defaultBodyLimit,
               bind(m_cashier.get(), &CashierEndpoints::alter)});
@@ -271,7 +281,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"POST",
               K::Form,
               true,
-              S::S1,
+              S::PlainError,
               {u"reports"_s},
               defaultBodyLimit,
               bind(m_reports.get(), &ReportsEndpoints::show)});
@@ -279,7 +289,7 @@ BackendServer::BackendServer(BackendOptions options, QObject *parent)
              {"GET",
               K::None,
               true,
-              S::S1,
+              S::PlainError,
               {u"treasury"_s},
               defaultBodyLimit,
               bind(m_treasury.get(), &TreasuryEndpoints::show)});
@@ -452,10 +462,10 @@ Admission BackendServer::admit(const HttpHead &head)
     const Route *route = ticket->route;
 
     Admission a;
-    // Under S1 and S2 a status above 299 hides the message from the user.
+    // Unless the client decodes any status, a status above 299 hides the message from the user.
     auto refuse = [route](int status, const QString &message) {
         Reply r = Reply::refusal(status, message);
-        if (route && route->rule != StatusRule::S0 && status != 500)
+        if (route && route->rule != StatusRule::DecodeAny && status != 500)
             r.status = 200;
         return r;
     };
@@ -556,8 +566,8 @@ void BackendServer::handle(std::shared_ptr<Ticket> ticket, QByteArray body)
     try {
         if (const Route *route = ticket->route) {
             reply = dispatch(*route, *ticket, std::move(body));
-            // Under S1 and S2 a status above 299 hides the message from the user.
-            if (reply.refused && route->rule != StatusRule::S0 && reply.status != 500)
+            // Unless the client decodes any status, a status above 299 hides the message from the user.
+            if (reply.refused && route->rule != StatusRule::DecodeAny && reply.status != 500)
                 reply.status = 200;
         } else if (auto file = m_files->serve(ticket->path, m_clock.now().date(), &ticket->endpoint)) {
             reply = std::move(*file);

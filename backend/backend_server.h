@@ -41,9 +41,9 @@ class BackendServer : public QObject
 {
 public:
     enum class BodyKind { None, Form, JsonText, Multipart };
-    // How the client reads the status of each endpoint: S0 decodes any status, S1 and S2 read only
-    // replies up to 299, so their refusals travel with status 200.
-    enum class StatusRule { S0, S1, S2 };
+    // How the client reads the status of each endpoint: DecodeAny decodes any status, PlainError
+    // and ErrorWithStatus read only replies up to 299, so their refusals travel with status 200.
+    enum class StatusRule { DecodeAny, PlainError, ErrorWithStatus };
     // Where a handler runs: short requests, whole lists (long and heavy, at a lower CPU priority so
     // that a sale is never held up behind them), or password hashing.
     enum class Pool { Requests, Lists, Hashing };
@@ -84,7 +84,7 @@ private:
         QByteArray method;
         BodyKind body = BodyKind::None;
         bool token = true;
-        StatusRule rule = StatusRule::S1;
+        StatusRule rule = StatusRule::PlainError;
         QStringList anyOf; // permission keys, any of which lets the user in; empty: any user
         qint64 maxBody = defaultBodyLimit;
         std::function<Reply(Call &)> handler;

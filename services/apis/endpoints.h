@@ -51,17 +51,19 @@ enum class BodyKind {
     Multipart // multipart/form-data, replies read as strict UTF-8 before the status rule
 };
 
-// S0: no status test. S1: status > 299 gives "error". S2: status > 299 gives "error: <status>".
-enum class StatusRule { S0, S1, S2 };
+// What a status above 299 gives: DecodeAny reads the reply whatever its status, PlainError gives
+// "error", ErrorWithStatus gives "error: <status>".
+enum class StatusRule { DecodeAny, PlainError, ErrorWithStatus };
 
-// F1: "error <description>". F2: description logged, "error". F3: no value.
-// F4: only the decoding is guarded (as F1, description logged); other failures are thrown.
-enum class FailureRule { F1, F2, F3, F4 };
+// What a failure of a guarded step gives: Described "error <description>", Plain "error" (the
+// description logged), NoValue nothing; under DecodingOnly only the decoding is guarded (as
+// Described, the description logged) and other failures are thrown.
+enum class FailureRule { Described, Plain, NoValue, DecodingOnly };
 
 // Debug-log lines an endpoint writes (category "pos.backend").
 namespace LogFlag {
 inline constexpr unsigned None = 0;
-inline constexpr unsigned ErrorOnStatusRule = 1u << 0; // "error" when S1 fires
+inline constexpr unsigned ErrorOnStatusRule = 1u << 0; // "error" when PlainError fires
 inline constexpr unsigned ReplyBeforeStatus = 1u << 1; // the reply text, before the status rule
 inline constexpr unsigned FailureDescription = 1u << 2; // the failure's description
 inline constexpr unsigned ReplyLowerCase = 1u << 3; // the reply text lower-cased, before parsing
@@ -88,35 +90,35 @@ struct Endpoint
 
 // clang-format off
 inline constexpr std::array<Endpoint, static_cast<std::size_t>(EndpointId::Count)> endpointTable{{
-    // id                              host           area           script                  method             body                         token  status           failure           log
-    {EndpointId::TokenChecker,      Host::Backend, u"auth",       u"token_checker",      HttpMethod::Get,  BodyKind::None,             true,  StatusRule::S0, FailureRule::F1, LogFlag::None},
-    {EndpointId::Login,             Host::Backend, u"auth",       u"login",              HttpMethod::Post, BodyKind::Form,             false, StatusRule::S0, FailureRule::F1, LogFlag::None},
-    {EndpointId::ResetPassword,     Host::Backend, u"auth",       u"reset_password",     HttpMethod::Post, BodyKind::Form,             false, StatusRule::S0, FailureRule::F1, LogFlag::None},
-    {EndpointId::Register,          Host::Backend, u"auth",       u"register",           HttpMethod::Post, BodyKind::Multipart,        false, StatusRule::S2, FailureRule::F1, LogFlag::None},
-    {EndpointId::Configs,           Host::Backend, u"app",        u"configs",            HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S0, FailureRule::F3, LogFlag::None},
-    {EndpointId::SendTicket,        Host::Backend, u"app",        u"send_ticket",        HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S0, FailureRule::F1, LogFlag::None},
-    {EndpointId::ShowClients,       Host::Backend, u"clients",    u"show_clients",       HttpMethod::Get,  BodyKind::None,             true,  StatusRule::S1, FailureRule::F1, LogFlag::ErrorOnStatusRule},
-    {EndpointId::AddClient,         Host::Backend, u"clients",    u"add_client",         HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::S2, FailureRule::F1, LogFlag::ReplyBeforeStatus},
-    {EndpointId::EditClient,        Host::Backend, u"clients",    u"edit_client",        HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::S2, FailureRule::F1, LogFlag::ReplyBeforeStatus},
-    {EndpointId::DeleteClient,      Host::Backend, u"clients",    u"delete_client",      HttpMethod::Post, BodyKind::JsonText,         true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::ShowEmployees,     Host::Backend, u"employees",  u"show_employees",     HttpMethod::Get,  BodyKind::None,             true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::CreateEmployee,    Host::Backend, u"employees",  u"create_employee",    HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::S0, FailureRule::F1, LogFlag::None},
-    {EndpointId::UpdateEmployee,    Host::Backend, u"employees",  u"update_employee",    HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::S0, FailureRule::F1, LogFlag::None},
-    {EndpointId::PayEmployee,       Host::Backend, u"employees",  u"pay_employee",       HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::AttendEmployee,    Host::Backend, u"employees",  u"attend_employee",    HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::ShowProducts,      Host::Backend, u"products",   u"show_products",      HttpMethod::Get,  BodyKind::None,             true,  StatusRule::S1, FailureRule::F1, LogFlag::FailureDescription},
-    {EndpointId::AddProduct,        Host::Backend, u"products",   u"add_product",        HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S1, FailureRule::F4, LogFlag::ReplyLowerCase},
-    {EndpointId::AddProductBulk,    Host::Backend, u"products",   u"add_product_bulk",   HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S1, FailureRule::F4, LogFlag::ReplyLowerCase},
-    {EndpointId::UpdateProduct,     Host::Backend, u"products",   u"update_product",     HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S1, FailureRule::F2, LogFlag::ReplyOnErrorStatus},
-    {EndpointId::AddCategory,       Host::Backend, u"products",   u"add_category",       HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S0, FailureRule::F1, LogFlag::None},
-    {EndpointId::DeleteProduct,     Host::Backend, u"products",   u"delete_product",     HttpMethod::Post, BodyKind::JsonTextJsonType, true,  StatusRule::S0, FailureRule::F1, LogFlag::RequestBody | LogFlag::ReplyText | LogFlag::ErrorOnFailure},
-    {EndpointId::ShowTransactions,  Host::Backend, u"cashier",    u"show_transactions",  HttpMethod::Get,  BodyKind::None,             true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::CreateTransaction, Host::Backend, u"cashier",    u"create_transaction", HttpMethod::Post, BodyKind::JsonText,         true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::AlterTransaction,  Host::Backend, u"cashier",    u"alter_transaction",  HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::ShowReports,       Host::Backend, u"reports",    u"show_reports",       HttpMethod::Post, BodyKind::Form,             true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
-    {EndpointId::ShowTreasury,      Host::Backend, u"treasury",   u"show_treasury",      HttpMethod::Get,  BodyKind::None,             true,  StatusRule::S1, FailureRule::F1, LogFlag::None},
+    // id                           host            area          script                 method            body                        token  status                       failure                    log
+    {EndpointId::TokenChecker,      Host::Backend,  u"auth",      u"token_checker",      HttpMethod::Get,  BodyKind::None,             true,  StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
+    {EndpointId::Login,             Host::Backend,  u"auth",      u"login",              HttpMethod::Post, BodyKind::Form,             false, StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
+    {EndpointId::ResetPassword,     Host::Backend,  u"auth",      u"reset_password",     HttpMethod::Post, BodyKind::Form,             false, StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
+    {EndpointId::Register,          Host::Backend,  u"auth",      u"register",           HttpMethod::Post, BodyKind::Multipart,        false, StatusRule::ErrorWithStatus, FailureRule::Described,    LogFlag::None},
+    {EndpointId::Configs,           Host::Backend,  u"app",       u"configs",            HttpMethod::Post, BodyKind::Form,             true,  StatusRule::DecodeAny,       FailureRule::NoValue,      LogFlag::None},
+    {EndpointId::SendTicket,        Host::Backend,  u"app",       u"send_ticket",        HttpMethod::Post, BodyKind::Form,             true,  StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
+    {EndpointId::ShowClients,       Host::Backend,  u"clients",   u"show_clients",       HttpMethod::Get,  BodyKind::None,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::ErrorOnStatusRule},
+    {EndpointId::AddClient,         Host::Backend,  u"clients",   u"add_client",         HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::ErrorWithStatus, FailureRule::Described,    LogFlag::ReplyBeforeStatus},
+    {EndpointId::EditClient,        Host::Backend,  u"clients",   u"edit_client",        HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::ErrorWithStatus, FailureRule::Described,    LogFlag::ReplyBeforeStatus},
+    {EndpointId::DeleteClient,      Host::Backend,  u"clients",   u"delete_client",      HttpMethod::Post, BodyKind::JsonText,         true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::ShowEmployees,     Host::Backend,  u"employees", u"show_employees",     HttpMethod::Get,  BodyKind::None,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::CreateEmployee,    Host::Backend,  u"employees", u"create_employee",    HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
+    {EndpointId::UpdateEmployee,    Host::Backend,  u"employees", u"update_employee",    HttpMethod::Post, BodyKind::Multipart,        true,  StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
+    {EndpointId::PayEmployee,       Host::Backend,  u"employees", u"pay_employee",       HttpMethod::Post, BodyKind::Form,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::AttendEmployee,    Host::Backend,  u"employees", u"attend_employee",    HttpMethod::Post, BodyKind::Form,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::ShowProducts,      Host::Backend,  u"products",  u"show_products",      HttpMethod::Get,  BodyKind::None,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::FailureDescription},
+    {EndpointId::AddProduct,        Host::Backend,  u"products",  u"add_product",        HttpMethod::Post, BodyKind::Form,             true,  StatusRule::PlainError,      FailureRule::DecodingOnly, LogFlag::ReplyLowerCase},
+    {EndpointId::AddProductBulk,    Host::Backend,  u"products",  u"add_product_bulk",   HttpMethod::Post, BodyKind::Form,             true,  StatusRule::PlainError,      FailureRule::DecodingOnly, LogFlag::ReplyLowerCase},
+    {EndpointId::UpdateProduct,     Host::Backend,  u"products",  u"update_product",     HttpMethod::Post, BodyKind::Form,             true,  StatusRule::PlainError,      FailureRule::Plain,        LogFlag::ReplyOnErrorStatus},
+    {EndpointId::AddCategory,       Host::Backend,  u"products",  u"add_category",       HttpMethod::Post, BodyKind::Form,             true,  StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
+    {EndpointId::DeleteProduct,     Host::Backend,  u"products",  u"delete_product",     HttpMethod::Post, BodyKind::JsonTextJsonType, true,  StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::RequestBody | LogFlag::ReplyText | LogFlag::ErrorOnFailure},
+    {EndpointId::ShowTransactions,  Host::Backend,  u"cashier",   u"show_transactions",  HttpMethod::Get,  BodyKind::None,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::CreateTransaction, Host::Backend,  u"cashier",   u"create_transaction", HttpMethod::Post, BodyKind::JsonText,         true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::AlterTransaction,  Host::Backend,  u"cashier",   u"alter_transaction",  HttpMethod::Post, BodyKind::Form,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::ShowReports,       Host::Backend,  u"reports",   u"show_reports",       HttpMethod::Post, BodyKind::Form,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
+    {EndpointId::ShowTreasury,      Host::Backend,  u"treasury",  u"show_treasury",      HttpMethod::Get,  BodyKind::None,             true,  StatusRule::PlainError,      FailureRule::Described,    LogFlag::None},
     // Path "/v1/currencies/<code>.min.json" on the currency host; the code is the call's path argument.
-    {EndpointId::CurrencyRates,     Host::Currency, u"",          u"",                   HttpMethod::Get,  BodyKind::None,             false, StatusRule::S0, FailureRule::F1, LogFlag::None},
+    {EndpointId::CurrencyRates,     Host::Currency, u"",          u"",                   HttpMethod::Get,  BodyKind::None,             false, StatusRule::DecodeAny,       FailureRule::Described,    LogFlag::None},
 }};
 // clang-format on
 

@@ -79,7 +79,7 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
-// Where in the steps a failure happened: under F4 only decoding failures become failure texts.
+// Where in the steps a failure happened: under DecodingOnly only decoding failures become failure texts.
 enum class Stage { Request, Decoding };
 
 struct Failed
@@ -130,16 +130,16 @@ ServiceResult failureResult(const Endpoint &ep, const Failed &failed)
         logLine(failed.description);
     ServiceResult result;
     switch (ep.failure) {
-    case FailureRule::F1:
+    case FailureRule::Described:
         result = ServiceResult::failure(FailureText::described(failed.description));
         break;
-    case FailureRule::F2:
+    case FailureRule::Plain:
         logLine(failed.description);
         result = ServiceResult::failure(FailureText::plain());
         break;
-    case FailureRule::F3:
+    case FailureRule::NoValue:
         return ServiceResult::none();
-    case FailureRule::F4:
+    case FailureRule::DecodingOnly:
         if (failed.stage == Stage::Request)
             throw RequestError(failed.description);
         logLine(failed.description);
@@ -416,10 +416,10 @@ ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::Call &cal
     if (ep.log & LogFlag::ReplyBeforeStatus)
         logLine(text ? *text : QString::fromUtf8(bytes));
 
-    if (status > 299 && ep.status != StatusRule::S0) {
+    if (status > 299 && ep.status != StatusRule::DecodeAny) {
         if (ep.log & LogFlag::ReplyOnErrorStatus)
             logLine(text ? *text : QString::fromUtf8(bytes));
-        if (ep.status == StatusRule::S1) {
+        if (ep.status == StatusRule::PlainError) {
             if (ep.log & LogFlag::ErrorOnStatusRule)
                 logLine(FailureText::plain());
             return statusFailure(ep, FailureText::plain());

@@ -73,8 +73,9 @@ public:
         RecordsReader records = {};
     };
 
-    // Completes with the decoded reply, a failure text, or none (F3). Throws SecureStoreError when
-    // the token cannot be read, and RequestError under F4 when the request cannot be sent.
+    // Completes with the decoded reply, a failure text, or none (FailureRule::NoValue). Throws
+    // SecureStoreError when the token cannot be read, and RequestError under FailureRule::DecodingOnly
+    // when the request cannot be sent.
     static QCoro::Task<ServiceResult> send(Call call);
     static QCoro::Task<ServiceResult> send(EndpointId endpoint, BodyBuilder body = {},
                                            ReplyReader reader = {});

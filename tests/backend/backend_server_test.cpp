@@ -553,7 +553,8 @@ private slots:
         QCOMPARE(m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), b).json["transactions"].size(),
                  size_t(1));
 
-        // No token, a made-up token: the S0 token check says 401, the S1 lists refuse with 200.
+        // No token, a made-up token: the token check (read whatever its status) says 401, the
+        // lists (which read a status above 299 as "error") refuse with 200.
         const auto none = m_http->get(BackendHttp::api(u"auth/token_checker"_s), u""_s);
         QCOMPARE(none.status, 401);
         QVERIFY(none.json["success"] == false);

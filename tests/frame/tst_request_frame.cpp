@@ -286,37 +286,37 @@ void TestRequestFrame::replies_data()
     const QByteArray arabicJson = utf8(u8R"({"message":"تم الحفظ"})");
     const Json arabic = {{"message", "تم الحفظ"}};
 
-    QTest::newRow("S1 300 gives error") << exactFailure(E::ShowClients, R::json(okJson, 300), u"error"_s);
-    QTest::newRow("S1 299 is decoded")
+    QTest::newRow("plain-error 300 gives error") << exactFailure(E::ShowClients, R::json(okJson, 300), u"error"_s);
+    QTest::newRow("plain-error 299 is decoded")
         << decoded(E::ShowClients, R::json(okJson, 299), Json::parse(okJson.toStdString()));
-    QTest::newRow("S0 404 html gives the JSON reader's text")
+    QTest::newRow("decode-any 404 html gives the JSON reader's text")
         << describedFailure(E::TokenChecker, R::typed(404, "text/html", notFoundPage), u"parse error"_s);
-    QTest::newRow("S0 404 json is decoded")
+    QTest::newRow("decode-any 404 json is decoded")
         << decoded(E::TokenChecker, R::json(R"({"success":false})", 404), Json {{"success", false}});
-    QTest::newRow("S0 401 success false is decoded")
+    QTest::newRow("decode-any 401 success false is decoded")
         << decoded(E::TokenChecker, R::json(R"({"success":false,"message":"x"})", 401),
                    Json {{"success", false}, {"message", "x"}});
     QTest::newRow("multipart 500 bad UTF-8 is a decoding failure, not error: 500")
         << describedFailure(E::AddClient, R::typed(500, "text/html", "\xff\xfe<html>"), u"UTF-8"_s);
-    QTest::newRow("S2 409 gives error: 409")
+    QTest::newRow("error-with-status 409 gives error: 409")
         << exactFailure(E::Register, R::json(okJson, 409), u"error: 409"_s);
-    QTest::newRow("S2 edit 500 gives error: 500")
+    QTest::newRow("error-with-status edit 500 gives error: 500")
         << exactFailure(E::EditClient, R::json(okJson, 500), u"error: 500"_s);
-    QTest::newRow("S2 200 is decoded")
+    QTest::newRow("error-with-status 200 is decoded")
         << decoded(E::Register, R::json(R"({"user_token":"t"})"), Json {{"user_token", "t"}});
-    QTest::newRow("S0 multipart 500 json is decoded")
+    QTest::newRow("decode-any multipart 500 json is decoded")
         << decoded(E::CreateEmployee, R::json(R"({"success":false})", 500), Json {{"success", false}});
-    QTest::newRow("F2 status 500 gives error")
+    QTest::newRow("plain status 500 gives error")
         << exactFailure(E::UpdateProduct, R::json(okJson, 500), u"error"_s);
-    QTest::newRow("F4 status 500 gives error")
+    QTest::newRow("decoding-only status 500 gives error")
         << exactFailure(E::AddProduct, R::json(okJson, 500), u"error"_s);
-    QTest::newRow("S0 category 500 json is decoded")
+    QTest::newRow("decode-any category 500 json is decoded")
         << decoded(E::AddCategory, R::json(R"({"success":true})", 500), Json {{"success", true}});
 
-    QTest::newRow("empty body F1") << describedFailure(E::TokenChecker, R::json(""), u"parse error"_s);
-    QTest::newRow("empty body F2") << exactFailure(E::UpdateProduct, R::json(""), u"error"_s);
-    QTest::newRow("empty body F3") << noValue(E::Configs, R::json(""));
-    QTest::newRow("empty body F4 is a failure text")
+    QTest::newRow("empty body described") << describedFailure(E::TokenChecker, R::json(""), u"parse error"_s);
+    QTest::newRow("empty body plain") << exactFailure(E::UpdateProduct, R::json(""), u"error"_s);
+    QTest::newRow("empty body no-value") << noValue(E::Configs, R::json(""));
+    QTest::newRow("empty body decoding-only is a failure text")
         << describedFailure(E::AddProduct, R::json(""), u"parse error"_s);
     QTest::newRow("empty body currency") << describedFailure(E::CurrencyRates, R::json(""), u"parse error"_s);
 
@@ -345,38 +345,38 @@ void TestRequestFrame::replies_data()
         << decoded(E::TokenChecker, R::json(okJson, 302).header("Location", "/elsewhere"),
                    Json::parse(okJson.toStdString()));
 
-    QTest::newRow("dropped F1") << describedFailure(E::TokenChecker, R::drop());
-    QTest::newRow("dropped F2") << exactFailure(E::UpdateProduct, R::drop(), u"error"_s);
-    QTest::newRow("dropped F3") << noValue(E::Configs, R::drop());
-    QTest::newRow("dropped F4") << thrown(E::AddProduct, R::drop());
-    QTest::newRow("network down F1") << describedFailure(E::TokenChecker, R(), u"refused"_s).down();
-    QTest::newRow("network down F2") << exactFailure(E::UpdateProduct, R(), u"error"_s).down();
-    QTest::newRow("network down F3") << noValue(E::Configs, R()).down();
-    QTest::newRow("network down F4 add") << thrown(E::AddProduct, R()).down();
-    QTest::newRow("network down F4 bulk") << thrown(E::AddProductBulk, R()).down();
+    QTest::newRow("dropped described") << describedFailure(E::TokenChecker, R::drop());
+    QTest::newRow("dropped plain") << exactFailure(E::UpdateProduct, R::drop(), u"error"_s);
+    QTest::newRow("dropped no-value") << noValue(E::Configs, R::drop());
+    QTest::newRow("dropped decoding-only") << thrown(E::AddProduct, R::drop());
+    QTest::newRow("network down described") << describedFailure(E::TokenChecker, R(), u"refused"_s).down();
+    QTest::newRow("network down plain") << exactFailure(E::UpdateProduct, R(), u"error"_s).down();
+    QTest::newRow("network down no-value") << noValue(E::Configs, R()).down();
+    QTest::newRow("network down decoding-only add") << thrown(E::AddProduct, R()).down();
+    QTest::newRow("network down decoding-only bulk") << thrown(E::AddProductBulk, R()).down();
 
-    QTest::newRow("body build fails F1")
+    QTest::newRow("body build fails described")
         << describedFailure(E::SendTicket, R(), u"product_name"_s).withBody(throwing());
-    QTest::newRow("body build fails F2")
+    QTest::newRow("body build fails plain")
         << exactFailure(E::UpdateProduct, R(), u"error"_s).withBody(throwing());
-    QTest::newRow("body build fails F3") << noValue(E::Configs, R()).withBody(throwing());
-    QTest::newRow("body build fails F4") << thrown(E::AddProduct, R()).withBody(throwing());
-    QTest::newRow("JSON body with bad UTF-8 fails F1")
+    QTest::newRow("body build fails no-value") << noValue(E::Configs, R()).withBody(throwing());
+    QTest::newRow("body build fails decoding-only") << thrown(E::AddProduct, R()).withBody(throwing());
+    QTest::newRow("JSON body with bad UTF-8 fails described")
         << describedFailure(E::CreateTransaction, R()).withBody([] {
                return RequestBody(JsonBody {Json("\xff")});
            });
-    QTest::newRow("JSON body with NaN fails F1") << describedFailure(E::CreateTransaction, R()).withBody([] {
+    QTest::newRow("JSON body with NaN fails described") << describedFailure(E::CreateTransaction, R()).withBody([] {
         return RequestBody(JsonBody {Json {{"x", std::numeric_limits<double>::quiet_NaN()}}});
     });
-    QTest::newRow("missing file fails F1") << describedFailure(E::Register, R()).withBody([] {
+    QTest::newRow("missing file fails described") << describedFailure(E::Register, R()).withBody([] {
         return RequestBody(MultipartBody {{}, u"/nonexistent/logo.png"_s});
     });
-    QTest::newRow("reader failure F3") << noValue(E::Configs, R::json("[1]")).withReader(&requireObject);
-    QTest::newRow("reader failure F1")
+    QTest::newRow("reader failure no-value") << noValue(E::Configs, R::json("[1]")).withReader(&requireObject);
+    QTest::newRow("reader failure described")
         << describedFailure(E::CurrencyRates, R::json("[1]"), u"not an object"_s).withReader(&requireObject);
-    QTest::newRow("unusable base address F1")
+    QTest::newRow("unusable base address described")
         << describedFailure(E::TokenChecker, R(), u"address"_s).withBase(QUrl(u"no-scheme"_s));
-    QTest::newRow("unusable base address F4") << thrown(E::AddProduct, R()).withBase(QUrl(u"no-scheme"_s));
+    QTest::newRow("unusable base address decoding-only") << thrown(E::AddProduct, R()).withBase(QUrl(u"no-scheme"_s));
 }
 
 void TestRequestFrame::replies()
@@ -781,7 +781,7 @@ void TestRequestFrame::debugLog_data()
     };
     const QByteArray conflict = utf8(u8R"({"success":false,"message":"مكرر"})");
 
-    QTest::newRow("clients list writes error when S1 fires")
+    QTest::newRow("clients list writes error when plain-error fires")
         << LogCase {E::ShowClients, R::json(okJson, 500), {}, {u"error"_s}};
     QTest::newRow("clients list writes nothing otherwise")
         << LogCase {E::ShowClients, R::json(okJson), {}, {}};
