@@ -7,7 +7,7 @@
 #include "backend/endpoints/employees_endpoints.h"
 #include "backend/http/http_listener.h"
 #include "backend/endpoints/products_endpoints.h"
-#include "backend/public_files.h"
+#include "backend/endpoints/public_files.h"
 #include "backend/shop_clock.h"
 #include "backend/endpoints/reports_endpoints.h"
 #include "backend/store/secrets.h"

@@ -1,8 +1,8 @@
 #include "backend/backend_options.h"
 #include "backend/backend_server.h"
+#include "backend/endpoints/installer_signature.h"
 #include "backend/store/database.h"
 #include "backend/store/demo_seeder.h"
-#include "backend/installer_signature.h"
 #include "backend/store/secrets.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "backend/endpoints/app_endpoints.h"
 
 #include "backend/endpoints/input_rules.h"
-#include "backend/public_files.h"
+#include "backend/endpoints/public_files.h"
 #include "backend/shop_clock.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "backend/installer_signature.h"
+#include "backend/endpoints/installer_signature.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "backend/currency_rates.h"
+#include "backend/endpoints/currency_rates.h"
 
 #include "backend/json_writer.h"
 

@@ -1,7 +1,7 @@
-#include "backend/public_files.h"
+#include "backend/endpoints/public_files.h"
 
-#include "backend/currency_rates.h"
-#include "backend/installer_signature.h"
+#include "backend/endpoints/currency_rates.h"
+#include "backend/endpoints/installer_signature.h"
 
 #include <QFile>
 #include <QRegularExpression>
