@@ -417,7 +417,6 @@ private:
         column->setSpacing(0);
         column->addStretch();
 
-        // Header.
         _headerTile = new QFrame(content);
         _headerTile->setObjectName(u"headerTile"_s);
         _headerTile->setAttribute(Qt::WA_StyledBackground);

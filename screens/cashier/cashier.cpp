@@ -70,7 +70,6 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         if ((option.state & QStyle::State_MouseOver) && !inCart)
             p->fillRect(r, GlobalColors::withOpacity(GlobalColors::primary, 0.07));
-        // Divider.
         if (index.row() > 0) {
             p->setPen(QPen(GlobalColors::border(m_view), 1));
             p->drawLine(r.left() + 14, r.top(), r.right() - 14, r.top());

@@ -68,7 +68,6 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
-    // Party.
     m_client = new QFrame(body);
     m_client->setObjectName(u"clientSelector"_s);
     m_client->setCursor(Qt::PointingHandCursor);
@@ -105,7 +104,6 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     });
     column->addWidget(m_client);
 
-    // Total.
     m_totalBox = new QFrame(body);
     m_totalBox->setObjectName(u"totalBox"_s);
     auto *totalColumn = new QVBoxLayout(m_totalBox);
@@ -126,7 +124,6 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     totalColumn->addWidget(m_totalCount);
     column->addWidget(m_totalBox);
 
-    // Payment.
     m_cash = paymentField(body, u"payments"_s, u"نقدي"_s, &m_cashIcon, &m_cashCaption, &m_cashSymbol, &m_cashBox);
     m_cash->setObjectName(u"cashField"_s);
     m_bank = paymentField(body, u"credit_card"_s, u"بنك / شبكة"_s, &m_bankIcon, &m_bankCaption, &m_bankSymbol,
@@ -147,7 +144,6 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     cards->addWidget(m_change.frame, 1);
     column->addLayout(cards);
 
-    // Note.
     m_noteBox = new QFrame(body);
     m_noteBox->setObjectName(u"noteBox"_s);
     auto *noteRow = new QHBoxLayout(m_noteBox);
@@ -165,7 +161,6 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     bind(m_note, &cubit->commentController);
     column->addWidget(m_noteBox);
 
-    // Checkout.
     m_print = new QPushButton(u"تأكيد وطباعة"_s, body);
     m_print->setObjectName(u"printButton"_s);
     m_print->setFixedHeight(50);
