@@ -130,7 +130,6 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     card()->setFixedWidth(520);
     card()->setMaximumWidth(520);
 
-    // Title.
     auto *titleIcon = new QLabel(card());
     titleIcon->setPixmap(Icons::material(isEdit ? u"edit"_s : u"add_circle"_s, GlobalColors::primaryLight, 24));
     titleIcon->setFixedSize(24, 24);
@@ -140,7 +139,6 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     titleRow()->addWidget(titleIcon);
     titleRow()->addWidget(m_titleLabel, 1);
 
-    // Scrolling content.
     m_scroll = new QScrollArea(card());
     m_scroll->setObjectName(u"dialogScroll"_s);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -199,7 +197,6 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
         m_profit->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(m_previewColour)));
     });
 
-    // Categories.
     m_categoryCaption = plainLabel(u"القسم *"_s, body);
     m_categoryCaption->setObjectName(u"categoryCaption"_s);
     column->addWidget(m_categoryCaption);
@@ -236,7 +233,6 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     column->addLayout(newRow);
     column->addStretch(1);
 
-    // Actions.
     m_cancel = new QPushButton(u"إلغاء"_s, card());
     m_cancel->setObjectName(u"cancelButton"_s);
     m_cancel->setCursor(Qt::PointingHandCursor);

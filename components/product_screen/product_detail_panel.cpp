@@ -250,7 +250,6 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     m_scroll->setWidget(body);
     outer->addWidget(m_scroll, 1);
 
-    // Figure tiles.
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(8);
     tiles->addWidget(miniStat(u"stockTile"_s, wholeText(f.stock), u"مخزون"_s, stockColour));
@@ -258,7 +257,6 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     tiles->addWidget(miniStat(u"marginTile"_s, percent(f.margin, 1), u"هامش"_s, GlobalColors::primaryLight));
     column->addLayout(tiles);
 
-    // Prices and costs.
     QVBoxLayout *prices = nullptr;
     column->addWidget(sectionCard(u"payments"_s, u"الأسعار والتكاليف"_s, &prices));
     detRow(prices, u"priceValue"_s, u"سعر البيع"_s, money(f.price), GlobalColors::success, true);
@@ -278,7 +276,6 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     detRow(prices, u"profitValue"_s, u"إجمالي الأرباح"_s, moneyOrZero(m_product.productProfit),
            GlobalColors::primaryLight, true);
 
-    // Stock.
     QVBoxLayout *stock = nullptr;
     column->addWidget(sectionCard(u"warehouse"_s, u"المخزون"_s, &stock));
     auto *counts = new QHBoxLayout;
@@ -301,7 +298,6 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     m_secondary.append(ratio);
     stock->addWidget(ratio);
 
-    // Dates.
     QVBoxLayout *dates = nullptr;
     column->addWidget(sectionCard(u"calendar_today"_s, u"التواريخ"_s, &dates));
     detRow(dates, u"createdValue"_s, u"تاريخ الإضافة"_s, dateLine(m_product.productDateCreated), QColor());
@@ -335,7 +331,6 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
         column->addLayout(buttons);
     }
 
-    // History.
     const QList<ProductHistroyModel> lines = m_product.history.value_or(QList<ProductHistroyModel>());
     QVBoxLayout *history = nullptr;
     QFrame *historyCard =

@@ -608,7 +608,6 @@ void ClientsScreen2::render()
         m_add->setAccessibleName(m_add->text());
     }
 
-    // Summary.
     const void *list = AppGlobals::clientsModel && AppGlobals::clientsModel->clients
         ? static_cast<const void *>(AppGlobals::clientsModel->clients->constData())
         : nullptr;
@@ -624,14 +623,12 @@ void ClientsScreen2::render()
     m_cards[2]->value()->setText(ClientRowDelegate::money(summary.owed, symbol));
     m_cards[3]->value()->setText(isolated(QString::number(summary.transactions)));
 
-    // Toolbar.
     m_chips->setChosen(m_cubit->statusFilter());
     const qsizetype selected = m_cubit->selectedClients().size();
     m_deleteSelection->setVisible(selected > 0 && signedInOwner());
     m_deleteSelection->setText(u"حذف ("_s + QString::number(selected) + u")"_s);
     m_deleteSelection->setAccessibleName(m_deleteSelection->text());
 
-    // Table.
     const QList<const Client *> &tabList = _showSuppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
     const QList<const Client *> &rows = listed();
     m_delegate->setPermissions(userMay(u"clients_edit"_s), signedInOwner());

@@ -392,7 +392,6 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
         AppGlobals::selectedPermissions.clear();
     }
 
-    // Title.
     m_titleTile = new QLabel(card());
     m_titleTile->setObjectName(u"titleTile"_s);
     m_titleTile->setFixedSize(36, 36);
@@ -492,7 +491,6 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
     }
     column->addStretch(1);
 
-    // Actions.
     m_cancel = footButton(u"إلغاء"_s, u"cancelButton"_s, card());
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_cubit)

@@ -1058,7 +1058,6 @@ void AttendanceRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(out == u"-"_s ? secondary : GlobalColors::error);
     painter->drawText(cells[2], Qt::AlignCenter, out);
 
-    // Status badge.
     const QString word = late ? u"متأخر"_s : u"في الوقت"_s;
     QFont bf = option.font;
     bf.setPixelSize(12);

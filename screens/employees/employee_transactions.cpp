@@ -508,7 +508,6 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
     barRow->addWidget(m_pill);
     column->addWidget(bar);
 
-    // Column titles.
     m_header = new QWidget(this);
     m_header->setObjectName(u"txHeader"_s);
     m_header->setAttribute(Qt::WA_StyledBackground);
@@ -769,7 +768,6 @@ void EmployeeTxItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
                     QFontMetrics(small).elidedText(*item.productCategory, Qt::ElideRight, catRect.width()));
     }
 
-    // Quantity chip.
     const QFont chipFont = font(11, true);
     const QString qty = EmployeeTxItemsModel::quantityText(item);
     const QRect qtyCell = cells.at(1);
@@ -858,7 +856,6 @@ EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
-    // Client.
     m_clientCard = new QFrame(body);
     m_clientCard->setProperty("role", u"card"_s);
     auto *clientRow = new QHBoxLayout(m_clientCard);
@@ -881,7 +878,6 @@ EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
     clientRow->addLayout(clientTexts, 1);
     bodyColumn->addWidget(m_clientCard);
 
-    // Payment details.
     m_payCard = section(u"payments"_s, u"تفاصيل الدفع"_s, body, nullptr);
     m_price = detRow(m_payCard, u"txPrice"_s, u"الإجمالي"_s, true);
     m_cash = detRow(m_payCard, u"txCash"_s, u"نقدي"_s, false);
@@ -891,7 +887,6 @@ EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
     m_status = detRow(m_payCard, u"txStatus"_s, u"الحالة"_s, true);
     bodyColumn->addWidget(m_payCard);
 
-    // Product lines.
     m_itemsCard = section(u"inventory_2"_s, QString(), body, &m_itemsTitle);
     m_itemsTitle->setObjectName(u"txItemsTitle"_s);
     auto *itemHead = new QHBoxLayout;

@@ -334,7 +334,6 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->setBrush(attColour);
     p->drawEllipse(l.dot.adjusted(1.5, 1.5, -1.5, -1.5));
 
-    // Name.
     const QFont nameFont = sized(base, 15, QFont::Bold);
     p->setFont(nameFont);
     p->setPen(primaryText);
@@ -389,7 +388,6 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->setPen(attColour);
     p->drawText(l.band, Qt::AlignCenter, attendance);
 
-    // Buttons.
     const auto tinted = [&](const QRectF &box, const QColor &colour) {
         p->setPen(Qt::NoPen);
         p->setBrush(GlobalColors::withOpacity(colour, 0.12));
