@@ -27,7 +27,7 @@ PageTopBar::PageTopBar(QWidget *parent, const QString &title, const QString &ico
     }
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(20, 0, 20, 0);
-    m_row->setSpacing(10);
+    m_row->setSpacing(look.spacing);
 
     m_tile = new QLabel(this);
     m_tile->setFixedSize(36, 36);
@@ -35,8 +35,22 @@ PageTopBar::PageTopBar(QWidget *parent, const QString &title, const QString &ico
     m_tile->setPixmap(Icons::material(iconName, Qt::white, 20));
     m_title = new QLabel(title, this);
     m_title->setObjectName(u"pageTitle"_s);
-    m_row->addWidget(m_tile);
-    m_row->addWidget(m_title);
+    if (look.titleWidth > 0) {
+        auto *box = new QWidget(this);
+        box->setFixedWidth(look.titleWidth);
+        auto *boxRow = new QHBoxLayout(box);
+        boxRow->setContentsMargins(0, 0, 0, 0);
+        boxRow->setSpacing(10);
+        m_tile->setParent(box);
+        m_title->setParent(box);
+        boxRow->addWidget(m_tile);
+        boxRow->addWidget(m_title);
+        boxRow->addStretch(1);
+        m_row->addWidget(box);
+    } else {
+        m_row->addWidget(m_tile);
+        m_row->addWidget(m_title);
+    }
     m_afterTitle = m_row->count();
     m_row->addStretch(1);
     m_spinner = new ProgressArc(20, 2, GlobalColors::primaryLight, this);
@@ -103,10 +117,17 @@ void PageTopBar::addAtEnd(QWidget *widget)
     m_row->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
-void PageTopBar::addAfterTitle(QWidget *widget)
+void PageTopBar::addSpacingAtEnd(int px)
+{
+    m_row->addSpacing(px);
+}
+
+void PageTopBar::addAfterTitle(QWidget *widget, int stretch)
 {
     widget->setParent(this);
-    m_row->insertWidget(m_afterTitle++, widget);
+    m_row->insertWidget(m_afterTitle++, widget, stretch);
+    if (stretch > 0)
+        m_row->setStretch(m_afterTitle, 0); // the flexible space, right after it
 }
 
 void PageTopBar::addSpacingAfterTitle(int px)

@@ -28,6 +28,8 @@ public:
     struct Look
     {
         bool shadow = false; // a soft shadow under the bar
+        int spacing = 10; // between the bar's items
+        int titleWidth = 0; // the tile and the title in a box this wide (the till); 0: as wide as they are
     };
 
     PageTopBar(QWidget *parent, const QString &title, const QString &iconName, Look look);
@@ -48,8 +50,11 @@ public:
     QPushButton *addBackButton(const QString &name);
     // Puts a widget (a pill) at the far end, after the actions.
     void addAtEnd(QWidget *widget);
-    // Puts a widget (a badge) or a gap after the title and what stands there already.
-    void addAfterTitle(QWidget *widget);
+    // Puts a gap at the far end.
+    void addSpacingAtEnd(int px);
+    // Puts a widget (a badge) or a gap after the title and what stands there already. A widget
+    // with a stretch takes the room of the flexible space.
+    void addAfterTitle(QWidget *widget, int stretch = 0);
     void addSpacingAfterTitle(int px);
     // Restyles an action of this bar as filled or tinted.
     void setStyle(QPushButton *action, Style style);

@@ -10,6 +10,7 @@
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,16 +24,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void signIn(const QString &type, const QStringList &keys)
-{
-    Users u;
-    u.userId = 1;
-    u.userName = u"منى"_s;
-    u.userType = type;
-    u.userPermissions = keys;
-    AppGlobals::currentUser = u;
-}
 
 // A plain page on the harness's navigator to build the parts in; show it with harness.show.
 QWidget *page(PageHarness &harness)
@@ -74,7 +65,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QStringList, shown);
         if (!type.isEmpty())
-            signIn(type, keys);
+            signInAs(type, keys, u"منى"_s);
         PageHarness harness;
         auto *bar = new PageTopBar(page(harness), u"الموظفون"_s, u"badge"_s);
         bar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight, PageTopBar::tinted);
@@ -112,6 +103,32 @@ private slots:
         QVERIFY(bar->spinner()->isVisible());
         bar->setBusy(false);
         QVERIFY(!bar->spinner()->isVisible());
+    }
+
+    // The till's bar: the tile and title in a box of the given width, a widget after the title
+    // that takes the free room (no flexible space beside it), and a widget at the end, after the actions.
+    void topBarTitleBox()
+    {
+        PageHarness harness;
+        QWidget *host = page(harness);
+        auto *bar = new PageTopBar(host, u"كاشير"_s, u"point_of_sale"_s, {.spacing = 12, .titleWidth = 200});
+        host->layout()->addWidget(bar);
+        auto *middle = new QWidget;
+        middle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        bar->addAfterTitle(middle, 1);
+        QPushButton *action = bar->addAction(u"a"_s, u"إجراء"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
+        auto *end = new QLabel(u"16/12/2026"_s);
+        bar->addAtEnd(end);
+        harness.show(host);
+        QTRY_VERIFY(bar->width() > 600);
+        QCOMPARE(bar->titleLabel()->parentWidget()->width(), 200);
+        QCOMPARE(bar->layout()->spacing(), 12);
+        // Right to left: the title box at the right, then the middle, the action and the end label.
+        const int titleLeft = bar->titleLabel()->parentWidget()->geometry().left();
+        QCOMPARE(middle->geometry().right() + 1 + 12, titleLeft);
+        QCOMPARE(action->geometry().right() + 1 + 12, middle->geometry().left());
+        QCOMPARE(end->geometry().right() + 1 + 12, action->geometry().left());
+        QCOMPARE(end->geometry().left(), 20);
     }
 
     // The back button stands before the title tile (at the right of a right-to-left bar), a widget
