@@ -2,6 +2,8 @@
 
 #include "blocs/auth_bloc/auth_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/css.h"
+#include "components/general/field_binding.h"
 #include "components/general/icons.h"
 #include "components/general/message_bar.h"
 #include "screens/index/page_factory.h"
@@ -31,22 +33,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
-// An input bound to a holder's field, both ways.
-void bind(QLineEdit *edit, TextField *field)
-{
-    edit->setText(field->text());
-    QObject::connect(edit, &QLineEdit::textEdited, field, &TextField::setText);
-    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &text) {
-        if (edit->text() != text)
-            edit->setText(text);
-    });
-}
 
 // A rounded field in the card colour: the icon at its start, the label floating above the text
 // once there is text or focus, an optional button at its end, an accent outline while focused.
@@ -82,7 +68,7 @@ public:
         column->addWidget(_edit);
         column->addStretch();
         _row->addLayout(column, 1);
-        bind(_edit, field);
+        bindField(_edit, field);
         _edit->installEventFilter(this);
         connect(_edit, &QLineEdit::textChanged, this, [this] { updateLabel(); });
         updateLabel();

@@ -5,21 +5,22 @@
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/message_bar.h"
+#include "components/general/page_fade.h"
+#include "components/general/page_top_bar.h"
 #include "models/app_clock.h"
 #include "screens/cashier/cashier_cart.h"
 #include "screens/cashier/cashier_common.h"
 #include "screens/cashier/cashier_picker.h"
 #include "screens/cashier/cashier_summary.h"
 #include "screens/clients/add_edit_client_dialog.h"
+#include "src/app_globals.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
@@ -212,17 +213,7 @@ CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent)
 
     m_bar = new MessageBar(this, {.iconPx = 20, .radius = 12});
 
-    // Fades in over 500 ms; the effect goes once the page is opaque.
-    m_fade = new QGraphicsOpacityEffect(m_body);
-    m_fade->setOpacity(0);
-    m_body->setGraphicsEffect(m_fade);
-    m_fadeIn = new QPropertyAnimation(m_fade, "opacity", this);
-    m_fadeIn->setDuration(500);
-    m_fadeIn->setStartValue(0.0);
-    m_fadeIn->setEndValue(1.0);
-    m_fadeIn->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_fadeIn, &QPropertyAnimation::finished, this, [this] { m_body->setGraphicsEffect(nullptr); });
-    m_fadeIn->start();
+    fadeInPage(m_body, 500, QEasingCurve::OutCubic);
 
     connect(m_cubit, &StateHolder::changed, this, &CashierScreen2::onState);
     GlobalColors::watch(this, [this] { applyTheme(); });
@@ -232,27 +223,7 @@ CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent)
 
 QWidget *CashierScreen2::buildTopBar()
 {
-    m_topBar = new QFrame(m_body);
-    m_topBar->setObjectName(u"topBar"_s);
-    m_topBar->setFixedHeight(64);
-    auto *row = new QHBoxLayout(m_topBar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-
-    auto *brand = new QWidget(m_topBar);
-    brand->setFixedWidth(200);
-    auto *brandRow = new QHBoxLayout(brand);
-    brandRow->setContentsMargins(0, 0, 0, 0);
-    brandRow->setSpacing(10);
-    m_logo = new QLabel(brand);
-    m_logo->setFixedSize(36, 36);
-    m_logo->setAlignment(Qt::AlignCenter);
-    m_logo->setPixmap(Icons::material(u"point_of_sale"_s, Qt::white, 20));
-    m_title = new QLabel(u"كاشير"_s, brand);
-    brandRow->addWidget(m_logo);
-    brandRow->addWidget(m_title);
-    brandRow->addStretch(1);
-    row->addWidget(brand);
+    m_topBar = new PageTopBar(m_body, u"كاشير"_s, u"point_of_sale"_s, {.spacing = 12, .titleWidth = 200});
 
     auto *tabsScroll = new QScrollArea(m_topBar);
     tabsScroll->setFrameShape(QFrame::NoFrame);
@@ -281,7 +252,7 @@ QWidget *CashierScreen2::buildTopBar()
     }
     tabsRow->addStretch(1);
     tabsScroll->setWidget(tabs);
-    row->addWidget(tabsScroll, 1);
+    m_topBar->addAfterTitle(tabsScroll, 1);
 
     m_calendar = new QLabel(m_topBar);
     m_date = new QLabel(m_topBar);
@@ -292,11 +263,11 @@ QWidget *CashierScreen2::buildTopBar()
     m_avatar->setAlignment(Qt::AlignCenter);
     m_userName = new QLabel(m_topBar);
     m_userName->setTextFormat(Qt::PlainText);
-    row->addWidget(m_calendar);
-    row->addWidget(m_date);
-    row->addSpacing(8);
-    row->addWidget(m_avatar);
-    row->addWidget(m_userName);
+    m_topBar->addTrailing(m_calendar);
+    m_topBar->addTrailing(m_date);
+    m_topBar->addTrailingSpacing(8);
+    m_topBar->addTrailing(m_avatar);
+    m_topBar->addTrailing(m_userName);
     return m_topBar;
 }
 
@@ -315,7 +286,7 @@ QWidget *CashierScreen2::buildWorkArea()
     m_search->setPlaceholderText(u"ابحث بالاسم، الكود، أو القسم..."_s);
     m_search->setClearButtonEnabled(true);
     m_search->setAccessibleName(u"بحث المنتجات"_s);
-    bind(m_search, &m_cubit->searchController, [this] { m_cubit->getMatch(); });
+    bindField(m_search, &m_cubit->searchController, [this] { m_cubit->getMatch(); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_cubit->resultCount() > 0)
             m_cubit->addToCart(0);
@@ -395,9 +366,6 @@ void CashierScreen2::applyTheme()
     const QColor border = GlobalColors::border(this), primaryText = GlobalColors::textPrimary(this);
     const QColor secondary = GlobalColors::textSecondary(this);
     setStyleSheet(GlobalColors::pageSheet(this, 8, 2));
-    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
-    m_logo->setStyleSheet(GlobalColors::titleTileSheet());
-    m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(css(primaryText)));
     m_calendar->setPixmap(Icons::material(u"calendar_today"_s, secondary, 18));
     m_date->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(secondary)));
     m_avatar->setStyleSheet(u"background: %1; color: white; border-radius: 16px; font-weight: 700;"_s.arg(

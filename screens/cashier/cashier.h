@@ -10,11 +10,10 @@ class CashierCubit;
 class CartTable;
 class CashierSummaryPanel;
 class MessageBar;
-class QGraphicsOpacityEffect;
+class PageTopBar;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QPropertyAnimation;
 class QPushButton;
 class QFrame;
 class QHBoxLayout;
@@ -66,11 +65,7 @@ private:
 
     CashierCubit *m_cubit;
     QWidget *m_body;
-    QGraphicsOpacityEffect *m_fade;
-    QPropertyAnimation *m_fadeIn;
-    QFrame *m_topBar;
-    QLabel *m_logo;
-    QLabel *m_title;
+    PageTopBar *m_topBar;
     QList<QPushButton *> m_tabs;
     QLabel *m_calendar;
     QLabel *m_date;

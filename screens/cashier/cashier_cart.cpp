@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -418,7 +419,7 @@ CartLineDialog::CartLineDialog(CashierCubit *cubit, int row, QWidget *parent)
         edit->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18), QLineEdit::LeadingPosition);
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[\\d.]*"_s), edit));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        bind(edit, field);
+        bindField(edit, field);
         column->addWidget(caption);
         column->addWidget(edit);
         return edit;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "components/general/css.h"
+#include "components/general/field_binding.h"
 #include "components/general/icons.h"
+#include "components/general/shop_currency.h"
 #include "models/json_rules.h"
 #include "src/app_colors.h"
-#include "src/app_globals.h"
 
 #include <QColor>
 #include <QPushButton>
@@ -14,24 +16,10 @@ namespace CashierLook {
 
 using namespace Qt::Literals::StringLiterals;
 
-// The shop's currency symbol, "ج.م" when it has none.
-inline QString currency()
-{
-    if (AppGlobals::currentVendor && AppGlobals::currentVendor->gymCurrency
-        && !AppGlobals::currentVendor->gymCurrency->isEmpty())
-        return *AppGlobals::currentVendor->gymCurrency;
-    return u"ج.م"_s;
-}
-
-// Two decimals, a space and the symbol.
+// Two decimals, a space and the shop's currency.
 inline QString money(double value)
 {
-    return JsonRules::moneyText(value) + u' ' + currency();
-}
-
-inline QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
+    return JsonRules::moneyText(value) + u' ' + shopCurrency();
 }
 
 // A square icon button tinted with the colour: 10 % fill, 30 % border, the icon in the colour.
@@ -47,47 +35,6 @@ inline void styleIconButton(QPushButton *button, const QColor &colour, const QSt
                               css(GlobalColors::withOpacity(colour, 0.10)), css(GlobalColors::withOpacity(colour, 0.30)))
                               .arg(radius)
                               .arg(css(GlobalColors::withOpacity(colour, 0.18))));
-}
-
-} // namespace CashierLook
-
-#include "blocs/text_field.h"
-
-#include <QLineEdit>
-#include <QPlainTextEdit>
-
-#include <functional>
-
-namespace CashierLook {
-
-// Keeps a line edit and a holder's text field equal; edited runs after each change typed.
-inline void bind(QLineEdit *edit, TextField *field, std::function<void()> edited = {})
-{
-    edit->setText(field->text());
-    QObject::connect(edit, &QLineEdit::textChanged, field, [field, edited](const QString &t) {
-        if (t == field->text())
-            return;
-        field->setText(t);
-        if (edited)
-            edited();
-    });
-    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
-        if (edit->text() != t)
-            edit->setText(t);
-    });
-}
-
-inline void bind(QPlainTextEdit *edit, TextField *field)
-{
-    edit->setPlainText(field->text());
-    QObject::connect(edit, &QPlainTextEdit::textChanged, field, [edit, field] {
-        if (edit->toPlainText() != field->text())
-            field->setText(edit->toPlainText());
-    });
-    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
-        if (edit->toPlainText() != t)
-            edit->setPlainText(t);
-    });
 }
 
 } // namespace CashierLook

@@ -4,6 +4,7 @@
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "components/general/accessibility.h"
 #include "screens/cashier/cashier_common.h"
+#include "src/app_globals.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,7 +174,7 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
     m_searchEdit->setStyleSheet(u"QLineEdit { background: %1; color: %2; border: none; border-radius: 12px;"
                                 u" padding: 0 10px; font-size: 14px; }"_s.arg(
                                     css(GlobalColors::surface(parent)), css(GlobalColors::textPrimary(parent))));
-    bind(m_searchEdit, &m_search, [this] { refill(); });
+    bindField(m_searchEdit, &m_search, [this] { refill(); });
     m_add = new QPushButton(content);
     m_add->setObjectName(u"addParty"_s);
     m_add->setToolTip(u"إضافة جديد"_s);

@@ -3,6 +3,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/accessibility.h"
 #include "screens/cashier/cashier_common.h"
+#include "src/app_globals.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -129,8 +130,8 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     m_bank = paymentField(body, u"credit_card"_s, u"بنك / شبكة"_s, &m_bankIcon, &m_bankCaption, &m_bankSymbol,
                           &m_bankBox);
     m_bank->setObjectName(u"bankField"_s);
-    bind(m_cash, &cubit->cashController, [this] { m_cubit->refreshState(); });
-    bind(m_bank, &cubit->bankController, [this] { m_cubit->refreshState(); });
+    bindField(m_cash, &cubit->cashController, [this] { m_cubit->refreshState(); });
+    bindField(m_bank, &cubit->bankController, [this] { m_cubit->refreshState(); });
     column->addWidget(m_cashBox);
     column->addWidget(m_bankBox);
 
@@ -158,7 +159,7 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     m_note->setTabChangesFocus(true);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
     noteRow->addWidget(m_note, 1);
-    bind(m_note, &cubit->commentController);
+    bindField(m_note, &cubit->commentController);
     column->addWidget(m_noteBox);
 
     m_print = new QPushButton(u"تأكيد وطباعة"_s, body);
@@ -335,7 +336,7 @@ void CashierSummaryPanel::applyTheme()
 void CashierSummaryPanel::render()
 {
     const bool purchase = !m_cubit->isSaleSide();
-    const QString symbol = currency();
+    const QString symbol = shopCurrency();
     const qsizetype lines = m_cubit->cart().size();
     const double total = m_cubit->totalPrice;
     const double cash = CashierCubit::amountOf(m_cubit->cashController.text());
