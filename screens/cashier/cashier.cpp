@@ -263,11 +263,11 @@ QWidget *CashierScreen2::buildTopBar()
     m_avatar->setAlignment(Qt::AlignCenter);
     m_userName = new QLabel(m_topBar);
     m_userName->setTextFormat(Qt::PlainText);
-    m_topBar->addTrailing(m_calendar);
-    m_topBar->addTrailing(m_date);
-    m_topBar->addTrailingSpacing(8);
-    m_topBar->addTrailing(m_avatar);
-    m_topBar->addTrailing(m_userName);
+    m_topBar->addAtEnd(m_calendar);
+    m_topBar->addAtEnd(m_date);
+    m_topBar->addSpacingAtEnd(8);
+    m_topBar->addAtEnd(m_avatar);
+    m_topBar->addAtEnd(m_userName);
     return m_topBar;
 }
 
