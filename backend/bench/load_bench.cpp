@@ -20,9 +20,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -388,10 +386,14 @@ constexpr int catalogueSize = 20'000;
 constexpr int initialQuota = 1'000'000;
 
 // Sustained sales by 32 clients: the log's size, then kill -9 and a restart with every acknowledged
-// sale present and the stock exact.
+// sale present and the stock exact. A refused or failed sale counts in the latency like an accepted
+// one, and is counted; the sales cut off by the kill itself are counted apart.
 void salesAndRestart(Server &server, const std::string &token, int seconds)
 {
     std::atomic<bool> stop {false};
+    std::atomic<bool> killing {false};
+    std::atomic<int> failed {0};
+    std::atomic<int> cutByKill {0};
     std::mutex lock;
     std::set<qint64> acknowledged;
     std::vector<Figures> latency(32);
@@ -407,15 +409,17 @@ void salesAndRestart(Server &server, const std::string &token, int seconds)
                 const int status
                     = c.request("POST", api("cashier/create_transaction"), token, jsonType,
                                 saleBody({{pick(rng), 1}, {pick(rng), 2}, {pick(rng), 1}}), &reply);
-                if (status == 0) {
-                    if (stop.load())
-                        break;
+                const QJsonObject o = status ? parse(reply) : QJsonObject();
+                const bool ok = status == 200 && o.value(u"success"_s).toBool();
+                if (!ok && killing.load()) {
+                    ++cutByKill;
+                    break;
+                }
+                latency[size_t(n)].add(msSince(t));
+                if (!ok) {
+                    ++failed;
                     continue;
                 }
-                const QJsonObject o = parse(reply);
-                if (!o.value(u"success"_s).toBool())
-                    continue;
-                latency[size_t(n)].add(msSince(t));
                 const std::lock_guard<std::mutex> g(lock);
                 acknowledged.insert(o.value(u"transaction_id"_s).toInteger());
             }
@@ -426,7 +430,9 @@ void salesAndRestart(Server &server, const std::string &token, int seconds)
         maxWal = std::max(maxWal, server.walBytes());
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    const double elapsed = msSince(begun) / 1000.0;
     // Killed while the sales still go on.
+    killing = true;
     server.kill();
     stop = true;
     for (auto &t : clients)
@@ -434,9 +440,10 @@ void salesAndRestart(Server &server, const std::string &token, int seconds)
     Figures all;
     for (const auto &f : latency)
         all.merge(f);
-    std::printf("sustained sales: 32 clients for %d s: %zu sales acknowledged, log at most %.1f MB, "
-                "sale %s\n",
-                seconds, acknowledged.size(), double(maxWal) / 1e6, qPrintable(all.line()));
+    std::printf("sustained sales: 32 clients for %d s: %zu sales acknowledged (%.0f sales/s), %d failed, %d cut "
+                "off by the kill; log at most %.1f MB; every sale, failed ones included, %s\n",
+                seconds, acknowledged.size(), double(acknowledged.size()) / elapsed, failed.load(),
+                cutByKill.load(), double(maxWal) / 1e6, qPrintable(all.line()));
     const qint64 walAtKill = server.walBytes();
 
     const double ready = server.start();
@@ -624,27 +631,45 @@ void signInFlood(Server &server, int seconds)
                 attempts.load(), slowed.load(), qPrintable(config.line()));
 }
 
-// A till selling one sale each 10 ms for a while; the latency of each.
-Figures tillSales(Conn &till, const std::string &token, int firstId, int seconds, std::mt19937 &rng)
+// A till selling one sale each 10 ms for a while; the latency of each, a failed one included.
+struct TillSales
 {
-    Figures sales;
+    Figures latency;
+    int accepted = 0;
+    int failed = 0;
+    double seconds = 0;
+    QString line() const
+    {
+        return u"%1 accepted (%2 sales/s), %3 failed; every sale %4"_s.arg(accepted)
+            .arg(double(accepted) / seconds, 0, 'f', 1)
+            .arg(failed)
+            .arg(latency.line());
+    }
+};
+
+TillSales tillSales(Conn &till, const std::string &token, int firstId, int seconds, std::mt19937 &rng)
+{
+    TillSales sales;
     std::uniform_int_distribution<int> pick(1, catalogueSize);
     const auto begun = Clock::now();
     while (msSince(begun) < seconds * 1000.0) {
         std::string reply;
         const auto t = Clock::now();
-        if (till.request("POST", api("cashier/create_transaction"), token, jsonType,
-                         saleBody({{pick(rng), 1}, {pick(rng), 1}, {pick(rng), 1}}, firstId), &reply)
-                == 200
-            && parse(reply).value(u"success"_s).toBool())
-            sales.add(msSince(t));
+        const int status = till.request("POST", api("cashier/create_transaction"), token, jsonType,
+                                        saleBody({{pick(rng), 1}, {pick(rng), 1}, {pick(rng), 1}}, firstId), &reply);
+        sales.latency.add(msSince(t));
+        if (status == 200 && parse(reply).value(u"success"_s).toBool())
+            ++sales.accepted;
+        else
+            ++sales.failed;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    sales.seconds = msSince(begun) / 1000.0;
     return sales;
 }
 
 // Four clients fetching the whole catalogue while a till sells, after the till alone for as long
-// (what the machine itself gives, to compare with).
+// (what the machine itself gives, to compare with). The fetching clients run at the sellers' priority.
 void catalogueLoad(Server &server, const std::string &token, int seconds)
 {
     std::string first;
@@ -653,38 +678,45 @@ void catalogueLoad(Server &server, const std::string &token, int seconds)
     const int firstId
         = parse(first).value(u"products"_s).toArray().first().toObject().value(u"product_id"_s).toInt();
     std::mt19937 rng(7);
-    const Figures alone = tillSales(till, token, firstId, seconds, rng);
+    const TillSales alone = tillSales(till, token, firstId, seconds, rng);
 
     std::atomic<bool> stop {false};
     std::vector<Figures> fetches(4);
+    std::atomic<int> failedFetches {0};
     std::vector<std::thread> readers;
     std::atomic<qint64> size {0};
+    const auto begun = Clock::now();
     for (int n = 0; n < 4; ++n)
         readers.emplace_back([&, n] {
-            // These clients stand for other tills, whose CPU is not the server's: here they run at a
-            // lower priority, so that what they take is not counted against the sale.
-            const auto tid = id_t(::syscall(SYS_gettid));
-            ::setpriority(PRIO_PROCESS, tid, std::min(19, ::getpriority(PRIO_PROCESS, tid) + 10));
             Conn c(server.port);
             while (!stop.load()) {
                 std::string reply;
                 const auto t = Clock::now();
-                if (c.request("GET", api("products/show_products"), token, {}, {}, &reply) == 200) {
-                    fetches[size_t(n)].add(msSince(t));
+                const int status = c.request("GET", api("products/show_products"), token, {}, {}, &reply);
+                if (stop.load() && status != 200)
+                    break;
+                fetches[size_t(n)].add(msSince(t));
+                if (status == 200)
                     size = qint64(reply.size());
-                }
+                else
+                    ++failedFetches;
             }
         });
-    const Figures sales = tillSales(till, token, firstId, seconds, rng);
+    const TillSales sales = tillSales(till, token, firstId, seconds, rng);
     stop = true;
     for (auto &t : readers)
         t.join();
+    const double elapsed = msSince(begun) / 1000.0;
     Figures all;
     for (const auto &f : fetches)
         all.merge(f);
+    const double fetched = double(all.ms.size() - size_t(failedFetches.load()));
     std::printf("sale alone: %s\n", qPrintable(alone.line()));
-    std::printf("catalogue load: 4 clients fetching %d products (%.1f MB): catalogue %s; sale %s\n",
-                catalogueSize, double(size.load()) / 1e6, qPrintable(all.line()), qPrintable(sales.line()));
+    std::printf("catalogue load: 4 clients fetching %d products (%.1f MB): %.0f catalogues (%.1f/s, %.0f MB/s), "
+                "%d failed, every fetch %s; sale meanwhile: %s\n",
+                catalogueSize, double(size.load()) / 1e6, fetched, fetched / elapsed,
+                fetched * double(size.load()) / 1e6 / elapsed, failedFetches.load(), qPrintable(all.line()),
+                qPrintable(sales.line()));
 }
 
 // Requests whose framing is conflicting or malformed; each should be refused with 400.
