@@ -1,14 +1,24 @@
-// Times the till's product search per keystroke over a large catalogue and prints the figures.
-//   till_search_bench [products]   (default 100000)
-
+// Times the till's product search per keystroke over large catalogues, from the key press in the
+// page's search field to the result list drawn again in its view, and prints the figures beside
+// one pass of memmem over the names lowered once, for the same text, timed in the same run:
+//   till_search_bench [--rounds N] [products ...]   (default 100000 300000, 7 rounds)
 #include "blocs/cashier_bloc/cashier_cubit.h"
+#include "blocs/products_bloc/products_cubit.h"
+#include "screens/cashier/cashier.h"
 #include "src/app_globals.h"
+#include "tests/support/page_harness.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,60 +50,160 @@ QList<Product> catalogue(int count)
     return products;
 }
 
-struct Figures
+struct Spread
 {
-    double median = 0, max = 0;
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? Spread {} : Spread {v.front(), v[v.size() / 2], v.back()};
+}
+
+// The reference: every lowered name, one after the other, searched once from start to end with
+// memmem, each match moving on to the next name (the names lowered once, beforehand).
+struct Reference
+{
+    std::string names;
+
+    explicit Reference(const QList<Product> &products)
+    {
+        for (const Product &p : products) {
+            names += p.productName.value_or(QString()).toLower().toStdString();
+            names += '\n';
+        }
+    }
+
+    // Matches found; the time is taken by the caller.
+    std::size_t pass(const std::string &needle) const
+    {
+        std::size_t found = 0;
+        const char *at = names.data();
+        const char *end = names.data() + names.size();
+        while (at < end) {
+            const void *hit = memmem(at, std::size_t(end - at), needle.data(), needle.size());
+            if (!hit)
+                break;
+            ++found;
+            const char *next = static_cast<const char *>(std::memchr(hit, '\n', std::size_t(end - static_cast<const char *>(hit))));
+            at = next ? next + 1 : end;
+        }
+        return found;
+    }
+};
+
+void press(QWidget *field, QChar character)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(field, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(field, &up);
+}
+
+struct Keystroke
+{
+    std::vector<double> page, reference;
     qsizetype results = 0;
 };
 
-// Types text one character at a time, as the search field does, and times each search.
-Figures type(CashierCubit &till, const QString &text, int rounds)
+// Types the text into the till's search field one key at a time, rounds times, and times each key
+// from its press to the result list painted, and the reference for the same text.
+std::vector<Keystroke> type(CashierScreen2 &page, const Reference &reference, const QString &text, int rounds)
 {
-    std::vector<double> ms;
-    qsizetype results = 0;
+    std::vector<Keystroke> keys(std::size_t(text.size()));
+    QLineEdit *field = page.searchEdit();
+    QListView *view = page.resultsView();
     for (int r = 0; r < rounds; ++r) {
-        for (qsizetype n = 1; n <= text.size(); ++n) {
+        field->clear();
+        QApplication::processEvents();
+        for (qsizetype n = 0; n < text.size(); ++n) {
+            Keystroke &key = keys[std::size_t(n)];
             QElapsedTimer t;
             t.start();
-            till.searchController.setText(text.left(n));
-            till.getMatch();
-            ms.push_back(double(t.nsecsElapsed()) / 1e6);
-            results = till.resultCount();
+            press(field, text.at(n));
+            // The view lays itself out on its next turn of the event loop; then its rows are drawn.
+            QApplication::processEvents();
+            view->viewport()->repaint();
+            key.page.push_back(double(t.nsecsElapsed()) / 1e6);
+            key.results = page.cubit()->resultCount();
+
+            const std::string needle = text.left(n + 1).toLower().toStdString();
+            t.restart();
+            const std::size_t found = reference.pass(needle);
+            key.reference.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (found == std::size_t(-1))
+                std::printf("unreachable\n");
         }
-        till.searchController.clear();
-        till.getMatch();
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back(), results};
+    field->clear();
+    QApplication::processEvents();
+    return keys;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    ProductsModel model;
-    model.products = catalogue(count);
-    AppGlobals::productsModel = model;
-
-    CashierCubit till;
-    QElapsedTimer first;
-    first.start();
-    // Opening the till indexes the catalogue; so does the first keystroke after a catalogue change.
-    till.switchPOS(OperationType::sale);
-    std::printf("till search over %d products\n", count);
-    std::printf("indexing the catalogue (page open, or first keystroke after a reload): %.2f ms\n",
-                double(first.nsecsElapsed()) / 1e6);
-
-    const QList<QString> queries{u"P012345"_s, u"cheese"_s, u"شاي قهوة"_s, u"مشروبات"_s, u"zzzz"_s, u"g"_s};
-    double worst = 0;
-    for (const QString &q : queries) {
-        const Figures f = type(till, q, 5);
-        worst = std::max(worst, f.max);
-        std::printf("typing \"%s\": median %.3f ms, max %.3f ms per keystroke, %lld results at the end\n",
-                    q.toUtf8().constData(), f.median, f.max, static_cast<long long>(f.results));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
+    int rounds = 7;
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes.append(std::max(1, std::atoi(argv[i])));
     }
-    std::printf("worst keystroke: %.3f ms (goal < 10 ms)\n", worst);
+    if (sizes.isEmpty())
+        sizes = {100000, 300000};
+
+    AppGlobals::currentUser = Users();
+    AppGlobals::currentUser->userType = u"owner"_s;
+    PageHarness harness;
+    std::printf("till search, key press to result list drawn, min / median / max of %d rounds per key, "
+                "beside one memmem pass over the lowered names for the same text\n",
+                rounds);
+    for (const int count : sizes) {
+        ProductsModel model;
+        model.products = catalogue(count);
+        AppGlobals::productsModel = model;
+        const QList<Product> &list = *std::as_const(AppGlobals::productsModel)->products;
+        QElapsedTimer keysTime;
+        keysTime.start();
+        // A fetch makes these with the records, off the user-interface thread.
+        ProductsCubit::searchKeys(list);
+        const double keysMs = double(keysTime.nsecsElapsed()) / 1e6;
+        const Reference reference(list);
+
+        auto *page = new CashierScreen2(harness.host());
+        harness.show(page);
+        // Past the page's fade-in, as a cashier's typing is.
+        QTest::qWait(800);
+        std::printf("\n%d products (search keys made in %.1f ms)\n", count, keysMs);
+        const double bound = count <= 100000 ? 3 : 10;
+        double worstMedian = 0, worstMax = 0;
+        for (const auto &[what, text] : {std::pair {"a product code", u"P012345"_s},
+                                         std::pair {"a Latin name", u"cheese"_s},
+                                         std::pair {"an Arabic name", u"شاي قهوة"_s}}) {
+            std::printf("  typing %s, \"%s\":\n", what, text.toUtf8().constData());
+            const std::vector<Keystroke> keys = type(*page, reference, text, rounds);
+            for (std::size_t n = 0; n < keys.size(); ++n) {
+                const Spread ours = spread(keys[n].page);
+                const Spread ref = spread(keys[n].reference);
+                worstMedian = std::max(worstMedian, ours.median);
+                worstMax = std::max(worstMax, ours.max);
+                std::printf("    \"%s\": %7.3f / %7.3f / %7.3f ms   memmem %7.3f / %7.3f / %7.3f ms   "
+                            "%lld results\n",
+                            text.left(qsizetype(n) + 1).toUtf8().constData(), ours.min, ours.median, ours.max,
+                            ref.min, ref.median, ref.max, static_cast<long long>(keys[n].results));
+            }
+        }
+        std::printf("  worst keystroke at %d products: median %.3f ms, max %.3f ms (bound %.0f ms)\n", count,
+                    worstMedian, worstMax, bound);
+        delete page;
+        QApplication::processEvents();
+    }
     return 0;
 }

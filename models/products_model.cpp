@@ -1,6 +1,7 @@
 #include "models/products_model.h"
 
 #include "models/json_rules.h"
+#include "services/text_search.h"
 
 #include <QHash>
 
@@ -11,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -358,23 +360,30 @@ Product product(const Element &json, Interned &interned)
     return p;
 }
 
-// Runs work(begin, end) over [0, count) in a few slices on threads of their own when the count is
-// large, the first slice on the calling thread; rethrows the first failure of any slice.
-template<class Work>
-void inSlices(qsizetype count, Work work)
+// How many slices inSlices cuts count items into.
+qsizetype sliceCount(qsizetype count)
 {
     constexpr qsizetype sliceMinimum = 10000;
     const qsizetype threads = std::clamp<qsizetype>(std::thread::hardware_concurrency() / 2, 1, 4);
-    const qsizetype slices = std::clamp<qsizetype>(count / sliceMinimum, 1, threads);
+    return std::clamp<qsizetype>(count / sliceMinimum, 1, threads);
+}
+
+// Runs work(slice, begin, end) over [0, count) in sliceCount(count) slices on threads of their own
+// when the count is large, the first slice on the calling thread; rethrows the first failure of
+// any slice.
+template<class Work>
+void inSlices(qsizetype count, Work work)
+{
+    const qsizetype slices = sliceCount(count);
     if (slices == 1) {
-        work(0, count);
+        work(0, 0, count);
         return;
     }
     std::vector<std::exception_ptr> failures(static_cast<size_t>(slices));
     std::vector<std::thread> helpers;
     const auto run = [&](qsizetype slice) {
         try {
-            work(count * slice / slices, count * (slice + 1) / slices);
+            work(slice, count * slice / slices, count * (slice + 1) / slices);
         } catch (...) {
             failures[size_t(slice)] = std::current_exception();
         }
@@ -403,7 +412,7 @@ std::optional<QList<Product>> products(const Element *v)
         elements.push_back(element);
     QList<Product> records(qsizetype(elements.size()));
     Product *out = records.data();
-    inSlices(records.size(), [&](qsizetype begin, qsizetype end) {
+    inSlices(records.size(), [&](qsizetype, qsizetype begin, qsizetype end) {
         Interned interned;
         for (qsizetype i = begin; i < end; ++i)
             out[i] = product(elements[size_t(i)], interned);
@@ -481,90 +490,277 @@ std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(QByteArray
 }
 
 namespace {
-// Comes before each name in the search text; a needle that holds it is tested name by name.
-constexpr QChar searchSeparator = QChar(0x1F);
+
+// Comes before each product's part of a search text; a needle that holds it is compared field by
+// field.
+constexpr char searchSeparator = 0x1F;
+
+// Appends the lowered text as UTF-8; false when the text is not well-formed UTF-16.
+bool appendLowered(std::string &out, const std::optional<QString> &field)
+{
+    if (!field)
+        return true;
+    const QString &text = *field;
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype ascii = 0;
+    while (ascii < size && u[ascii] < 0x80)
+        ++ascii;
+    if (ascii == size) {
+        // Codes and Latin names: lowered as QString::toLower lowers ASCII.
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = char(u[i]);
+            out.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+        }
+        return true;
+    }
+    if (!QStringView(text).isValidUtf16())
+        return false;
+    const QString lowered = text.toLower();
+    const char16_t *l = reinterpret_cast<const char16_t *>(lowered.constData());
+    const qsizetype n = lowered.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = l[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(l[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return true;
+}
+
+// The products whose part of one search text holds the needle, one after the other.
+class MatchStream
+{
+public:
+    MatchStream(const QByteArray &text, const std::vector<qsizetype> &starts, std::string_view needle)
+        : m_text(text.constData(), std::size_t(text.size()))
+        , m_starts(starts)
+        , m_needle(needle)
+        , m_count(qsizetype(starts.size()) - 1)
+    { }
+
+    // The first product after product `after` (-1: from the first) whose part holds the needle;
+    // the count of products when none does.
+    qsizetype next(qsizetype after)
+    {
+        if (after + 1 >= m_count)
+            return m_count;
+        const std::size_t at = TextSearch::find(m_text, m_needle, std::size_t(m_starts[std::size_t(after + 1)]));
+        if (at == TextSearch::npos)
+            return m_count;
+        // The last product that starts at or before the match: galloping from the last one found,
+        // so dense and sparse matches both cost little.
+        qsizetype low = std::max(after + 1, m_walker);
+        qsizetype step = 1;
+        qsizetype high = low + 1;
+        while (high < m_count && std::size_t(m_starts[std::size_t(high)]) <= at) {
+            low = high;
+            step *= 2;
+            high = low + step;
+        }
+        high = std::min(high, m_count);
+        while (high - low > 1) {
+            const qsizetype mid = low + (high - low) / 2;
+            if (std::size_t(m_starts[std::size_t(mid)]) <= at)
+                low = mid;
+            else
+                high = mid;
+        }
+        m_walker = low;
+        return low;
+    }
+
+    bool holds(qsizetype product) const
+    {
+        const std::size_t begin = std::size_t(m_starts[std::size_t(product)]);
+        const std::size_t end = std::size_t(m_starts[std::size_t(product) + 1]);
+        return TextSearch::find(m_text.substr(begin, end - begin), m_needle) != TextSearch::npos;
+    }
+
+private:
+    std::string_view m_text;
+    const std::vector<qsizetype> &m_starts;
+    std::string_view m_needle;
+    qsizetype m_count;
+    qsizetype m_walker = 0;
+};
+
+bool fieldHolds(const std::optional<QString> &field, const QString &needle)
+{
+    return field && field->toLower().contains(needle);
+}
+
 } // namespace
 
 std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Product> &products)
 {
     auto keys = std::make_shared<ProductSearchKeys>();
-    keys->categories.resize(products.size());
-    keys->names.resize(products.size());
-    QString *categories = keys->categories.data();
-    QString *names = keys->names.data();
-    fast::inSlices(products.size(), [&](qsizetype begin, qsizetype end) {
-        // Category titles repeat: each one is lowered once.
-        QHash<QString, QString> lowered;
+    const qsizetype count = products.size();
+    // Each slice lowers its products into texts of its own, which are then joined.
+    struct Slice
+    {
+        std::string names, codes;
+        std::vector<qsizetype> nameEnds, codeEnds;
+        QHash<QString, qint32> titleIndex; // raw title -> place in titles
+        QList<QString> titles;             // lowered, in the order first met
+        std::vector<qint32> titleOf;
+        bool exact = true;
+    };
+    std::vector<Slice> slices(std::size_t(fast::sliceCount(count)));
+    fast::inSlices(count, [&](qsizetype part, qsizetype begin, qsizetype end) {
+        Slice &slice = slices[std::size_t(part)];
+        slice.names.reserve(std::size_t(end - begin) * 24);
+        slice.codes.reserve(std::size_t(end - begin) * 10);
+        slice.nameEnds.reserve(std::size_t(end - begin));
+        slice.codeEnds.reserve(std::size_t(end - begin));
+        slice.titleOf.reserve(std::size_t(end - begin));
         for (qsizetype i = begin; i < end; ++i) {
             const Product &p = products.at(i);
-            const QString &title = p.productCategory ? *p.productCategory : QString();
-            auto it = lowered.constFind(title);
-            if (it == lowered.cend())
-                it = lowered.insert(title, title.toLower());
-            categories[i] = *it;
-            names[i] = p.productName ? p.productName->toLower() : QString();
+            slice.names.push_back(searchSeparator);
+            slice.exact &= appendLowered(slice.names, p.productName);
+            slice.nameEnds.push_back(qsizetype(slice.names.size()));
+            slice.codes.push_back(searchSeparator);
+            slice.exact &= appendLowered(slice.codes, p.productCode);
+            slice.codeEnds.push_back(qsizetype(slice.codes.size()));
+            qint32 title = -1;
+            if (p.productCategory) {
+                auto it = slice.titleIndex.constFind(*p.productCategory);
+                if (it == slice.titleIndex.cend()) {
+                    slice.exact &= QStringView(*p.productCategory).isValidUtf16();
+                    it = slice.titleIndex.insert(*p.productCategory, qint32(slice.titles.size()));
+                    slice.titles.append(p.productCategory->toLower());
+                }
+                title = *it;
+            }
+            slice.titleOf.push_back(title);
         }
     });
 
-    qsizetype length = 0;
-    for (const QString &name : std::as_const(keys->names))
-        length += 1 + name.size();
-    keys->nameText.reserve(length);
-    keys->nameStarts.reserve(products.size() + 1);
-    keys->titleOf.reserve(products.size());
-    QHash<QString, qsizetype> titleIndex;
-    for (qsizetype i = 0; i < products.size(); ++i) {
-        keys->nameStarts.append(keys->nameText.size());
-        keys->nameText.append(searchSeparator);
-        keys->nameText.append(keys->names.at(i));
-        auto it = titleIndex.constFind(keys->categories.at(i));
-        if (it == titleIndex.cend()) {
-            it = titleIndex.insert(keys->categories.at(i), keys->titles.size());
-            keys->titles.append(keys->categories.at(i));
-        }
-        keys->titleOf.append(*it);
+    std::size_t nameBytes = 0, codeBytes = 0;
+    for (const Slice &slice : slices) {
+        nameBytes += slice.names.size();
+        codeBytes += slice.codes.size();
     }
-    keys->nameStarts.append(keys->nameText.size());
+    keys->nameText.reserve(qsizetype(nameBytes));
+    keys->codeText.reserve(qsizetype(codeBytes));
+    keys->nameStarts.reserve(std::size_t(count) + 1);
+    keys->codeStarts.reserve(std::size_t(count) + 1);
+    keys->titleOf.reserve(std::size_t(count));
+    QHash<QString, qint32> titlePlace; // lowered title -> place in keys->titles
+    for (const Slice &slice : slices) {
+        keys->utf8Exact &= slice.exact;
+        std::vector<qint32> place(std::size_t(slice.titles.size()));
+        for (qsizetype t = 0; t < slice.titles.size(); ++t) {
+            auto it = titlePlace.constFind(slice.titles.at(t));
+            if (it == titlePlace.cend()) {
+                it = titlePlace.insert(slice.titles.at(t), qint32(keys->titles.size()));
+                keys->titles.append(slice.titles.at(t));
+            }
+            place[std::size_t(t)] = *it;
+        }
+        const qsizetype nameBase = keys->nameText.size();
+        const qsizetype codeBase = keys->codeText.size();
+        qsizetype nameStart = 0, codeStart = 0;
+        for (std::size_t i = 0; i < slice.titleOf.size(); ++i) {
+            keys->nameStarts.push_back(nameBase + nameStart);
+            keys->codeStarts.push_back(codeBase + codeStart);
+            nameStart = slice.nameEnds[i];
+            codeStart = slice.codeEnds[i];
+            keys->titleOf.push_back(slice.titleOf[i] < 0 ? -1 : place[std::size_t(slice.titleOf[i])]);
+        }
+        keys->nameText.append(slice.names.data(), qsizetype(slice.names.size()));
+        keys->codeText.append(slice.codes.data(), qsizetype(slice.codes.size()));
+    }
+    keys->nameStarts.push_back(keys->nameText.size());
+    keys->codeStarts.push_back(keys->codeText.size());
     return keys;
 }
 
-QList<qsizetype> ProductSearchKeys::matches(const QString &needle) const
+void ProductSearchKeys::matches(const QList<Product> &products, const QString &needle, Fields fields,
+                                std::vector<qsizetype> &out, const std::vector<qsizetype> *candidates) const
 {
-    QList<qsizetype> found;
-    const qsizetype count = names.size();
-    if (needle.contains(searchSeparator) || nameStarts.size() != count + 1 || titleOf.size() != count) {
-        for (qsizetype i = 0; i < count; ++i)
-            if (categories.at(i).contains(needle) || names.at(i).contains(needle))
-                found.append(i);
-        return found;
+    out.clear();
+    const bool codes = fields == Fields::CodeNameOrCategory;
+    const qsizetype count = size();
+    if (!utf8Exact || products.size() != count || needle.contains(QChar(char16_t(searchSeparator)))
+        || !QStringView(needle).isValidUtf16()) {
+        const auto holds = [&](qsizetype i) {
+            const Product &p = products.at(i);
+            return fieldHolds(p.productCategory, needle) || fieldHolds(p.productName, needle)
+                || (codes && fieldHolds(p.productCode, needle));
+        };
+        if (candidates) {
+            for (const qsizetype i : *candidates)
+                if (holds(i))
+                    out.push_back(i);
+        } else {
+            for (qsizetype i = 0; i < products.size(); ++i)
+                if (holds(i))
+                    out.push_back(i);
+        }
+        return;
     }
+
+    const QByteArray utf8 = needle.toUtf8();
+    const std::string_view key(utf8.constData(), std::size_t(utf8.size()));
     // Titles repeat: each distinct one is tested once.
-    std::vector<char> titleHolds(size_t(titles.size()), 0);
+    std::vector<char> titleHolds(std::size_t(titles.size()), 0);
+    bool anyTitle = false;
     for (qsizetype t = 0; t < titles.size(); ++t)
-        titleHolds[size_t(t)] = titles.at(t).contains(needle);
-    // The names in one scan; matches come in order, so the product that holds one is found by
-    // walking on from the last.
-    qsizetype from = 0, walker = 0;
-    const auto nextNameMatch = [&] {
-        if (walker >= count)
-            return count;
-        const qsizetype at = nameText.indexOf(needle, from);
-        if (at < 0)
-            return count;
-        while (nameStarts.at(walker + 1) <= at)
-            ++walker;
-        from = nameStarts.at(walker + 1);
-        return walker++;
+        anyTitle |= (titleHolds[std::size_t(t)] = titles.at(t).contains(needle));
+    const auto byTitle = [&](qsizetype i) {
+        const qint32 t = titleOf[std::size_t(i)];
+        return t >= 0 && titleHolds[std::size_t(t)];
     };
-    qsizetype next = nextNameMatch(); // the next product whose name holds the needle
-    for (qsizetype i = 0; i < count; ++i) {
-        const bool byName = i == next;
-        if (byName)
-            next = nextNameMatch();
-        if (byName || titleHolds[size_t(titleOf.at(i))])
-            found.append(i);
+    MatchStream names(nameText, nameStarts, key);
+    MatchStream codeParts(codeText, codeStarts, key);
+
+    if (candidates) {
+        for (const qsizetype i : *candidates)
+            if (byTitle(i) || names.holds(i) || (codes && codeParts.holds(i)))
+                out.push_back(i);
+        return;
     }
-    return found;
+    qsizetype nextName = names.next(-1);
+    qsizetype nextCode = codes ? codeParts.next(-1) : count;
+    if (!anyTitle) {
+        while (true) {
+            const qsizetype i = std::min(nextName, nextCode);
+            if (i >= count)
+                break;
+            out.push_back(i);
+            if (nextName == i)
+                nextName = names.next(i);
+            if (nextCode == i)
+                nextCode = codeParts.next(i);
+        }
+        return;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool hit = i == nextName || i == nextCode || byTitle(i);
+        if (i == nextName)
+            nextName = names.next(i);
+        if (i == nextCode)
+            nextCode = codeParts.next(i);
+        if (hit)
+            out.push_back(i);
+    }
 }
 
 CatalogueReading CatalogueReading::read(const Json &reply)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // One line of a product's history: a transaction line that moved the product.
 class ProductHistroyModel
@@ -80,24 +81,32 @@ public:
     static std::optional<std::pair<Json, ProductsModel>> fromUtf8(QByteArrayView utf8);
 };
 
-// Lower-cased category titles and names of a catalogue's products, in list order: what the
-// products search compares. Titles and names that are missing are empty texts.
+// What the product searches compare, made once per catalogue (off the user-interface thread with
+// the records): every product's lowered name and lowered code as UTF-8, each after a separator
+// byte, in one text each, where each product's part starts (one more at the end), and the distinct
+// lowered category titles with each product's place among them (-1: no category).
 struct ProductSearchKeys
 {
-    QList<QString> categories;
-    QList<QString> names;
-    // The same, laid out for a fast scan: every lowered name after a separator in one text, where
-    // each name starts; the distinct lowered titles and each product's place among them.
-    QString nameText;
-    QList<qsizetype> nameStarts;
+    QByteArray nameText;
+    std::vector<qsizetype> nameStarts;
+    QByteArray codeText;
+    std::vector<qsizetype> codeStarts;
     QList<QString> titles;
-    QList<qsizetype> titleOf;
+    std::vector<qint32> titleOf;
+    // False when some field is not well-formed UTF-16, whose UTF-8 form would not compare as the
+    // text does: the fields themselves are then compared.
+    bool utf8Exact = true;
 
+    qsizetype size() const { return qsizetype(titleOf.size()); }
     static std::shared_ptr<const ProductSearchKeys> of(const QList<Product> &products);
 
-    // The positions, in order, of the products whose lowered category or name holds needle
-    // (itself lower case).
-    QList<qsizetype> matches(const QString &needle) const;
+    enum class Fields { NameOrCategory, CodeNameOrCategory };
+    // The positions, in order, of the products (the list the keys were made of) whose lowered
+    // category title or name, or code with CodeNameOrCategory, holds needle (itself lower case); a
+    // field a product lacks holds nothing. With candidates (positions in order), only those are
+    // tested.
+    void matches(const QList<Product> &products, const QString &needle, Fields fields,
+                 std::vector<qsizetype> &out, const std::vector<qsizetype> *candidates = nullptr) const;
 };
 
 // The catalogue as read beside the decoding of its reply, off the user-interface thread.

@@ -19,9 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Joins the searched fields of a product; a query holding it is searched field by field.
-constexpr QChar fieldSeparator = QChar(0x1F);
-
 const QList<Product> *liveCatalogue()
 {
     if (!AppGlobals::productsModel || !AppGlobals::productsModel->products)
@@ -55,14 +52,14 @@ std::optional<qint64> capOf(const Product &p, OperationType type)
     return std::nullopt;
 }
 
-bool fieldContains(const std::optional<QString> &field, const QString &query)
-{
-    return field && field->toLower().contains(query);
-}
-
 } // namespace
 
 CashierCubit::CashierCubit(QObject *parent) : Cubit(parent) {}
+
+CashierCubit::~CashierCubit()
+{
+    ProductsCubit::releaseList(std::move(_catalogue));
+}
 
 CashierCubit *CashierCubit::get(const QObject *ctx)
 {
@@ -133,21 +130,11 @@ void CashierCubit::ensureIndex()
     const QList<Product> *live = liveCatalogue();
     const bool same = live ? (live->constData() == _catalogue.constData() && live->size() == _catalogue.size())
                            : _catalogue.isEmpty();
-    if (same && !_starts.isEmpty())
+    if (same && _keys)
         return;
-    _catalogue = live ? *live : QList<Product>();
-    _haystack.clear();
-    _starts.clear();
-    _starts.reserve(_catalogue.size() + 1);
-    for (const Product &p : std::as_const(_catalogue)) {
-        _starts.append(_haystack.size());
-        for (const auto *field : {&p.productCode, &p.productName, &p.productCategory}) {
-            _haystack.append(fieldSeparator);
-            if (*field)
-                _haystack.append((*field)->toLower());
-        }
-    }
-    _starts.append(_haystack.size());
+    ProductsCubit::releaseList(std::exchange(_catalogue, live ? *live : QList<Product>()));
+    // Read with the catalogue off this thread when it came from a fetch.
+    _keys = ProductsCubit::searchKeys(_catalogue);
     _lastQuery.clear();
     // Room for every product in both lists, written once here: the first keystroke would
     // otherwise wait for the system to hand over that memory page by page.
@@ -162,49 +149,28 @@ void CashierCubit::getMatch()
     _results.clear();
     const QString &text = searchController.text();
     if (text.trimmed().isEmpty()) {
-        refreshState();
+        refreshSearch();
         return;
     }
     ensureIndex();
 
     const QString query = text.toLower();
-    if (query.contains(fieldSeparator)) {
-        for (qsizetype i = 0; i < _catalogue.size(); ++i) {
-            const Product &p = _catalogue.at(i);
-            if (fieldContains(p.productCode, query) || fieldContains(p.productName, query)
-                || fieldContains(p.productCategory, query))
-                _results.push_back(i);
-        }
-        refreshState();
-        return;
-    }
-    if (!_lastQuery.isEmpty() && query.startsWith(_lastQuery)) {
-        // Typing on: only the products that matched the shorter text can match.
-        const QStringView all(_haystack);
-        for (qsizetype product : std::as_const(_lastMatches)) {
-            const qsizetype start = _starts.at(product);
-            if (all.sliced(start, _starts.at(product + 1) - start).contains(query))
-                _results.push_back(product);
-        }
-    } else {
-        // Matches come in order, so the product that holds one is found by walking on from the
-        // last one (every product is passed at most once).
-        qsizetype product = 0;
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype at = _haystack.indexOf(query, from);
-            if (at < 0)
-                break;
-            while (_starts.at(product + 1) <= at)
-                ++product;
-            _results.push_back(product);
-            // The search goes on after this product's fields.
-            from = _starts.at(++product);
-        }
-    }
+    // Typing on: only the products that matched the shorter text can match. When most did, one
+    // scan of the whole catalogue is quicker than testing them one by one.
+    const bool narrowing = !_lastQuery.isEmpty() && query.startsWith(_lastQuery)
+        && _lastMatches.size() * 16 < std::size_t(_catalogue.size());
+    _keys->matches(_catalogue, query, ProductSearchKeys::Fields::CodeNameOrCategory, _results,
+                   narrowing ? &_lastMatches : nullptr);
     _lastQuery = query;
     _lastMatches = _results;
+    refreshSearch();
+}
+
+void CashierCubit::refreshSearch()
+{
+    _searchOnly = true;
     refreshState();
+    _searchOnly = false;
 }
 
 void CashierCubit::addToCart(qsizetype position)

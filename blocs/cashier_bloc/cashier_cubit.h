@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <utility>
@@ -28,6 +29,7 @@ class CashierCubit
     Q_OBJECT
 public:
     explicit CashierCubit(QObject *parent = nullptr);
+    ~CashierCubit() override;
 
     // The nearest till above ctx.
     static CashierCubit *get(const QObject *ctx);
@@ -60,6 +62,9 @@ public:
     // The line's price on the sale side, its cost on the purchase side.
     double unitValue(const TransactionItem &line) const;
 
+    // Whether the state being emitted changes only the search's text and results.
+    bool searchChangedOnly() const { return _searchOnly; }
+
     // A checkout is between its press and the end of its reply's handling.
     bool checkingOut() const { return _checkingOut; }
 
@@ -89,14 +94,13 @@ public:
 
 private:
     void ensureIndex();
+    void refreshSearch();
     void touch(qsizetype position);
     void clearFields();
 
     // The catalogue as last searched, kept so result positions stay valid when it is replaced.
     QList<Product> _catalogue;
-    // Lower-cased code, name and category of every catalogue product, one after the other.
-    QString _haystack;
-    QList<qsizetype> _starts;
+    std::shared_ptr<const ProductSearchKeys> _keys;
     // Positions in the catalogue. Plain vectors: clearing and copying keep their storage, so a
     // keystroke allocates nothing.
     std::vector<qsizetype> _results;
@@ -109,4 +113,5 @@ private:
     QList<quint64> _revisions;
     quint64 _nextRevision = 1;
     bool _checkingOut = false;
+    bool _searchOnly = false;
 };

@@ -68,7 +68,7 @@ void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const Produc
     SearchKeysCache &cache = searchKeysCache();
     dropList(std::exchange(cache.list, list));
     std::shared_ptr<const ProductSearchKeys> old = std::exchange(cache.keys, std::move(keys));
-    if (old && old.use_count() == 1 && old->names.size() > 1000)
+    if (old && old.use_count() == 1 && old->size() > 1000)
         dropOffThread(std::move(old));
 }
 
@@ -99,6 +99,16 @@ ProductsCubit::~ProductsCubit()
 {
     dropList(std::move(_searchPin));
     clearSelection();
+}
+
+void ProductsCubit::releaseList(QList<Product> &&list)
+{
+    dropList(std::move(list));
+}
+
+std::shared_ptr<const ProductSearchKeys> ProductsCubit::searchKeys(const QList<Product> &list)
+{
+    return searchKeysOf(list);
 }
 
 ProductsCubit *ProductsCubit::get(const QObject *context)
@@ -384,7 +394,10 @@ void ProductsCubit::getMatch()
     const QString needle = text.toLower();
     const QList<Product> &all = catalogue();
     const std::shared_ptr<const ProductSearchKeys> keys = searchKeysOf(all);
-    for (const qsizetype i : keys->matches(needle))
+    std::vector<qsizetype> found;
+    keys->matches(all, needle, ProductSearchKeys::Fields::NameOrCategory, found);
+    _searchResults.reserve(qsizetype(found.size()));
+    for (const qsizetype i : found)
         _searchResults.append(&all.at(i));
     dropList(std::exchange(_searchPin, all));
     emitState(ProductsInitial{});

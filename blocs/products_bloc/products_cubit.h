@@ -47,6 +47,12 @@ public:
 
     // The nearest holder provided above context.
     static ProductsCubit *get(const QObject *context);
+    // The search keys of a catalogue list: those read with the last fetch, or made now (and kept
+    // for the next call) for another list.
+    static std::shared_ptr<const ProductSearchKeys> searchKeys(const QList<Product> &list);
+    // Lets go of a catalogue list; when that was its last reference, a large list is freed on a
+    // worker thread (freeing 100,000 records takes tens of milliseconds).
+    static void releaseList(QList<Product> &&list);
     // The category title that addProductCategory sends for a typed name (trimmed, lower case).
     static QString categoryTitleFor(const QString &typed);
 

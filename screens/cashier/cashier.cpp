@@ -164,21 +164,41 @@ SearchResultsModel::SearchResultsModel(CashierCubit *cubit, QObject *parent)
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_cubit->resultCount());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_cubit->resultCount())
+    if (!index.isValid() || index.row() >= m_shown || index.row() >= m_cubit->resultCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return m_cubit->result(index.row()).productName.value_or(QString());
     return {};
 }
 
+// A search can match most of a large catalogue: the view takes its rows a batch at a time as it
+// scrolls, so a keystroke lays out only what can be seen.
+constexpr int resultBatch = 100;
+
+bool SearchResultsModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_shown < m_cubit->resultCount();
+}
+
+void SearchResultsModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int more = int(qMin<qsizetype>(resultBatch, m_cubit->resultCount() - m_shown));
+    beginInsertRows({}, m_shown, m_shown + more - 1);
+    m_shown += more;
+    endInsertRows();
+}
+
 void SearchResultsModel::reload()
 {
     beginResetModel();
+    m_shown = int(qMin<qsizetype>(resultBatch, m_cubit->resultCount()));
     endResetModel();
 }
 
@@ -397,7 +417,11 @@ void CashierScreen2::onState()
         m_bar->showMessage(s->message, true);
     else if (const auto *f = std::get_if<CashierFailure>(&state))
         m_bar->showMessage(f->message, false);
-    render();
+    // A keystroke in the search changes nothing else: the rest of the page stays as drawn.
+    if (m_cubit->searchChangedOnly())
+        renderResults();
+    else
+        render();
 }
 
 void CashierScreen2::render()
@@ -419,12 +443,17 @@ void CashierScreen2::render()
     m_avatar->setText(name.isEmpty() ? u"م"_s : name.left(1));
     m_userName->setText(name);
 
+    renderResults();
+    m_cart->render();
+    m_summary->render();
+}
+
+void CashierScreen2::renderResults()
+{
     m_resultsModel->reload();
     const int rows = int(m_cubit->resultCount());
     m_resultsCard->setVisible(rows > 0);
     m_resultsCard->setFixedHeight(qMin(260, rows * resultRowHeight + 10));
-    m_cart->render();
-    m_summary->render();
 }
 
 void CashierScreen2::showClientPicker(bool suppliers)

@@ -26,10 +26,13 @@ public:
     SearchResultsModel(CashierCubit *cubit, QObject *parent);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     void reload();
 
 private:
     CashierCubit *m_cubit;
+    int m_shown = 0;
 };
 
 // The point-of-sale page: the operation tabs, the product search and cart, and the summary panel.
@@ -60,6 +63,7 @@ private:
     QWidget *buildWorkArea();
     void applyTheme();
     void render();
+    void renderResults();
     void onState();
     void addParty(bool suppliers);
 

@@ -1,5 +1,6 @@
 #include "models/json_rules.h"
 #include "models/products_model.h"
+#include "services/text_search.h"
 #include "tests/support/json_patch.h"
 
 #include <QMap>
@@ -399,14 +400,21 @@ private slots:
     {
         QList<Product> products(3);
         products[0].productName = u"Blue PEN"_s;
+        products[0].productCode = u"P-1"_s;
         products[0].productCategory = u"Office"_s;
         products[1].productName = u"قلم"_s;
+        products[1].productCategory = u"OFFICE"_s;
         const auto keys = ProductSearchKeys::of(products);
-        QCOMPARE(keys->names, (QList<QString> {u"blue pen"_s, u"قلم"_s, QString()}));
-        QCOMPARE(keys->categories, (QList<QString> {u"office"_s, QString(), QString()}));
+        QCOMPARE(keys->size(), 3);
+        QCOMPARE(keys->nameText, QByteArray("\x1F" "blue pen" "\x1F") + u"قلم"_s.toUtf8() + "\x1F");
+        QCOMPARE(keys->codeText, QByteArray("\x1F" "p-1" "\x1F" "\x1F"));
+        QCOMPARE(keys->titles, (QList<QString> {u"office"_s}));
+        QCOMPARE(keys->titleOf, (std::vector<qint32> {0, 0, -1}));
+        QVERIFY(keys->utf8Exact);
     }
 
-    // The fast scan finds what testing every lowered category and name finds, in order.
+    // The scan finds what testing every lowered field finds, in order, over the whole catalogue
+    // and among candidates; with the code for the till, without it for the products page.
     void searchMatches_data()
     {
         QTest::addColumn<QString>("needle");
@@ -416,31 +424,86 @@ private slots:
         QTest::newRow("name and category") << u"o"_s;
         QTest::newRow("a whole name") << u"blue pen"_s;
         QTest::newRow("across two names") << u"penred"_s;
+        QTest::newRow("across name and code") << u"penp"_s;
+        QTest::newRow("a code") << u"p-00"_s;
+        QTest::newRow("a code's last letters") << u"07"_s;
         QTest::newRow("the separator") << QString(QChar(0x1F));
         QTest::newRow("nothing") << u"zzz"_s;
-        QTest::newRow("every product") << u""_s;
+        QTest::newRow("a capital dotted i lowered") << u"i\u0307"_s;
+        QTest::newRow("a lone surrogate") << QString(QChar(0xD800));
     }
 
     void searchMatches()
     {
         QFETCH(QString, needle);
         const QStringList names {u"Blue PEN"_s, u"قلم"_s, QString(), u"Red"_s, u"pen"_s,
-                                 u"a\u001Fb"_s, u"Office chair"_s};
+                                 u"a\u001Fb"_s, u"Office chair"_s, u"\u0130stanbul"_s, u"x"_s + QChar(0xD800)};
         const QStringList titles {u"Office"_s, QString(), u"Office"_s, u"Paper"_s, u"Paper"_s,
-                                  QString(), u"قرطاسية"_s};
+                                  QString(), u"قرطاسية"_s, u"Tea"_s, u"Tea"_s};
+        const QStringList codes {u"P-001"_s, u"P-007"_s, u"Q"_s, QString(), u"p-0070"_s,
+                                 u"P-1"_s, QString(), u"IST"_s, u"P-9"_s};
         QList<Product> products(names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
             if (!names[i].isNull())
                 products[i].productName = names[i];
             if (!titles[i].isNull())
                 products[i].productCategory = titles[i];
+            if (!codes[i].isNull())
+                products[i].productCode = codes[i];
         }
-        const auto keys = ProductSearchKeys::of(products);
-        QList<qsizetype> expected;
-        for (qsizetype i = 0; i < products.size(); ++i)
-            if (keys->categories.at(i).contains(needle) || keys->names.at(i).contains(needle))
-                expected.append(i);
-        QCOMPARE(keys->matches(needle), expected);
+        // The last product's name is not well-formed; without it the texts are searched as UTF-8.
+        for (const bool whole : {false, true}) {
+            const QList<Product> list = whole ? products : products.mid(0, products.size() - 1);
+            const auto keys = ProductSearchKeys::of(list);
+            QCOMPARE(keys->utf8Exact, !whole);
+            const auto holds = [&](const std::optional<QString> &field) {
+                return field && field->toLower().contains(needle);
+            };
+            for (const bool withCodes : {false, true}) {
+                std::vector<qsizetype> expected;
+                for (qsizetype i = 0; i < list.size(); ++i)
+                    if (holds(list[i].productCategory) || holds(list[i].productName)
+                        || (withCodes && holds(list[i].productCode)))
+                        expected.push_back(i);
+                const auto fields = withCodes ? ProductSearchKeys::Fields::CodeNameOrCategory
+                                              : ProductSearchKeys::Fields::NameOrCategory;
+                std::vector<qsizetype> found;
+                keys->matches(list, needle, fields, found);
+                QCOMPARE(found, expected);
+                std::vector<qsizetype> everyOther;
+                for (qsizetype i = 0; i < list.size(); i += 2)
+                    everyOther.push_back(i);
+                keys->matches(list, needle, fields, found, &everyOther);
+                std::vector<qsizetype> expectedAmong;
+                for (const qsizetype i : expected)
+                    if (i % 2 == 0)
+                        expectedAmong.push_back(i);
+                QCOMPARE(found, expectedAmong);
+            }
+        }
+    }
+
+    // The block-wise search finds what a plain search finds, at every start and near both ends of
+    // long texts, for needles of one byte to longer than a block.
+    void textSearchAgreesWithFind()
+    {
+        QRandomGenerator rng(7);
+        std::string text;
+        for (int i = 0; i < 5000; ++i)
+            text.push_back("abc\x1F\xD8"[rng.bounded(5)]);
+        const std::string_view all(text);
+        for (int n : {1, 2, 3, 5, 8, 17, 40}) {
+            for (int trial = 0; trial < 40; ++trial) {
+                const std::size_t at = std::size_t(rng.bounded(int(text.size()) - n));
+                std::string needle(all.substr(at, std::size_t(n)));
+                if (trial % 4 == 0)
+                    needle.back() = 'z'; // found nowhere
+                for (std::size_t from : {std::size_t(0), at, at + 1, text.size() - std::size_t(n), text.size()})
+                    QCOMPARE(TextSearch::find(all, needle, from), all.find(needle, from));
+            }
+        }
+        QCOMPARE(TextSearch::find(all, std::string_view(), 3), std::size_t(3));
+        QCOMPARE(TextSearch::find(all, "a", text.size() + 1), TextSearch::npos);
     }
 
     void readsEveryField()
