@@ -1,14 +1,17 @@
 // Times the products wing at catalogue scale and prints the figures (run by hand, not by ctest):
-//   pos_products_bench [products]        (default 100000)
+//   pos_products_bench [products ...]        (default 100000 300000)
 // - the catalogue reply read into records, beside simdjson's own parse and walk of the same bytes
-//   and nlohmann's trees;
-// - the longest stall of the user-interface thread while the holder fetches that catalogue from a
-//   local server, and the time from the reply's last byte to the records in the holder;
+//   on one thread, in wall and in CPU time (every thread of the process), min / median / max;
+// - the longest stall of the user-interface thread while that catalogue loads from a local server,
+//   is stored and is shown: the holder's fetch alone, the start-up preload with the till opened
+//   after it, and the products page opened with its own fetch until its table shows the catalogue;
 // - the products page over that catalogue: a search keystroke, a repaint, a new sort order.
 #include "blocs/products_bloc/products_cubit.h"
 #include "models/products_model.h"
 #include "screens/products/products.h"
 #include "screens/products/products_table.h"
+#include "screens/cashier/cashier.h"
+#include "src/app_presets.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
@@ -35,6 +39,9 @@
 #include <chrono>
 #include <memory>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -96,6 +103,35 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Spread
+{
+    double min = 0, median = 0, max = 0;
+    QByteArray text() const
+    {
+        return QByteArray::number(min, 'f', 1) + " / " + QByteArray::number(median, 'f', 1) + " / "
+            + QByteArray::number(max, 'f', 1);
+    }
+};
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? Spread {} : Spread {v.front(), v[v.size() / 2], v.back()};
+}
+
+// Wall and CPU time of each run, in milliseconds.
+struct Timed
+{
+    std::vector<double> wall, cpu;
+};
+
 // The median of some runs, in milliseconds.
 double timeRuns(int runs, const std::function<void()> &work)
 {
@@ -107,6 +143,16 @@ double timeRuns(int runs, const std::function<void()> &work)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     return median(ms);
+}
+
+void timeInto(Timed &into, const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    const double cpu = cpuMs();
+    t.start();
+    work();
+    into.wall.push_back(double(t.nsecsElapsed()) / 1e6);
+    into.cpu.push_back(cpuMs() - cpu);
 }
 
 // simdjson's parse of the bytes and a walk that touches every value the records read.
@@ -139,14 +185,14 @@ qint64 nowNs()
         .count();
 }
 
-// Answers every request with the catalogue, on the thread it lives in, and notes when the last byte
-// of a reply has been handed to the system.
+// Answers the catalogue path with the catalogue and every other path with an empty list under the
+// keys the start-up preload reads, on the thread it lives in, and notes when the last byte of a
+// catalogue reply has been handed to the system.
 class CatalogueServer
 {
 public:
     explicit CatalogueServer(const QByteArray &body)
-        : m_response("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                     + QByteArray::number(body.size()) + "\r\n\r\n" + body)
+        : m_catalogue(reply(body))
     {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
@@ -156,9 +202,20 @@ public:
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, answering] {
                     *buffer += socket->readAll();
                     for (qsizetype end; (end = buffer->indexOf("\r\n\r\n")) >= 0;) {
-                        buffer->remove(0, end + 4); // a GET has no body
-                        *answering = true;
-                        socket->write(m_response);
+                        const QByteArray head = buffer->left(end).toLower();
+                        qsizetype length = 0;
+                        if (const qsizetype at = head.indexOf("\r\ncontent-length:"); at >= 0)
+                            length = head.mid(at + 17, head.indexOf('\r', at + 2) - at - 17).trimmed().toLongLong();
+                        if (buffer->size() < end + 4 + length)
+                            break;
+                        buffer->remove(0, end + 4 + length);
+                        if (head.contains("products/show_products")) {
+                            *answering = true;
+                            socket->write(m_catalogue);
+                        } else {
+                            socket->write(reply(R"({"success":true,"message":"","transactions":[],"clients":[],)"
+                                                R"("employees":[],"treasury":[],"data":[]})"));
+                        }
                     }
                 });
                 QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, answering] {
@@ -177,15 +234,62 @@ public:
     std::atomic<qint64> lastByteNs {0};
 
 private:
-    QByteArray m_response;
+    static QByteArray reply(const QByteArray &body)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+    QByteArray m_catalogue;
     QTcpServer m_server;
 };
 
 } // namespace
 
+// Times every event handled on the user-interface thread (outermost only), so that a stall can be
+// told by the receiver and the kind of event that took longest.
+class TimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer t;
+        t.start();
+        const int type = event->type();
+        const QByteArray what = receiver->metaObject()->className();
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (ms > worstMs) {
+            worstMs = ms;
+            worst = what + " event " + QByteArray::number(type);
+        }
+        return handled;
+    }
+
+    double worstMs = 0;
+    QByteArray worst;
+
+private:
+    int m_depth = 0;
+};
+
+TimingApplication *timing()
+{
+    return static_cast<TimingApplication *>(QCoreApplication::instance());
+}
+
 // The longest gap between ticks of a 4 ms timer on this thread while work runs to its end.
 double longestStall(const std::function<QCoro::Task<>()> &work)
 {
+    timing()->worstMs = 0;
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
@@ -201,50 +305,77 @@ double longestStall(const std::function<QCoro::Task<>()> &work)
     waitTask(work(), std::chrono::minutes(2));
     const qint64 now = clock.nsecsElapsed();
     worst = std::max(worst, now - last);
+    if (std::getenv("POS_BENCH_EVENTS"))
+        std::printf("    (longest event: %s, %.1f ms)\n", timing()->worst.constData(), timing()->worstMs);
     return double(worst) / 1e6;
 }
 
-int main(int argc, char *argv[])
+namespace {
+
+QByteArray ratio(const std::vector<double> &ours, const std::vector<double> &reference)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    std::vector<double> r;
+    for (std::size_t i = 0; i < ours.size() && i < reference.size(); ++i)
+        r.push_back(ours[i] / reference[i]);
+    const Spread s = spread(r);
+    return QByteArray::number(s.min, 'f', 2) + " / " + QByteArray::number(s.median, 'f', 2) + " / "
+        + QByteArray::number(s.max, 'f', 2);
+}
 
+void printTimed(const char *what, const Timed &t, const Timed *reference)
+{
+    std::printf("  %-40s wall %s ms, cpu %s ms", what, spread(t.wall).text().constData(),
+                spread(t.cpu).text().constData());
+    if (reference)
+        std::printf("; x simdjson wall %s, cpu %s (run by run)", ratio(t.wall, reference->wall).constData(),
+                    ratio(t.cpu, reference->cpu).constData());
+    std::printf("\n");
+}
+
+bool catalogueHolds(int count)
+{
+    return AppGlobals::productsModel && AppGlobals::productsModel->products
+        && AppGlobals::productsModel->products->size() == count;
+}
+
+void runFor(int count, PageHarness &harness)
+{
     const QByteArray reply = catalogueReply(count);
-    std::printf("catalogue: %d products, %.1f MB of JSON\n", count, double(reply.size()) / 1e6);
+    std::printf("\n== %d products, %.1f MB of JSON\n", count, double(reply.size()) / 1e6);
 
-    // Reply to records.
+    // Reply to records, in turns so that the machine's drift reaches each alike.
+    std::printf("reply bytes to records, 7 runs, min / median / max:\n");
     const simdjson::padded_string padded(reply.constData(), std::size_t(reply.size()));
     simdjson::dom::parser warm;
-    const double simdWarm = timeRuns(7, [&] { simdjsonParseAndWalk(warm, padded); });
-    const double simdCold = timeRuns(7, [&] {
-        simdjson::dom::parser cold;
-        simdjsonParseAndWalk(cold, padded);
-    });
+    simdjsonParseAndWalk(warm, padded);
+    Timed simd, records, withKeys;
     std::size_t read = 0;
-    const double ours = timeRuns(7, [&] {
-        auto r = CatalogueReading::read(QByteArrayView(reply));
-        read = r ? std::size_t(r->second.model->products->size()) : 0;
-    });
-    const double oursRecordsOnly = timeRuns(7, [&] { ProductsModel::fromUtf8(QByteArrayView(reply)); });
-    const double nlohmannOrdered = timeRuns(3, [&] {
-        ProductsModel::fromJson(Json::parse(reply.constData(), reply.constData() + reply.size()));
-    });
-    const double nlohmannPlain = timeRuns(3, [&] {
-        const nlohmann::json tree = nlohmann::json::parse(reply.constData(), reply.constData() + reply.size());
-        static_cast<void>(tree.size());
-    });
-    std::printf("simdjson parse and walk: %.1f ms with a warm parser, %.1f ms with a new one\n", simdWarm, simdCold);
-    std::printf("bytes to records (%zu products) with search keys: %.1f ms (%.2fx simdjson warm, %.2fx new); "
-                "records alone %.1f ms\n",
-                read, ours, ours / simdWarm, ours / simdCold, oursRecordsOnly);
-    std::printf("for scale: nlohmann ordered_json parse + records %.1f ms, plain json parse %.1f ms\n",
-                nlohmannOrdered, nlohmannPlain);
+    for (int i = 0; i < 7; ++i) {
+        timeInto(simd, [&] { simdjsonParseAndWalk(warm, padded); });
+        timeInto(records, [&] { ProductsModel::fromUtf8(QByteArrayView(reply)); });
+        timeInto(withKeys, [&] {
+            auto r = CatalogueReading::read(QByteArrayView(reply));
+            read = r ? std::size_t(r->second.model->products->size()) : 0;
+        });
+    }
+    printTimed("simdjson parse and walk, one thread", simd, nullptr);
+    printTimed("records", records, &simd);
+    printTimed("records and search keys (a fetch)", withKeys, &simd);
+    if (read != std::size_t(count))
+        std::printf("  RECORDS NOT READ (%zu)\n", read);
+    if (count <= 100000) {
+        const double nlohmannOrdered = timeRuns(3, [&] {
+            ProductsModel::fromJson(Json::parse(reply.constData(), reply.constData() + reply.size()));
+        });
+        const double nlohmannPlain = timeRuns(3, [&] {
+            const nlohmann::json tree = nlohmann::json::parse(reply.constData(), reply.constData() + reply.size());
+            static_cast<void>(tree.size());
+        });
+        std::printf("  for scale: nlohmann ordered_json parse + records %.1f ms, plain json parse %.1f ms\n",
+                    nlohmannOrdered, nlohmannPlain);
+    }
 
-    // The holder's fetch from a local server on a thread of its own: the user-interface thread's
-    // longest stall, and the time from the reply's last byte (when the server has handed it to the
-    // system) to the records in the holder, beside the same for a plain GET of the same reply.
+    // The server on a thread of its own.
     QThread serverThread;
     QObject serverSide;
     serverSide.moveToThread(&serverThread);
@@ -254,6 +385,8 @@ int main(int argc, char *argv[])
         &serverSide, [&] { server = new CatalogueServer(reply); }, Qt::BlockingQueuedConnection);
     RequestFrame::setBaseUrlForTesting(server->url());
     RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+    const double bound = count <= 100000 ? 50 : 100;
+    std::printf("longest stall of the user-interface thread, 5 runs, min / median / max (bound %.0f ms):\n", bound);
     {
         ProductsCubit cubit;
         waitTask(cubit.fetchProducts(), std::chrono::minutes(2)); // warm the connection
@@ -277,23 +410,60 @@ int main(int argc, char *argv[])
             totals.push_back(double(total.nsecsElapsed()) / 1e6);
             afterLastByte.push_back(double(nowNs() - server->lastByteNs) / 1e6);
         }
-        const bool filled = AppGlobals::productsModel && AppGlobals::productsModel->products
-            && AppGlobals::productsModel->products->size() == count;
-        std::printf("holder fetch over loopback (%s): median %.1f ms request to records; from the reply's last "
-                    "byte to the records in the holder %.1f ms (median; a plain GET of the same reply ends %.1f ms "
-                    "after its last byte)\n",
-                    filled ? "catalogue filled" : "CATALOGUE NOT FILLED", median(totals), median(afterLastByte),
-                    median(plainAfterLastByte));
-        std::printf("longest user-interface stall during a fetch: %.1f ms (median of runs %.1f ms); while the "
-                    "reply is received alone %.1f ms\n",
-                    *std::max_element(stalls.begin(), stalls.end()), median(stalls),
-                    *std::max_element(plainStalls.begin(), plainStalls.end()));
+        std::printf("  the holder's fetch (%s): %s ms; a plain GET of the same reply %s ms\n",
+                    catalogueHolds(count) ? "catalogue stored" : "CATALOGUE NOT STORED",
+                    spread(stalls).text().constData(), spread(plainStalls).text().constData());
+        std::printf("  (fetch: request to records %.1f ms, reply's last byte to records in the holder %.1f ms, "
+                    "medians; a plain GET ends %.1f ms after its last byte)\n",
+                    median(totals), median(afterLastByte), median(plainAfterLastByte));
+    }
+    {
+        // The start-up preload as the splash screen runs it, then the till page the dashboard opens
+        // first, until it has drawn itself.
+        std::vector<double> stalls;
+        bool stored = true;
+        for (int i = 0; i < 5; ++i) {
+            AppGlobals::productsModel.reset();
+            stalls.push_back(longestStall([&]() -> QCoro::Task<> {
+                try {
+                    co_await AppPresets::initData(harness.host());
+                } catch (const std::exception &) {
+                    // Only the catalogue matters here.
+                }
+                auto *till = new CashierScreen2(harness.host());
+                harness.host()->setRoot(till);
+                co_await QCoro::sleepFor(std::chrono::milliseconds(60));
+                till->repaint();
+            }));
+            stored &= catalogueHolds(count);
+        }
+        std::printf("  start-up preload, then the till shown (%s): %s ms\n",
+                    stored ? "catalogue stored" : "CATALOGUE NOT STORED", spread(stalls).text().constData());
+    }
+    {
+        // The products page opened: its own fetch, until its table shows every product.
+        std::vector<double> stalls;
+        bool shown = true;
+        for (int i = 0; i < 5; ++i) {
+            stalls.push_back(longestStall([&]() -> QCoro::Task<> {
+                auto *page = new ProductsScreen2(harness.host());
+                harness.host()->setRoot(page);
+                QElapsedTimer waited;
+                waited.start();
+                while (page->table()->model()->rowCount() != count && waited.elapsed() < 120'000)
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+                shown &= page->table()->model()->rowCount() == count;
+                page->table()->view()->viewport()->repaint();
+                page->repaint();
+            }));
+        }
+        std::printf("  the products page opened, its fetch, until its table shows the catalogue (%s): %s ms\n",
+                    shown ? "all shown" : "NOT ALL SHOWN", spread(stalls).text().constData());
     }
 
     // The products page over that catalogue: a keystroke in the search field (filter and table),
     // a repaint of the table, and each sort order chosen for the first time.
     {
-        PageHarness harness;
         auto *page = new ProductsScreen2(harness.host());
         harness.show(page);
         waitTask(page->cubit()->fetchProducts(), std::chrono::minutes(2));
@@ -320,10 +490,29 @@ int main(int argc, char *argv[])
                     median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()), median(repaints),
                     median(sorts), *std::max_element(sorts.begin(), sorts.end()), qPrintable(slowest));
     }
+    harness.host()->setRoot(new QWidget(harness.host()));
+    QTest::qWait(50);
 
     QMetaObject::invokeMethod(
         &serverSide, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    TimingApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(std::max(1, atoi(argv[i])));
+    if (sizes.isEmpty())
+        sizes = {100000, 300000};
+    PageHarness harness;
+    for (const int count : sizes)
+        runFor(count, harness);
     return 0;
 }

@@ -37,6 +37,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -179,6 +180,8 @@ ProductsScreen2::~ProductsScreen2()
 {
     // The rows point into lists this page keeps; the view goes first.
     delete m_body;
+    for (QList<Product> *pin : {&m_selectedPin, &m_cardsPin, &m_visiblePin, &m_sortedPin})
+        ProductsCubit::releaseList(std::move(*pin));
 }
 
 QStringList ProductsScreen2::sortKeys()
@@ -189,29 +192,106 @@ QStringList ProductsScreen2::sortKeys()
     return keys;
 }
 
+namespace {
+
+// Dates as the backend writes them ("2025-03-01\n18:00:00") ordered as their texts order, as one
+// number each; none for any other text.
+std::optional<qint64> packedDate(const QString &text)
+{
+    if (text.size() != 19)
+        return std::nullopt;
+    qint64 key = 0;
+    for (qsizetype i = 0; i < 19; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        if (separator) {
+            const char16_t expected = i == 10 ? u'\n' : (i == 13 || i == 16) ? u':' : u'-';
+            if (c != expected)
+                return std::nullopt;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        key = key * 10 + (c - u'0');
+    }
+    return key;
+}
+
+// Sorts by keys taken once per product (a large catalogue is sorted whenever it is replaced);
+// equal keys keep the order they had.
+template<class K>
+void sortByKeys(QList<const Product *> &products, std::vector<K> keys, bool descending)
+{
+    std::vector<std::pair<K, qsizetype>> keyed;
+    keyed.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keyed.emplace_back(std::move(keys[i]), qsizetype(i));
+    const auto before = [descending](const std::pair<K, qsizetype> &a, const std::pair<K, qsizetype> &b) {
+        const bool less = descending ? b.first < a.first : a.first < b.first;
+        const bool more = descending ? a.first < b.first : b.first < a.first;
+        return less || (!more && a.second < b.second);
+    };
+    // Catalogues mostly come in date or id order: an order already right costs one pass.
+    if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+        std::sort(keyed.begin(), keyed.end(), before);
+    const QList<const Product *> was = products;
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        products[qsizetype(i)] = was.at(keyed[i].second);
+}
+
+template<class Key>
+void sortBy(QList<const Product *> &products, bool descending, Key key)
+{
+    using K = decltype(key(products.front()));
+    std::vector<K> keys;
+    keys.reserve(std::size_t(products.size()));
+    for (const Product *p : std::as_const(products))
+        keys.push_back(key(p));
+    sortByKeys(products, std::move(keys), descending);
+}
+
+void sortByDate(QList<const Product *> &products, bool descending)
+{
+    // Every date in the backend's form, or "null" (after every date, as its first letter is):
+    // numbers compare as the texts do. Otherwise the texts themselves.
+    std::vector<qint64> keys;
+    keys.reserve(std::size_t(products.size()));
+    for (const Product *p : std::as_const(products)) {
+        const QString &date = dateOf(p);
+        if (const auto packed = packedDate(date)) {
+            keys.push_back(*packed);
+        } else if (date == u"null"_s) {
+            keys.push_back(std::numeric_limits<qint64>::max());
+        } else {
+            sortBy(products, descending, [](const Product *p) { return QStringView(dateOf(p)); });
+            return;
+        }
+    }
+    sortByKeys(products, std::move(keys), descending);
+}
+
+} // namespace
+
 void ProductsScreen2::sortProducts(QList<const Product *> &products, const QString &key)
 {
-    const auto by = [&products](auto less) { std::sort(products.begin(), products.end(), less); };
     if (key == u"oldest"_s)
-        by([](const Product *a, const Product *b) { return dateOf(a) < dateOf(b); });
+        sortByDate(products, false);
     else if (key == u"most_sold"_s)
-        by([](const Product *a, const Product *b) { return a->productSales.value_or(0) > b->productSales.value_or(0); });
+        sortBy(products, true, [](const Product *p) { return p->productSales.value_or(0); });
     else if (key == u"least_sold"_s)
-        by([](const Product *a, const Product *b) { return a->productSales.value_or(0) < b->productSales.value_or(0); });
+        sortBy(products, false, [](const Product *p) { return p->productSales.value_or(0); });
     else if (key == u"most_stock"_s)
-        by([](const Product *a, const Product *b) { return a->productQuota.value_or(0) > b->productQuota.value_or(0); });
+        sortBy(products, true, [](const Product *p) { return p->productQuota.value_or(0); });
     else if (key == u"least_stock"_s)
-        by([](const Product *a, const Product *b) { return a->productQuota.value_or(0) < b->productQuota.value_or(0); });
+        sortBy(products, false, [](const Product *p) { return p->productQuota.value_or(0); });
     else if (key == u"high_price"_s)
-        by([](const Product *a, const Product *b) { return a->productPrice.value_or(0) > b->productPrice.value_or(0); });
+        sortBy(products, true, [](const Product *p) { return p->productPrice.value_or(0); });
     else if (key == u"low_price"_s)
-        by([](const Product *a, const Product *b) { return a->productPrice.value_or(0) < b->productPrice.value_or(0); });
+        sortBy(products, false, [](const Product *p) { return p->productPrice.value_or(0); });
     else if (key == u"most_profit"_s)
-        by([](const Product *a, const Product *b) {
-            return a->productProfit.value_or(0) > b->productProfit.value_or(0);
-        });
+        sortBy(products, true, [](const Product *p) { return p->productProfit.value_or(0); });
     else
-        by([](const Product *a, const Product *b) { return dateOf(a) > dateOf(b); });
+        sortByDate(products, true);
 }
 
 QWidget *ProductsScreen2::buildTopBar()
@@ -408,7 +488,7 @@ void ProductsScreen2::renderCards()
     const QList<Product> &all = catalogue();
     // Summed once per catalogue: a keystroke or a check redraws the page too.
     if (m_cardsPin.constData() != all.constData() || m_cardsPin.size() != all.size() || all.isEmpty()) {
-        m_cardsPin = all;
+        ProductsCubit::releaseList(std::exchange(m_cardsPin, all));
         m_sums = {};
         for (const Product &p : all) {
             m_sums.revenue += p.productRevenue.value_or(0);
@@ -470,7 +550,7 @@ void ProductsScreen2::renderChips()
 const QList<const Product *> &ProductsScreen2::sortedCatalogue(const QList<Product> &all)
 {
     if (m_sortedKey != m_sortBy || m_sortedPin.constData() != all.constData() || m_sortedPin.size() != all.size()) {
-        m_sortedPin = all;
+        ProductsCubit::releaseList(std::exchange(m_sortedPin, all));
         m_sortedKey = m_sortBy;
         m_sorted.clear();
         m_sorted.reserve(all.size());
@@ -519,7 +599,7 @@ void ProductsScreen2::buildList()
             sortProducts(rows, m_sortBy);
         }
     }
-    m_visiblePin = all;
+    ProductsCubit::releaseList(std::exchange(m_visiblePin, all));
     m_visible = std::move(rows);
 }
 

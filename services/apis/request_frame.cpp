@@ -601,6 +601,10 @@ QCoro::Task<ServiceResult> RequestFrame::send(Call call)
     auto parts = std::make_shared<QList<QByteArray>>();
     if (call.records.fromJson) {
         QNetworkReply *reply = holder.reply.data();
+        // The HTTP connection reads on this thread: without a limit one turn of the event loop
+        // reads all that has arrived (tens of megabytes from a fast link) before the window can
+        // draw again. Set before the request starts, on the next turn.
+        reply->setReadBufferSize(qint64(1) << 20);
         QObject::connect(reply, &QIODevice::readyRead, reply, [reply, parts] { takeArrived(reply, *parts); });
     }
 
