@@ -1,4 +1,5 @@
-// Times laying out and writing one 80 mm receipt (and one payslip) as PDF bytes. Not run by ctest.
+// Times laying out and writing one 80 mm receipt (and one payslip) as PDF bytes, min / median /
+// max, beside the floor: a page with the same font and logo and one line. Not run by ctest.
 //   pos_print_bench [--runs N] [--write FOLDER]
 // --write also leaves one receipt of each till operation and a payslip in FOLDER for looking at.
 #include "components/pdf_layout/pdf_document.h"
@@ -25,9 +26,10 @@ namespace {
 
 struct Figures
 {
+    double min;
     double median;
     double p95;
-    double mean;
+    double max;
 };
 
 Figures timeRuns(int runs, const std::function<QByteArray()> &work)
@@ -36,7 +38,6 @@ Figures timeRuns(int runs, const std::function<QByteArray()> &work)
         work();
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(runs));
-    double total = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -45,15 +46,25 @@ Figures timeRuns(int runs, const std::function<QByteArray()> &work)
         if (bytes.isEmpty())
             std::fprintf(stderr, "empty document\n");
         ms.push_back(elapsed);
-        total += elapsed;
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], total / runs};
+    return {ms.front(), ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back()};
 }
 
 void report(const char *what, const Figures &f)
 {
-    std::printf("%-44s median %6.2f ms   p95 %6.2f ms   mean %6.2f ms\n", what, f.median, f.p95, f.mean);
+    std::printf("%-48s min %6.2f   median %6.2f   p95 %6.2f   max %6.2f ms\n", what, f.min, f.median, f.p95, f.max);
+}
+
+// The least a receipt can cost: an 80 mm page with the logo and one line in the same font.
+QByteArray floorPage(const QFont &font, const QImage &logo)
+{
+    std::vector<pdf::NodePtr> parts;
+    parts.push_back(pdf::aligned(pdf::image(logo, QSizeF(50, 50)), pdf::Align::Center));
+    parts.push_back(pdf::text(u"شكراً لتعاملكم معنا"_s, font, {12, Qt::black, pdf::Align::Center}));
+    pdf::Document document;
+    document.addPage({ThermalReceipt::pageWidth, std::nullopt, ThermalReceipt::margin, pdf::column(std::move(parts))});
+    return document.toPdf();
 }
 
 QByteArray receipt(const Transactions &t, const QFont &font, const QImage &logo)
@@ -102,6 +113,7 @@ int main(int argc, char *argv[])
                }
                return bytes;
            }));
+    report("floor: logo and one line, same font", timeRuns(runs, [&] { return floorPage(font, logo); }));
     report("receipt, 2 lines: lay out + write PDF", timeRuns(runs, [&] { return receipt(sale, font, logo); }));
     report("receipt, 40 lines: lay out + write PDF", timeRuns(runs, [&] { return receipt(long40, font, logo); }));
     report("payslip: lay out + write PDF", timeRuns(runs, [&] {
