@@ -93,6 +93,19 @@ struct Reference
     }
 };
 
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 void press(QWidget *field, QChar character)
 {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
@@ -114,6 +127,8 @@ std::vector<Keystroke> type(CashierScreen2 &page, const Reference &reference, co
     std::vector<Keystroke> keys(std::size_t(text.size()));
     QLineEdit *field = page.searchEdit();
     QListView *view = page.resultsView();
+    PaintCount painted;
+    view->viewport()->installEventFilter(&painted);
     for (int r = 0; r < rounds; ++r) {
         field->clear();
         QApplication::processEvents();
@@ -121,10 +136,13 @@ std::vector<Keystroke> type(CashierScreen2 &page, const Reference &reference, co
             Keystroke &key = keys[std::size_t(n)];
             QElapsedTimer t;
             t.start();
+            const int paintsBefore = painted.count;
             press(field, text.at(n));
-            // The view lays itself out on its next turn of the event loop; then its rows are drawn.
+            // The view lays itself out and the window draws what changed on the next turn of the
+            // event loop; should the list not have been drawn then, it is drawn here.
             QApplication::processEvents();
-            view->viewport()->repaint();
+            if (painted.count == paintsBefore && view->isVisible())
+                view->viewport()->repaint();
             key.page.push_back(double(t.nsecsElapsed()) / 1e6);
             key.results = page.cubit()->resultCount();
 
@@ -138,6 +156,7 @@ std::vector<Keystroke> type(CashierScreen2 &page, const Reference &reference, co
     }
     field->clear();
     QApplication::processEvents();
+    view->viewport()->removeEventFilter(&painted);
     return keys;
 }
 

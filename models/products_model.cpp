@@ -561,6 +561,11 @@ public:
     {
         if (after + 1 >= m_count)
             return m_count;
+        // Matches that come product after product (a code's first letters) are found in the next
+        // product's part alone.
+        if (m_adjacent && holds(after + 1))
+            return after + 1;
+        m_adjacent = false;
         const std::size_t at = TextSearch::find(m_text, m_needle, std::size_t(m_starts[std::size_t(after + 1)]));
         if (at == TextSearch::npos)
             return m_count;
@@ -583,6 +588,7 @@ public:
                 high = mid;
         }
         m_walker = low;
+        m_adjacent = low == after + 1;
         return low;
     }
 
@@ -599,6 +605,7 @@ private:
     std::string_view m_needle;
     qsizetype m_count;
     qsizetype m_walker = 0;
+    bool m_adjacent = false;
 };
 
 bool fieldHolds(const std::optional<QString> &field, const QString &needle)
