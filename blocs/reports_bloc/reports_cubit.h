@@ -27,7 +27,7 @@ public:
     // Fixed at creation.
     const DateRange dateRange;
 
-    static constexpr std::chrono::milliseconds timeLimit{7000};
+    static inline std::chrono::milliseconds timeLimit{7000}; // tests shorten it
 
 private:
     QCoro::Task<> receiveReports();
