@@ -1,6 +1,6 @@
 // The reports and treasury holders against a failing backend: each fault ends in the failure
 // state (which carries no message), the reports fetch with its loaded state, and the treasury
-// already held stays.
+// already held and its form stay.
 #include "blocs/reports_bloc/reports_cubit.h"
 #include "blocs/treasury_bloc/treasury_cubit.h"
 #include "services/apis/request_frame.h"
@@ -75,6 +75,9 @@ private slots:
         held.treasury = QList<Treasury> {movement};
         AppGlobals::treasuryModel = held;
         TreasuryCubit cubit;
+        cubit.amountController.setText(u"75"_s);
+        cubit.commentController.setText(u"إيجار"_s);
+        AppGlobals::selectedCategory = u"مصروفات"_s;
         StateRecorder<TreasuryCubit> recorder(cubit, [](const TreasuryCubit::State &s) {
             return std::holds_alternative<TreasuryFailure>(s) ? u"failure"_s : u"initial"_s;
         });
@@ -84,6 +87,9 @@ private slots:
         QCOMPARE(recorder.states, QStringList {u"failure"_s});
         QVERIFY(backend.faultyRequests() >= 1);
         QCOMPARE(AppGlobals::treasuryModel->treasury->size(), 1);
+        QCOMPARE(cubit.amountController.text(), u"75"_s);
+        QCOMPARE(cubit.commentController.text(), u"إيجار"_s);
+        QCOMPARE(AppGlobals::selectedCategory, u"مصروفات"_s);
     }
 };
 
