@@ -6,6 +6,8 @@
 //   server;
 // - the holder on that list: a new type tab, a new range, a search keystroke, each to its new list,
 //   and the page redrawn with it.
+#include "blocs/app_bloc/app_cubit.h"
+#include "blocs/provider.h"
 #include "blocs/transactions_bloc/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/app_clock.h"
@@ -13,7 +15,9 @@
 #include "screens/transactions/transactions.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
-#include "tests/support/page_harness.h"
+#include "src/app_navigator.h"
+#include "src/app_presets.h"
+#include "src/app_root.h"
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <simdjson.h>
 
@@ -194,6 +199,27 @@ double longestStall(const std::function<QCoro::Task<>()> &work)
     return double(worst) / 1e6;
 }
 
+// A window with the root's holders and a navigator, as the pages have them in the application.
+class Window : public QWidget
+{
+public:
+    Window()
+    {
+        AppPresets::loadFonts();
+        setLayoutDirection(Qt::RightToLeft);
+        provideRootHolders(this);
+        setPalette(AppRoot::_buildTheme(lookup<AppCubit>(this)->isDark()));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        host = new NavigatorHost(this);
+        layout->addWidget(host);
+        resize(1280, 760);
+        QWidget::show();
+    }
+    ~Window() override { delete host; }
+    NavigatorHost *host;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -258,9 +284,9 @@ int main(int argc, char *argv[])
 
     // The page on that list: each change to its new list and the page redrawn with it.
     {
-        PageHarness harness;
-        auto *page = new TransactionsScreen2(harness.host());
-        harness.show(page);
+        Window window;
+        auto *page = new TransactionsScreen2(window.host);
+        window.host->setRoot(page);
         waitTask(page->cubit()->fetchTransactions(), std::chrono::minutes(2));
         QTest::qWait(600);
         TransactionsCubit *cubit = page->cubit();

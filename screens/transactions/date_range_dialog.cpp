@@ -5,6 +5,7 @@
 #include "components/general/app_dialog.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/isolated.h"
 #include "models/app_clock.h"
 #include "src/app_colors.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -80,12 +82,27 @@ QString DateRangeButton::label() const
     return text.isEmpty() ? u"اختر نطاق تاريخ"_s : text;
 }
 
+QString DateRangeButton::shownLabel() const
+{
+    // Each date keeps its own order inside the right-to-left label.
+    static const QRegularExpression date(u"[0-9]{4}-[0-9]{2}-[0-9]{2}"_s);
+    const QString text = label();
+    QString shown;
+    qsizetype from = 0;
+    for (auto it = date.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        shown += text.mid(from, m.capturedStart() - from) + isolated(m.captured());
+        from = m.capturedEnd();
+    }
+    return shown + text.mid(from);
+}
+
 QSize DateRangeButton::sizeHint() const
 {
     QFont f = font();
     f.setPixelSize(13);
     f.setWeight(QFont::DemiBold);
-    return QSize(12 + 18 + 8 + QFontMetrics(f).horizontalAdvance(label()) + 8 + 18 + 12, 38);
+    return QSize(12 + 18 + 8 + QFontMetrics(f).horizontalAdvance(shownLabel()) + 16 + 8 + 18 + 12, 38);
 }
 
 void DateRangeButton::paintEvent(QPaintEvent *)
@@ -108,7 +125,8 @@ void DateRangeButton::paintEvent(QPaintEvent *)
     const QRect text(12 + 18 + 8, 0, width() - 2 * (12 + 18 + 8), height());
     QTextOption option(Qt::AlignCenter);
     option.setTextDirection(Qt::RightToLeft);
-    p.drawText(text, label(), option);
+    option.setWrapMode(QTextOption::NoWrap);
+    p.drawText(text, shownLabel(), option);
 }
 
 RangeCalendar::RangeCalendar(QWidget *parent) : QCalendarWidget(parent)

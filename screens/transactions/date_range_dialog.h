@@ -21,6 +21,8 @@ public:
     DateRangeButton(QWidget *parent, TransactionsCubit *cubit);
 
     QString label() const;
+    // The label as drawn: its dates isolated, so they read as written.
+    QString shownLabel() const;
     QSize sizeHint() const override;
 
 protected:

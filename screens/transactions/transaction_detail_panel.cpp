@@ -7,6 +7,7 @@
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/text_block.h"
 #include "components/general/user_may.h"
 #include "screens/employees/employee_transactions.h"
 #include "screens/transactions/transactions_table.h"
@@ -503,11 +504,15 @@ void TransactionDetailPanel::confirmDelete()
     dialog->titleRow()->addWidget(icon);
     dialog->titleRow()->addWidget(title, 1);
     const QString seq = m_tx->transactionSeq ? QString::number(*m_tx->transactionSeq) : QString();
-    auto *text = plainLabel(u"هل أنت متأكد من حذف الفاتورة #"_s + seq + u"؟ هذا الإجراء لا يمكن التراجع عنه."_s,
-                            dialog->card());
+    // Wrapped with its full height, so the card is as tall as the text.
+    auto *text = new TextBlock(dialog->card());
+    text->setText(u"هل أنت متأكد من حذف الفاتورة #"_s + seq + u"؟ هذا الإجراء لا يمكن التراجع عنه."_s);
     text->setObjectName(u"txDeleteText"_s);
-    text->setWordWrap(true);
-    text->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(GlobalColors::textSecondary(this))));
+    QFont textFont = text->font();
+    textFont.setPixelSize(13);
+    text->setFont(textFont);
+    text->setLineHeight(1.3);
+    text->setColour(GlobalColors::textSecondary(this));
     dialog->content()->addWidget(text);
     auto *cancel = new QPushButton(u"إلغاء"_s, dialog->card());
     cancel->setObjectName(u"txDeleteCancel"_s);

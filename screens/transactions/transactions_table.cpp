@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -496,6 +497,7 @@ void TransactionsTable::render(QList<const Transactions *> rows, QList<QList<Tra
     if (m_delegate->hoveredRow() >= m_model->rowCount())
         m_delegate->setHoveredRow(-1);
     m_states->showFor(count, loading);
+    sizeColumns();
     m_count->setText(QString::number(count) + u" معاملة"_s);
     m_searchChip->setVisible(searching);
 }
@@ -549,7 +551,10 @@ bool TransactionsTable::eventFilter(QObject *watched, QEvent *event)
 
 void TransactionsTable::sizeColumns()
 {
-    const int width = m_view->viewport()->width();
+    // While the empty state shows, the hidden view has no width: the header's less a scroll bar.
+    const int width = m_view->isVisibleTo(this)
+        ? m_view->viewport()->width()
+        : m_header->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
     const QList<int> widths = columnWidths(width, TransactionsTableModel::weights, TransactionsTableModel::columnCount_);
     for (int i = 0; i < widths.size(); ++i) {
         m_view->setColumnWidth(i, widths.at(i));

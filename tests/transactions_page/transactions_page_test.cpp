@@ -1,6 +1,7 @@
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/message_bar.h"
 #include "components/general/summary_card.h"
+#include "components/general/text_block.h"
 #include "models/app_clock.h"
 #include "screens/clients/client_profile.h"
 #include "screens/employees/employee_transactions.h"
@@ -289,7 +290,7 @@ private slots:
         QTest::mouseClick(panel->deleteButton(), Qt::LeftButton);
         auto *dialog = harness.findChild<QWidget *>(u"txDeleteDialog"_s);
         QVERIFY(dialog && dialog->isVisible());
-        QCOMPARE(dialog->findChild<QLabel *>(u"txDeleteText"_s)->text(),
+        QCOMPARE(dialog->findChild<TextBlock *>(u"txDeleteText"_s)->text(),
                  u"هل أنت متأكد من حذف الفاتورة #12؟ هذا الإجراء لا يمكن التراجع عنه."_s);
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"txDeleteCancel"_s), Qt::LeftButton);
         QTest::qWait(20);
