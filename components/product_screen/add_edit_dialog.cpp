@@ -6,7 +6,9 @@
 #include "components/general/flow_layout.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/plain_label.h"
 #include "components/general/shop_currency.h"
+#include "components/general/user_may.h"
 #include "components/pdf_layout/money_text.h"
 #include "models/json_rules.h"
 #include "src/app_globals.h"
@@ -31,13 +33,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 // A small white arc turning while the holder works.
 class Spinner : public QWidget
@@ -107,7 +102,7 @@ void showAddEditDialog(QWidget *context, ProductsCubit *holder, bool isEdit, std
         return;
     const bool editing = isEdit && product.has_value();
     const QString key = editing ? u"products_edit"_s : u"products_add"_s;
-    if (!AppGlobals::currentUser || !AppGlobals::currentUser->hasPermission(key))
+    if (!userMay(key))
         return;
     if (!editing) {
         holder->clear();

@@ -4,6 +4,7 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/icons.h"
+#include "components/general/user_may.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 
@@ -869,7 +870,7 @@ QCoro::Task<> BulkImportDialog::upload()
 QCoro::Task<> showBulkImportSheet(QWidget *page, ProductsCubit *cubit)
 {
     // Importing adds products.
-    if (!page || !cubit || !AppGlobals::currentUser || !AppGlobals::currentUser->hasPermission(u"products_add"_s))
+    if (!page || !cubit || !userMay(u"products_add"_s))
         co_return;
     auto *dialog = new BulkImportDialog(page, cubit);
     dialog->open();

@@ -3,7 +3,9 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/plain_label.h"
 #include "components/general/shop_currency.h"
+#include "components/general/user_may.h"
 #include "components/pdf_layout/money_text.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -61,13 +63,6 @@ QString firstCharacter(const QString &name)
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
     const qsizetype end = graphemes.toNextBoundary();
     return end > 0 ? name.left(end) : name.left(1);
-}
-
-QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
 }
 
 // One line of plain text, cut with an ellipsis when it does not fit.
@@ -304,7 +299,7 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     detRow(dates, u"modifiedValue"_s, u"آخر تعديل"_s, dateLine(m_product.productDateModified), QColor());
 
     // Edit and delete: changing or deleting a product needs the key.
-    const bool mayChange = AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(u"products_edit"_s);
+    const bool mayChange = userMay(u"products_edit"_s);
     if (mayChange) {
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(10);

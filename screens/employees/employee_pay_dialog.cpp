@@ -1,7 +1,12 @@
 #include "screens/employees/employee_pay_dialog.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
+#include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/isolated.h"
+#include "components/general/plain_label.h"
+#include "components/general/shop_currency.h"
+#include "components/general/user_may.h"
 #include "models/json_rules.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -22,31 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int contentWidth = 420;
-
-QString css(const QColor &c)
-{
-    return GlobalColors::css(c);
-}
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QString shopCurrency()
-{
-    const std::optional<QString> symbol =
-        AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
-    return symbol && !symbol->trimmed().isEmpty() ? *symbol : u"ج.م"_s;
-}
-
-// An amount keeps its left-to-right order inside the right-to-left line.
-QString isolated(const QString &number)
-{
-    return QChar(0x2066) + number + QChar(0x2069);
-}
 
 // The white busy ring of the confirm button, 16 pixels across with a stroke of 2.
 QIcon ringIcon(int angle)
@@ -72,7 +52,7 @@ void showPayDialog(QWidget *ctx, EmployeesCubit *cubit, const Users &employee, P
 {
     if (!ctx || !cubit)
         return;
-    if (!AppGlobals::currentUser || !AppGlobals::currentUser->hasPermission(u"employees_hr"_s))
+    if (!userMay(u"employees_hr"_s))
         return;
     cubit->cashController.clear();
     cubit->bankController.clear();

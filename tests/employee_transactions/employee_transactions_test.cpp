@@ -1,4 +1,7 @@
 #include "screens/employees/employee_transactions.h"
+#include "screens/employees/employee_tx_chip.h"
+#include "screens/employees/employee_tx_detail_panel.h"
+#include "screens/employees/employee_tx_texts.h"
 #include "src/app_colors.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/records.h"

@@ -3,23 +3,16 @@
 #include "components/general/app_dialog.h"
 #include "models/users_model.h"
 
-#include <QColor>
-#include <QComboBox>
-#include <QDate>
 #include <QList>
 #include <QPointer>
-#include <QTime>
 
-#include <functional>
 #include <optional>
 
 class EmployeesCubit;
-class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QSpinBox;
 class QTimer;
 class TextField;
 
@@ -27,83 +20,6 @@ class TextField;
 // unset, or no employee) empties the form and the permission keys being edited and keeps the role
 // chosen last; an edit starts from the employee's keys and fields.
 void showAddEditEmployeeDialog(QWidget *ctx, EmployeesCubit *cubit, bool edit, std::optional<Users> emp);
-// Opens the attendance dialog over the employees loaded now; returns at once.
-void showAttendanceDialog(QWidget *ctx, EmployeesCubit *cubit);
-
-// The employee dialog's date and time pickers. Each returns at once and calls picked with the
-// choice later, never when the user cancels.
-class EmployeePickers
-{
-public:
-    EmployeePickers() = delete;
-
-    using DateChooser = std::function<void(QWidget *context, QDate first, QDate last, QDate initial,
-                                           std::function<void(QDate)> picked)>;
-    using TimeChooser = std::function<void(QWidget *context, QTime initial, std::function<void(QTime)> picked)>;
-
-    static void chooseDate(QWidget *context, QDate first, QDate last, QDate initial,
-                           std::function<void(QDate)> picked);
-    static void chooseTime(QWidget *context, QTime initial, std::function<void(QTime)> picked);
-
-    // Seams; an empty function restores the in-window pickers below.
-    static void setDateChooser(DateChooser chooser);
-    static void setTimeChooser(TimeChooser chooser);
-};
-
-// A day between two dates in a calendar, left to right; "OK" emits picked and closes.
-class DatePickerDialog : public AppDialog
-{
-    Q_OBJECT
-public:
-    DatePickerDialog(QWidget *context, QDate first, QDate last, QDate initial);
-
-    QCalendarWidget *calendar() const { return m_calendar; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
-
-signals:
-    void picked(QDate day);
-
-private:
-    void render();
-    void dimOutOfRange();
-
-    QCalendarWidget *m_calendar;
-    QLabel *m_title;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
-};
-
-// A time of the 24-hour day as hours and minutes, each with arrows, left to right; "OK" emits
-// picked and closes.
-class TimePickerDialog : public AppDialog
-{
-    Q_OBJECT
-public:
-    TimePickerDialog(QWidget *context, QTime initial);
-
-    QTime time() const;
-    void setTime(QTime time);
-    QSpinBox *hourBox() const { return m_hour; }
-    QSpinBox *minuteBox() const { return m_minute; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
-
-signals:
-    void picked(QTime time);
-
-private:
-    QWidget *column(QSpinBox *box, const QString &up, const QString &down);
-    void render();
-
-    QSpinBox *m_hour;
-    QSpinBox *m_minute;
-    QLabel *m_colon;
-    QLabel *m_title;
-    QList<QPushButton *> m_arrows;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
-};
 
 // Adds an employee or changes one: contact data, salary, date of birth, shift, role and permission
 // keys. Everything typed lives in the holder's fields, the role in the holder, the keys in
@@ -188,48 +104,4 @@ private:
     int m_spinAngle = 0;
     // Set once this dialog has sent a save: only its outcome closes the dialog.
     bool m_saved = false;
-};
-
-// The drop-down of the attendance dialog: a hint until an employee is chosen, then that entry.
-class EmployeeChooser : public QComboBox
-{
-    Q_OBJECT
-public:
-    EmployeeChooser(QList<Users> employees, QWidget *parent);
-
-    const QList<Users> &employees() const { return m_employees; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QList<Users> m_employees;
-};
-
-// Records an employee's arrival today. The employees are those loaded when it opened; "تسجيل"
-// closes it and then sends the request.
-class AttendanceDialog : public AppDialog
-{
-    Q_OBJECT
-public:
-    AttendanceDialog(QWidget *context, EmployeesCubit *cubit);
-
-    EmployeeChooser *chooser() const { return m_chooser; }
-    QPushButton *registerButton() const { return m_register; }
-    QPushButton *cancelButton() const { return m_cancel; }
-    // None until an entry is chosen.
-    std::optional<Users> chosen() const;
-
-    void choose(int index);
-
-private:
-    void render();
-
-    QPointer<EmployeesCubit> m_cubit;
-    EmployeeChooser *m_chooser;
-    QLabel *m_title;
-    QLabel *m_prompt;
-    QPushButton *m_register;
-    QPushButton *m_cancel;
-    int m_chosen = -1;
 };
