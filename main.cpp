@@ -1,4 +1,5 @@
 #include "services/excel/excel_service.h"
+#include "services/heap_limits.h"
 #include "services/printer/print_service.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char *argv[])
 {
+    HeapLimits::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QString::fromUtf16(BuildSettings::appVersion));
     PrintService::installHooks();

@@ -1,10 +1,12 @@
 // Times laying out and writing one 80 mm receipt (and one payslip) as PDF bytes, min / median /
 // max, beside the floor: a page with the same font and logo and one line. Not run by ctest.
-//   pos_print_bench [--runs N] [--write FOLDER]
-// --write also leaves one receipt of each till operation and a payslip in FOLDER for looking at.
+//   pos_print_bench [--runs N] [--only WORD] [--write FOLDER]
+// --only times only the figures whose name holds WORD (for a profiler); --write also leaves one
+// receipt of each till operation and a payslip in FOLDER for looking at.
 #include "components/pdf_layout/pdf_document.h"
 #include "components/pdf_layout/salary_layout.h"
 #include "components/pdf_layout/transaction_small_layout.h"
+#include "services/heap_limits.h"
 #include "services/printer/print_service.h"
 #include "src/app_globals.h"
 #include "tests/printing/print_fixtures.h"
@@ -51,8 +53,13 @@ Figures timeRuns(int runs, const std::function<QByteArray()> &work)
     return {ms.front(), ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back()};
 }
 
-void report(const char *what, const Figures &f)
+QString only;
+
+void report(const char *what, int runs, const std::function<QByteArray()> &work)
 {
+    if (!only.isEmpty() && !QString::fromUtf8(what).contains(only))
+        return;
+    const Figures f = timeRuns(runs, work);
     std::printf("%-48s min %6.2f   median %6.2f   p95 %6.2f   max %6.2f ms\n", what, f.min, f.median, f.p95, f.max);
 }
 
@@ -80,6 +87,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the application sets them.
+    HeapLimits::apply();
     QGuiApplication app(argc, argv);
     int runs = 200;
     QString folder;
@@ -89,6 +98,8 @@ int main(int argc, char *argv[])
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == u"--write"_s)
             folder = args[i + 1];
+        else if (args[i] == u"--only"_s)
+            only = args[i + 1];
     }
 
     AppGlobals::currentVendor = sampleShop();
@@ -102,7 +113,7 @@ int main(int argc, char *argv[])
     const Users employee = sampleEmployee();
 
     std::printf("font family: %s, %d runs each\n", qPrintable(font.family()), runs);
-    report("blank 80 mm page, QPdfWriter only", timeRuns(runs, [] {
+    report("blank 80 mm page, QPdfWriter only", runs, [] {
                QByteArray bytes;
                QBuffer buffer(&bytes);
                buffer.open(QIODevice::WriteOnly);
@@ -112,15 +123,15 @@ int main(int argc, char *argv[])
                    QPainter painter(&writer);
                }
                return bytes;
-           }));
-    report("floor: logo and one line, same font", timeRuns(runs, [&] { return floorPage(font, logo); }));
-    report("receipt, 2 lines: lay out + write PDF", timeRuns(runs, [&] { return receipt(sale, font, logo); }));
-    report("receipt, 40 lines: lay out + write PDF", timeRuns(runs, [&] { return receipt(long40, font, logo); }));
-    report("payslip: lay out + write PDF", timeRuns(runs, [&] {
+           });
+    report("floor: logo and one line, same font", runs, [&] { return floorPage(font, logo); });
+    report("receipt, 2 lines: lay out + write PDF", runs, [&] { return receipt(sale, font, logo); });
+    report("receipt, 40 lines: lay out + write PDF", runs, [&] { return receipt(long40, font, logo); });
+    report("payslip: lay out + write PDF", runs, [&] {
                pdf::Document document;
                addSalaryPage(document, font, employee, 15, 0, 20, 900, QImage());
                return document.toPdf();
-           }));
+           });
 
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
