@@ -46,6 +46,16 @@ double placeX(const QRectF &rect, double width, Align align)
     return rect.left();
 }
 
+// Digits with a sign, point or blanks: shaped or not, the same glyphs at the same places.
+bool isPlainNumber(const QString &content)
+{
+    if (content.isEmpty())
+        return false;
+    return std::all_of(content.cbegin(), content.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u' ';
+    });
+}
+
 class TextNode : public Node
 {
 public:
@@ -55,6 +65,8 @@ public:
         , _style(style)
     {
         _font.setPointSizeF(_style.size);
+        if (isPlainNumber(_content))
+            _font.setStyleStrategy(QFont::PreferNoShaping);
     }
 
     double naturalWidth(const Canvas &canvas, double maxWidth) override
