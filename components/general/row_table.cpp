@@ -1,7 +1,14 @@
 #include "components/general/row_table.h"
 
+#include "components/general/plain_label.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
+
+#include <algorithm>
 
 void setUpRowTable(QTableView *view, int rowHeight)
 {
@@ -17,4 +24,75 @@ void setUpRowTable(QTableView *view, int rowHeight)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setMouseTracking(true);
     view->setFrameShape(QFrame::NoFrame);
+}
+
+QList<int> weightedWidths(int total, const int *weights, int count)
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += weights[i];
+    QList<int> widths;
+    int used = 0;
+    for (int i = 0; i < count; ++i) {
+        const int w = i == count - 1 ? total - used : total * weights[i] / sum;
+        widths.append(std::max(0, w));
+        used += w;
+    }
+    return widths;
+}
+
+QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QStringList &titles,
+                      QList<QLabel *> &labels)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(name);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(height);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const QString &title : titles) {
+        auto *label = plainLabel(title, bar);
+        label->setAlignment(Qt::AlignCenter);
+        row->addWidget(label);
+        labels.append(label);
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths)
+{
+    for (int i = 0; i < widths.size(); ++i) {
+        view->setColumnWidth(i, widths.at(i));
+        titles.at(i)->setFixedWidth(widths.at(i));
+    }
+}
+
+namespace {
+
+class LeaveWatch : public QObject
+{
+public:
+    LeaveWatch(QObject *parent, std::function<void(int)> hovered) : QObject(parent), m_hovered(std::move(hovered)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Leave)
+            m_hovered(-1);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> m_hovered;
+};
+
+} // namespace
+
+void trackHoveredRow(QAbstractItemView *view, std::function<void(int row)> hovered)
+{
+    QObject::connect(view, &QAbstractItemView::entered, view,
+                     [hovered](const QModelIndex &index) { hovered(index.isValid() ? index.row() : -1); });
+    view->viewport()->installEventFilter(new LeaveWatch(view, std::move(hovered)));
 }

@@ -1,7 +1,30 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemView;
+class QLabel;
 class QTableView;
+class QWidget;
 
 // A table whose rows a delegate paints whole: no headers, grid, selection, focus or editing, rows
 // of one fixed height, scrolled by the pixel, hover tracked, no frame.
 void setUpRowTable(QTableView *view, int rowHeight);
+
+// The widths of cells sharing total by their weights, the last taking what is left.
+QList<int> weightedWidths(int total, const int *weights, int count);
+
+// The column titles above a table of painted rows: a bar height high (named name, its background
+// left to a style sheet) with one centred title a column, appended to labels; setColumnWidths
+// gives them their widths.
+QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QStringList &titles,
+                      QList<QLabel *> &labels);
+
+// Gives each column its width and the column title above it the same.
+void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths);
+
+// Tells hovered the row under the mouse as it moves over the view's rows, and -1 when it leaves.
+void trackHoveredRow(QAbstractItemView *view, std::function<void(int row)> hovered);

@@ -5,6 +5,7 @@
 #include "components/general/isolated.h"
 #include "components/general/plain_label.h"
 #include "components/general/shop_currency.h"
+#include "components/general/tx_texts.h"
 #include "components/general/user_may.h"
 #include "components/pdf_layout/money_text.h"
 #include "src/app_colors.h"
@@ -494,13 +495,7 @@ QVariant ProductHistoryListModel::data(const QModelIndex &index, int role) const
 
 QColor HistoryRow::typeColor(const QString &type, const QWidget *context)
 {
-    if (type == u"sale"_s)
-        return GlobalColors::success;
-    if (type == u"inventory"_s)
-        return GlobalColors::info;
-    if (type == u"sale_return"_s || type == u"inventory_return"_s)
-        return GlobalColors::warning;
-    return GlobalColors::textSecondary(context);
+    return TxTexts::typeColor(type, context, 0);
 }
 
 QString HistoryRow::iconName(const QString &type)

@@ -1,9 +1,14 @@
 #include "screens/clients/client_transactions.h"
 
 #include "components/general/css.h"
+#include "components/general/detail_parts.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
-#include "components/general/row_fade.h"
+#include "components/general/plain_label.h"
+#include "components/general/row_paint.h"
+#include "components/general/row_table.h"
+#include "components/general/tx_item_lines.h"
+#include "components/general/tx_texts.h"
 #include "src/app_colors.h"
 
 #include <QFrame>
@@ -27,61 +32,19 @@ const QStringList &filters()
     return list;
 }
 
-bool complete(const Transactions &tx)
-{
-    if (!tx.transactionPrice || !tx.transactionCashAmount || !tx.transactionBankAmount)
-        return false;
-    return *tx.transactionCashAmount + *tx.transactionBankAmount >= *tx.transactionPrice;
-}
-
-bool passes(const Transactions &tx, const QString &filter)
-{
-    const QString type = tx.transactionType.value_or(QString());
-    if (filter == u"مبيعات"_s)
-        return type == "sale"_L1;
-    if (filter == u"مشتريات"_s)
-        return type == "inventory"_L1;
-    if (filter == u"مرتجع"_s)
-        return type == "sale_return"_L1 || type == "inventory_return"_L1;
-    if (filter == u"غير مكتملة"_s)
-        return !complete(tx);
-    return true;
-}
-
 QColor typeColor(const std::optional<QString> &type, const QWidget *context)
 {
-    const QString t = type.value_or(QString());
-    if (t == "sale"_L1)
-        return GlobalColors::success;
-    if (t == "inventory"_L1)
-        return GlobalColors::info;
-    if (t == "sale_return"_L1 || t == "inventory_return"_L1)
-        return GlobalColors::warning;
-    return GlobalColors::textSecondary(context);
+    return TxTexts::typeColor(type, context, 0);
 }
 
 QString typeIcon(const std::optional<QString> &type)
 {
-    const QString t = type.value_or(QString());
-    if (t == "sale"_L1)
-        return u"shopping_cart"_s;
-    if (t == "inventory"_L1)
-        return u"inventory_2"_s;
-    if (t == "sale_return"_L1)
-        return u"keyboard_return"_s;
-    if (t == "inventory_return"_L1)
-        return u"undo"_s;
-    return u"receipt_long"_s;
-}
-
-QString amount(double value)
-{
-    return QString::number(value, 'f', 2);
+    return TxTexts::typeIcon(type, 0, {u"keyboard_return"_s, u"undo"_s, u"receipt_long"_s});
 }
 
 QString money(double value, const QString &symbol)
 {
-    return isolated(amount(value)) + u' ' + symbol;
+    return TxTexts::money(value, symbol);
 }
 
 QString date(const Transactions &tx)
@@ -91,32 +54,19 @@ QString date(const Transactions &tx)
     return tx.transactionDateCreated->section(u' ', 0, 0);
 }
 
-QString createdBy(const Transactions &tx)
-{
-    try {
-        return tx.createdByName();
-    } catch (const std::exception &) {
-        return tx.transactionCreatedBy.value_or(u"-"_s);
-    }
-}
-
 } // namespace ClientTx
 
 namespace {
 
-QFont sized(const QFont &base, int px, bool bold)
+// Complete: cash plus bank covers the price; incomplete when an amount is missing.
+bool complete(const Transactions &tx)
 {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
+    return TxTexts::paidInFull(tx).value_or(false);
 }
 
-QLabel *plain(const QString &text, QWidget *parent)
+QString amount(double value)
 {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return TxTexts::amount(value);
 }
 
 } // namespace
@@ -135,7 +85,7 @@ void ClientTxModel::setFilter(const QString &filter)
     m_filter = filter;
     m_rows.clear();
     for (int i = 0; i < m_all.size(); ++i)
-        if (ClientTx::passes(m_all.at(i), filter))
+        if (TxTexts::passes(m_all.at(i), filter))
             m_rows.append(i);
     endResetModel();
 }
@@ -158,138 +108,67 @@ QVariant ClientTxModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return tx->typeAR() + u" #"_s + QString::number(tx->transactionSeq.value_or(0)) + u' '
-            + ClientTx::amount(tx->transactionPrice.value_or(0)) + u' ' + ClientTx::date(*tx);
+            + amount(tx->transactionPrice.value_or(0)) + u' ' + ClientTx::date(*tx);
     return {};
 }
 
 // --- ClientTxDelegate -------------------------------------------------------------------------
 
 ClientTxDelegate::ClientTxDelegate(ClientTxModel *model, QListView *view)
-    : QStyledItemDelegate(view), m_model(model), m_view(view), m_fade(new RowFade(view, 180))
+    : PaintedRowDelegate(view, {rowHeight, 100, 180, 0.40, true, [model](int row) { return model->source(row); }}), m_model(model)
 {
-    connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
+    connect(model, &QAbstractItemModel::modelReset, this, &PaintedRowDelegate::clearFades);
 }
 
 QList<QRect> ClientTxDelegate::cells(const QRect &row)
 {
     const QRect inner = row.adjusted(16, 0, -16, 0);
-    int sum = 0;
-    for (int s : shares)
-        sum += s;
     QList<QRect> out;
     int right = inner.right() + 1;
-    for (int i = 0; i < int(std::size(shares)); ++i) {
-        const int w = i == int(std::size(shares)) - 1 ? right - inner.left() : inner.width() * shares[i] / sum;
+    for (int w : weightedWidths(inner.width(), shares, int(std::size(shares)))) {
         out.append(QRect(right - w, row.top(), w, row.height()));
         right -= w;
     }
     return out;
 }
 
-void ClientTxDelegate::setSelected(std::optional<int> source)
+void ClientTxDelegate::paintCell(QPainter *p, const Cell &cell) const
 {
-    m_selected = source;
-    m_view->viewport()->update();
-}
-
-QColor ClientTxDelegate::rowBackground(int row) const
-{
-    if (m_selected && m_model->source(row) == *m_selected)
-        return GlobalColors::withOpacity(GlobalColors::primary, 0.10);
-    if (row % 2 == 1) {
-        const QColor card = GlobalColors::card(m_view);
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.40);
-    }
-    return Qt::transparent;
-}
-
-QSize ClientTxDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    return QSize(100, rowHeight);
-}
-
-void ClientTxDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const Transactions *tx = m_model->at(index.row());
+    const Transactions *tx = m_model->at(cell.row);
     if (!tx)
         return;
-    const QRect r = option.rect;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
+    const QRect &r = cell.rect;
     p->setLayoutDirection(Qt::RightToLeft);
-    const QColor background = m_fade->colour(index.row(), rowBackground(index.row()));
-    if (background.alpha() > 0)
-        p->fillRect(r, background);
-    if (m_selected && m_model->source(index.row()) == *m_selected)
-        p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), GlobalColors::primary);
-    p->setPen(QPen(GlobalColors::withOpacity(GlobalColors::border(m_view), 0.4), 1));
-    p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
 
     const QList<QRect> c = cells(r);
-    const QColor colour = ClientTx::typeColor(tx->transactionType, m_view);
+    const QColor colour = ClientTx::typeColor(tx->transactionType, view());
     // "#": the type's icon on a tinted square.
-    const QRect tile(c[0].center().x() - 17, r.center().y() - 17, 34, 34);
-    p->setPen(Qt::NoPen);
-    p->setBrush(GlobalColors::withOpacity(colour, 0.15));
-    p->drawRoundedRect(tile, 9, 9);
-    p->drawPixmap(tile.adjusted(8, 8, -8, -8), Icons::material(ClientTx::typeIcon(tx->transactionType), colour, 18));
+    RowPaint::tile(p, QRect(c[0].center().x() - 17, r.center().y() - 17, 34, 34), colour, 0.15, 9,
+                   ClientTx::typeIcon(tx->transactionType), 18);
 
-    const QFont base = option.font;
-    const auto text = [p](const QRect &box, int flags, const QString &s, const QColor &ink, const QFont &f) {
-        p->setFont(f);
-        p->setPen(ink);
-        p->drawText(box, flags, QFontMetrics(f).elidedText(s, Qt::ElideRight, box.width()));
-    };
+    const auto font = [&cell](int px, QFont::Weight weight) { return cell.font(px, weight); };
+    const int start = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
     const QRect type = c[1].adjusted(4, 8, -4, -8);
-    text(type.adjusted(0, 0, 0, -type.height() / 2), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, tx->typeAR(), colour,
-         sized(base, 13, true));
-    text(type.adjusted(0, type.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-         u"#"_s + QString::number(tx->transactionSeq.value_or(0)), GlobalColors::textSecondary(m_view),
-         sized(base, 11, false));
-    text(c[2], Qt::AlignCenter, ClientTx::amount(tx->transactionPrice.value_or(0)), GlobalColors::textPrimary(m_view),
-         sized(base, 13, true));
-    text(c[3], Qt::AlignCenter, ClientTx::amount(tx->transactionCashAmount.value_or(0)), GlobalColors::success,
-         sized(base, 13, false));
-    text(c[4], Qt::AlignCenter, ClientTx::amount(tx->transactionBankAmount.value_or(0)), GlobalColors::info,
-         sized(base, 13, false));
+    RowPaint::text(p, type.adjusted(0, 0, 0, -type.height() / 2), start, tx->typeAR(), colour, font(13, QFont::Bold));
+    RowPaint::text(p, type.adjusted(0, type.height() / 2, 0, 0), start,
+                   u"#"_s + QString::number(tx->transactionSeq.value_or(0)), cell.secondary,
+                   font(11, QFont::Normal));
+    RowPaint::text(p, c[2], Qt::AlignCenter, amount(tx->transactionPrice.value_or(0)), cell.text,
+                   font(13, QFont::Bold));
+    RowPaint::text(p, c[3], Qt::AlignCenter, amount(tx->transactionCashAmount.value_or(0)), GlobalColors::success,
+                   font(13, QFont::Normal));
+    RowPaint::text(p, c[4], Qt::AlignCenter, amount(tx->transactionBankAmount.value_or(0)), GlobalColors::info,
+                   font(13, QFont::Normal));
     // The status pill.
-    const bool done = ClientTx::complete(*tx);
-    const QString status = done ? u"مكتملة"_s : u"غير مكتملة"_s;
+    const bool done = complete(*tx);
     const QColor ink = done ? GlobalColors::success : GlobalColors::error;
-    const QFont pillFont = sized(base, 11, true);
-    const int w = std::min(c[5].width() - 4, QFontMetrics(pillFont).horizontalAdvance(status) + 18);
-    const QRect pill(c[5].center().x() - w / 2, r.center().y() - 12, w, 24);
-    p->setPen(Qt::NoPen);
-    p->setBrush(GlobalColors::withOpacity(ink, 0.15));
-    p->drawRoundedRect(pill, 12, 12);
-    text(pill, Qt::AlignCenter, status, ink, pillFont);
-    text(c[6], Qt::AlignCenter, ClientTx::date(*tx), GlobalColors::textSecondary(m_view), sized(base, 12, false));
-    p->restore();
+    RowPaint::chip(p, c[5], done ? u"مكتملة"_s : u"غير مكتملة"_s, ink, GlobalColors::withOpacity(ink, 0.15),
+                   font(11, QFont::Bold), {.pad = 9, .height = 24, .radius = 12});
+    RowPaint::text(p, c[6], Qt::AlignCenter, ClientTx::date(*tx), cell.secondary,
+                   font(12, QFont::Normal));
 }
 
 // --- ClientItemsModel and ClientItemDelegate --------------------------------------------------
-
-void ClientItemsModel::setLines(QList<TransactionItem> lines)
-{
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
-}
-
-int ClientItemsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_lines.size());
-}
-
-QVariant ClientItemsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_lines.size())
-        return {};
-    const TransactionItem &item = m_lines.at(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return item.productName.value_or(QString()) + u" ×"_s + QString::number(item.itemQuantity.value_or(0));
-    return {};
-}
 
 QSize ClientItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
@@ -298,7 +177,7 @@ QSize ClientItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
 
 void ClientItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const ClientItemsModel *>(index.model());
+    const auto *model = qobject_cast<const TxItemsModel *>(index.model());
     if (!model)
         return;
     const TransactionItem &item = model->line(index.row());
@@ -318,44 +197,24 @@ void ClientItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const QRect price(qty.left() - unit, r.top(), unit, r.height());
     const QRect total(inner.left(), r.top(), price.left() - inner.left(), r.height());
     const QColor primaryText = GlobalColors::textPrimary(view);
-    const QColor secondary = GlobalColors::textSecondary(view);
-    const QFont base = option.font;
+    const QFont &base = option.font;
+    const auto font = [&base](int px, QFont::Weight weight) { return RowPaint::sized(base, px, weight); };
+    const int start = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
-    const QString productName = item.productName.value_or(QString());
-    QFont f = sized(base, 12, true);
-    p->setFont(f);
-    p->setPen(primaryText);
     const bool withCategory = item.productCategory.has_value();
-    const QRect nameLine = withCategory ? name.adjusted(0, 6, 0, -name.height() / 2) : name;
-    p->drawText(nameLine, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-                QFontMetrics(f).elidedText(productName, Qt::ElideRight, nameLine.width()));
-    if (withCategory) {
-        f = sized(base, 10, false);
-        p->setFont(f);
-        p->setPen(secondary);
-        const QRect line = name.adjusted(0, name.height() / 2, 0, -6);
-        p->drawText(line, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-                    QFontMetrics(f).elidedText(*item.productCategory, Qt::ElideRight, line.width()));
-    }
-    // The quantity chip.
-    f = sized(base, 11, true);
-    const QString quantity = u"×"_s + QString::number(item.itemQuantity.value_or(0));
-    const int w = std::min(qty.width() - 2, QFontMetrics(f).horizontalAdvance(quantity) + 14);
-    const QRect chip(qty.center().x() - w / 2, r.center().y() - 11, w, 22);
-    p->setPen(Qt::NoPen);
-    p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.15));
-    p->drawRoundedRect(chip, 11, 11);
-    p->setFont(f);
-    p->setPen(GlobalColors::primaryLight);
-    p->drawText(chip, Qt::AlignCenter, isolated(quantity));
-    f = sized(base, 12, false);
-    p->setFont(f);
+    RowPaint::text(p, withCategory ? name.adjusted(0, 6, 0, -name.height() / 2) : name, start,
+                   item.productName.value_or(QString()), primaryText, font(12, QFont::Bold));
+    if (withCategory)
+        RowPaint::text(p, name.adjusted(0, name.height() / 2, 0, -6), start, *item.productCategory,
+                       GlobalColors::textSecondary(view), font(10, QFont::Normal));
+    RowPaint::chip(p, qty, isolated(TxItemsModel::quantityText(item)), GlobalColors::primaryLight,
+                   GlobalColors::withOpacity(GlobalColors::primary, 0.15), font(11, QFont::Bold),
+                   {.pad = 7, .height = 22, .radius = 11});
+    p->setFont(font(12, QFont::Normal));
     p->setPen(primaryText);
-    const double unitPrice = item.itemPrice.value_or(0);
-    p->drawText(price, Qt::AlignCenter, ClientTx::amount(unitPrice));
-    f.setBold(true);
-    p->setFont(f);
-    p->drawText(total, Qt::AlignCenter, ClientTx::amount(unitPrice * double(item.itemQuantity.value_or(0))));
+    p->drawText(price, Qt::AlignCenter, TxItemsModel::priceText(item));
+    p->setFont(font(12, QFont::Bold));
+    p->drawText(total, Qt::AlignCenter, TxItemsModel::totalText(item));
     p->restore();
 }
 
@@ -365,81 +224,33 @@ ClientTxPanel::ClientTxPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"clientTxPanel"_s);
     setLayoutDirection(Qt::RightToLeft);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_frame = new QFrame(this);
-    m_frame->setObjectName(u"panelFrame"_s);
-    outer->addWidget(m_frame);
-    auto *column = new QVBoxLayout(m_frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const DetailParts::Frame frame = DetailParts::frame(this, {}, u"panelFrame"_s, {});
+    m_frame = frame.frame;
+    QVBoxLayout *column = frame.column;
 
-    auto *head = new QWidget(m_frame);
-    head->setObjectName(u"panelHead"_s);
-    auto *headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(16, 14, 16, 14);
-    headRow->setSpacing(10);
-    m_tile = new QLabel(head);
-    m_tile->setFixedSize(40, 40);
-    m_tile->setAlignment(Qt::AlignCenter);
-    auto *titles = new QVBoxLayout();
-    titles->setSpacing(2);
-    m_type = plain(QString(), head);
-    m_type->setObjectName(u"panelType"_s);
-    m_number = plain(QString(), head);
-    m_number->setObjectName(u"panelNumber"_s);
-    titles->addWidget(m_type);
-    titles->addWidget(m_number);
-    m_close = new QToolButton(head);
-    m_close->setObjectName(u"panelClose"_s);
-    m_close->setAccessibleName(u"إغلاق"_s);
-    m_close->setToolTip(u"إغلاق"_s);
-    m_close->setAutoRaise(true);
-    m_close->setCursor(Qt::PointingHandCursor);
+    m_head = DetailParts::head(m_frame, 40, {16, 14, 16, 14}, {u"panelHead"_s, {}, u"panelType"_s, u"panelNumber"_s}, false);
+    m_close = DetailParts::iconButton(m_head.widget, u"panelClose"_s, u"إغلاق"_s, 0, 20, true);
     connect(m_close, &QToolButton::clicked, this, &ClientTxPanel::closeRequested);
-    headRow->addWidget(m_tile);
-    headRow->addLayout(titles, 1);
-    headRow->addWidget(m_close);
-    column->addWidget(head);
+    m_head.row->addWidget(m_close);
+    column->addWidget(m_head.widget);
 
-    m_scroll = new QScrollArea(m_frame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(m_scroll);
-    body->setObjectName(u"panelBody"_s);
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(14, 14, 14, 14);
-    bodyColumn->setSpacing(12);
+    const DetailParts::Body scroll = DetailParts::body(m_frame, {}, u"panelBody"_s);
+    m_scroll = scroll.scroll;
+    QWidget *body = scroll.widget;
+    QVBoxLayout *bodyColumn = scroll.column;
     QLabel *title = nullptr;
     bodyColumn->addWidget(section(u"تفاصيل الدفع"_s, &m_payBody, &title));
     bodyColumn->addWidget(section(u"معلومات إضافية"_s, &m_infoBody, &title));
     QVBoxLayout *items = nullptr;
     bodyColumn->addWidget(section(u"المنتجات (0)"_s, &items, &m_itemsTitle));
-    auto *heads = new QHBoxLayout();
-    heads->setSpacing(0);
-    const QList<QPair<QString, int>> headings {{u"المنتج"_s, 3}, {u"الكمية"_s, 1}, {u"السعر"_s, 1}, {u"الإجمالي"_s, 1}};
-    for (const auto &[text, share] : headings) {
-        auto *l = plain(text, body);
-        l->setAlignment(share == 3 ? Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter : Qt::AlignCenter);
-        heads->addWidget(l, share);
-        m_itemHeads.append(l);
-    }
-    items->addLayout(heads);
+    items->addLayout(DetailParts::itemTitles(body, TxItemDelegate::weights, 0, m_itemHeads));
     m_itemsRule = new QFrame(body);
     m_itemsRule->setFixedHeight(1);
     items->addWidget(m_itemsRule);
-    m_itemsModel = new ClientItemsModel(this);
-    m_items = new QListView(body);
+    m_itemsModel = new TxItemsModel(this);
+    m_items = itemLinesView(body, m_itemsModel);
     m_items->setObjectName(u"panelItems"_s);
-    m_items->setModel(m_itemsModel);
     m_items->setItemDelegate(new ClientItemDelegate(m_items));
-    m_items->setFrameShape(QFrame::NoFrame);
-    m_items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_items->setSelectionMode(QAbstractItemView::NoSelection);
-    m_items->setFocusPolicy(Qt::NoFocus);
-    m_items->setUniformItemSizes(true);
     m_items->setFixedHeight(0);
     items->addWidget(m_items);
     bodyColumn->addStretch(1);
@@ -449,26 +260,18 @@ ClientTxPanel::ClientTxPanel(QWidget *parent) : QWidget(parent)
 
 QFrame *ClientTxPanel::section(const QString &title, QVBoxLayout **body, QLabel **titleLabel)
 {
-    auto *card = new QFrame(this);
-    card->setObjectName(u"section"_s);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(8);
-    auto *label = plain(title, card);
-    label->setObjectName(u"sectionTitle"_s);
-    column->addWidget(label);
-    auto *rule = new QFrame(card);
-    rule->setObjectName(u"sectionRule"_s);
-    rule->setFixedHeight(1);
-    column->addWidget(rule);
+    const DetailParts::Section s = DetailParts::section(this, title, {.margins = {14, 12, 14, 12}, .icon = false});
+    s.card->setObjectName(u"section"_s);
+    s.title->setObjectName(u"sectionTitle"_s);
+    s.rule->setObjectName(u"sectionRule"_s);
     auto *inner = new QVBoxLayout();
     inner->setSpacing(8);
-    column->addLayout(inner);
-    m_sections.append(card);
-    m_sectionTitles.append(label);
+    s.column->addLayout(inner);
+    m_sections.append(s.card);
+    m_sectionTitles.append(s.title);
     *body = inner;
-    *titleLabel = label;
-    return card;
+    *titleLabel = s.title;
+    return s.card;
 }
 
 void ClientTxPanel::showTransaction(const Transactions &tx, const QString &symbol)
@@ -477,7 +280,7 @@ void ClientTxPanel::showTransaction(const Transactions &tx, const QString &symbo
     m_symbol = symbol;
     const double price = tx.transactionPrice.value_or(0);
     const double paid = tx.transactionCashAmount.value_or(0) + tx.transactionBankAmount.value_or(0);
-    const bool done = ClientTx::complete(tx);
+    const bool done = complete(tx);
     m_pay.clear();
     m_pay.append({u"الإجمالي"_s, ClientTx::money(price, symbol), GlobalColors::primaryLight, true});
     m_pay.append({u"نقدي"_s, ClientTx::money(tx.transactionCashAmount.value_or(0), symbol), GlobalColors::success});
@@ -499,7 +302,7 @@ void ClientTxPanel::showTransaction(const Transactions &tx, const QString &symbo
     if (tx.transactionComment && !tx.transactionComment->isEmpty())
         m_info.append({u"ملاحظة"_s, *tx.transactionComment, QColor()});
     if (tx.transactionCreatedBy)
-        m_info.append({u"بواسطة"_s, ClientTx::createdBy(tx), QColor()});
+        m_info.append({u"بواسطة"_s, TxTexts::createdBy(tx), QColor()});
     m_itemsTitle->setText(u"المنتجات ("_s + QString::number(tx.items.size()) + u")"_s);
     m_itemsModel->setLines(tx.items);
     m_items->setFixedHeight(int(tx.items.size()) * ClientItemDelegate::rowHeight);
@@ -526,26 +329,23 @@ void ClientTxPanel::fill(QVBoxLayout *body, const QList<Line> &lines)
     const QColor text = GlobalColors::textPrimary(this);
     const QColor secondary = GlobalColors::textSecondary(this);
     for (const Line &l : lines) {
-        auto *row = new QWidget(body->parentWidget());
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
         if (l.rule) {
+            auto *row = new QWidget(body->parentWidget());
+            (new QHBoxLayout(row))->setContentsMargins(0, 0, 0, 0);
             row->setFixedHeight(1);
             row->setStyleSheet(u"background: %1;"_s.arg(css(GlobalColors::border(this))));
             body->addWidget(row);
             continue;
         }
-        auto *label = plain(l.label, row);
-        label->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
-        auto *value = plain(l.value, row);
-        value->setObjectName(u"value"_s);
-        value->setWordWrap(true);
-        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        value->setStyleSheet(u"color: %1; font-size: 13px; font-weight: %2;"_s.arg(
+        const DetailParts::Line line = DetailParts::line(body->parentWidget(), l.label, Qt::AlignLeft | Qt::AlignVCenter,
+                                                         true, -1);
+        line.label->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
+        line.value->setText(l.value);
+        line.value->setObjectName(u"value"_s);
+        line.value->setWordWrap(true);
+        line.value->setStyleSheet(u"color: %1; font-size: 13px; font-weight: %2;"_s.arg(
             css(l.colour.isValid() ? l.colour : text), l.bold ? u"700"_s : u"500"_s));
-        h->addWidget(label);
-        h->addWidget(value, 1);
-        body->addWidget(row);
+        body->addWidget(line.row);
     }
 }
 
@@ -574,12 +374,12 @@ void ClientTxPanel::render()
     if (!m_tx)
         return;
     const QColor colour = ClientTx::typeColor(m_tx->transactionType, this);
-    m_tile->setPixmap(Icons::material(ClientTx::typeIcon(m_tx->transactionType), colour, 22));
-    m_tile->setStyleSheet(u"background: %1; border-radius: 10px;"_s.arg(css(GlobalColors::withOpacity(colour, 0.15))));
-    m_type->setText(m_tx->typeAR());
-    m_type->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(colour)));
-    m_number->setText(u"فاتورة #"_s + QString::number(m_tx->transactionSeq.value_or(0)));
-    m_number->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
+    m_head.tile->setPixmap(Icons::material(ClientTx::typeIcon(m_tx->transactionType), colour, 22));
+    m_head.tile->setStyleSheet(u"background: %1; border-radius: 10px;"_s.arg(css(GlobalColors::withOpacity(colour, 0.15))));
+    m_head.type->setText(m_tx->typeAR());
+    m_head.type->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(colour)));
+    m_head.number->setText(u"فاتورة #"_s + QString::number(m_tx->transactionSeq.value_or(0)));
+    m_head.number->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
     fill(m_payBody, m_pay);
     fill(m_infoBody, m_info);
 }

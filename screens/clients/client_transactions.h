@@ -1,5 +1,8 @@
 #pragma once
 
+#include "components/general/painted_row_delegate.h"
+#include "components/general/detail_parts.h"
+#include "components/general/tx_item_lines.h"
 #include "models/transactions_model.h"
 
 #include <QAbstractListModel>
@@ -17,28 +20,19 @@ class QListView;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class RowFade;
 
-// Texts, colours and icons of a client's transactions, shared by the rows and the detail panel.
+// The client profile's own choices among the transaction texts of the page kit (TxTexts).
 namespace ClientTx {
 
 // The filter chips, in order.
 const QStringList &filters();
-// Whether the transaction passes the filter; an unknown filter keeps everything.
-bool passes(const Transactions &tx, const QString &filter);
-// Complete: cash plus bank is at least the price; incomplete when an amount is missing.
-bool complete(const Transactions &tx);
 // "sale" success, "inventory" information, both returns warning, anything else the secondary text.
 QColor typeColor(const std::optional<QString> &type, const QWidget *context);
 QString typeIcon(const std::optional<QString> &type);
-// The bare amount with two decimals.
-QString amount(double value);
 // With a blank and the currency symbol, the number kept in its own order.
 QString money(double value, const QString &symbol);
 // The creation date up to its first blank, "-" when absent.
 QString date(const Transactions &tx);
-// The creator's name, else the stored creator id, else "-".
-QString createdBy(const Transactions &tx);
 
 } // namespace ClientTx
 
@@ -69,7 +63,7 @@ private:
 
 // One row in the heading's columns "#" 1, "النوع" 2, "الإجمالي" 2, "نقدي" 2, "بنك" 2, "الحالة" 2,
 // "التاريخ" 3: type tile, label over the number, amounts, status pill and date.
-class ClientTxDelegate : public QStyledItemDelegate
+class ClientTxDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
@@ -81,33 +75,11 @@ public:
     // The cells of a row, in reading order (right to left), with padding at the sides.
     static QList<QRect> cells(const QRect &row);
 
-    void setSelected(std::optional<int> source);
-    QColor rowBackground(int row) const;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+protected:
+    void paintCell(QPainter *painter, const Cell &cell) const override;
 
 private:
     ClientTxModel *m_model;
-    QListView *m_view;
-    RowFade *m_fade;
-    std::optional<int> m_selected;
-};
-
-// The product lines of one transaction.
-class ClientItemsModel : public QAbstractListModel
-{
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setLines(QList<TransactionItem> lines);
-    const TransactionItem &line(int row) const { return m_lines.at(row); }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<TransactionItem> m_lines;
 };
 
 // One product line: name over category (width 3), "×" quantity, unit price, line total (1 each).
@@ -135,7 +107,7 @@ public:
 
     QToolButton *closeButton() const { return m_close; }
     QListView *itemsView() const { return m_items; }
-    ClientItemsModel *itemsModel() const { return m_itemsModel; }
+    TxItemsModel *itemsModel() const { return m_itemsModel; }
     // The lines of a section as "label: value", top to bottom.
     QStringList lines(const QString &section) const;
     QLabel *itemsTitle() const { return m_itemsTitle; }
@@ -157,10 +129,8 @@ private:
 
     std::optional<Transactions> m_tx;
     QString m_symbol;
+    DetailParts::Head m_head;
     QFrame *m_frame;
-    QLabel *m_tile;
-    QLabel *m_type;
-    QLabel *m_number;
     QToolButton *m_close;
     QScrollArea *m_scroll;
     QList<QFrame *> m_sections;
@@ -172,6 +142,6 @@ private:
     QLabel *m_itemsTitle = nullptr;
     QList<QLabel *> m_itemHeads;
     QFrame *m_itemsRule = nullptr;
-    ClientItemsModel *m_itemsModel;
+    TxItemsModel *m_itemsModel;
     QListView *m_items;
 };

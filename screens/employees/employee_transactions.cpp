@@ -5,13 +5,13 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/plain_label.h"
-#include "components/general/row_fade.h"
+#include "components/general/row_paint.h"
 #include "components/general/row_table.h"
+#include "components/general/tx_texts.h"
 #include "screens/employees/employee_tx_chip.h"
 #include "screens/employees/employee_tx_texts.h"
 #include "src/app_colors.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,11 +62,9 @@ QString EmployeeTxModel::cellText(const Transactions &tx, int column)
     case client:
         return EmployeeTx::client(tx);
     case total:
-        return EmployeeTx::amount(tx.transactionPrice);
     case cash:
-        return EmployeeTx::amount(tx.transactionCashAmount);
     case bank:
-        return EmployeeTx::amount(tx.transactionBankAmount);
+        return TxTexts::amount(TxTexts::figure(tx, column - total));
     case status:
         return EmployeeTx::status(tx);
     case date:
@@ -101,153 +99,68 @@ void EmployeeTxModel::setRows(QList<int> rows)
 // --- EmployeeTxDelegate ------------------------------------------------------------------------
 
 EmployeeTxDelegate::EmployeeTxDelegate(EmployeeTxModel *model, QTableView *view)
-    : QStyledItemDelegate(view), m_model(model), m_view(view), m_fade(new RowFade(view, 150))
+    : PaintedRowDelegate(view, {rowHeight, 60, 150, 0.25, false, [model](int row) { return model->source(row); }}), m_model(model)
 {
-    connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
+    connect(model, &QAbstractItemModel::modelReset, this, &PaintedRowDelegate::clearFades);
 }
 
-QSize EmployeeTxDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+void EmployeeTxDelegate::paintCell(QPainter *p, const Cell &c) const
 {
-    return QSize(60, rowHeight);
-}
-
-QColor EmployeeTxDelegate::rowBackground(int row) const
-{
-    if (row < 0 || row >= m_model->rowCount())
-        return Qt::transparent;
-    if (m_selected && m_model->source(row) == *m_selected)
-        return GlobalColors::withOpacity(GlobalColors::primary, 0.10);
-    const QColor card = GlobalColors::card(m_view);
-    if (row == m_hovered)
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.50);
-    if (row % 2 == 1)
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.25);
-    return Qt::transparent;
-}
-
-void EmployeeTxDelegate::setSelected(std::optional<int> source)
-{
-    m_selected = source;
-    m_view->viewport()->update();
-}
-
-void EmployeeTxDelegate::setHoveredRow(int row)
-{
-    if (row == m_hovered)
-        return;
-    m_hovered = row;
-    m_view->viewport()->update();
-}
-
-void EmployeeTxDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const Transactions *tx = m_model->at(index.row());
+    const Transactions *tx = m_model->at(c.row);
     if (!tx)
         return;
-    const QRect r = option.rect;
-    const int column = index.column();
-    const bool rtl = m_view->layoutDirection() == Qt::RightToLeft;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-
-    const QColor background = m_fade->colour(index.row(), rowBackground(index.row()));
-    if (background.alpha() > 0)
-        p->fillRect(r, background);
-    // The selected row: a primary bar along its right edge.
-    const bool selected = m_selected && m_model->source(index.row()) == *m_selected;
-    const bool rightmost = column == (rtl ? EmployeeTxModel::type : EmployeeTxModel::date);
-    if (selected && rightmost)
-        p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), GlobalColors::primary);
-    if (index.row() < m_model->rowCount() - 1) {
-        p->setPen(QPen(GlobalColors::withOpacity(GlobalColors::border(m_view), 0.40), 1));
-        p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    }
-
-    const QColor text = GlobalColors::textPrimary(m_view);
-    const QColor secondary = GlobalColors::textSecondary(m_view);
-    QFont base = option.font;
-    const auto font = [&base](int px, bool bold) {
-        QFont f = base;
-        f.setPixelSize(px);
-        f.setBold(bold);
-        return f;
+    const QString cell = EmployeeTxModel::cellText(*tx, c.column);
+    const auto centred = [&](const QString &shown, const QColor &colour, int px, QFont::Weight weight) {
+        c.centred(p, shown, colour, c.font(px, weight));
     };
-    const QRect box = r.adjusted(6, 0, -6, 0);
-    const auto centred = [&](const QString &shown, const QColor &colour, const QFont &f) {
-        p->setFont(f);
-        p->setPen(colour);
-        p->drawText(box, Qt::AlignCenter, QFontMetrics(f).elidedText(shown, Qt::ElideRight, box.width()));
-    };
-    const QString cell = EmployeeTxModel::cellText(*tx, column);
 
-    switch (column) {
+    switch (c.column) {
     case EmployeeTxModel::type: {
-        const QColor colour = EmployeeTx::typeColor(tx->transactionType, m_view);
+        const QColor colour = EmployeeTx::typeColor(tx->transactionType, view());
         constexpr int tile = 28;
-        QRect tileRect(0, r.center().y() - tile / 2, tile, tile);
-        if (rtl)
-            tileRect.moveRight(r.right() - 8);
+        QRect tileRect(0, c.rect.center().y() - tile / 2, tile, tile);
+        if (c.rtl)
+            tileRect.moveRight(c.rect.right() - 8);
         else
-            tileRect.moveLeft(r.left() + 8);
-        p->setPen(Qt::NoPen);
-        p->setBrush(GlobalColors::withOpacity(colour, 0.12));
-        p->drawRoundedRect(QRectF(tileRect), 8, 8);
-        p->drawPixmap(tileRect.center().x() - 8 + 1, tileRect.center().y() - 8 + 1,
-                      Icons::material(EmployeeTx::rowIcon(tx->transactionType), colour, 16));
-        QRect texts = rtl ? QRect(r.left() + 2, r.top() + 8, tileRect.left() - 6 - r.left() - 2, r.height() - 16)
-                          : QRect(tileRect.right() + 6, r.top() + 8, r.right() - 2 - tileRect.right() - 6, r.height() - 16);
-        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+            tileRect.moveLeft(c.rect.left() + 8);
+        RowPaint::tile(p, tileRect, colour, 0.12, 8, EmployeeTx::rowIcon(tx->transactionType), 16);
+        QRect texts = c.rtl ? QRect(c.rect.left() + 2, c.rect.top() + 8, tileRect.left() - 6 - c.rect.left() - 2, c.rect.height() - 16)
+                          : QRect(tileRect.right() + 6, c.rect.top() + 8, c.rect.right() - 2 - tileRect.right() - 6, c.rect.height() - 16);
+        const Qt::Alignment start = c.rtl ? Qt::AlignRight : Qt::AlignLeft;
         QRect top = texts;
         top.setHeight(texts.height() / 2);
         QRect bottom = texts;
         bottom.setTop(top.bottom() + 1);
-        const QFont label = font(11, true);
-        p->setFont(label);
-        p->setPen(colour);
-        p->drawText(top, start | Qt::AlignVCenter, QFontMetrics(label).elidedText(cell, Qt::ElideRight, top.width()));
-        const QFont small = font(10, false);
-        p->setFont(small);
-        p->setPen(secondary);
-        p->drawText(bottom, start | Qt::AlignVCenter,
-                    isolated(QFontMetrics(small).elidedText(EmployeeTx::number(*tx), Qt::ElideRight, bottom.width())));
+        RowPaint::text(p, top, start | Qt::AlignVCenter, cell, colour, c.font(11, QFont::Bold));
+        RowPaint::text(p, bottom, start | Qt::AlignVCenter, isolated(EmployeeTx::number(*tx)), c.secondary,
+                       c.font(10, QFont::Normal));
         break;
     }
     case EmployeeTxModel::client:
-        centred(cell, text, font(12, false));
+        centred(cell, c.text, 12, QFont::Normal);
         break;
     case EmployeeTxModel::total:
-        centred(isolated(cell), text, font(12, true));
+        centred(isolated(cell), c.text, 12, QFont::Bold);
         break;
     case EmployeeTxModel::cash:
-        centred(isolated(cell), cell == u"-"_s ? secondary : GlobalColors::success, font(12, false));
+        centred(isolated(cell), cell == u"-"_s ? c.secondary : GlobalColors::success, 12, QFont::Normal);
         break;
     case EmployeeTxModel::bank:
-        centred(isolated(cell), cell == u"-"_s ? secondary : GlobalColors::info, font(12, false));
+        centred(isolated(cell), cell == u"-"_s ? c.secondary : GlobalColors::info, 12, QFont::Normal);
         break;
     case EmployeeTxModel::status: {
-        const std::optional<bool> paid = EmployeeTx::paidInFull(*tx);
-        const QColor colour = !paid ? secondary : *paid ? GlobalColors::success : GlobalColors::error;
-        const QFont f = font(10, true);
-        const QFontMetrics fm(f);
-        const int room = r.width() - 4;
-        const QString shown = fm.elidedText(cell, Qt::ElideRight, room - 12);
-        const int w = std::min(room, fm.horizontalAdvance(shown) + 12);
-        const QRect chip(r.center().x() - w / 2, r.center().y() - 11, w, 22);
-        p->setPen(Qt::NoPen);
-        p->setBrush(GlobalColors::withOpacity(colour, 0.10));
-        p->drawRoundedRect(QRectF(chip), 7, 7);
-        p->setFont(f);
-        p->setPen(colour);
-        p->drawText(chip, Qt::AlignCenter, shown);
+        const std::optional<bool> paid = TxTexts::paidInFull(*tx);
+        const QColor colour = !paid ? c.secondary : *paid ? GlobalColors::success : GlobalColors::error;
+        RowPaint::chip(p, c.rect, cell, colour, GlobalColors::withOpacity(colour, 0.10),
+                       c.font(10, QFont::Bold), {});
         break;
     }
     case EmployeeTxModel::date:
-        centred(isolated(cell), secondary, font(11, false));
+        centred(isolated(cell), c.secondary, 11, QFont::Normal);
         break;
     default:
         break;
     }
-    p->restore();
 }
 
 // --- EmployeeTransactionsTab -------------------------------------------------------------------
@@ -291,21 +204,9 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
     barRow->addWidget(m_pill);
     column->addWidget(bar);
 
-    m_header = new QWidget(this);
-    m_header->setObjectName(u"txHeader"_s);
-    m_header->setAttribute(Qt::WA_StyledBackground);
-    m_header->setFixedHeight(36);
-    auto *headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
-    const QStringList titles{u"النوع"_s, u"العميل"_s, u"الإجمالي"_s, u"نقدي"_s, u"بنك"_s, u"الحالة"_s, u"التاريخ"_s};
-    for (const QString &title : titles) {
-        auto *label = plainLabel(title, m_header);
-        label->setAlignment(Qt::AlignCenter);
-        headerRow->addWidget(label);
-        m_headerLabels.append(label);
-    }
-    headerRow->addStretch(1);
+    m_header = columnTitles(this, u"txHeader"_s, 36,
+                            {u"النوع"_s, u"العميل"_s, u"الإجمالي"_s, u"نقدي"_s, u"بنك"_s, u"الحالة"_s, u"التاريخ"_s},
+                            m_headerLabels);
     column->addWidget(m_header);
 
     // Rows, or the empty state.
@@ -313,15 +214,8 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
     m_model = new EmployeeTxModel(employee.transactions, this);
     m_view = new QTableView(m_stack);
     m_view->setObjectName(u"txView"_s);
-    m_view->setModel(m_model);
     m_delegate = new EmployeeTxDelegate(m_model, m_view);
-    m_view->setItemDelegate(m_delegate);
-    setUpRowTable(m_view, EmployeeTxDelegate::rowHeight);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->viewport()->installEventFilter(this);
-    connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {
-        m_delegate->setHoveredRow(index.isValid() ? index.row() : -1);
-    });
+    setUpPaintedTable(m_view, m_model, m_delegate, [this] { sizeColumns(); });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
         const int source = m_model->source(index.row());
         if (source >= 0)
@@ -415,19 +309,10 @@ void EmployeeTransactionsTab::resizeEvent(QResizeEvent *event)
     sizeColumns();
 }
 
-bool EmployeeTransactionsTab::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_view->viewport() && event->type() == QEvent::Leave)
-        m_delegate->setHoveredRow(-1);
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
-        sizeColumns();
-    return QWidget::eventFilter(watched, event);
-}
-
 void EmployeeTransactionsTab::sizeColumns()
 {
     const int width = m_view->viewport()->width();
-    QList<int> widths = EmployeeTx::columnWidths(width, weights, int(std::size(weights)));
+    QList<int> widths = weightedWidths(width, weights, int(std::size(weights)));
     // The type column keeps room for its tile and its longest label ("مرتجع مشتريات") while the
     // side panel narrows the table; the other columns share the rest by their weights.
     QFont label = font();
@@ -435,11 +320,8 @@ void EmployeeTransactionsTab::sizeColumns()
     label.setBold(true);
     const int typeRoom = 8 + 28 + 6 + QFontMetrics(label).horizontalAdvance(u"مرتجع مشتريات"_s) + 4;
     if (widths.first() < typeRoom && width > 2 * typeRoom) {
-        const QList<int> rest = EmployeeTx::columnWidths(width - typeRoom, weights + 1, int(std::size(weights)) - 1);
+        const QList<int> rest = weightedWidths(width - typeRoom, weights + 1, int(std::size(weights)) - 1);
         widths = QList<int>{typeRoom} + rest;
     }
-    for (int i = 0; i < widths.size(); ++i) {
-        m_view->setColumnWidth(i, widths.at(i));
-        m_headerLabels.at(i)->setFixedWidth(widths.at(i));
-    }
+    setColumnWidths(m_view, m_headerLabels, widths);
 }

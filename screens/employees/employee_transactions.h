@@ -1,12 +1,12 @@
 #pragma once
 
+#include "components/general/painted_row_delegate.h"
 #include "models/transactions_model.h"
 #include "models/users_model.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFrame>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <optional>
@@ -15,7 +15,6 @@ class EmployeeTxChip;
 class QLabel;
 class QStackedWidget;
 class QTableView;
-class RowFade;
 
 // The rows of the transactions tab: the transactions that pass the filter, by their index in the
 // employee's list.
@@ -46,7 +45,7 @@ private:
 };
 
 // Draws one transaction row: type tile, label and number, client, amounts, status chip, date.
-class EmployeeTxDelegate : public QStyledItemDelegate
+class EmployeeTxDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
@@ -54,21 +53,11 @@ public:
 
     EmployeeTxDelegate(EmployeeTxModel *model, QTableView *view);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-    // First that applies: selected, hovered, odd; none otherwise.
-    QColor rowBackground(int row) const;
-    void setSelected(std::optional<int> source);
-    int hoveredRow() const { return m_hovered; }
-    void setHoveredRow(int row);
+protected:
+    void paintCell(QPainter *painter, const Cell &cell) const override;
 
 private:
     EmployeeTxModel *m_model;
-    QTableView *m_view;
-    RowFade *m_fade;
-    std::optional<int> m_selected;
-    int m_hovered = -1;
 };
 
 // The first tab of the employee profile: filter chips, count, column titles and the rows of the
@@ -98,7 +87,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setFilter(const QString &filter);

@@ -1,13 +1,15 @@
 #include "screens/employees/employee_tx_texts.h"
 
-#include "components/pdf_layout/money_text.h"
-#include "src/app_colors.h"
-
-#include <algorithm>
+#include "components/general/tx_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace EmployeeTx {
+
+namespace {
+// Both returns share the row's return arrow.
+const TxTexts::TypeIcons icons {u"assignment_return"_s, u"assignment_return"_s, u"receipt"_s};
+} // namespace
 
 const QStringList &filters()
 {
@@ -17,19 +19,9 @@ const QStringList &filters()
 
 QList<int> filtered(const QList<Transactions> &transactions, const QString &filter)
 {
-    const auto passes = [&filter](const Transactions &tx) {
-        const QString type = tx.transactionType.value_or(QString());
-        if (filter == u"مبيعات"_s)
-            return type == u"sale"_s;
-        if (filter == u"مشتريات"_s)
-            return type == u"inventory"_s;
-        if (filter == u"مرتجع"_s)
-            return type == u"sale_return"_s || type == u"inventory_return"_s;
-        return true;
-    };
     QList<int> rows;
     for (int i = 0; i < transactions.size(); ++i) {
-        if (passes(transactions.at(i)))
+        if (TxTexts::passes(transactions.at(i), filter))
             rows.append(i);
     }
     return rows;
@@ -37,33 +29,17 @@ QList<int> filtered(const QList<Transactions> &transactions, const QString &filt
 
 QColor typeColor(const std::optional<QString> &type, const QWidget *context)
 {
-    const QString t = type.value_or(QString());
-    if (t == u"sale"_s)
-        return GlobalColors::success;
-    if (t == u"inventory"_s)
-        return GlobalColors::info;
-    if (t == u"sale_return"_s || t == u"inventory_return"_s)
-        return GlobalColors::warning;
-    if (t == u"expense"_s)
-        return GlobalColors::error;
-    return GlobalColors::textSecondary(context);
+    return TxTexts::typeColor(type, context, TxTexts::Expense);
 }
 
 QString rowIcon(const std::optional<QString> &type)
 {
-    const QString t = type.value_or(QString());
-    if (t == u"sale"_s)
-        return u"shopping_cart"_s;
-    if (t == u"inventory"_s)
-        return u"inventory_2"_s;
-    if (t == u"sale_return"_s || t == u"inventory_return"_s)
-        return u"assignment_return"_s;
-    return u"receipt"_s;
+    return TxTexts::typeIcon(type, 0, icons);
 }
 
 QString panelIcon(const std::optional<QString> &type)
 {
-    return type == u"expense"_s ? u"money_off"_s : rowIcon(type);
+    return TxTexts::typeIcon(type, TxTexts::Expense, icons);
 }
 
 QString number(const Transactions &tx)
@@ -75,15 +51,9 @@ QString number(const Transactions &tx)
     return u"#-"_s;
 }
 
-QString amount(const std::optional<double> &value)
-{
-    return value ? plainMoney(*value) : u"-"_s;
-}
-
 QString date(const Transactions &tx)
 {
-    const QString created = tx.transactionDateCreated.value_or(QString());
-    return created.isEmpty() ? u"-"_s : created.left(10);
+    return TxTexts::date(tx, true);
 }
 
 QString client(const Transactions &tx)
@@ -91,37 +61,10 @@ QString client(const Transactions &tx)
     return tx.clientName.value_or(u"نقدي"_s);
 }
 
-std::optional<bool> paidInFull(const Transactions &tx)
-{
-    if (!tx.transactionCashAmount || !tx.transactionBankAmount || !tx.transactionPrice)
-        return std::nullopt;
-    return Transactions::isPaidInFull(*tx.transactionCashAmount, *tx.transactionBankAmount, *tx.transactionPrice);
-}
-
 QString status(const Transactions &tx)
 {
     // The record's own text needs all three amounts.
-    return paidInFull(tx) ? tx.statusAr() : u"-"_s;
-}
-
-double lineTotal(const TransactionItem &item)
-{
-    return item.itemPrice.value_or(0) * double(item.itemQuantity.value_or(1));
-}
-
-QList<int> columnWidths(int total, const int *shares, int count)
-{
-    int sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum += shares[i];
-    QList<int> widths;
-    int used = 0;
-    for (int i = 0; i < count; ++i) {
-        const int w = i == count - 1 ? total - used : total * shares[i] / sum;
-        widths.append(std::max(0, w));
-        used += w;
-    }
-    return widths;
+    return TxTexts::paidInFull(tx) ? tx.statusAr() : u"-"_s;
 }
 
 } // namespace EmployeeTx

@@ -4,15 +4,15 @@
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/app_dialog.h"
 #include "components/general/css.h"
+#include "components/general/detail_parts.h"
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/plain_label.h"
 #include "components/general/text_block.h"
+#include "components/general/tx_item_lines.h"
+#include "components/general/tx_texts.h"
 #include "components/general/user_may.h"
-#include "screens/employees/employee_transactions.h"
-#include "screens/employees/employee_tx_chip.h"
-#include "screens/employees/employee_tx_detail_panel.h"
-#include "screens/employees/employee_tx_texts.h"
 #include "screens/transactions/transactions_table.h"
 #include "services/printer/print_service.h"
 #include "src/app_colors.h"
@@ -33,17 +33,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// The line count and sums of the product rows take what the delegate draws per line.
-constexpr int itemWeights[] = {3, 1, 1, 1};
-constexpr int itemPadding = 10;
 
 // Runs a task to its end without the caller waiting; a failure ends it quietly.
 QCoro::Task<> detached(QCoro::Task<> task)
@@ -80,35 +69,10 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     column->setSpacing(0);
 
     // Header: badge, type and number, the three icon buttons.
-    m_head = new QWidget(this);
-    m_head->setObjectName(u"txPanelHead"_s);
-    m_head->setAttribute(Qt::WA_StyledBackground);
-    auto *headRow = new QHBoxLayout(m_head);
-    headRow->setContentsMargins(16, 14, 12, 14);
-    headRow->setSpacing(10);
-    m_badge = new QLabel(m_head);
-    m_badge->setFixedSize(40, 40);
-    m_badge->setAlignment(Qt::AlignCenter);
-    headRow->addWidget(m_badge);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_typeLabel = plainLabel(QString(), m_head);
-    m_typeLabel->setObjectName(u"txPanelType"_s);
-    m_number = plainLabel(QString(), m_head);
-    m_number->setObjectName(u"txPanelNumber"_s);
-    titles->addWidget(m_typeLabel);
-    titles->addWidget(m_number);
-    headRow->addLayout(titles, 1);
+    m_head = DetailParts::head(this, 40, {16, 14, 12, 14}, {u"txPanelHead"_s, {}, u"txPanelType"_s, u"txPanelNumber"_s}, true);
+    QHBoxLayout *headRow = m_head.row;
     const auto iconButton = [this](const QString &name, const QString &label) {
-        auto *b = new QToolButton(m_head);
-        b->setObjectName(name);
-        b->setAccessibleName(label);
-        b->setToolTip(label);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedSize(34, 34);
-        b->setIconSize(QSize(18, 18));
-        b->setAutoRaise(true);
-        return b;
+        return DetailParts::iconButton(m_head.widget, name, label, 34, 18, true);
     };
     m_delete = iconButton(u"txDelete"_s, u"حذف"_s);
     m_print = iconButton(u"txPrint"_s, u"طباعة"_s);
@@ -116,7 +80,7 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     headRow->addWidget(m_delete);
     headRow->addWidget(m_print);
     headRow->addWidget(m_close);
-    column->addWidget(m_head);
+    column->addWidget(m_head.widget);
     connect(m_delete, &QToolButton::clicked, this, &TransactionDetailPanel::confirmDelete);
     connect(m_print, &QToolButton::clicked, this, [this] {
         if (m_tx)
@@ -125,42 +89,26 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     connect(m_close, &QToolButton::clicked, this, &TransactionDetailPanel::closeRequested);
 
     // Body, scrolling.
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"txPanelScroll"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(m_scroll);
-    body->setObjectName(u"txPanelBody"_s);
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(14, 14, 14, 14);
-    m_body->setSpacing(12);
+    const DetailParts::Body scroll = DetailParts::body(this, u"txPanelScroll"_s, u"txPanelBody"_s);
+    m_scroll = scroll.scroll;
+    QWidget *body = scroll.widget;
+    m_body = scroll.column;
     m_scroll->setWidget(body);
     column->addWidget(m_scroll, 1);
 
     // Client card.
-    m_clientCard = new QFrame(body);
+    const DetailParts::Card client = DetailParts::card(body, 40, 2);
+    m_clientCard = client.frame;
     m_clientCard->setObjectName(u"txClientCard"_s);
     m_clientCard->installEventFilter(this);
-    auto *clientRow = new QHBoxLayout(m_clientCard);
-    clientRow->setContentsMargins(12, 10, 12, 10);
-    clientRow->setSpacing(10);
-    m_avatar = new QLabel(m_clientCard);
-    m_avatar->setFixedSize(40, 40);
-    m_avatar->setAlignment(Qt::AlignCenter);
-    clientRow->addWidget(m_avatar);
-    auto *clientTexts = new QVBoxLayout;
-    clientTexts->setSpacing(2);
-    m_clientName = plainLabel(QString(), m_clientCard);
+    m_avatar = client.avatar;
+    m_clientName = client.upper;
     m_clientName->setObjectName(u"txClientName"_s);
-    m_clientStatus = plainLabel(QString(), m_clientCard);
+    m_clientStatus = client.lower;
     m_clientStatus->setObjectName(u"txClientStatus"_s);
-    clientTexts->addWidget(m_clientName);
-    clientTexts->addWidget(m_clientStatus);
-    clientRow->addLayout(clientTexts, 1);
     m_clientOpen = new QLabel(m_clientCard);
     m_clientOpen->setFixedSize(16, 16);
-    clientRow->addWidget(m_clientOpen);
+    client.row->addWidget(m_clientOpen);
     m_body->addWidget(m_clientCard);
 
     // Payment figures.
@@ -209,35 +157,18 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     // Product lines.
     m_itemsSection = section(u"inventory_2"_s, QString(), &m_itemsTitle);
     m_itemsTitle->setObjectName(u"txItemsTitle"_s);
-    auto *itemHead = new QHBoxLayout;
-    itemHead->setContentsMargins(itemPadding, 0, itemPadding, 0);
-    itemHead->setSpacing(0);
-    const QStringList heads {u"المنتج"_s, u"الكمية"_s, u"السعر"_s, u"الإجمالي"_s};
-    for (int i = 0; i < heads.size(); ++i) {
-        auto *h = plainLabel(heads.at(i), m_itemsSection);
-        h->setAlignment(i == 0 ? (Qt::AlignLeading | Qt::AlignVCenter) : Qt::AlignCenter);
-        h->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        itemHead->addWidget(h, itemWeights[i]);
-        m_itemHeaders.append(h);
-    }
     auto *itemsLayout = static_cast<QVBoxLayout *>(m_itemsSection->layout());
-    itemsLayout->addLayout(itemHead);
+    itemsLayout->addLayout(
+        DetailParts::itemTitles(m_itemsSection, TxItemDelegate::weights, TxItemDelegate::padding, m_itemHeaders));
     auto *itemsRule = new QFrame(m_itemsSection);
     itemsRule->setFixedHeight(1);
     m_rules.append(itemsRule);
     itemsLayout->addWidget(itemsRule);
-    m_itemsModel = new EmployeeTxItemsModel(this);
-    m_items = new QListView(m_itemsSection);
+    m_itemsModel = new TxItemsModel(this);
+    m_items = itemLinesView(m_itemsSection, m_itemsModel);
     m_items->setObjectName(u"txItems"_s);
     m_items->setAccessibleName(u"المنتجات"_s);
-    m_items->setModel(m_itemsModel);
-    m_items->setItemDelegate(new EmployeeTxItemDelegate(m_items));
-    m_items->setUniformItemSizes(true);
-    m_items->setSelectionMode(QAbstractItemView::NoSelection);
-    m_items->setFocusPolicy(Qt::NoFocus);
-    m_items->setFrameShape(QFrame::NoFrame);
-    m_items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_items->setItemDelegate(new TxItemDelegate(m_items));
     m_items->viewport()->setAutoFillBackground(false);
     itemsLayout->addWidget(m_items);
     m_body->addStretch(1);
@@ -247,48 +178,26 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
 
 QFrame *TransactionDetailPanel::section(const QString &icon, const QString &title, QLabel **titleLabel)
 {
-    auto *card = new QFrame(m_body->parentWidget());
-    card->setObjectName(u"txSection"_s);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(8);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(6);
-    auto *iconLabel = new QLabel(card);
-    iconLabel->setFixedSize(16, 16);
-    m_sectionIcons.append({iconLabel, icon});
-    auto *titleText = plainLabel(title, card);
-    m_sectionTitles.append(titleText);
-    head->addWidget(iconLabel);
-    head->addWidget(titleText, 1);
-    column->addLayout(head);
-    auto *rule = new QFrame(card);
-    rule->setFixedHeight(1);
-    m_rules.append(rule);
-    column->addWidget(rule);
+    const DetailParts::Section s = DetailParts::section(m_body->parentWidget(), title, {.headSpacing = 6});
+    s.card->setObjectName(u"txSection"_s);
+    m_sectionIcons.append({s.icon, icon});
+    m_sectionTitles.append(s.title);
+    m_rules.append(s.rule);
     if (titleLabel)
-        *titleLabel = titleText;
-    m_body->addWidget(card);
-    m_sections.append(card);
-    return card;
+        *titleLabel = s.title;
+    m_body->addWidget(s.card);
+    m_sections.append(s.card);
+    return s.card;
 }
 
 TransactionDetailPanel::Line &TransactionDetailPanel::line(QFrame *section, const QString &label, bool bold)
 {
-    auto *row = new QWidget(section);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto *name = plainLabel(label, row);
-    auto *value = plainLabel(QString(), row);
-    value->setAccessibleName(label);
     // At the row's end whatever the text's own direction (numbers read left to right).
-    value->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    value->setWordWrap(true);
-    layout->addWidget(name);
-    layout->addWidget(value, 1);
-    section->layout()->addWidget(row);
-    m_lines.append({row, name, value, QColor(), bold});
+    const DetailParts::Line l = DetailParts::line(section, label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, true);
+    l.value->setAccessibleName(label);
+    l.value->setWordWrap(true);
+    section->layout()->addWidget(l.row);
+    m_lines.append({l.row, l.label, l.value, QColor(), bold});
     return m_lines.last();
 }
 
@@ -359,11 +268,11 @@ void TransactionDetailPanel::render()
     if (!m_tx)
         return;
     const Transactions &tx = *m_tx;
-    const QColor typeColour = TxLook::typeColor(tx.transactionType, this);
-    m_badge->setPixmap(Icons::material(TxLook::typeIcon(tx.transactionType), typeColour, 22));
-    m_badge->setStyleSheet(u"background: %1; border-radius: 12px;"_s.arg(css(GlobalColors::withOpacity(typeColour, 0.15))));
-    m_typeLabel->setText(tx.typeAR());
-    m_number->setText(u"فاتورة #"_s + (tx.transactionSeq ? QString::number(*tx.transactionSeq) : QString()));
+    const QColor typeColour = TxTexts::typeColor(tx.transactionType, this, TxTexts::AllKinds);
+    m_head.tile->setPixmap(Icons::material(TxTexts::typeIcon(tx.transactionType, TxTexts::AllKinds), typeColour, 22));
+    m_head.tile->setStyleSheet(u"background: %1; border-radius: 12px;"_s.arg(css(GlobalColors::withOpacity(typeColour, 0.15))));
+    m_head.type->setText(tx.typeAR());
+    m_head.number->setText(u"فاتورة #"_s + (tx.transactionSeq ? QString::number(*tx.transactionSeq) : QString()));
 
     // Client card: the cash look for a cash customer or while no clients list is loaded.
     const std::optional<Client> client = clientOf(tx);
@@ -379,7 +288,7 @@ void TransactionDetailPanel::render()
         m_clientStatus->setProperty("debit", client->isDebit());
     }
 
-    const auto money = [this](double v) { return isolated(QString::number(v, 'f', 2)) + u' ' + m_currency; };
+    const auto money = [this](double v) { return TxTexts::money(v, m_currency); };
     const double price = tx.transactionPrice.value_or(0), cash = tx.transactionCashAmount.value_or(0),
                  bank = tx.transactionBankAmount.value_or(0);
     const bool paid = TxLook::paidInFull(tx);
@@ -394,7 +303,7 @@ void TransactionDetailPanel::render()
             tx.transactionDateCreated.has_value());
     setLine(u"آخر تعديل"_s, isolated(tx.transactionDateModified.value_or(QString())), {},
             tx.transactionDateModified.has_value());
-    setLine(u"بواسطة"_s, TxLook::createdBy(tx), {});
+    setLine(u"بواسطة"_s, TxTexts::createdBy(tx), {});
     setLine(u"ملاحظة"_s, tx.transactionComment.value_or(QString()), {},
             tx.transactionComment && !tx.transactionComment->isEmpty());
 
@@ -405,7 +314,7 @@ void TransactionDetailPanel::render()
 
     m_itemsTitle->setText(u"المنتجات ("_s + QString::number(tx.items.size()) + u")"_s);
     m_itemsModel->setLines(tx.items);
-    m_items->setFixedHeight(int(tx.items.size()) * (EmployeeTxItemDelegate::rowHeight + EmployeeTxItemDelegate::gap));
+    m_items->setFixedHeight(int(tx.items.size()) * (TxItemDelegate::rowHeight + TxItemDelegate::gap));
     m_items->setVisible(!tx.items.isEmpty());
     applyTheme();
     renderBusy();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/clients_model.h"
+#include "components/general/detail_parts.h"
+#include "components/general/tx_item_lines.h"
 #include "models/transactions_model.h"
 
 #include <QFrame>
@@ -10,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class EmployeeTxItemsModel;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -49,7 +50,7 @@ public:
     QLineEdit *bankField() const { return m_bankField; }
     QPushButton *payButton() const { return m_payButton; }
     QLabel *itemsTitle() const { return m_itemsTitle; }
-    EmployeeTxItemsModel *itemsModel() const { return m_itemsModel; }
+    TxItemsModel *itemsModel() const { return m_itemsModel; }
     // The value label of a detail line by its label ("الإجمالي", "المتبقي", ...); null when hidden.
     QLabel *detailValue(const QString &label) const;
 
@@ -86,11 +87,8 @@ private:
     const Transactions *m_tx = nullptr;
     QList<Transactions> m_pin;
     QString m_currency;
+    DetailParts::Head m_head;
 
-    QWidget *m_head;
-    QLabel *m_badge;
-    QLabel *m_typeLabel;
-    QLabel *m_number;
     QToolButton *m_delete;
     QToolButton *m_print;
     QToolButton *m_close;
@@ -115,7 +113,7 @@ private:
     QLineEdit *m_bankField;
     QPushButton *m_payButton;
     QList<QLabel *> m_itemHeaders;
-    EmployeeTxItemsModel *m_itemsModel;
+    TxItemsModel *m_itemsModel;
     QListView *m_items;
     QList<QFrame *> m_sections;
 };

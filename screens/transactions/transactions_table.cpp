@@ -5,8 +5,10 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/list_states.h"
-#include "components/general/row_fade.h"
+#include "components/general/plain_label.h"
+#include "components/general/row_paint.h"
 #include "components/general/row_table.h"
+#include "components/general/tx_texts.h"
 #include "src/app_colors.h"
 
 #include <QEvent>
@@ -19,73 +21,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QList<int> columnWidths(int total, const int *shares, int count)
-{
-    int sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum += shares[i];
-    QList<int> widths;
-    int used = 0;
-    for (int i = 0; i < count; ++i) {
-        const int w = i == count - 1 ? total - used : total * shares[i] / sum;
-        widths.append(std::max(0, w));
-        used += w;
-    }
-    return widths;
-}
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 namespace TxLook {
-
-QColor typeColor(const std::optional<QString> &type, const QWidget *context)
-{
-    const QString t = type.value_or(QString());
-    if (t == u"sale"_s)
-        return GlobalColors::success;
-    if (t == u"inventory"_s)
-        return GlobalColors::info;
-    if (t == u"sale_return"_s || t == u"inventory_return"_s)
-        return GlobalColors::warning;
-    if (t == u"expense"_s || t == u"cashout"_s)
-        return GlobalColors::error;
-    if (t == u"deposit"_s)
-        return GlobalColors::primaryLight;
-    return GlobalColors::textSecondary(context);
-}
-
-QString typeIcon(const std::optional<QString> &type)
-{
-    const QString t = type.value_or(QString());
-    if (t == u"sale"_s)
-        return u"shopping_cart"_s;
-    if (t == u"inventory"_s)
-        return u"inventory_2"_s;
-    if (t == u"sale_return"_s)
-        return u"assignment_return"_s;
-    if (t == u"inventory_return"_s)
-        return u"undo"_s;
-    if (t == u"expense"_s)
-        return u"money_off"_s;
-    if (t == u"deposit"_s)
-        return u"arrow_downward"_s;
-    if (t == u"cashout"_s)
-        return u"arrow_upward"_s;
-    return u"receipt"_s;
-}
 
 QColor tabColor(const QString &tab)
 {
@@ -124,30 +63,9 @@ QString clientId(const Transactions &tx)
     return tx.transactionClientId.value_or(u"0"_s);
 }
 
-QString createdBy(const Transactions &tx)
-{
-    try {
-        return tx.createdByName();
-    } catch (const std::exception &) {
-        return tx.transactionCreatedBy.value_or(u"-"_s);
-    }
-}
-
 bool paidInFull(const Transactions &tx)
 {
-    if (!tx.transactionCashAmount || !tx.transactionBankAmount || !tx.transactionPrice)
-        return false;
-    return Transactions::isPaidInFull(*tx.transactionCashAmount, *tx.transactionBankAmount, *tx.transactionPrice);
-}
-
-QString amount(const std::optional<double> &value)
-{
-    return value ? QString::number(*value, 'f', 2) : u"-"_s;
-}
-
-QString date(const Transactions &tx)
-{
-    return tx.transactionDateCreated ? tx.transactionDateCreated->left(10) : u"-"_s;
+    return TxTexts::paidInFull(tx).value_or(false);
 }
 
 } // namespace TxLook
@@ -199,72 +117,42 @@ QString TransactionsTableModel::cellText(const Transactions &tx, int column)
     case person:
         return tx.clientName.value_or(u"نقدي"_s);
     case total:
-        return TxLook::amount(tx.transactionPrice);
     case cash:
-        return TxLook::amount(tx.transactionCashAmount);
     case bank:
-        return TxLook::amount(tx.transactionBankAmount);
+        return TxTexts::amount(TxTexts::figure(tx, column - total));
     case lines:
         return QString::number(tx.items.size());
     case status:
-        return TxLook::paidInFull(tx) ? u"مكتملة"_s : u"غير مكتملة"_s;
+        return TxTexts::statusText(tx);
     case by:
-        return TxLook::createdBy(tx);
+        return TxTexts::createdBy(tx);
     case date:
-        return TxLook::date(tx);
+        return TxTexts::date(tx);
     default:
         return {};
     }
 }
 
 TransactionRowDelegate::TransactionRowDelegate(TransactionsTableModel *model, QTableView *view)
-    : QStyledItemDelegate(view), m_model(model), m_view(view), m_fade(new RowFade(view, 150))
+    : PaintedRowDelegate(view, {rowHeight, 80, 150, 0.30}), m_model(model)
 {}
 
-QSize TransactionRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+bool TransactionRowDelegate::isSelectedRow(int row) const
 {
-    return QSize(80, rowHeight);
-}
-
-QColor TransactionRowDelegate::rowBackground(int row) const
-{
-    const Transactions *tx = m_model->at(row);
-    if (!tx)
-        return Qt::transparent;
-    if (m_selected && tx == m_selected)
-        return GlobalColors::withOpacity(GlobalColors::primary, 0.10);
-    const QColor card = GlobalColors::card(m_view);
-    if (row == m_hovered)
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.50);
-    if (row % 2 == 1)
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.30);
-    return Qt::transparent;
+    return m_selected && m_model->at(row) == m_selected;
 }
 
 void TransactionRowDelegate::setSelected(const Transactions *record)
 {
     m_selected = record;
-    m_view->viewport()->update();
-}
-
-void TransactionRowDelegate::setHoveredRow(int row)
-{
-    if (row == m_hovered)
-        return;
-    m_hovered = row;
-    m_view->viewport()->update();
-}
-
-void TransactionRowDelegate::clearFades()
-{
-    m_fade->clear();
+    view()->viewport()->update();
 }
 
 QRect TransactionRowDelegate::linkRect(const QRect &cell, const Transactions &tx) const
 {
     if (TxLook::clientId(tx) == u"0"_s)
         return {};
-    QFont f = m_view->font();
+    QFont f = view()->font();
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);
     const QFontMetrics fm(f);
@@ -274,131 +162,75 @@ QRect TransactionRowDelegate::linkRect(const QRect &cell, const Transactions &tx
     return QRect(cell.center().x() - w / 2, cell.center().y() - 10, w, 20);
 }
 
-void TransactionRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TransactionRowDelegate::paintCell(QPainter *p, const Cell &c) const
 {
-    const Transactions *tx = m_model->at(index.row());
+    const Transactions *tx = m_model->at(c.row);
     if (!tx)
         return;
-    const QRect r = option.rect;
-    const int column = index.column();
-    const bool rtl = m_view->layoutDirection() == Qt::RightToLeft;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
+    const QRect &r = c.rect;
+    const QString cell = TransactionsTableModel::cellText(*tx, c.column);
+    const QColor typeColour = TxTexts::typeColor(tx->transactionType, view(), TxTexts::AllKinds);
+    const auto centred = [&](const QString &shown, const QColor &colour, const QFont &f) { c.centred(p, shown, colour, f); };
 
-    const QColor background = m_fade->colour(index.row(), rowBackground(index.row()));
-    if (background.alpha() > 0)
-        p->fillRect(r, background);
-    const bool rightmost = column == (rtl ? TransactionsTableModel::icon : TransactionsTableModel::date);
-    if (m_selected == tx && rightmost)
-        p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), GlobalColors::primary);
-    if (index.row() < m_model->rowCount() - 1) {
-        p->setPen(QPen(GlobalColors::withOpacity(GlobalColors::border(m_view), 0.40), 1));
-        p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    }
-
-    const QColor text = GlobalColors::textPrimary(m_view);
-    const QColor secondary = GlobalColors::textSecondary(m_view);
-    const QFont base = option.font;
-    const auto font = [&base](int px, QFont::Weight weight) {
-        QFont f = base;
-        f.setPixelSize(px);
-        f.setWeight(weight);
-        return f;
-    };
-    const QRect box = r.adjusted(6, 0, -6, 0);
-    const auto centred = [&](const QString &shown, const QColor &colour, const QFont &f) {
-        p->setFont(f);
-        p->setPen(colour);
-        p->drawText(box, Qt::AlignCenter, QFontMetrics(f).elidedText(shown, Qt::ElideRight, box.width()));
-    };
-    const auto chip = [&](const QString &shown, const QColor &ink, const QColor &fill, const QFont &f, int pad) {
-        const QFontMetrics fm(f);
-        const int room = r.width() - 4;
-        const QString fitted = fm.elidedText(shown, Qt::ElideRight, room - 2 * pad);
-        const int w = std::min(room, fm.horizontalAdvance(fitted) + 2 * pad);
-        const QRect area(r.center().x() - w / 2, r.center().y() - 11, w, 22);
-        p->setPen(Qt::NoPen);
-        p->setBrush(fill);
-        p->drawRoundedRect(QRectF(area), 7, 7);
-        p->setFont(f);
-        p->setPen(ink);
-        p->drawText(area, Qt::AlignCenter, fitted);
-    };
-    const QString cell = TransactionsTableModel::cellText(*tx, column);
-    const QColor typeColour = TxLook::typeColor(tx->transactionType, m_view);
-
-    switch (column) {
+    switch (c.column) {
     case TransactionsTableModel::icon: {
         constexpr int tile = 30;
         const QRect tileRect(r.center().x() - tile / 2, r.center().y() - tile / 2, tile, tile);
-        p->setPen(Qt::NoPen);
-        p->setBrush(GlobalColors::withOpacity(typeColour, 0.12));
-        p->drawRoundedRect(QRectF(tileRect), 8, 8);
-        p->drawPixmap(tileRect.center().x() - 8 + 1, tileRect.center().y() - 8 + 1,
-                      Icons::material(TxLook::typeIcon(tx->transactionType), typeColour, 16));
+        RowPaint::tile(p, tileRect, typeColour, 0.12, 8, TxTexts::typeIcon(tx->transactionType, TxTexts::AllKinds), 16);
         break;
     }
     case TransactionsTableModel::type: {
-        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-        QRect top = box.adjusted(0, 9, 0, 0);
+        const Qt::Alignment start = c.rtl ? Qt::AlignRight : Qt::AlignLeft;
+        QRect top = c.box.adjusted(0, 9, 0, 0);
         top.setHeight((r.height() - 18) / 2);
-        QRect bottom = box.adjusted(0, 0, 0, -9);
+        QRect bottom = c.box.adjusted(0, 0, 0, -9);
         bottom.setTop(top.bottom() + 1);
-        const QFont label = font(12, QFont::Bold);
-        p->setFont(label);
-        p->setPen(typeColour);
-        p->drawText(top, start | Qt::AlignVCenter, QFontMetrics(label).elidedText(cell, Qt::ElideRight, top.width()));
-        const QFont small = font(10, QFont::Normal);
-        p->setFont(small);
-        p->setPen(secondary);
+        RowPaint::text(p, top, start | Qt::AlignVCenter, cell, typeColour, c.font(12, QFont::Bold));
         const QString number = u"#"_s + (tx->transactionSeq ? QString::number(*tx->transactionSeq) : QString());
-        p->drawText(bottom, start | Qt::AlignVCenter, isolated(number));
+        RowPaint::text(p, bottom, start | Qt::AlignVCenter, isolated(number), c.secondary, c.font(10, QFont::Normal));
         break;
     }
     case TransactionsTableModel::person: {
         const QRect link = linkRect(r, *tx);
         if (link.isEmpty()) {
-            centred(cell, secondary, font(12, QFont::Normal));
+            centred(cell, c.secondary, c.font(12, QFont::Normal));
             break;
         }
-        QFont f = font(12, QFont::DemiBold);
+        QFont f = c.font(12, QFont::DemiBold);
         f.setUnderline(true);
-        QRect name = link.adjusted(rtl ? 18 : 0, 0, rtl ? 0 : -18, 0);
-        p->setFont(f);
-        p->setPen(GlobalColors::primaryLight);
-        p->drawText(name, Qt::AlignCenter, QFontMetrics(f).elidedText(cell, Qt::ElideRight, name.width()));
-        const int iconX = rtl ? link.left() : link.right() - 14;
+        QRect name = link.adjusted(c.rtl ? 18 : 0, 0, c.rtl ? 0 : -18, 0);
+        RowPaint::text(p, name, Qt::AlignCenter, cell, GlobalColors::primaryLight, f);
+        const int iconX = c.rtl ? link.left() : link.right() - 14;
         p->drawPixmap(iconX, link.center().y() - 7, Icons::material(u"open_in_new"_s, GlobalColors::primaryLight, 14));
         break;
     }
     case TransactionsTableModel::total:
-        centred(isolated(cell), text, font(12, QFont::DemiBold));
+        centred(isolated(cell), c.text, c.font(12, QFont::DemiBold));
         break;
     case TransactionsTableModel::cash:
-        centred(isolated(cell), GlobalColors::success, font(12, QFont::Normal));
+        centred(isolated(cell), GlobalColors::success, c.font(12, QFont::Normal));
         break;
     case TransactionsTableModel::bank:
-        centred(isolated(cell), GlobalColors::info, font(12, QFont::Normal));
+        centred(isolated(cell), GlobalColors::info, c.font(12, QFont::Normal));
         break;
     case TransactionsTableModel::lines:
-        chip(cell, GlobalColors::primaryLight, GlobalColors::withOpacity(GlobalColors::primary, 0.15),
-             font(11, QFont::Bold), 9);
+        RowPaint::chip(p, r, cell, GlobalColors::primaryLight, GlobalColors::withOpacity(GlobalColors::primary, 0.15),
+                       c.font(11, QFont::Bold), {.pad = 9});
         break;
     case TransactionsTableModel::status: {
         const QColor colour = TxLook::paidInFull(*tx) ? GlobalColors::success : GlobalColors::error;
-        chip(cell, colour, GlobalColors::withOpacity(colour, 0.10), font(10, QFont::Bold), 6);
+        RowPaint::chip(p, r, cell, colour, GlobalColors::withOpacity(colour, 0.10), c.font(10, QFont::Bold), {});
         break;
     }
     case TransactionsTableModel::by:
-        centred(cell, secondary, font(11, QFont::Normal));
+        centred(cell, c.secondary, c.font(11, QFont::Normal));
         break;
     case TransactionsTableModel::date:
-        centred(isolated(cell), secondary, font(11, QFont::Normal));
+        centred(isolated(cell), c.secondary, c.font(11, QFont::Normal));
         break;
     default:
         break;
     }
-    p->restore();
 }
 
 TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
@@ -409,35 +241,19 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
-    m_header = new QWidget(this);
-    m_header->setObjectName(u"txHeader"_s);
-    m_header->setAttribute(Qt::WA_StyledBackground);
-    m_header->setFixedHeight(40);
-    auto *headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
-    for (int i = 0; i < TransactionsTableModel::columnCount_; ++i) {
-        auto *label = plainLabel(TransactionsTableModel::title(i), m_header);
-        label->setAlignment(Qt::AlignCenter);
-        headerRow->addWidget(label);
-        m_headerLabels.append(label);
-    }
-    headerRow->addStretch(1);
+    QStringList titles;
+    for (int i = 0; i < TransactionsTableModel::columnCount_; ++i)
+        titles.append(TransactionsTableModel::title(i));
+    m_header = columnTitles(this, u"txHeader"_s, 40, titles, m_headerLabels);
     column->addWidget(m_header);
 
     m_model = new TransactionsTableModel(this);
     m_view = new QTableView(this);
     m_view->setObjectName(u"txView"_s);
     m_view->setAccessibleName(u"المعاملات"_s);
-    m_view->setModel(m_model);
     m_delegate = new TransactionRowDelegate(m_model, m_view);
-    m_view->setItemDelegate(m_delegate);
-    setUpRowTable(m_view, TransactionRowDelegate::rowHeight);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    setUpPaintedTable(m_view, m_model, m_delegate, [this] { sizeColumns(); });
     m_view->viewport()->installEventFilter(this);
-    connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {
-        m_delegate->setHoveredRow(index.isValid() ? index.row() : -1);
-    });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
         const Transactions *tx = m_model->at(index.row());
         if (!tx)
@@ -539,10 +355,6 @@ void TransactionsTable::resizeEvent(QResizeEvent *event)
 
 bool TransactionsTable::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Leave)
-        m_delegate->setHoveredRow(-1);
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
-        sizeColumns();
     // Where the tap ended: the row's tap or the name's link.
     if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease)
         m_lastRelease = static_cast<QMouseEvent *>(event)->position().toPoint();
@@ -555,9 +367,6 @@ void TransactionsTable::sizeColumns()
     const int width = m_view->isVisibleTo(this)
         ? m_view->viewport()->width()
         : m_header->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
-    const QList<int> widths = columnWidths(width, TransactionsTableModel::weights, TransactionsTableModel::columnCount_);
-    for (int i = 0; i < widths.size(); ++i) {
-        m_view->setColumnWidth(i, widths.at(i));
-        m_headerLabels.at(i)->setFixedWidth(widths.at(i));
-    }
+    const QList<int> widths = weightedWidths(width, TransactionsTableModel::weights, TransactionsTableModel::columnCount_);
+    setColumnWidths(m_view, m_headerLabels, widths);
 }

@@ -1,39 +1,29 @@
 #pragma once
 
+#include "components/general/painted_row_delegate.h"
 #include "models/transactions_model.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFrame>
-#include <QStyledItemDelegate>
 
 #include <optional>
 
 class ListStates;
 class QLabel;
 class QTableView;
-class RowFade;
 
-// Texts, icons and colours of the transactions page, shared by the rows and the detail panel.
+// The transactions page's own texts, shared by the rows and the detail panel; a type's colour and
+// icon are the page kit's (TxTexts) with every kind told apart.
 namespace TxLook {
 
-// By type: sale green, purchase blue, returns amber, expense and cash-out red, deposit light
-// primary, anything else the secondary text colour.
-QColor typeColor(const std::optional<QString> &type, const QWidget *context);
-QString typeIcon(const std::optional<QString> &type);
 // The type tabs' colours and icons.
 QColor tabColor(const QString &tab);
 QString tabIcon(const QString &tab);
 // "0", the cash customer, when the transaction has no client id.
 QString clientId(const Transactions &tx);
-// The creator's name from the employees list, else the creator id, else "-".
-QString createdBy(const Transactions &tx);
 // Cash plus bank covers the price; false when an amount is missing or not a number.
 bool paidInFull(const Transactions &tx);
-// Two decimals; "-" when absent.
-QString amount(const std::optional<double> &value);
-// The first ten characters of the creation date, the whole text when shorter, "-" when absent.
-QString date(const Transactions &tx);
 
 } // namespace TxLook
 
@@ -71,7 +61,7 @@ private:
 
 // Draws one transaction row: type badge, label and number, person (a link for a registered
 // client), amounts, line count, status chip, creator and date; the background fades over 150 ms.
-class TransactionRowDelegate : public QStyledItemDelegate
+class TransactionRowDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
@@ -79,25 +69,18 @@ public:
 
     TransactionRowDelegate(TransactionsTableModel *model, QTableView *view);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-    // First that applies: selected, hovered, odd; none otherwise.
-    QColor rowBackground(int row) const;
     void setSelected(const Transactions *record);
     const Transactions *selected() const { return m_selected; }
-    int hoveredRow() const { return m_hovered; }
-    void setHoveredRow(int row);
     // Where the client's name link lies in a person cell; empty for a cash customer.
     QRect linkRect(const QRect &cell, const Transactions &tx) const;
-    void clearFades();
+
+protected:
+    bool isSelectedRow(int row) const override;
+    void paintCell(QPainter *painter, const Cell &cell) const override;
 
 private:
     TransactionsTableModel *m_model;
-    QTableView *m_view;
-    RowFade *m_fade;
     const Transactions *m_selected = nullptr;
-    int m_hovered = -1;
 };
 
 // The table card: column titles, the rows (or the spinner, or the empty state) and the footer

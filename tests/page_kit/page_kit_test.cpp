@@ -1,18 +1,25 @@
 #include "blocs/text_field.h"
 #include "components/general/chip_row.h"
+#include "components/general/detail_parts.h"
 #include "components/general/field_binding.h"
 #include "components/general/isolated.h"
 #include "components/general/list_states.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
+#include "components/general/row_paint.h"
+#include "components/general/row_table.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
+#include "components/general/tx_item_lines.h"
+#include "components/general/tx_texts.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/records.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +27,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(Transactions)
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -295,6 +306,174 @@ private slots:
         }
         QCOMPARE(shopCurrency(), shown);
         QCOMPARE(isolated(u"-5.00"_s), QChar(0x2066) + u"-5.00"_s + QChar(0x2069));
+    }
+
+    // A type's colour and icon: sales, purchases and returns alike everywhere; an expense, a deposit
+    // and a cash-out only where a list tells them apart, else the secondary colour and the other icon.
+    void txTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<bool>("ownIcons");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("icon");
+        const QColor secondary = GlobalColors::textSecondary(nullptr);
+        QTest::addRow("sale") << u"sale"_s << 0 << false << GlobalColors::success << u"shopping_cart"_s;
+        QTest::addRow("purchase") << u"inventory"_s << 0 << false << GlobalColors::info << u"inventory_2"_s;
+        QTest::addRow("sale return") << u"sale_return"_s << 0 << false << GlobalColors::warning
+                                     << u"assignment_return"_s;
+        QTest::addRow("purchase return, own icons")
+            << u"inventory_return"_s << 0 << true << GlobalColors::warning << u"own_undo"_s;
+        QTest::addRow("expense told apart") << u"expense"_s << int(TxTexts::Expense) << false << GlobalColors::error
+                                            << u"money_off"_s;
+        QTest::addRow("expense not told apart") << u"expense"_s << 0 << true << secondary << u"own_other"_s;
+        QTest::addRow("deposit") << u"deposit"_s << int(TxTexts::AllKinds) << false << GlobalColors::primaryLight
+                                 << u"arrow_downward"_s;
+        QTest::addRow("deposit, expenses only") << u"deposit"_s << int(TxTexts::Expense) << false << secondary
+                                                << u"receipt"_s;
+        QTest::addRow("cash-out") << u"cashout"_s << int(TxTexts::AllKinds) << false << GlobalColors::error
+                                  << u"arrow_upward"_s;
+        QTest::addRow("unknown") << u"gift"_s << int(TxTexts::AllKinds) << false << secondary << u"receipt"_s;
+    }
+    void txTypes()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, kinds);
+        QFETCH(bool, ownIcons);
+        QFETCH(QColor, colour);
+        QFETCH(QString, icon);
+        const TxTexts::TypeIcons own {u"own_return"_s, u"own_undo"_s, u"own_other"_s};
+        QCOMPARE(TxTexts::typeColor(type, nullptr, kinds), colour);
+        QCOMPARE(TxTexts::typeIcon(type, kinds, ownIcons ? own : TxTexts::TypeIcons {}), icon);
+    }
+
+    // Paid to the cent, an absent amount leaving it unknown (unpaid for the status and the filter);
+    // amounts with two decimals; the date's first ten characters; the filters.
+    void txTexts_data()
+    {
+        QTest::addColumn<Transactions>("tx");
+        QTest::addColumn<int>("paid"); // -1 unknown
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("filters"); // the filters it passes besides "الكل"
+        Transactions cents = makeTransaction(u"sale"_s, 0.3, 0.1, 0.2);
+        cents.transactionDateCreated = u"2025-03-09 14:05:00"_s;
+        QTest::addRow("0.1 + 0.2 pays 0.3") << cents << 1 << u"0.30"_s << u"2025-03-09"_s
+                                            << QStringList {u"مبيعات"_s};
+        Transactions owed = makeTransaction(u"sale_return"_s, 50, 30, 19.99);
+        owed.transactionDateCreated = u"2025-03"_s;
+        QTest::addRow("a cent short") << owed << 0 << u"50.00"_s << u"2025-03"_s
+                                      << QStringList {u"مرتجع"_s, u"غير مكتملة"_s};
+        Transactions bare;
+        bare.transactionType = u"inventory"_s;
+        QTest::addRow("absent amounts") << bare << -1 << u"-"_s << u"-"_s
+                                        << QStringList {u"مشتريات"_s, u"غير مكتملة"_s};
+    }
+    void txTexts()
+    {
+        QFETCH(Transactions, tx);
+        QFETCH(int, paid);
+        QFETCH(QString, total);
+        QFETCH(QString, date);
+        QFETCH(QStringList, filters);
+        const std::optional<bool> shown = TxTexts::paidInFull(tx);
+        QCOMPARE(shown ? int(*shown) : -1, paid);
+        QCOMPARE(TxTexts::statusText(tx), paid == 1 ? u"مكتملة"_s : u"غير مكتملة"_s);
+        QCOMPARE(TxTexts::amount(tx.transactionPrice), total);
+        QCOMPARE(TxTexts::date(tx), date);
+        QStringList passed;
+        for (const QString &filter : {u"مبيعات"_s, u"مشتريات"_s, u"مرتجع"_s, u"غير مكتملة"_s})
+            if (TxTexts::passes(tx, filter))
+                passed.append(filter);
+        QCOMPARE(passed, filters);
+        QVERIFY(TxTexts::passes(tx, u"الكل"_s));
+        QCOMPARE(TxTexts::money(-150, u"ج.م"_s), isolated(u"-150.00"_s) + u" ج.م"_s);
+
+        Transactions empty;
+        empty.transactionDateCreated = QString();
+        QCOMPARE(TxTexts::date(empty), QString());
+        QCOMPARE(TxTexts::date(empty, true), u"-"_s);
+    }
+
+    // A product line: a missing price counts as 0 and a missing quantity as 1 in the total.
+    void txItemLines_data()
+    {
+        QTest::addColumn<std::optional<double>>("price");
+        QTest::addColumn<std::optional<qint64>>("quantity");
+        QTest::addColumn<QStringList>("texts"); // quantity, price, total
+        QTest::addRow("3 at 12.5") << std::optional<double>(12.5) << std::optional<qint64>(3)
+                                   << QStringList {u"×3"_s, u"12.50"_s, u"37.50"_s};
+        QTest::addRow("no quantity") << std::optional<double>(4) << std::optional<qint64>()
+                                     << QStringList {u"×-"_s, u"4.00"_s, u"4.00"_s};
+        QTest::addRow("no price") << std::optional<double>() << std::optional<qint64>(2)
+                                  << QStringList {u"×2"_s, u"-"_s, u"0.00"_s};
+    }
+    void txItemLines()
+    {
+        QFETCH(std::optional<double>, price);
+        QFETCH(std::optional<qint64>, quantity);
+        QFETCH(QStringList, texts);
+        TransactionItem item;
+        item.productName = u"شاي"_s;
+        item.itemPrice = price;
+        item.itemQuantity = quantity;
+        TxItemsModel model;
+        model.setLines({item});
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE((QStringList {TxItemsModel::quantityText(item), TxItemsModel::priceText(item),
+                               TxItemsModel::totalText(item)}),
+                 texts);
+        QCOMPARE(model.data(model.index(0), Qt::AccessibleTextRole).toString(), u"شاي "_s + texts.join(u' '));
+    }
+
+    // Rows: the selection wins over the hover, the hover over the odd stripe; weights share a width
+    // with the last cell taking what is left.
+    void rowLook()
+    {
+        const QColor card(40, 50, 60, 200);
+        QCOMPARE(RowPaint::background(true, true, 1, card, 0.3), GlobalColors::withOpacity(GlobalColors::primary, 0.10));
+        QCOMPARE(RowPaint::background(false, true, 1, card, 0.3), GlobalColors::withOpacity(card, card.alphaF() * 0.5));
+        QCOMPARE(RowPaint::background(false, false, 1, card, 0.3), GlobalColors::withOpacity(card, card.alphaF() * 0.3));
+        QCOMPARE(RowPaint::background(false, false, 2, card, 0.3), QColor(Qt::transparent));
+        const int weights[] = {1, 2, 3};
+        QCOMPARE(weightedWidths(100, weights, 3), (QList<int> {16, 33, 51}));
+        QCOMPARE(weightedWidths(0, weights, 3), (QList<int> {0, 0, 0}));
+    }
+
+    // A detail panel's pieces: a section's title row with or without its icon, then the rule; a line
+    // with its value stretched or at the end; the product titles with the lines' weights.
+    void detailParts()
+    {
+        QWidget host;
+        const DetailParts::Section withIcon = DetailParts::section(&host, u"تفاصيل الدفع"_s);
+        QVERIFY(withIcon.icon);
+        QCOMPARE(withIcon.column->count(), 2);
+        QCOMPARE(withIcon.column->itemAt(1)->widget(), withIcon.rule);
+        QCOMPARE(withIcon.title->text(), u"تفاصيل الدفع"_s);
+        const DetailParts::Section plain =
+            DetailParts::section(&host, u"معلومات إضافية"_s, {.margins = {14, 12, 14, 12}, .icon = false});
+        QVERIFY(!plain.icon);
+        QCOMPARE(plain.column->itemAt(0)->widget(), plain.title);
+        QCOMPARE(plain.column->contentsMargins(), QMargins(14, 12, 14, 12));
+
+        const DetailParts::Line atEnd = DetailParts::line(&host, u"نقدي"_s, Qt::AlignLeading, false);
+        auto *row = static_cast<QHBoxLayout *>(atEnd.row->layout());
+        QCOMPARE(row->count(), 3);
+        QCOMPARE(row->itemAt(2)->widget(), atEnd.value);
+        const DetailParts::Line stretched = DetailParts::line(&host, u"بنك"_s, Qt::AlignLeft, true, -1);
+        row = static_cast<QHBoxLayout *>(stretched.row->layout());
+        QCOMPARE(row->count(), 2);
+        QCOMPARE(row->stretch(1), 1);
+        QCOMPARE(stretched.label->text(), u"بنك"_s);
+
+        QList<QLabel *> titles;
+        QHBoxLayout *heads = DetailParts::itemTitles(&host, TxItemDelegate::weights, 10, titles);
+        QCOMPARE(titles.size(), 4);
+        QCOMPARE(titles.first()->text(), u"المنتج"_s);
+        QCOMPARE(heads->stretch(0), 3);
+        QCOMPARE(heads->stretch(3), 1);
+        QCOMPARE(heads->contentsMargins(), QMargins(10, 0, 10, 0));
+        delete heads;
     }
 };
 

@@ -1,0 +1,139 @@
+#include "components/general/tx_item_lines.h"
+
+#include "components/general/isolated.h"
+#include "components/general/row_paint.h"
+#include "components/general/row_table.h"
+#include "components/general/tx_texts.h"
+#include "src/app_colors.h"
+
+#include <QListView>
+#include <QPainter>
+
+#include <iterator>
+
+using namespace Qt::Literals::StringLiterals;
+
+int TxItemsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+QVariant TxItemsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const TransactionItem &item = m_lines.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return item.productName.value_or(QString()) + u' ' + quantityText(item) + u' ' + priceText(item) + u' '
+            + totalText(item);
+    return {};
+}
+
+void TxItemsModel::setLines(QList<TransactionItem> lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+QString TxItemsModel::quantityText(const TransactionItem &item)
+{
+    return TxTexts::quantityText(item);
+}
+
+QString TxItemsModel::priceText(const TransactionItem &item)
+{
+    return TxTexts::priceText(item);
+}
+
+QString TxItemsModel::totalText(const TransactionItem &item)
+{
+    return TxTexts::lineTotalText(item);
+}
+
+QSize TxItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return QSize(200, rowHeight + gap);
+}
+
+void TxItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const TxItemsModel *>(index.model());
+    if (!model || index.row() >= model->rowCount())
+        return;
+    const TransactionItem &item = model->line(index.row());
+    const QWidget *context = option.widget;
+    const bool rtl = option.direction == Qt::RightToLeft;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect box = option.rect.adjusted(0, 0, 0, -gap);
+    p->setPen(Qt::NoPen);
+    p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.05));
+    p->drawRoundedRect(QRectF(box), 10, 10);
+
+    const QRect inner = box.adjusted(padding, 0, -padding, 0);
+    const QList<int> widths = weightedWidths(inner.width(), weights, int(std::size(weights)));
+    QList<QRect> cells;
+    int offset = 0;
+    for (int w : widths) {
+        cells.append(rtl ? QRect(inner.right() + 1 - offset - w, inner.top(), w, inner.height())
+                         : QRect(inner.left() + offset, inner.top(), w, inner.height()));
+        offset += w;
+    }
+    const QColor text = GlobalColors::textPrimary(context);
+    const QColor secondary = GlobalColors::textSecondary(context);
+    const QFont &base = option.font;
+
+    // Name, with the category beneath when there is one.
+    const QRect nameCell = cells.at(0).adjusted(0, 6, -4, -6);
+    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const bool category = item.productCategory.has_value() && !item.productCategory->isEmpty();
+    QRect nameRect = nameCell;
+    if (category)
+        nameRect.setHeight(nameCell.height() / 2 + 2);
+    RowPaint::text(p, nameRect, start | (category ? Qt::AlignBottom : Qt::AlignVCenter),
+                   item.productName.value_or(QString()), text, RowPaint::sized(base, 12, QFont::Bold));
+    if (category) {
+        QRect catRect = nameCell;
+        catRect.setTop(nameRect.bottom() + 2);
+        RowPaint::text(p, catRect, start | Qt::AlignTop, *item.productCategory, secondary,
+                       RowPaint::sized(base, 10, QFont::Normal));
+    }
+
+    const QFont chipFont = RowPaint::sized(base, 11, QFont::Bold);
+    const QString qty = TxItemsModel::quantityText(item);
+    const QRect qtyCell = cells.at(1);
+    const int chipW = std::min(qtyCell.width(), QFontMetrics(chipFont).horizontalAdvance(qty) + 14);
+    const QRect chip(qtyCell.center().x() - chipW / 2, qtyCell.center().y() - 11, chipW, 22);
+    p->setPen(Qt::NoPen);
+    p->setBrush(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.15));
+    p->drawRoundedRect(QRectF(chip), 7, 7);
+    p->setFont(chipFont);
+    p->setPen(GlobalColors::primaryLight);
+    p->drawText(chip, Qt::AlignCenter, isolated(qty));
+
+    const QFont priceFont = RowPaint::sized(base, 11, QFont::Normal);
+    p->setFont(priceFont);
+    p->setPen(secondary);
+    p->drawText(cells.at(2), Qt::AlignCenter,
+                isolated(QFontMetrics(priceFont).elidedText(TxItemsModel::priceText(item), Qt::ElideRight, cells.at(2).width())));
+    const QFont totalFont = RowPaint::sized(base, 11, QFont::Bold);
+    p->setFont(totalFont);
+    p->setPen(text);
+    p->drawText(cells.at(3), Qt::AlignCenter,
+                isolated(QFontMetrics(totalFont).elidedText(TxItemsModel::totalText(item), Qt::ElideRight, cells.at(3).width())));
+    p->restore();
+}
+
+QListView *itemLinesView(QWidget *parent, QAbstractItemModel *model)
+{
+    auto *view = new QListView(parent);
+    view->setModel(model);
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return view;
+}
