@@ -1,7 +1,6 @@
 // The clients holder against a failing backend: each fault ends in the failure state with its
 // message, the list already held stays, and the form keeps what was typed.
 #include "blocs/clients_bloc/clients_cubit.h"
-#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_faults.h"
 #include "tests/support/records.h"
@@ -17,19 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Operation = std::function<QCoro::Task<>(ClientsCubit &)>;
-
-QString stateName(const ClientsCubit::State &state)
-{
-    if (std::holds_alternative<ClientsLoading>(state))
-        return u"loading"_s;
-    if (std::holds_alternative<ClientsLoaded>(state))
-        return u"loaded"_s;
-    if (std::holds_alternative<ClientsFailure>(state))
-        return u"failure"_s;
-    if (std::holds_alternative<ClientsSuccess>(state))
-        return u"success"_s;
-    return u"initial"_s;
-}
+using StateName = BackendFaults::StateNames<ClientsLoading, ClientsLoaded, ClientsFailure, ClientsSuccess>;
 
 } // namespace
 
@@ -42,8 +29,7 @@ class ClientsFaultsTest : public QObject
 private slots:
     void initTestCase()
     {
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        signInAs(u"owner"_s);
+        BackendFaults::signInOwner();
     }
 
     void underFaults_data()
@@ -86,7 +72,7 @@ private slots:
             {&cubit.addressController, u"المنيا"_s}, {&cubit.balanceController, u"150"_s}};
         for (const auto &[field, text] : typed)
             field->setText(text);
-        StateRecorder<ClientsCubit> recorder(cubit, stateName);
+        StateRecorder<ClientsCubit> recorder(cubit, StateName());
 
         waitTask(operation(cubit));
 

@@ -1,10 +1,8 @@
 // Every operation of the employees holder against a failing backend: each fault ends in the
 // failure state with its message, and the dialogs' fields keep what was typed.
 #include "blocs/employee_bloc/employees_cubit.h"
-#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_faults.h"
-#include "tests/support/records.h"
 #include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
@@ -19,19 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using Operation = std::function<QCoro::Task<>(EmployeesCubit &)>;
-
-QString stateName(const EmployeesCubit::State &state)
-{
-    if (std::holds_alternative<EmployeesLoading>(state))
-        return u"loading"_s;
-    if (std::holds_alternative<EmployeesLoaded>(state))
-        return u"loaded"_s;
-    if (std::holds_alternative<EmployeesFailure>(state))
-        return u"failure"_s;
-    if (std::holds_alternative<EmployeesSuccess>(state))
-        return u"success"_s;
-    return u"initial"_s;
-}
+using StateName = BackendFaults::StateNames<EmployeesLoading, EmployeesLoaded, EmployeesFailure, EmployeesSuccess>;
 
 const QString timedOut = u"خطأ انتهت مهلة الطلب"_s;
 
@@ -46,8 +32,7 @@ class EmployeesFaultsTest : public QObject
 private slots:
     void initTestCase()
     {
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        signInAs(u"owner"_s);
+        BackendFaults::signInOwner();
         // Below the fault's lateness, so "after the time limit" stays quick.
         EmployeesCubit::saveTimeLimit = 300ms;
         EmployeesCubit::payTimeLimit = 300ms;
@@ -99,7 +84,7 @@ private slots:
             {&cubit.noteController, u"شهر مايو"_s}};
         for (const auto &[field, text] : typed)
             field->setText(text);
-        StateRecorder<EmployeesCubit> recorder(cubit, stateName);
+        StateRecorder<EmployeesCubit> recorder(cubit, StateName());
 
         waitTask(operation(cubit));
 

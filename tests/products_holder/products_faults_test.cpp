@@ -1,7 +1,6 @@
 // Every operation of the products holder against a failing backend: each fault ends in the failure
 // state with its message, the catalogue stays, and the dialog's fields keep what was typed.
 #include "blocs/products_bloc/products_cubit.h"
-#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_faults.h"
 #include "tests/support/records.h"
@@ -17,19 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Operation = std::function<QCoro::Task<>(ProductsCubit &)>;
-
-QString stateName(const ProductsCubit::State &state)
-{
-    if (std::holds_alternative<ProductsLoading>(state))
-        return u"loading"_s;
-    if (std::holds_alternative<ProductsLoaded>(state))
-        return u"loaded"_s;
-    if (std::holds_alternative<ProductsFailure>(state))
-        return u"failure"_s;
-    if (std::holds_alternative<ProductsSuccess>(state))
-        return u"success"_s;
-    return u"initial"_s;
-}
+using StateName = BackendFaults::StateNames<ProductsLoading, ProductsLoaded, ProductsFailure, ProductsSuccess>;
 
 } // namespace
 
@@ -42,8 +29,7 @@ class ProductsFaultsTest : public QObject
 private slots:
     void initTestCase()
     {
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        signInAs(u"owner"_s);
+        BackendFaults::signInOwner();
     }
 
     void init()
@@ -99,7 +85,7 @@ private slots:
         cubit.costController.setText(u"1.5"_s);
         cubit.quotaController.setText(u"40"_s);
         cubit.newCategoryController.setText(u"أدوات"_s);
-        StateRecorder<ProductsCubit> recorder(cubit, stateName);
+        StateRecorder<ProductsCubit> recorder(cubit, StateName());
 
         waitTask(operation(cubit));
 

@@ -3,10 +3,8 @@
 // already held and its form stay.
 #include "blocs/reports_bloc/reports_cubit.h"
 #include "blocs/treasury_bloc/treasury_cubit.h"
-#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_faults.h"
-#include "tests/support/records.h"
 #include "tests/support/state_recorder.h"
 #include "tests/support/wait_task.h"
 
@@ -24,8 +22,7 @@ class ReportsTreasuryFaultsTest : public QObject
 private slots:
     void initTestCase()
     {
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        signInAs(u"owner"_s);
+        BackendFaults::signInOwner();
         // Below the fault's lateness, so "after the time limit" stays quick.
         ReportsCubit::timeLimit = 300ms;
     }

@@ -9,7 +9,6 @@
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "blocs/treasury_bloc/treasury_cubit.h"
 #include "services/apis/config_api.h"
-#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "src/app_presets.h"
 #include "tests/support/backend_faults.h"
@@ -29,8 +28,7 @@ class AppFaultsTest : public QObject
 private slots:
     void initTestCase()
     {
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        signInAs(u"owner"_s);
+        BackendFaults::signInOwner();
         Vendors shop;
         shop.gymCurrency = u"ج.م"_s;
         AppGlobals::currentVendor = shop;

@@ -1,6 +1,7 @@
 #include "tests/support/backend_faults.h"
 
 #include "services/apis/request_frame.h"
+#include "tests/support/records.h"
 
 #include <QTest>
 
@@ -47,6 +48,12 @@ QString name(BackendFault fault)
     case BackendFault::Late: return u"after the time limit"_s;
     }
     return {};
+}
+
+void signInOwner()
+{
+    RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
+    signInAs(u"owner"_s);
 }
 
 bool matches(const QString &shown, const QString &expected)

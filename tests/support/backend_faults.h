@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <variant>
 
 // The faults a shop's backend shows, one table for the tests of every state holder.
 enum class BackendFault {
@@ -53,6 +54,26 @@ QString name(BackendFault fault);
 
 // Whether shown is what expected (a text from FaultMessages) stands for.
 bool matches(const QString &shown, const QString &expected);
+
+// A fault test's opening: the request frame gets a token without the keyring, the owner is signed in.
+void signInOwner();
+
+// What a fault test records of a holder's state: "loading", "loaded", "failure", "success" or "initial".
+template<class Loading, class Loaded, class Failure, class Success> struct StateNames
+{
+    template<class State> QString operator()(const State &state) const
+    {
+        if (std::holds_alternative<Loading>(state))
+            return QStringLiteral("loading");
+        if (std::holds_alternative<Loaded>(state))
+            return QStringLiteral("loaded");
+        if (std::holds_alternative<Failure>(state))
+            return QStringLiteral("failure");
+        if (std::holds_alternative<Success>(state))
+            return QStringLiteral("success");
+        return QStringLiteral("initial");
+    }
+};
 
 } // namespace BackendFaults
 

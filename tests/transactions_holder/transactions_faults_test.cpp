@@ -2,7 +2,6 @@
 // transaction end in the failure state with the failure text, the list already held stays, and
 // the payment fields keep the amounts typed.
 #include "blocs/transactions_bloc/transactions_cubit.h"
-#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/support/backend_faults.h"
 #include "tests/support/records.h"
@@ -18,19 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Operation = std::function<QCoro::Task<>(TransactionsCubit &)>;
-
-QString stateName(const TransactionsCubit::State &state)
-{
-    if (std::holds_alternative<TransactionsLoading>(state))
-        return u"loading"_s;
-    if (std::holds_alternative<TransactionsLoaded>(state))
-        return u"loaded"_s;
-    if (std::holds_alternative<TransactionsFailure>(state))
-        return u"failure"_s;
-    if (std::holds_alternative<TransactionsSuccess>(state))
-        return u"success"_s;
-    return u"initial"_s;
-}
+using StateName = BackendFaults::StateNames<TransactionsLoading, TransactionsLoaded, TransactionsFailure, TransactionsSuccess>;
 
 } // namespace
 
@@ -43,8 +30,7 @@ class TransactionsFaultsTest : public QObject
 private slots:
     void initTestCase()
     {
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
-        signInAs(u"owner"_s);
+        BackendFaults::signInOwner();
     }
 
     void underFaults_data()
@@ -82,7 +68,7 @@ private slots:
         TransactionsCubit cubit;
         cubit.cashController.setText(u"35"_s);
         cubit.bankController.setText(u"25"_s);
-        StateRecorder<TransactionsCubit> recorder(cubit, stateName);
+        StateRecorder<TransactionsCubit> recorder(cubit, StateName());
 
         waitTask(operation(cubit));
 
