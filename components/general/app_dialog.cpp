@@ -2,13 +2,16 @@
 
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/icons.h"
 #include "src/app_colors.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -120,4 +123,35 @@ bool AppDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+void AppDialog::addTitleWithTile(const QString &iconName, const QString &title)
+{
+    m_titleTile = new QLabel(m_card);
+    m_titleTile->setObjectName(u"titleTile"_s);
+    m_titleTile->setFixedSize(36, 36);
+    m_titleTile->setAlignment(Qt::AlignCenter);
+    m_titleTile->setPixmap(Icons::material(iconName, GlobalColors::primaryLight, 20));
+    m_titleLabel = new QLabel(title, m_card);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setObjectName(u"dialogTitle"_s);
+    m_title->addWidget(m_titleTile);
+    m_title->addWidget(m_titleLabel, 1);
+}
+
+QVBoxLayout *AppDialog::addScrollingForm(int spacing, const QMargins &margins)
+{
+    m_formScroll = new QScrollArea(m_card);
+    m_formScroll->setObjectName(u"dialogScroll"_s);
+    m_formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll->setWidgetResizable(true);
+    m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(m_formScroll);
+    body->setObjectName(u"dialogBody"_s);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    m_formScroll->setWidget(body);
+    m_content->addWidget(m_formScroll);
+    return column;
 }

@@ -6,6 +6,8 @@
 class QBoxLayout;
 class QFrame;
 class QHBoxLayout;
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // A modal dialog inside the window: a dimmed layer over the whole window with a card in the
@@ -23,6 +25,16 @@ public:
     QVBoxLayout *content() const { return m_content; }
     QHBoxLayout *actions() const { return m_actions; }
     bool isDismissible() const { return m_dismissible; }
+
+    // Puts a 36 px tile (titleTile) with the icon in light primary and the title (dialogTitle, plain
+    // text) in the title row; the dialog styles both.
+    void addTitleWithTile(const QString &iconName, const QString &title);
+    QLabel *titleTile() const { return m_titleTile; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    // Puts a scrolling form in the content: a frameless scroll area (dialogScroll, no sideways bar)
+    // whose body (dialogBody) is the column returned, with these margins and spacing.
+    QVBoxLayout *addScrollingForm(int spacing, const QMargins &margins = {});
+    QScrollArea *formScroll() const { return m_formScroll; }
 
     void open();
     // Hides the dialog and deletes it later; emits closed once.
@@ -42,6 +54,9 @@ private:
     QHBoxLayout *m_title;
     QVBoxLayout *m_content;
     QHBoxLayout *m_actions;
+    QLabel *m_titleTile = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QScrollArea *m_formScroll = nullptr;
     bool m_dismissible;
     bool m_closed = false;
 };

@@ -31,7 +31,8 @@ ChipRow::ChipRow(QWidget *parent, const QString &chipName, Look look)
     if (look.scrolls) {
         m_scroll = new QScrollArea(this);
         m_scroll->setObjectName(u"chipsScroll"_s);
-        m_scroll->setFixedHeight(40);
+        if (look.lineHeight > 0)
+            m_scroll->setFixedHeight(look.lineHeight);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -46,6 +47,8 @@ ChipRow::ChipRow(QWidget *parent, const QString &chipName, Look look)
         m_row = outer;
     }
     m_row->setSpacing(8);
+    if (look.centred)
+        m_row->addStretch(1);
     m_row->addStretch(1);
     GlobalColors::watch(this, [this] { applyTheme(); });
 }
@@ -70,7 +73,7 @@ void ChipRow::setChips(const QStringList &titles, std::function<QColor(const QSt
         chip->setProperty("selected", chosen);
         chip->setProperty("level", chosen ? 1.0 : 0.0);
         connect(chip, &QPushButton::clicked, this, [this, title] { emit picked(title); });
-        m_row->insertWidget(i, chip);
+        m_row->insertWidget(m_look.centred ? i + 1 : i, chip);
         m_chips.append(chip);
         style(chip, chosen ? 1.0 : 0.0);
     }
@@ -89,6 +92,10 @@ void ChipRow::setChosen(const QString &title)
         if (from == target)
             continue;
         chip->setProperty("level", target);
+        if (!m_look.fades) {
+            style(chip, target);
+            continue;
+        }
         auto *move = new QVariantAnimation(chip);
         move->setDuration(fadeMs);
         move->setStartValue(from);
@@ -103,14 +110,16 @@ void ChipRow::style(QPushButton *chip, double level)
 {
     const QColor accent = m_accent ? m_accent(chip->property("title").toString()) : GlobalColors::primary;
     const QColor ink = m_look.chosenInk.isValid() ? m_look.chosenInk : accent;
-    const QColor bg = between(GlobalColors::surface(this), GlobalColors::withOpacity(accent, 0.15), level);
+    const QColor idle = m_look.clearIdle ? QColor(Qt::transparent) : GlobalColors::surface(this);
+    const QColor bg = between(idle, GlobalColors::withOpacity(accent, 0.15), level);
     const QColor edge = between(GlobalColors::border(this), GlobalColors::withOpacity(accent, m_look.borderTint), level);
     const QColor text = between(GlobalColors::textSecondary(this), ink, level);
     const double width = level > 0.5 ? m_look.chosenBorder : 1.0;
     chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: %5px;"
-                        u" padding: 0 %6px; font-size: 12px; font-weight: %7; }"_s.arg(
+                        u" padding: 0 %6px; font-size: %7px; font-weight: %8; }"_s.arg(
                             css(bg), css(text), QString::number(width), css(edge), QString::number(m_look.radius),
-                            QString::number(m_look.padding), level > 0.5 ? u"700"_s : u"400"_s));
+                            QString::number(m_look.padding), QString::number(m_look.fontPx),
+                            level > 0.5 ? u"700"_s : u"400"_s));
     if (m_icon) {
         chip->setIconSize(QSize(16, 16));
         chip->setIcon(Icons::materialIcon(m_icon(chip->property("title").toString()), text, 16));

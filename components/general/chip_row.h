@@ -13,7 +13,8 @@ class QScrollArea;
 
 // A row of filter chips, one of them chosen. A chosen chip has its accent at 15 % behind, a border
 // in the accent (at borderTint) and a bold label in the accent (or chosenInk); the others have the
-// surface colour, a 1 px border and secondary text. A change of the chosen chip fades over 180 ms.
+// surface colour (or none), a 1 px border and secondary text. A change of the chosen chip fades over
+// 180 ms, or shows at once.
 // A tap emits picked; the page decides and calls setChosen. Each chip carries the properties
 // "title" (its text) and "selected".
 //
@@ -36,6 +37,11 @@ public:
         QColor chosenInk = {};     // a chosen chip's label; the accent when invalid
         bool scrolls = false;      // a line that scrolls sideways, 40 px high; else a plain row
         bool barAlwaysOn = false;  // a scrolling line shows its scroll bar even when all chips fit
+        int lineHeight = 40;       // a scrolling line's height; 0: the height the row is given
+        int fontPx = 12;
+        bool clearIdle = false;    // the chips not chosen have no fill
+        bool centred = false;      // the chips in the middle of the row; else at its start
+        bool fades = true;         // a change of the chosen chip fades; else it shows at once
     };
 
     ChipRow(QWidget *parent, const QString &chipName, Look look);

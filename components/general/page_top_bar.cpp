@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +22,7 @@ PageTopBar::PageTopBar(QWidget *parent, const QString &title, const QString &ico
     setFixedHeight(64);
     if (look.shadow) {
         auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(14);
+        shadow->setBlurRadius(look.shadowBlur);
         shadow->setOffset(0, 2);
         shadow->setColor(QColor(0, 0, 0, 40));
         setGraphicsEffect(shadow);
@@ -94,27 +96,66 @@ QPushButton *PageTopBar::addActionAfterTitle(const QString &name, const QString 
     return button;
 }
 
-QPushButton *PageTopBar::addBackButton(const QString &name)
+QAbstractButton *PageTopBar::addBackButton(const QString &name, BackStyle style)
 {
     if (m_back)
         return m_back;
-    m_back = new QPushButton(this);
+    m_backStyle = style;
+    if (style == boxed) {
+        m_back = new QPushButton(this);
+    } else {
+        auto *tool = new QToolButton(this);
+        tool->setAutoRaise(style == bare);
+        m_back = tool;
+    }
     m_back->setObjectName(name);
     m_back->setAccessibleName(u"رجوع"_s);
     m_back->setToolTip(u"رجوع"_s);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFixedSize(38, 38);
-    m_back->setIconSize(QSize(20, 20));
+    if (style != bare)
+        m_back->setFixedSize(38, 38);
+    m_back->setIconSize(style == bare ? QSize(22, 22) : QSize(20, 20));
     m_row->insertWidget(0, m_back);
     ++m_afterTitle;
     applyTheme();
     return m_back;
 }
 
-void PageTopBar::addAtEnd(QWidget *widget)
+void PageTopBar::setPerson(const QString &initial, const QString &name, const QString &detail, PersonLook look)
+{
+    m_tile->hide();
+    m_title->hide();
+    m_avatar = new QLabel(initial, this);
+    m_avatar->setTextFormat(Qt::PlainText);
+    m_avatar->setObjectName(u"topAvatar"_s);
+    m_avatar->setFixedSize(40, 40);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    m_avatar->setStyleSheet(u"background: %1; color: %2; border-radius: 20px; font-size: %3px; font-weight: 700;"_s.arg(
+        css(GlobalColors::withOpacity(GlobalColors::primary, look.avatarTint)), css(GlobalColors::primaryLight),
+        QString::number(look.initialPx)));
+    m_row->insertWidget(m_afterTitle++, m_avatar);
+
+    auto *names = new QWidget(this);
+    auto *column = new QVBoxLayout(names);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_name = new QLabel(name, names);
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setObjectName(u"topName"_s);
+    m_detail = new QLabel(detail, names);
+    m_detail->setTextFormat(Qt::PlainText);
+    column->addStretch(1);
+    column->addWidget(m_name);
+    column->addWidget(m_detail);
+    column->addStretch(1);
+    m_row->insertWidget(m_afterTitle++, names);
+    applyTheme();
+}
+
+void PageTopBar::addAtEnd(QWidget *widget, Qt::Alignment alignment)
 {
     widget->setParent(this);
-    m_row->addWidget(widget, 0, Qt::AlignVCenter);
+    m_row->addWidget(widget, 0, alignment);
 }
 
 void PageTopBar::addSpacingAtEnd(int px)
@@ -122,10 +163,10 @@ void PageTopBar::addSpacingAtEnd(int px)
     m_row->addSpacing(px);
 }
 
-void PageTopBar::addAfterTitle(QWidget *widget, int stretch)
+void PageTopBar::addAfterTitle(QWidget *widget, int stretch, Qt::Alignment alignment)
 {
     widget->setParent(this);
-    m_row->insertWidget(m_afterTitle++, widget, stretch);
+    m_row->insertWidget(m_afterTitle++, widget, stretch, alignment);
     if (stretch > 0)
         m_row->setStretch(m_afterTitle, 0); // the flexible space, right after it
 }
@@ -176,11 +217,21 @@ void PageTopBar::applyTheme()
     m_tile->setStyleSheet(GlobalColors::titleTileSheet());
     m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(
         css(GlobalColors::textPrimary(this))));
+    const QColor text = GlobalColors::textPrimary(this);
     if (m_back) {
-        m_back->setIcon(Icons::materialIcon(u"arrow_forward"_s, GlobalColors::textPrimary(this), 20));
-        m_back->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                              u"QPushButton:hover { border-color: %3; }"_s.arg(
-                                  css(GlobalColors::card(this)), css(GlobalColors::border(this)),
-                                  css(GlobalColors::primary)));
+        m_back->setIcon(Icons::materialIcon(u"arrow_forward"_s, text, m_backStyle == bare ? 22 : 20));
+        if (m_backStyle == boxed)
+            m_back->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                  u"QPushButton:hover { border-color: %3; }"_s.arg(
+                                      css(GlobalColors::card(this)), css(GlobalColors::border(this)),
+                                      css(GlobalColors::primary)));
+        else if (m_backStyle == outlined)
+            m_back->setStyleSheet(u"QToolButton { background: transparent; border: 1px solid %1; border-radius: 10px; }"
+                                  u"QToolButton:hover { background: %2; }"_s.arg(css(GlobalColors::border(this)),
+                                                                                 css(GlobalColors::card(this))));
+    }
+    if (m_name) {
+        m_name->setStyleSheet(u"color: %1; font-size: 16px; font-weight: 700;"_s.arg(css(text)));
+        m_detail->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(GlobalColors::textSecondary(this))));
     }
 }

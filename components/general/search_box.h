@@ -12,6 +12,8 @@ class TextField;
 // start and the hint, its text bound to a holder's TextField (bindField): each change typed runs
 // edited. With a clear button, a cross stands at the end while the text is not empty and empties
 // it. The box follows the theme; the page names the edit (object and accessible name).
+// With editBox the line edit itself is the box, padded 12 px, with its border in primary while it
+// has focus and the line edit's own clear button (the till).
 //
 //   auto *search = new SearchBox(bar, &cubit->searchController, u"ابحث..."_s, [cubit] { cubit->getMatch(); });
 class SearchBox : public QFrame
@@ -21,6 +23,12 @@ public:
     struct Look
     {
         bool clearButton = false;
+        int height = 42;
+        int radius = 12;
+        int fontPx = 13;
+        int iconPx = 18;
+        bool editBox = false;
+        double focusBorder = 1.5; // with editBox
     };
 
     SearchBox(QWidget *parent, TextField *field, const QString &hint, std::function<void()> edited, Look look);
@@ -41,5 +49,6 @@ private:
     QLineEdit *m_edit;
     QAction *m_icon;
     QAction *m_clear = nullptr;
+    Look m_look;
     bool m_highlighted = false;
 };

@@ -134,18 +134,9 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     titleRow()->addWidget(titleIcon);
     titleRow()->addWidget(m_titleLabel, 1);
 
-    m_scroll = new QScrollArea(card());
-    m_scroll->setObjectName(u"dialogScroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(m_scroll);
-    body->setObjectName(u"dialogBody"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 4, 0);
-    column->setSpacing(14);
-    m_scroll->setWidget(body);
-    content()->addWidget(m_scroll);
+    QVBoxLayout *column = addScrollingForm(14, {0, 0, 4, 0});
+    m_scroll = formScroll();
+    QWidget *body = column->parentWidget();
 
     const auto redrawPreview = [this] { renderPreview(); };
     auto *names = new QHBoxLayout;

@@ -2,11 +2,14 @@
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/accessibility.h"
+#include "components/general/chip_row.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/message_bar.h"
+#include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
+#include "components/general/search_box.h"
 #include "models/app_clock.h"
 #include "screens/cashier/cashier_cart.h"
 #include "screens/cashier/cashier_common.h"
@@ -214,13 +217,7 @@ CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent)
             w->clearFocus();
     };
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget(this);
-    outer->addWidget(m_body);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = pageBody<QVBoxLayout>(this, m_body);
     column->addWidget(buildTopBar());
     auto *row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
@@ -245,34 +242,31 @@ QWidget *CashierScreen2::buildTopBar()
 {
     m_topBar = new PageTopBar(m_body, u"كاشير"_s, u"point_of_sale"_s, {.spacing = 12, .titleWidth = 200});
 
-    auto *tabsScroll = new QScrollArea(m_topBar);
-    tabsScroll->setFrameShape(QFrame::NoFrame);
-    tabsScroll->setWidgetResizable(true);
-    tabsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tabsScroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
-    auto *tabs = new QWidget(tabsScroll);
-    auto *tabsRow = new QHBoxLayout(tabs);
-    tabsRow->setContentsMargins(0, 0, 0, 0);
-    tabsRow->setSpacing(8);
-    tabsRow->addStretch(1);
+    // Purchases and returns only for the users allowed to record them.
+    QStringList labels;
+    QList<OperationType> types;
     for (const Operation &op : operations()) {
-        // Purchases and returns only for the users allowed to record them.
         if (!CashierCubit::mayUse(op.type))
             continue;
-        auto *chip = new QPushButton(op.label, tabs);
-        chip->setObjectName(u"tab%1"_s.arg(int(op.type)));
-        chip->setProperty("operation", int(op.type));
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setFixedHeight(38);
-        const OperationType type = op.type;
-        connect(chip, &QPushButton::clicked, this, [this, type] { m_cubit->switchPOS(type); });
-        tabsRow->addWidget(chip);
-        m_tabs.append(chip);
+        labels.append(op.label);
+        types.append(op.type);
     }
-    tabsRow->addStretch(1);
-    tabsScroll->setWidget(tabs);
-    m_topBar->addAfterTitle(tabsScroll, 1);
+    m_tabs = new ChipRow(m_topBar, QString(),
+                         {.chipHeight = 38, .radius = 12, .padding = 16, .chosenBorder = 1.5,
+                          .chosenInk = GlobalColors::primaryLight, .scrolls = true, .lineHeight = 0, .fontPx = 14,
+                          .clearIdle = true, .centred = true, .fades = false});
+    m_tabs->setChips(labels);
+    for (int i = 0; i < types.size(); ++i) {
+        QPushButton *chip = m_tabs->chips().at(i);
+        chip->setObjectName(u"tab%1"_s.arg(int(types.at(i))));
+        chip->setProperty("operation", int(types.at(i)));
+    }
+    connect(m_tabs, &ChipRow::picked, this, [this](const QString &label) {
+        for (const Operation &op : operations())
+            if (op.label == label)
+                m_cubit->switchPOS(op.type);
+    });
+    m_topBar->addAfterTitle(m_tabs, 1);
 
     m_calendar = new QLabel(m_topBar);
     m_date = new QLabel(m_topBar);
@@ -283,11 +277,11 @@ QWidget *CashierScreen2::buildTopBar()
     m_avatar->setAlignment(Qt::AlignCenter);
     m_userName = new QLabel(m_topBar);
     m_userName->setTextFormat(Qt::PlainText);
-    m_topBar->addAtEnd(m_calendar);
-    m_topBar->addAtEnd(m_date);
+    m_topBar->addAtEnd(m_calendar, {});
+    m_topBar->addAtEnd(m_date, {});
     m_topBar->addSpacingAtEnd(8);
-    m_topBar->addAtEnd(m_avatar);
-    m_topBar->addAtEnd(m_userName);
+    m_topBar->addAtEnd(m_avatar, {});
+    m_topBar->addAtEnd(m_userName, {});
     return m_topBar;
 }
 
@@ -300,13 +294,12 @@ QWidget *CashierScreen2::buildWorkArea()
 
     auto *searchRow = new QHBoxLayout();
     searchRow->setSpacing(10);
-    m_search = new QLineEdit(area);
+    auto *searchBox = new SearchBox(area, &m_cubit->searchController, u"ابحث بالاسم، الكود، أو القسم..."_s,
+                                    [this] { m_cubit->getMatch(); },
+                                    {.height = 48, .radius = 14, .fontPx = 14, .iconPx = 20, .editBox = true});
+    m_search = searchBox->edit();
     m_search->setObjectName(u"productSearch"_s);
-    m_search->setFixedHeight(48);
-    m_search->setPlaceholderText(u"ابحث بالاسم، الكود، أو القسم..."_s);
-    m_search->setClearButtonEnabled(true);
     m_search->setAccessibleName(u"بحث المنتجات"_s);
-    bindField(m_search, &m_cubit->searchController, [this] { m_cubit->getMatch(); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_cubit->resultCount() > 0)
             m_cubit->addToCart(0);
@@ -316,7 +309,7 @@ QWidget *CashierScreen2::buildWorkArea()
     m_sweep->setToolTip(u"مسح الكل"_s);
     m_sweep->setAccessibleName(u"مسح الكل"_s);
     connect(m_sweep, &QPushButton::clicked, this, [this] { m_cubit->clearAll(); });
-    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(searchBox, 1);
     searchRow->addWidget(m_sweep);
     column->addLayout(searchRow);
 
@@ -368,7 +361,8 @@ QWidget *CashierScreen2::buildWorkArea()
 
 QPushButton *CashierScreen2::tab(int operation) const
 {
-    for (QPushButton *chip : m_tabs)
+    const QList<QPushButton *> chips = m_tabs->chips();
+    for (QPushButton *chip : chips)
         if (chip->property("operation").toInt() == operation)
             return chip;
     return nullptr;
@@ -391,15 +385,6 @@ void CashierScreen2::applyTheme()
     m_avatar->setStyleSheet(u"background: %1; color: white; border-radius: 16px; font-weight: 700;"_s.arg(
         css(GlobalColors::primary)));
     m_userName->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 600;"_s.arg(css(primaryText)));
-    m_search->setStyleSheet(u"QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
-                            u" padding: 0 12px; font-size: 14px; } QLineEdit:focus { border: 1.5px solid %4; }"_s.arg(
-                                css(surface), css(primaryText), css(border), css(GlobalColors::primary)));
-    const QList<QAction *> actions = m_search->actions();
-    for (QAction *a : actions)
-        if (a->property("searchIcon").toBool())
-            m_search->removeAction(a);
-    QAction *icon = m_search->addAction(Icons::materialIcon(u"search"_s, secondary, 20), QLineEdit::LeadingPosition);
-    icon->setProperty("searchIcon", true);
     styleIconButton(m_sweep, GlobalColors::error, u"cleaning_services"_s, 46, 22, 12);
     m_resultsCard->setStyleSheet(u"#resultsCard { background: %1; border: 1px solid %2; border-radius: 14px; }"
                                  u"QListView { background: transparent; }"_s.arg(css(surface), css(border)));
@@ -426,18 +411,9 @@ void CashierScreen2::onState()
 
 void CashierScreen2::render()
 {
-    for (QPushButton *chip : std::as_const(m_tabs)) {
-        const bool current = m_cubit->operationType
-            && int(*m_cubit->operationType) == chip->property("operation").toInt();
-        chip->setStyleSheet(
-            current ? u"QPushButton { background: %1; border: 1.5px solid %2; color: %3; font-weight: 700;"
-                      u" border-radius: 12px; padding: 0 16px; font-size: 14px; }"_s.arg(
-                          css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)), css(GlobalColors::primary),
-                          css(GlobalColors::primaryLight))
-                    : u"QPushButton { background: transparent; border: 1px solid %1; color: %2; border-radius: 12px;"
-                      u" padding: 0 16px; font-size: 14px; }"_s.arg(css(GlobalColors::border(this)),
-                                                                    css(GlobalColors::textSecondary(this))));
-    }
+    for (const Operation &op : operations())
+        if (m_cubit->operationType && *m_cubit->operationType == op.type)
+            m_tabs->setChosen(op.label);
     m_date->setText(todayText());
     const QString name = AppGlobals::currentUser ? AppGlobals::currentUser->userName.value_or(QString()) : QString();
     m_avatar->setText(name.isEmpty() ? u"م"_s : name.left(1));

@@ -8,6 +8,7 @@
 
 class CashierCubit;
 class CartTable;
+class ChipRow;
 class CashierSummaryPanel;
 class MessageBar;
 class PageTopBar;
@@ -70,7 +71,7 @@ private:
     CashierCubit *m_cubit;
     QWidget *m_body;
     PageTopBar *m_topBar;
-    QList<QPushButton *> m_tabs;
+    ChipRow *m_tabs;
     QLabel *m_calendar;
     QLabel *m_date;
     QLabel *m_avatar;

@@ -3,6 +3,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/icons.h"
 #include "components/general/row_table.h"
+#include "components/general/left_release.h"
 #include "screens/cashier/cashier_common.h"
 
 #include <QApplication>
@@ -197,10 +198,8 @@ void CartDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
 bool CartDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
+    const QMouseEvent *mouse = leftRelease(event);
+    if (!mouse)
         return false;
     const QPoint at = mouse->position().toPoint();
     const QRect cell = option.rect;

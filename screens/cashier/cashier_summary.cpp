@@ -2,6 +2,7 @@
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/accessibility.h"
+#include "components/general/plain_label.h"
 #include "screens/cashier/cashier_common.h"
 #include "src/app_globals.h"
 
@@ -25,13 +26,6 @@ namespace {
 
 const QColor amber(0xFF, 0xB3, 0x00);
 
-QLabel *plainLabel(QWidget *parent, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 } // namespace
 
 CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) : QFrame(parent), m_cubit(cubit)
@@ -48,8 +42,8 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 10);
     m_headerIcon = new QLabel(header);
-    m_title = plainLabel(header, u"ملخص الفاتورة"_s);
-    m_badge = plainLabel(header);
+    m_title = plainLabel(u"ملخص الفاتورة"_s, header);
+    m_badge = plainLabel(QString(), header);
     m_badge->setObjectName(u"lineCount"_s);
     headerRow->addWidget(m_headerIcon);
     headerRow->addWidget(m_title);
@@ -83,8 +77,8 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     m_clientIcon->setAlignment(Qt::AlignCenter);
     auto *clientTexts = new QVBoxLayout();
     clientTexts->setSpacing(2);
-    m_clientCaption = plainLabel(m_client);
-    m_clientName = plainLabel(m_client);
+    m_clientCaption = plainLabel(QString(), m_client);
+    m_clientName = plainLabel(QString(), m_client);
     m_clientName->setObjectName(u"clientName"_s);
     clientTexts->addWidget(m_clientCaption);
     clientTexts->addWidget(m_clientName);
@@ -110,16 +104,16 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     auto *totalColumn = new QVBoxLayout(m_totalBox);
     totalColumn->setContentsMargins(16, 10, 16, 10);
     totalColumn->setSpacing(2);
-    m_totalCaption = plainLabel(m_totalBox, u"الإجمالي"_s);
+    m_totalCaption = plainLabel(u"الإجمالي"_s, m_totalBox);
     auto *amountRow = new QHBoxLayout();
     amountRow->setSpacing(6);
-    m_totalAmount = plainLabel(m_totalBox);
+    m_totalAmount = plainLabel(QString(), m_totalBox);
     m_totalAmount->setObjectName(u"totalAmount"_s);
-    m_totalSymbol = plainLabel(m_totalBox);
+    m_totalSymbol = plainLabel(QString(), m_totalBox);
     amountRow->addWidget(m_totalAmount);
     amountRow->addWidget(m_totalSymbol, 0, Qt::AlignBottom);
     amountRow->addStretch(1);
-    m_totalCount = plainLabel(m_totalBox);
+    m_totalCount = plainLabel(QString(), m_totalBox);
     totalColumn->addWidget(m_totalCaption);
     totalColumn->addLayout(amountRow);
     totalColumn->addWidget(m_totalCount);
@@ -199,7 +193,7 @@ QLineEdit *CashierSummaryPanel::paymentField(QWidget *parent, const QString &, c
     auto *texts = new QVBoxLayout();
     texts->setContentsMargins(0, 5, 0, 5);
     texts->setSpacing(0);
-    *caption = plainLabel(*box, label);
+    *caption = plainLabel(label, *box);
     auto *edit = new QLineEdit(*box);
     edit->setAccessibleName(label);
     edit->setPlaceholderText(u"0.00"_s);
@@ -210,7 +204,7 @@ QLineEdit *CashierSummaryPanel::paymentField(QWidget *parent, const QString &, c
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     texts->addWidget(*caption);
     texts->addWidget(edit);
-    *symbol = plainLabel(*box);
+    *symbol = plainLabel(QString(), *box);
     row->addWidget(*iconLabel);
     row->addLayout(texts, 1);
     row->addWidget(*symbol);
@@ -227,10 +221,10 @@ CashierSummaryPanel::MiniCard CashierSummaryPanel::miniCard(QWidget *parent)
     auto *top = new QHBoxLayout();
     top->setSpacing(6);
     card.icon = new QLabel(card.frame);
-    card.caption = plainLabel(card.frame);
+    card.caption = plainLabel(QString(), card.frame);
     top->addWidget(card.icon);
     top->addWidget(card.caption, 1);
-    card.amount = plainLabel(card.frame);
+    card.amount = plainLabel(QString(), card.frame);
     column->addLayout(top);
     column->addWidget(card.amount);
     return card;

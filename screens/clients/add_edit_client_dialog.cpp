@@ -5,6 +5,7 @@
 #include "components/general/dialog_fit.h"
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
+#include "components/general/plain_label.h"
 #include "src/app_colors.h"
 
 #include <QFrame>
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QLabel *plain(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-} // namespace
 
 QString AddEditClientDialog::titleFor(bool edit, bool supplier)
 {
@@ -49,28 +39,10 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
     if (m_cubit)
         m_cubit->balanceController.clear();
 
-    m_tile = new QLabel(card());
-    m_tile->setObjectName(u"titleTile"_s);
-    m_tile->setFixedSize(36, 36);
-    m_tile->setAlignment(Qt::AlignCenter);
-    m_tile->setPixmap(Icons::material(isEdit ? u"edit"_s : u"person_add"_s, GlobalColors::primaryLight, 20));
-    m_title = plain(windowTitle(), card());
-    m_title->setObjectName(u"dialogTitle"_s);
-    titleRow()->addWidget(m_tile);
-    titleRow()->addWidget(m_title, 1);
-
-    m_scroll = new QScrollArea(card());
-    m_scroll->setObjectName(u"dialogScroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(m_scroll);
-    body->setObjectName(u"dialogBody"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    m_scroll->setWidget(body);
-    content()->addWidget(m_scroll);
+    addTitleWithTile(isEdit ? u"edit"_s : u"person_add"_s, windowTitle());
+    QVBoxLayout *column = addScrollingForm(12);
+    m_scroll = formScroll();
+    QWidget *body = column->parentWidget();
 
     const auto fieldBox = [this, body](TextField *text, const QString &name, const QString &icon,
                                        const QString &label, bool number) {
@@ -78,7 +50,7 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
         auto *col = new QVBoxLayout(box);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(6);
-        auto *caption = plain(label, box);
+        auto *caption = plainLabel(label, box);
         auto *input = new QLineEdit(box);
         input->setObjectName(name);
         input->setAccessibleName(label);
@@ -115,7 +87,7 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
         column->addWidget(fieldBox(c ? &c->balanceController : nullptr, u"balance"_s, u"account_balance_wallet"_s,
                                    u"الرصيد الافتراضي"_s, true));
     // Outside the scrolling form, so a refusal always shows.
-    m_error = plain(QString(), card());
+    m_error = plainLabel(QString(), card());
     m_error->setObjectName(u"saveError"_s);
     m_error->setWordWrap(true);
     m_error->hide();
@@ -209,8 +181,8 @@ void AddEditClientDialog::render()
 {
     const QColor text = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
     const QColor surface = GlobalColors::surface(this), border = GlobalColors::border(this);
-    m_title->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(text)));
-    m_tile->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
+    titleLabel()->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(text)));
+    titleTile()->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
         css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
     m_scroll->setStyleSheet(u"QScrollArea, #dialogBody{background:transparent;}"
                             u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"

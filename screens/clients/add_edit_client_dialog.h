@@ -38,7 +38,6 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     // Why the last save was refused; hidden until then.
     QLabel *errorLabel() const { return m_error; }
-    QLabel *titleLabel() const { return m_title; }
 
     void save();
 
@@ -48,8 +47,6 @@ private:
 
     QPointer<ClientsCubit> m_cubit;
     bool m_saving = false;
-    QLabel *m_tile;
-    QLabel *m_title;
     QScrollArea *m_scroll;
     QList<QLabel *> m_captions;
     QList<QLineEdit *> m_edits;

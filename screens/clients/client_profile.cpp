@@ -7,7 +7,10 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/list_states.h"
+#include "components/general/page_body.h"
 #include "components/general/page_fade.h"
+#include "components/general/page_top_bar.h"
+#include "components/general/plain_label.h"
 #include "components/general/shop_currency.h"
 #include "screens/clients/client_transactions.h"
 #include "src/app_colors.h"
@@ -19,7 +22,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -30,15 +33,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QLabel *plain(const QString &text, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
 
 // The payment bar: a track of the error colour at 20 % filled to the ratio in the success colour.
 class PaymentBar : public QWidget
@@ -84,14 +78,7 @@ ClientProfileScreen::ClientProfileScreen(QWidget *parent, Client client)
 {
     setObjectName(u"clientProfile"_s);
     setLayoutDirection(Qt::RightToLeft);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget(this);
-    m_body->setObjectName(u"profileBody"_s);
-    outer->addWidget(m_body);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = pageBody<QVBoxLayout>(this, m_body, u"profileBody"_s);
     column->addWidget(buildTopBar());
     auto *row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +130,7 @@ QColor ClientProfileScreen::statusColor(const QString &status, const QWidget *co
 
 QLabel *ClientProfileScreen::statusBadge(QWidget *parent)
 {
-    auto *badge = plain(_client.statusAr(), parent, u"statusBadge"_s);
+    auto *badge = plainLabel(_client.statusAr(), parent, u"statusBadge"_s);
     badge->setAlignment(Qt::AlignCenter);
     badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_statusBadges.append(badge);
@@ -152,40 +139,19 @@ QLabel *ClientProfileScreen::statusBadge(QWidget *parent)
 
 QWidget *ClientProfileScreen::buildTopBar()
 {
-    m_topBar = new QFrame(m_body);
-    m_topBar->setObjectName(u"profileTopBar"_s);
-    m_topBar->setFixedHeight(64);
-    auto *row = new QHBoxLayout(m_topBar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-    m_back = new QToolButton(m_topBar);
-    m_back->setObjectName(u"back"_s);
-    m_back->setAccessibleName(u"رجوع"_s);
-    m_back->setToolTip(u"رجوع"_s);
-    m_back->setAutoRaise(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setIconSize(QSize(22, 22));
-    connect(m_back, &QToolButton::clicked, this, [this] { AppNavigator::pop(this); });
-    row->addWidget(m_back);
-    auto *avatar = plain(ClientsCubit::initial(_client.clientName), m_topBar, u"topAvatar"_s);
-    avatar->setFixedSize(40, 40);
-    avatar->setAlignment(Qt::AlignCenter);
-    m_avatars.append(avatar);
-    row->addWidget(avatar);
-    auto *names = new QVBoxLayout();
-    names->setSpacing(0);
-    m_name = plain(ClientsCubit::shown(_client.clientName), m_topBar, u"topName"_s);
-    m_kind = plain(_client.typeAR(), m_topBar, u"topKind"_s);
-    names->addStretch(1);
-    names->addWidget(m_name);
-    names->addWidget(m_kind);
-    names->addStretch(1);
-    row->addLayout(names);
-    row->addWidget(statusBadge(m_topBar), 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    m_countPill = plain(QString(), m_topBar, u"countPill"_s);
+    m_topBar = new PageTopBar(m_body, QString(), QString(), {.spacing = 12});
+    m_back = m_topBar->addBackButton(u"back"_s, PageTopBar::bare);
+    connect(m_back, &QAbstractButton::clicked, this, [this] { AppNavigator::pop(this); });
+    m_topBar->setPerson(ClientsCubit::initial(_client.clientName), ClientsCubit::shown(_client.clientName),
+                        _client.typeAR(), {.avatarTint = 0.18, .initialPx = 16});
+    m_topBar->personDetail()->setObjectName(u"topKind"_s);
+    m_topBar->addAfterTitle(statusBadge(m_topBar), 0, Qt::AlignVCenter);
+    m_countPill = plainLabel(QString(), m_topBar, u"countPill"_s);
     m_countPill->setAlignment(Qt::AlignCenter);
-    row->addWidget(m_countPill, 0, Qt::AlignVCenter);
+    m_countPill->setStyleSheet(u"color: %1; background: %2; border-radius: 14px; padding: 4px 14px; font-size: 12px;"
+                               u" font-weight: 700;"_s.arg(css(GlobalColors::primaryLight),
+                                                           css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
+    m_topBar->addAtEnd(m_countPill);
     return m_topBar;
 }
 
@@ -197,13 +163,13 @@ QWidget *ClientProfileScreen::infoTile(const QString &icon, const QString &label
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
-    auto *iconLabel = plain(QString(), tile, u"tileIcon"_s);
+    auto *iconLabel = plainLabel(QString(), tile, u"tileIcon"_s);
     iconLabel->setFixedSize(32, 32);
     iconLabel->setAlignment(Qt::AlignCenter);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(1);
-    texts->addWidget(plain(label, tile, u"tileLabel"_s));
-    auto *valueLabel = plain(value, tile, u"tileValue"_s);
+    texts->addWidget(plainLabel(label, tile, u"tileLabel"_s));
+    auto *valueLabel = plainLabel(value, tile, u"tileValue"_s);
     valueLabel->setWordWrap(true);
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     texts->addWidget(valueLabel);
@@ -222,13 +188,13 @@ QFrame *ClientProfileScreen::financeCard(const QString &name, const QString &ico
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto *iconLabel = plain(QString(), card, u"cardIcon"_s);
+    auto *iconLabel = plainLabel(QString(), card, u"cardIcon"_s);
     iconLabel->setFixedSize(30, 30);
     iconLabel->setAlignment(Qt::AlignCenter);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(plain(label, card, u"cardLabel"_s));
-    texts->addWidget(plain(QString(), card, u"cardAmount"_s));
+    texts->addWidget(plainLabel(label, card, u"cardLabel"_s));
+    texts->addWidget(plainLabel(QString(), card, u"cardAmount"_s));
     row->addWidget(iconLabel);
     row->addLayout(texts, 1);
     m_cards.append(card);
@@ -243,8 +209,8 @@ QWidget *ClientProfileScreen::buildPaymentProgress(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *row = new QHBoxLayout();
-    m_paidPercent = plain(QString(), box, u"paidPercent"_s);
-    m_leftPercent = plain(QString(), box, u"leftPercent"_s);
+    m_paidPercent = plainLabel(QString(), box, u"paidPercent"_s);
+    m_leftPercent = plainLabel(QString(), box, u"leftPercent"_s);
     row->addWidget(m_paidPercent);
     row->addStretch(1);
     row->addWidget(m_leftPercent);
@@ -275,15 +241,15 @@ QWidget *ClientProfileScreen::buildProfileSidebar()
     // The large avatar with the kind's badge on its lower corner.
     auto *avatarBox = new QWidget(content);
     avatarBox->setFixedSize(88, 88);
-    auto *avatar = plain(ClientsCubit::initial(_client.clientName), avatarBox, u"bigAvatar"_s);
+    auto *avatar = plainLabel(ClientsCubit::initial(_client.clientName), avatarBox, u"bigAvatar"_s);
     avatar->setGeometry(0, 0, 88, 88);
     avatar->setAlignment(Qt::AlignCenter);
     m_avatars.append(avatar);
-    m_kindBadge = plain(QString(), avatarBox, u"kindBadge"_s);
+    m_kindBadge = plainLabel(QString(), avatarBox, u"kindBadge"_s);
     m_kindBadge->setGeometry(62, 62, 26, 26);
     m_kindBadge->setAlignment(Qt::AlignCenter);
     column->addWidget(avatarBox, 0, Qt::AlignHCenter);
-    m_sideName = plain(ClientsCubit::shown(_client.clientName), content, u"sideName"_s);
+    m_sideName = plainLabel(ClientsCubit::shown(_client.clientName), content, u"sideName"_s);
     m_sideName->setAlignment(Qt::AlignCenter);
     m_sideName->setWordWrap(true);
     column->addWidget(m_sideName);
@@ -312,7 +278,7 @@ QWidget *ClientProfileScreen::buildProfileSidebar()
         column->addSpacing(6);
         column->addWidget(line);
         column->addSpacing(6);
-        auto *title = plain(heading, content, u"heading"_s);
+        auto *title = plainLabel(heading, content, u"heading"_s);
         m_headings.append(title);
         column->addWidget(title);
     };
@@ -337,8 +303,8 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
     auto *header = new QHBoxLayout();
-    m_listTitle = plain(u"سجل المعاملات"_s, m_middle, u"listTitle"_s);
-    m_filteredPill = plain(QString(), m_middle, u"filteredPill"_s);
+    m_listTitle = plainLabel(u"سجل المعاملات"_s, m_middle, u"listTitle"_s);
+    m_filteredPill = plainLabel(QString(), m_middle, u"filteredPill"_s);
     m_filteredPill->setAlignment(Qt::AlignCenter);
     header->addWidget(m_listTitle);
     header->addStretch(1);
@@ -366,7 +332,7 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     headRow->setSpacing(0);
     const QStringList titles {u"#"_s, u"النوع"_s, u"الإجمالي"_s, u"نقدي"_s, u"بنك"_s, u"الحالة"_s, u"التاريخ"_s};
     for (int i = 0; i < titles.size(); ++i) {
-        auto *l = plain(titles.at(i), m_heading);
+        auto *l = plainLabel(titles.at(i), m_heading);
         l->setAlignment(i == 1 ? Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter : Qt::AlignCenter);
         headRow->addWidget(l, ClientTxDelegate::shares[i]);
         m_headingLabels.append(l);
@@ -482,14 +448,6 @@ void ClientProfileScreen::applyTheme()
     setStyleSheet(GlobalColors::pageSheet(this, 6, 1));
     m_body->setStyleSheet(u"QWidget#profileBody { background: %1; }"
                           u"QScrollArea, QWidget#sidebarContent { background: transparent; }"_s.arg(css(bg)));
-    m_topBar->setStyleSheet(u"QFrame#profileTopBar { background: %1; border-bottom: 1px solid %2; }"
-                            u"QLabel#topName { color: %3; font-size: 16px; font-weight: 700; }"
-                            u"QLabel#topKind { color: %4; font-size: 12px; }"
-                            u"QLabel#countPill { color: %5; background: %6; border-radius: 14px; padding: 4px 14px;"
-                            u" font-size: 12px; font-weight: 700; }"_s.arg(
-                                css(surface), css(border), css(text), css(secondary), css(GlobalColors::primaryLight),
-                                css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
-    m_back->setIcon(Icons::materialIcon(u"arrow_forward"_s, text, 22));
     for (QLabel *avatar : std::as_const(m_avatars)) {
         const int side = avatar->width();
         avatar->setStyleSheet(u"background: %1; color: %2; border-radius: %3px; font-size: %4px; font-weight: 700;"_s.arg(

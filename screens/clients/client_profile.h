@@ -17,7 +17,8 @@ class ListStates;
 class QFrame;
 class QLabel;
 class QListView;
-class QToolButton;
+class QAbstractButton;
+class PageTopBar;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -55,7 +56,7 @@ public:
     // The transaction whose panel is open.
     const std::optional<Transactions> &selectedTx() const { return _selectedTx; }
 
-    QToolButton *backButton() const { return m_back; }
+    QAbstractButton *backButton() const { return m_back; }
     QListView *transactionsView() const { return m_list; }
     ClientTxModel *transactionsModel() const { return m_model; }
     ClientTxDelegate *transactionsDelegate() const { return m_delegate; }
@@ -88,12 +89,10 @@ private:
     std::optional<Transactions> _selectedTx;
 
     QWidget *m_body = nullptr;
-    QFrame *m_topBar = nullptr;
-    QToolButton *m_back = nullptr;
+    PageTopBar *m_topBar = nullptr;
+    QAbstractButton *m_back = nullptr;
     QList<QLabel *> m_avatars;
     QList<QLabel *> m_statusBadges;
-    QLabel *m_name = nullptr;
-    QLabel *m_kind = nullptr;
     QLabel *m_countPill = nullptr;
     QFrame *m_sidebar = nullptr;
     QLabel *m_kindBadge = nullptr;

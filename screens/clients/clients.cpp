@@ -10,12 +10,14 @@
 #include "components/general/isolated.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
+#include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
+#include "components/general/plain_label.h"
 #include "components/general/row_fade.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
-#include "components/general/summary_card.h"
+#include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
 #include "screens/clients/add_edit_client_dialog.h"
 #include "screens/clients/client_profile.h"
@@ -40,15 +42,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QLabel *plain(const QString &text, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
 
 QFont sized(const QFont &base, int px, int weight)
 {
@@ -313,14 +306,7 @@ ClientsScreen2::ClientsScreen2(QWidget *parent) : QWidget(parent)
     });
     m_cubit = lookup<ClientsCubit>(this);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget(this);
-    m_body->setObjectName(u"clientsBody"_s);
-    outer->addWidget(m_body);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = pageBody<QVBoxLayout>(this, m_body, u"clientsBody"_s);
     column->addWidget(buildTopBar(m_body));
     auto *inner = new QVBoxLayout();
     inner->setContentsMargins(24, 18, 24, 18);
@@ -373,22 +359,18 @@ QWidget *ClientsScreen2::buildTopBar(QWidget *body)
 
 QWidget *ClientsScreen2::buildCards(QWidget *body)
 {
-    auto *strip = new QWidget(body);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    const QList<std::tuple<QString, QString, QString, QColor>> specs {
-        {u"إجمالي العملاء"_s, u"people"_s, u"مسجل"_s, GlobalColors::primary},
-        {u"مستحقو الدفع"_s, u"warning_amber"_s, u"بحاجة متابعة"_s, GlobalColors::error},
-        {u"إجمالي المستحق"_s, u"account_balance_wallet"_s, u"غير مسدد"_s, GlobalColors::warning},
-        {u"إجمالي المعاملات"_s, u"receipt_long"_s, u"فاتورة"_s, GlobalColors::success}};
-    for (const auto &[title, icon, caption, accent] : specs) {
-        auto *card = new SummaryCard(strip, title, icon, {44, 12, 0.12, 200}, caption);
-        card->setAccent(accent);
-        row->addWidget(card, 1);
-        m_cards.append(card);
-    }
-    return strip;
+    m_strip = new SummaryStrip(body,
+                               {{u"إجمالي العملاء"_s, u"people"_s, u"مسجل"_s, GlobalColors::primary},
+                                {u"مستحقو الدفع"_s, u"warning_amber"_s, u"بحاجة متابعة"_s, GlobalColors::error},
+                                {u"إجمالي المستحق"_s, u"account_balance_wallet"_s, u"غير مسدد"_s, GlobalColors::warning},
+                                {u"إجمالي المعاملات"_s, u"receipt_long"_s, u"فاتورة"_s, GlobalColors::success}},
+                               {44, 12, 0.12, 200}, 14);
+    return m_strip;
+}
+
+QList<SummaryCard *> ClientsScreen2::cards() const
+{
+    return m_strip->cards();
 }
 
 QWidget *ClientsScreen2::buildToolbar(QWidget *body)
@@ -448,7 +430,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     const QStringList titles {u"الاسم"_s, u"الهاتف"_s, u"إجمالي المعاملات"_s, u"المدفوع"_s, u"المستحق"_s, u"الحالة"_s,
                               u"إجراءات"_s};
     for (int i = 0; i < titles.size(); ++i) {
-        auto *l = plain(titles.at(i), m_header);
+        auto *l = plainLabel(titles.at(i), m_header);
         l->setAlignment(i == 0 ? Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter : Qt::AlignCenter);
         row->addWidget(l, ClientRowDelegate::shares[i]);
         m_headerLabels.append(l);
@@ -477,7 +459,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     auto *noneColumn = new QVBoxLayout(none);
     noneColumn->addStretch(1);
     for (const QString &name : {u"innerEmptyIcon"_s, u"innerEmptyTitle"_s, u"innerEmptyHint"_s}) {
-        auto *l = plain(QString(), none, name);
+        auto *l = plainLabel(QString(), none, name);
         l->setAlignment(Qt::AlignCenter);
         noneColumn->addWidget(l);
         m_innerEmpty.append(l);
@@ -485,7 +467,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     noneColumn->addStretch(1);
     m_frameStack->addWidget(none);
     column->addWidget(m_frameStack, 1);
-    m_footer = plain(QString(), m_frame, u"tableFooter"_s);
+    m_footer = plainLabel(QString(), m_frame, u"tableFooter"_s);
     m_footer->setFixedHeight(40);
     m_footer->setContentsMargins(16, 0, 16, 0);
     column->addWidget(m_footer);
@@ -617,11 +599,11 @@ void ClientsScreen2::render()
         m_summaryOf = list;
     }
     const Summary &summary = m_summaries[_showSuppliers ? 1 : 0];
-    m_cards[0]->title()->setText(_showSuppliers ? u"إجمالي الموردين"_s : u"إجمالي العملاء"_s);
-    m_cards[0]->value()->setText(isolated(QString::number(summary.records)));
-    m_cards[1]->value()->setText(isolated(QString::number(summary.debtors)));
-    m_cards[2]->value()->setText(ClientRowDelegate::money(summary.owed, symbol));
-    m_cards[3]->value()->setText(isolated(QString::number(summary.transactions)));
+    m_strip->card(0)->title()->setText(_showSuppliers ? u"إجمالي الموردين"_s : u"إجمالي العملاء"_s);
+    m_strip->card(0)->value()->setText(isolated(QString::number(summary.records)));
+    m_strip->card(1)->value()->setText(isolated(QString::number(summary.debtors)));
+    m_strip->card(2)->value()->setText(ClientRowDelegate::money(summary.owed, symbol));
+    m_strip->card(3)->value()->setText(isolated(QString::number(summary.transactions)));
 
     m_chips->setChosen(m_cubit->statusFilter());
     const qsizetype selected = m_cubit->selectedClients().size();
@@ -703,14 +685,14 @@ void ClientsScreen2::confirmDelete(std::optional<qint64> clientId)
     dialog->setObjectName(u"confirmDelete"_s);
     auto *icon = new QLabel(dialog->card());
     icon->setPixmap(Icons::material(u"warning_amber"_s, GlobalColors::error, 26));
-    auto *title = plain(u"تأكيد الحذف"_s, dialog->card(), u"confirmTitle"_s);
+    auto *title = plainLabel(u"تأكيد الحذف"_s, dialog->card(), u"confirmTitle"_s);
     title->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(GlobalColors::textPrimary(this))));
     dialog->titleRow()->addWidget(icon);
     dialog->titleRow()->addWidget(title, 1);
     const QString question = clientId ? u"هل أنت متأكد من حذف هذا العنصر؟"_s
                                       : u"هل أنت متأكد من حذف "_s
                                             + QString::number(m_cubit->selectedClients().size()) + u" عنصر؟"_s;
-    auto *text = plain(question, dialog->card(), u"confirmText"_s);
+    auto *text = plainLabel(question, dialog->card(), u"confirmText"_s);
     text->setWordWrap(true);
     text->setStyleSheet(u"color:%1;font-size:14px;"_s.arg(css(GlobalColors::textSecondary(this))));
     dialog->content()->addWidget(text);

@@ -28,6 +28,7 @@ class QStackedWidget;
 class RowFade;
 class SearchBox;
 class SummaryCard;
+class SummaryStrip;
 
 // The records a clients table lists, pointing at the holder's records.
 class ClientsTableModel : public QAbstractListModel
@@ -125,7 +126,7 @@ public:
     QPushButton *suppliersTab() const { return m_suppliersTab; }
     QPushButton *refreshButton() const { return m_refresh; }
     QPushButton *addButton() const { return m_add; }
-    QList<SummaryCard *> cards() const { return m_cards; }
+    QList<SummaryCard *> cards() const;
     SearchBox *searchBox() const { return m_search; }
     ChipRow *chips() const { return m_chips; }
     QPushButton *deleteSelectionButton() const { return m_deleteSelection; }
@@ -162,7 +163,7 @@ private:
     QPushButton *m_suppliersTab = nullptr;
     QPushButton *m_refresh = nullptr;
     QPushButton *m_add = nullptr;
-    QList<SummaryCard *> m_cards;
+    SummaryStrip *m_strip;
     SearchBox *m_search = nullptr;
     ChipRow *m_chips = nullptr;
     QPushButton *m_deleteSelection = nullptr;

@@ -71,33 +71,16 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
         AppGlobals::selectedPermissions.clear();
     }
 
-    m_titleTile = new QLabel(card());
-    m_titleTile->setObjectName(u"titleTile"_s);
-    m_titleTile->setFixedSize(36, 36);
-    m_titleTile->setAlignment(Qt::AlignCenter);
-    m_titleTile->setPixmap(Icons::material(editing() ? u"edit"_s : u"person_add"_s, GlobalColors::primaryLight, 20));
-    m_titleLabel = plainLabel(editing() ? u"تعديل موظف"_s : u"إضافة موظف"_s, card());
-    m_titleLabel->setObjectName(u"dialogTitle"_s);
-    titleRow()->addWidget(m_titleTile);
-    titleRow()->addWidget(m_titleLabel, 1);
+    addTitleWithTile(editing() ? u"edit"_s : u"person_add"_s, editing() ? u"تعديل موظف"_s : u"إضافة موظف"_s);
 
     // The scrolling form.
-    m_scroll = new QScrollArea(card());
-    m_scroll->setObjectName(u"dialogScroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(m_scroll);
-    body->setObjectName(u"dialogBody"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    m_scroll->setWidget(body);
+    QVBoxLayout *column = addScrollingForm(14);
+    m_scroll = formScroll();
+    QWidget *body = column->parentWidget();
     // Room beside the scroll bar while it shows (it stands on the left).
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, column, [column](int, int maximum) {
         column->setContentsMargins(maximum > 0 ? 12 : 0, 0, 0, 0);
     });
-    content()->addWidget(m_scroll);
 
     // Built one by one: the fields keep the order of the form.
     QWidget *name = dialogField(cubit->nameController, u"person"_s, u"الاسم *"_s, true);
@@ -361,8 +344,8 @@ void AddEditEmployeeDialog::save()
 void AddEditEmployeeDialog::render()
 {
     const QColor text = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
-    m_titleLabel->setStyleSheet(titleSheet(this));
-    m_titleTile->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
+    titleLabel()->setStyleSheet(titleSheet(this));
+    titleTile()->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
         css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
     m_scroll->setStyleSheet(
         u"QScrollArea, #dialogBody{background:transparent;}"

@@ -92,8 +92,6 @@ private:
     QList<Field> m_fields;
     QList<QLineEdit *> m_edits;
     QScrollArea *m_scroll = nullptr;
-    QLabel *m_titleLabel = nullptr;
-    QLabel *m_titleTile = nullptr;
     QList<QLabel *> m_captions;
     QList<QLabel *> m_headings;
     QList<QPushButton *> m_roles;

@@ -6,7 +6,9 @@
 #include "components/general/flow_layout.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/page_body.h"
 #include "components/general/page_fade.h"
+#include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
 #include "components/general/shop_currency.h"
 #include "components/general/user_may.h"
@@ -24,7 +26,6 @@
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBoundaryFinder>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -128,14 +129,7 @@ EmployeeProfilePage::EmployeeProfilePage(QWidget *parent, Users employee, Employ
     if (cubit)
         Providers::share<EmployeesCubit>(this, cubit);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget(this);
-    m_body->setObjectName(u"profileBody"_s);
-    outer->addWidget(m_body);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = pageBody<QVBoxLayout>(this, m_body, u"profileBody"_s);
     column->addWidget(buildTopBar());
 
     auto *row = new QHBoxLayout;
@@ -335,64 +329,26 @@ QWidget *EmployeeProfilePage::emptyState(const QString &name, const QString &tex
 
 QWidget *EmployeeProfilePage::buildTopBar()
 {
-    m_topBar = new QFrame(m_body);
-    m_topBar->setObjectName(u"topBar"_s);
-    m_topBar->setFixedHeight(64);
-    auto *shadow = new QGraphicsDropShadowEffect(m_topBar);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    m_topBar->setGraphicsEffect(shadow);
-    auto *row = new QHBoxLayout(m_topBar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-
-    m_back = new QToolButton(m_topBar);
-    m_back->setObjectName(u"backButton"_s);
-    m_back->setAccessibleName(u"رجوع"_s);
-    m_back->setToolTip(u"رجوع"_s);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFixedSize(38, 38);
-    m_back->setIconSize(QSize(20, 20));
-    connect(m_back, &QToolButton::clicked, this, [this] { AppNavigator::pop(this); });
-    row->addWidget(m_back);
-
-    auto *avatar = plainLabel(EmployeeLook::initialOf(_emp), m_topBar);
-    avatar->setObjectName(u"topAvatar"_s);
-    avatar->setFixedSize(40, 40);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(u"background: %1; color: %2; border-radius: 20px; font-size: 17px; font-weight: 700;"_s.arg(
-        css(GlobalColors::withOpacity(GlobalColors::primary, 0.20)), css(GlobalColors::primaryLight)));
-    row->addWidget(avatar);
-
-    auto *names = new QVBoxLayout;
-    names->setSpacing(0);
-    auto *name = plainLabel(_emp.userName.value_or(QString()), m_topBar);
-    name->setObjectName(u"topName"_s);
-    name->setStyleSheet(u"font-size: 16px; font-weight: 700;"_s);
-    auto *role = plainLabel(EmployeeLook::roleLabel(_emp), m_topBar);
-    role->setObjectName(u"topRole"_s);
-    role->setProperty("role", u"secondary"_s);
-    names->addStretch(1);
-    names->addWidget(name);
-    names->addWidget(role);
-    names->addStretch(1);
-    row->addLayout(names);
-    row->addSpacing(4);
+    m_topBar = new PageTopBar(m_body, QString(), QString(), {.shadow = true, .shadowBlur = 12, .spacing = 12});
+    m_back = m_topBar->addBackButton(u"backButton"_s, PageTopBar::outlined);
+    connect(m_back, &QAbstractButton::clicked, this, [this] { AppNavigator::pop(this); });
+    m_topBar->setPerson(EmployeeLook::initialOf(_emp), _emp.userName.value_or(QString()), EmployeeLook::roleLabel(_emp),
+                        {.avatarTint = 0.20, .initialPx = 17});
+    m_topBar->personDetail()->setObjectName(u"topRole"_s);
+    m_topBar->addSpacingAfterTitle(4);
 
     QLabel *status = badge(EmployeesCubit::statusLabel(_emp), EmployeeLook::statusColor(_emp), m_topBar);
     status->setObjectName(u"statusBadge"_s);
-    row->addWidget(status, 0, Qt::AlignVCenter);
+    m_topBar->addAfterTitle(status, 0, Qt::AlignVCenter);
     m_attBadge = badge(QString(), QColor(), m_topBar);
     m_attBadge->setObjectName(u"attBadge"_s);
-    row->addWidget(m_attBadge, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    m_topBar->addAfterTitle(m_attBadge, 0, Qt::AlignVCenter);
 
     QFrame *count = pillInfo(GlobalColors::primary, u"receipt_long"_s,
                              QString::number(_emp.transactions.size()) + u" معاملة"_s, m_topBar);
     count->setObjectName(u"txPill"_s);
     count->setStyleSheet(count->styleSheet().replace(u"#pill"_s, u"#txPill"_s));
-    row->addWidget(count, 0, Qt::AlignVCenter);
+    m_topBar->addAtEnd(count);
 
     m_pay = new QPushButton(u"صرف مرتب"_s, m_topBar);
     m_pay->setObjectName(u"payButton"_s);
@@ -407,7 +363,7 @@ QWidget *EmployeeProfilePage::buildTopBar()
                              css(GlobalColors::withOpacity(GlobalColors::success, 0.30)),
                              css(GlobalColors::withOpacity(GlobalColors::success, 0.22))));
     connect(m_pay, &QPushButton::clicked, this, [this] { openPayDialog(); });
-    row->addWidget(m_pay, 0, Qt::AlignVCenter);
+    m_topBar->addAtEnd(m_pay);
     return m_topBar;
 }
 
@@ -834,10 +790,6 @@ void EmployeeProfilePage::render()
               css(GlobalColors::withOpacity(success, 0.08)), css(GlobalColors::withOpacity(success, 0.35)), css(card),
               css(border), css(GlobalColors::withOpacity(success, 0.12)),
               css(GlobalColors::withOpacity(secondary, 0.12)), css(success), css(secondary)));
-    m_topBar->setStyleSheet(GlobalColors::topBarSheet(this));
-    m_back->setIcon(Icons::materialIcon(u"arrow_forward"_s, text, 20));
-    m_back->setStyleSheet(u"QToolButton { background: transparent; border: 1px solid %1; border-radius: 10px; }"
-                          u"QToolButton:hover { background: %2; }"_s.arg(css(border), css(card)));
     for (const auto &[label, look] : std::as_const(m_iconLabels)) {
         const QString icon = label->property("iconName").toString();
         const int px = label->property("iconSize").toInt();

@@ -22,7 +22,8 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTabBar;
-class QToolButton;
+class QAbstractButton;
+class PageTopBar;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -71,7 +72,7 @@ public:
     QTabBar *tabBar() const { return m_tabs; }
     QStackedWidget *tabViews() const { return m_views; }
     QPushButton *payButton() const { return m_pay; }
-    QToolButton *backButton() const { return m_back; }
+    QAbstractButton *backButton() const { return m_back; }
 
 private:
     QWidget *buildTopBar();
@@ -100,8 +101,8 @@ private:
 
     QWidget *m_body = nullptr;
     QPropertyAnimation *m_fadeIn = nullptr;
-    QFrame *m_topBar = nullptr;
-    QToolButton *m_back = nullptr;
+    PageTopBar *m_topBar = nullptr;
+    QAbstractButton *m_back = nullptr;
     QLabel *m_attBadge = nullptr;
     QPushButton *m_pay = nullptr;
     QWidget *m_avatarBig = nullptr;

@@ -7,14 +7,16 @@
 #include "components/general/icons.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
+#include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/row_fade.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
-#include "components/general/summary_card.h"
+#include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
+#include "components/general/left_release.h"
 #include "models/json_rules.h"
 #include "screens/employees/add_edit_employee_dialog.h"
 #include "screens/employees/attendance_dialog.h"
@@ -422,10 +424,8 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
 bool EmployeeCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                        const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
+    const QMouseEvent *mouse = leftRelease(event);
+    if (!mouse)
         return false;
     const Users *e = m_model->at(index.row());
     if (!e)
@@ -484,13 +484,7 @@ EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
     });
     m_cubit = EmployeesCubit::get(this);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget(this);
-    outer->addWidget(m_body);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = pageBody<QVBoxLayout>(this, m_body);
     column->addWidget(_buildTopBar());
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 16, 20, 0);
@@ -551,31 +545,14 @@ QWidget *EmployeesScreen2::_buildTopBar()
 
 QWidget *EmployeesScreen2::_buildDashCards()
 {
-    auto *strip = new QWidget(m_body);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    const struct
-    {
-        QString title;
-        QString caption;
-        QString icon;
-        QColor accent;
-    } cards[] = {
-        {u"إجمالي الموظفين"_s, u"مسجل"_s, u"groups"_s, GlobalColors::primary},
-        {u"نشطون"_s, u"موظف نشط"_s, u"verified_user"_s, GlobalColors::success},
-        {u"حاضر اليوم"_s, u"في الدوام"_s, u"how_to_reg"_s, GlobalColors::info},
-        {u"متأخر اليوم"_s, u"تأخر في الحضور"_s, u"schedule"_s, GlobalColors::warning},
-        {u"إجمالي المرتبات"_s, u"شهرياً"_s, u"payments"_s, GlobalColors::error},
-    };
-    for (const auto &c : cards) {
-        auto *card = new SummaryCard(strip, c.title, c.icon, {44, 12, 0.12, 200}, c.caption);
-        card->value()->setObjectName(u"cardValue%1"_s.arg(m_cards.size()));
-        card->setAccent(c.accent);
-        row->addWidget(card, 1);
-        m_cards.append(card);
-    }
-    return strip;
+    m_strip = new SummaryStrip(m_body,
+                               {{u"إجمالي الموظفين"_s, u"groups"_s, u"مسجل"_s, GlobalColors::primary},
+                                {u"نشطون"_s, u"verified_user"_s, u"موظف نشط"_s, GlobalColors::success},
+                                {u"حاضر اليوم"_s, u"how_to_reg"_s, u"في الدوام"_s, GlobalColors::info},
+                                {u"متأخر اليوم"_s, u"schedule"_s, u"تأخر في الحضور"_s, GlobalColors::warning},
+                                {u"إجمالي المرتبات"_s, u"payments"_s, u"شهرياً"_s, GlobalColors::error}},
+                               {44, 12, 0.12, 200});
+    return m_strip;
 }
 
 QWidget *EmployeesScreen2::_buildToolbar()
@@ -663,7 +640,7 @@ QList<QPushButton *> EmployeesScreen2::chips() const
 
 QLabel *EmployeesScreen2::cardValue(int i) const
 {
-    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->value() : nullptr;
+    return m_strip->value(i);
 }
 
 MessageBar *EmployeesScreen2::coveredMessageBar() const
@@ -828,6 +805,6 @@ void EmployeesScreen2::renderCards()
         QString::number(late),
         QChar(0x2066) + JsonRules::moneyText(salaries) + QChar(0x2069) + u' ' + shopCurrency(),
     };
-    for (int i = 0; i < m_cards.size(); ++i)
-        m_cards.at(i)->value()->setText(values[i]);
+    for (int i = 0; i < m_strip->cards().size(); ++i)
+        m_strip->value(i)->setText(values[i]);
 }

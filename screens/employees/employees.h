@@ -20,7 +20,7 @@ class ListStates;
 class MessageBar;
 class PageTopBar;
 class SearchBox;
-class SummaryCard;
+class SummaryStrip;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -176,7 +176,7 @@ private:
     QPushButton *m_attendance = nullptr;
     QPushButton *m_add = nullptr;
 
-    QList<SummaryCard *> m_cards;
+    SummaryStrip *m_strip;
 
     SearchBox *m_searchBox;
     QLineEdit *m_search;

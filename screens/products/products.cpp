@@ -6,12 +6,13 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/my_toast.h"
+#include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
-#include "components/general/summary_card.h"
+#include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
 #include "components/product_screen/add_edit_dialog.h"
 #include "components/product_screen/excel_sheet.h"
@@ -118,13 +119,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     Providers::provide<ProductsCubit>(this);
     m_cubit = ProductsCubit::get(this);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget(this);
-    outer->addWidget(m_body);
-    auto *row = new QHBoxLayout(m_body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = pageBody<QHBoxLayout>(this, m_body);
 
     auto *main = new QWidget(m_body);
     auto *column = new QVBoxLayout(main);
@@ -332,22 +327,14 @@ QWidget *ProductsScreen2::buildTopBar()
 
 QWidget *ProductsScreen2::buildDashCards()
 {
-    auto *strip = new QWidget(m_body);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    const QList<QPair<QString, QString>> cards{{u"إجمالي المنتجات"_s, u"inventory_2"_s},
-                                               {u"إجمالي الإيرادات"_s, u"account_balance_wallet"_s},
-                                               {u"صافي الأرباح"_s, u"trending_up"_s},
-                                               {u"المخزون المتاح"_s, u"warehouse"_s},
-                                               {u"مخزون منخفض"_s, u"warning_amber"_s}};
-    for (int i = 0; i < cards.size(); ++i) {
-        auto *card = new SummaryCard(strip, cards.at(i).first, cards.at(i).second, {42, 11, 0.14, 210});
-        card->value()->setObjectName(u"cardValue%1"_s.arg(i));
-        row->addWidget(card, 1);
-        m_cards.append(card);
-    }
-    return strip;
+    m_strip = new SummaryStrip(m_body,
+                               {{u"إجمالي المنتجات"_s, u"inventory_2"_s},
+                                {u"إجمالي الإيرادات"_s, u"account_balance_wallet"_s},
+                                {u"صافي الأرباح"_s, u"trending_up"_s},
+                                {u"المخزون المتاح"_s, u"warehouse"_s},
+                                {u"مخزون منخفض"_s, u"warning_amber"_s}},
+                               {42, 11, 0.14, 210});
+    return m_strip;
 }
 
 QWidget *ProductsScreen2::buildToolbar()
@@ -417,12 +404,12 @@ QList<QPushButton *> ProductsScreen2::categoryChips() const
 
 QLabel *ProductsScreen2::cardValue(int i) const
 {
-    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->value() : nullptr;
+    return m_strip->value(i);
 }
 
 QLabel *ProductsScreen2::cardSubtitle(int i) const
 {
-    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->caption() : nullptr;
+    return m_strip->caption(i);
 }
 
 void ProductsScreen2::applyTheme()
@@ -514,8 +501,8 @@ void ProductsScreen2::renderCards()
         {QString::number(stock), u"وحدة · مباع: "_s + QString::number(sold), GlobalColors::info},
         {QString::number(low), u"أقل من 10 وحدات"_s, low == 0 ? GlobalColors::success : GlobalColors::error},
     };
-    for (int i = 0; i < m_cards.size(); ++i) {
-        SummaryCard *card = m_cards.at(i);
+    for (int i = 0; i < m_strip->cards().size(); ++i) {
+        SummaryCard *card = m_strip->card(i);
         card->value()->setText(figures[i].value);
         card->caption()->setText(figures[i].subtitle);
         card->setAccent(figures[i].accent);

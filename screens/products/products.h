@@ -14,7 +14,7 @@ class PageTopBar;
 class ProductsCubit;
 class ProductsTable;
 class SearchBox;
-class SummaryCard;
+class SummaryStrip;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -103,7 +103,7 @@ private:
     QPushButton *m_import = nullptr;
     QPushButton *m_add = nullptr;
 
-    QList<SummaryCard *> m_cards;
+    SummaryStrip *m_strip;
 
     SearchBox *m_searchBox;
     QLineEdit *m_search;

@@ -8,6 +8,7 @@
 #include "components/general/icons.h"
 #include "components/general/list_states.h"
 #include "components/general/row_table.h"
+#include "components/general/left_release.h"
 #include "components/product_screen/product_detail_panel.h"
 #include "models/json_rules.h"
 #include "src/app_colors.h"
@@ -342,10 +343,8 @@ void ProductRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
 bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                      const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
+    const QMouseEvent *mouse = leftRelease(event);
+    if (!mouse)
         return false;
     const Product *product = m_model->at(index.row());
     if (!product)

@@ -214,8 +214,8 @@ void SettingsScreen2::selectSection(int index)
 QWidget *SettingsScreen2::buildTopBar()
 {
     auto *bar = new PageTopBar(this, u"الإعدادات"_s, u"settings"_s);
-    QPushButton *back = bar->addBackButton(u"settingsBack"_s);
-    connect(back, &QPushButton::clicked, this, [this] {
+    QAbstractButton *back = bar->addBackButton(u"settingsBack"_s);
+    connect(back, &QAbstractButton::clicked, this, [this] {
         if (auto *host = qobject_cast<NavigatorHost *>(AppNavigator::host(this)); host && host->depth() > 1)
             AppNavigator::pop(this);
     });

@@ -6,6 +6,7 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/plain_label.h"
 #include "models/app_clock.h"
 #include "src/app_colors.h"
 
@@ -24,13 +25,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {

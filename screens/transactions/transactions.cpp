@@ -7,12 +7,13 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/message_bar.h"
+#include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
-#include "components/general/summary_card.h"
+#include "components/general/summary_strip.h"
 #include "screens/clients/client_profile.h"
 #include "screens/transactions/date_range_dialog.h"
 #include "screens/transactions/transaction_detail_panel.h"
@@ -60,13 +61,7 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
     });
     m_cubit = TransactionsCubit::get(this);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget(this);
-    outer->addWidget(m_body);
-    auto *row = new QHBoxLayout(m_body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = pageBody<QHBoxLayout>(this, m_body);
 
     // The main column.
     auto *main = new QWidget(m_body);
@@ -144,31 +139,15 @@ QWidget *TransactionsScreen2::_buildTopBar()
 
 QWidget *TransactionsScreen2::_buildDashCards()
 {
-    auto *strip = new QWidget(m_body);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    const struct
-    {
-        QString title;
-        QString caption;
-        QString icon;
-        QColor accent;
-    } cards[] = {
-        {u"عدد المعاملات"_s, QString(), u"receipt_long"_s, GlobalColors::primary},
-        {u"إجمالي المبلغ"_s, u"إجمالي الفترة"_s, u"account_balance_wallet"_s, GlobalColors::primaryLight},
-        {u"المحصّل"_s, u"نقدي + بنك"_s, u"savings"_s, GlobalColors::success},
-        {u"المتبقي"_s, u"غير مسدد"_s, u"pending_actions"_s, GlobalColors::error},
-        {u"غير مكتملة"_s, u"تحتاج متابعة"_s, u"warning_amber"_s, GlobalColors::warning},
-    };
-    for (const auto &c : cards) {
-        auto *card = new SummaryCard(strip, c.title, c.icon, {40, 12, 0.12, 190}, c.caption);
-        card->value()->setObjectName(u"cardValue%1"_s.arg(m_cards.size()));
-        card->setAccent(c.accent);
-        row->addWidget(card, 1);
-        m_cards.append(card);
-    }
-    return strip;
+    m_strip = new SummaryStrip(m_body,
+                               {{u"عدد المعاملات"_s, u"receipt_long"_s, QString(), GlobalColors::primary},
+                                {u"إجمالي المبلغ"_s, u"account_balance_wallet"_s, u"إجمالي الفترة"_s,
+                                 GlobalColors::primaryLight},
+                                {u"المحصّل"_s, u"savings"_s, u"نقدي + بنك"_s, GlobalColors::success},
+                                {u"المتبقي"_s, u"pending_actions"_s, u"غير مسدد"_s, GlobalColors::error},
+                                {u"غير مكتملة"_s, u"warning_amber"_s, u"تحتاج متابعة"_s, GlobalColors::warning}},
+                               {40, 12, 0.12, 190});
+    return m_strip;
 }
 
 QWidget *TransactionsScreen2::_buildTabsAndSearch()
@@ -217,17 +196,17 @@ QList<QPushButton *> TransactionsScreen2::tabs() const
 
 QLabel *TransactionsScreen2::cardValue(int i) const
 {
-    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->value() : nullptr;
+    return m_strip->value(i);
 }
 
 QLabel *TransactionsScreen2::cardCaption(int i) const
 {
-    return i >= 0 && i < m_cards.size() ? m_cards.at(i)->caption() : nullptr;
+    return m_strip->caption(i);
 }
 
 SummaryCard *TransactionsScreen2::card(int i) const
 {
-    return m_cards.value(i);
+    return m_strip->card(i);
 }
 
 QString TransactionsScreen2::_currency() const
@@ -352,11 +331,11 @@ void TransactionsScreen2::renderCards(const QList<const Transactions *> &shown)
     double left = std::round((price - paid) * 100.0) / 100.0;
     if (left == 0)
         left = 0; // no "-0.00"
-    m_cards.at(0)->value()->setText(QString::number(shown.size()));
-    m_cards.at(0)->caption()->setText(QString::number(lines) + u" صنف"_s);
-    m_cards.at(1)->value()->setText(money(price));
-    m_cards.at(2)->value()->setText(money(paid));
-    m_cards.at(3)->value()->setText(money(left));
-    m_cards.at(3)->setAccent(left > 0 ? GlobalColors::error : GlobalColors::success);
-    m_cards.at(4)->value()->setText(QString::number(incomplete));
+    m_strip->card(0)->value()->setText(QString::number(shown.size()));
+    m_strip->card(0)->caption()->setText(QString::number(lines) + u" صنف"_s);
+    m_strip->card(1)->value()->setText(money(price));
+    m_strip->card(2)->value()->setText(money(paid));
+    m_strip->card(3)->value()->setText(money(left));
+    m_strip->card(3)->setAccent(left > 0 ? GlobalColors::error : GlobalColors::success);
+    m_strip->card(4)->value()->setText(QString::number(incomplete));
 }

@@ -18,6 +18,7 @@ class QPushButton;
 class QVariantAnimation;
 class SearchBox;
 class SummaryCard;
+class SummaryStrip;
 class TransactionDetailPanel;
 class TransactionsCubit;
 class TransactionsTable;
@@ -76,7 +77,7 @@ private:
     PageTopBar *m_topBar;
     DateRangeButton *m_dateButton;
     QPushButton *m_refresh;
-    QList<SummaryCard *> m_cards;
+    SummaryStrip *m_strip;
     ChipRow *m_tabRow;
     SearchBox *m_searchBox;
     QLineEdit *m_search;

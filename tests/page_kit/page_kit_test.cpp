@@ -1,15 +1,20 @@
 #include "blocs/text_field.h"
+#include "components/general/app_dialog.h"
 #include "components/general/chip_row.h"
 #include "components/general/detail_parts.h"
 #include "components/general/field_binding.h"
 #include "components/general/isolated.h"
+#include "components/general/left_release.h"
 #include "components/general/list_states.h"
+#include "components/general/page_body.h"
 #include "components/general/page_top_bar.h"
+#include "components/general/plain_label.h"
 #include "components/general/progress_arc.h"
 #include "components/general/row_paint.h"
 #include "components/general/row_table.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
+#include "components/general/summary_strip.h"
 #include "components/general/tx_item_lines.h"
 #include "components/general/tx_texts.h"
 #include "src/app_colors.h"
@@ -24,9 +29,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 Q_DECLARE_METATYPE(Transactions)
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -150,7 +158,7 @@ private slots:
         QWidget *host = page(harness);
         auto *bar = new PageTopBar(host, u"الإعدادات"_s, u"settings"_s);
         host->layout()->addWidget(bar);
-        QPushButton *back = bar->addBackButton(u"back"_s);
+        QAbstractButton *back = bar->addBackButton(u"back"_s);
         QCOMPARE(bar->addBackButton(u"again"_s), back);
         QPushButton *action = bar->addAction(u"act"_s, u"إجراء"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
         auto *pill = new QLabel(u"الدعم"_s);
@@ -178,6 +186,172 @@ private slots:
         field.setText(u"x"_s);
         QCOMPARE(edit->toPlainText(), u"x"_s);
         QCOMPARE(edits, 1);
+    }
+
+    // A profile's bar: the back button in each style, the person in place of the tile and title,
+    // badges after the person and a pill at the end, centred or as high as the bar.
+    void topBarPerson_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("toolButton");
+        QTest::addColumn<bool>("autoRaise");
+        QTest::addColumn<int>("iconPx");
+        QTest::newRow("boxed") << int(PageTopBar::boxed) << false << false << 20;
+        QTest::newRow("outlined") << int(PageTopBar::outlined) << true << false << 20;
+        QTest::newRow("bare") << int(PageTopBar::bare) << true << true << 22;
+    }
+
+    void topBarPerson()
+    {
+        QFETCH(int, style);
+        PageHarness harness;
+        QWidget *host = page(harness);
+        auto *bar = new PageTopBar(host, QString(), QString(), {.shadow = true, .shadowBlur = 12, .spacing = 12});
+        host->layout()->addWidget(bar);
+        QAbstractButton *back = bar->addBackButton(u"back"_s, PageTopBar::BackStyle(style));
+        bar->setPerson(u"م"_s, u"منى علي"_s, u"كاشير"_s, {.avatarTint = 0.18, .initialPx = 16});
+        auto *badge = new QLabel(u"نشط"_s);
+        bar->addAfterTitle(badge, 0, Qt::AlignVCenter);
+        auto *pill = new QLabel(u"3 معاملة"_s);
+        bar->addAtEnd(pill);
+        auto *tall = new QLabel(u"16/12/2026"_s);
+        bar->addAtEnd(tall, {});
+        harness.show(host);
+
+        auto *tool = qobject_cast<QToolButton *>(back);
+        QTEST(tool != nullptr, "toolButton");
+        if (tool)
+            QTEST(tool->autoRaise(), "autoRaise");
+        QTEST(back->iconSize().width(), "iconPx");
+        QVERIFY(!bar->titleLabel()->isVisible());
+        QCOMPARE(bar->avatar()->objectName(), u"topAvatar"_s);
+        QCOMPARE(bar->avatar()->text(), u"م"_s);
+        QVERIFY(bar->avatar()->styleSheet().contains(u"font-size: 16px"_s));
+        QCOMPARE(bar->personName()->objectName(), u"topName"_s);
+        QCOMPARE(bar->personName()->text(), u"منى علي"_s);
+        QCOMPARE(bar->personDetail()->text(), u"كاشير"_s);
+        QVERIFY(bar->personName()->y() < bar->personDetail()->y());
+        // Right to left: back, avatar, the names, the badge; the pill and the date at the far left.
+        QVERIFY(back->x() > bar->avatar()->x());
+        QVERIFY(bar->avatar()->x() > bar->personName()->mapTo(bar, QPoint()).x());
+        QVERIFY(bar->personName()->mapTo(bar, QPoint()).x() > badge->x());
+        QVERIFY(pill->x() > tall->x());
+        QCOMPARE(tall->height(), bar->height());
+        QVERIFY(pill->height() < bar->height());
+        QVERIFY(qAbs(pill->y() + pill->height() / 2 - bar->height() / 2) <= 1);
+    }
+
+    // The till's chips: in the middle of the row, no fill while not chosen, a larger label, and a
+    // change of the chosen chip shown at once.
+    void chipsCentredWithoutFade()
+    {
+        PageHarness harness;
+        QWidget *host = page(harness);
+        host->setFixedWidth(800);
+        auto *row = new ChipRow(host, u"tab"_s,
+                                {.chipHeight = 38, .radius = 12, .padding = 16, .chosenBorder = 1.5,
+                                 .chosenInk = GlobalColors::primaryLight, .scrolls = true, .lineHeight = 0,
+                                 .fontPx = 14, .clearIdle = true, .centred = true, .fades = false});
+        host->layout()->addWidget(row);
+        row->setChips({u"مبيعات"_s, u"مشتريات"_s});
+        harness.show(host);
+        QPushButton *first = row->chips().at(0), *second = row->chips().at(1);
+        QVERIFY(first->styleSheet().contains(u"background: "_s + GlobalColors::css(Qt::transparent)));
+        QVERIFY(first->styleSheet().contains(u"font-size: 14px"_s));
+        const QWidget *line = first->parentWidget();
+        QTRY_VERIFY(line->width() > 600);
+        const int before = line->width() - first->geometry().right() - 1, after = second->geometry().left();
+        QVERIFY(qAbs(before - after) <= 1);
+        row->setChosen(u"مشتريات"_s);
+        QVERIFY(second->styleSheet().contains(u"color: "_s + GlobalColors::css(GlobalColors::primaryLight)));
+        QVERIFY(second->styleSheet().contains(u"font-weight: 700"_s));
+        QVERIFY(second->findChildren<QVariantAnimation *>().isEmpty());
+    }
+
+    // The till's search field: the line edit is the box, of the given height, with its own clear
+    // button; typing still reaches the field.
+    void searchEditBox()
+    {
+        PageHarness harness;
+        TextField field;
+        int edits = 0;
+        auto *box = new SearchBox(page(harness), &field, u"ابحث..."_s, [&edits] { ++edits; },
+                                  {.height = 48, .radius = 14, .fontPx = 14, .iconPx = 20, .editBox = true});
+        QLineEdit *edit = box->edit();
+        QCOMPARE(box->height(), 48);
+        QCOMPARE(edit->height(), 48);
+        QVERIFY(edit->isClearButtonEnabled());
+        QVERIFY(!box->clearAction());
+        QVERIFY(edit->styleSheet().contains(u"border-radius: 14px"_s));
+        QVERIFY(edit->styleSheet().contains(u"QLineEdit:focus { border: 1.5px solid"_s));
+        QVERIFY(box->styleSheet().isEmpty());
+        QTest::keyClicks(edit, u"ab"_s);
+        QCOMPARE(field.text(), u"ab"_s);
+        QCOMPARE(edits, 2);
+    }
+
+    // The summary strip: a card a spec in order, values named by place, the accent given or left
+    // to the page, nothing outside the strip.
+    void summaryStrip()
+    {
+        PageHarness harness;
+        auto *strip = new SummaryStrip(page(harness),
+                                       {{u"الأول"_s, u"groups"_s, u"مسجل"_s, GlobalColors::success},
+                                        {u"الثاني"_s, u"payments"_s}},
+                                       {44, 12, 0.12, 200}, 14);
+        QCOMPARE(strip->cards().size(), 2);
+        QCOMPARE(strip->layout()->spacing(), 14);
+        QCOMPARE(strip->card(0)->title()->text(), u"الأول"_s);
+        QCOMPARE(strip->caption(0)->text(), u"مسجل"_s);
+        QCOMPARE(strip->value(1)->objectName(), u"cardValue1"_s);
+        QVERIFY(strip->value(0)->styleSheet().contains(GlobalColors::css(GlobalColors::success)));
+        QVERIFY(!strip->card(2));
+        QVERIFY(!strip->value(-1));
+        QVERIFY(!strip->caption(2));
+    }
+
+    // A dialog's title with its tile and its scrolling form; a page's body; a named plain label;
+    // a delegate's click is the release of the left button only.
+    void dialogPageAndSmallParts()
+    {
+        PageHarness harness;
+        QWidget *host = page(harness);
+        auto *dialog = new AppDialog(host, true);
+        dialog->addTitleWithTile(u"edit"_s, u"<b>تعديل</b>"_s);
+        QCOMPARE(dialog->titleTile()->objectName(), u"titleTile"_s);
+        QCOMPARE(dialog->titleLabel()->objectName(), u"dialogTitle"_s);
+        QCOMPARE(dialog->titleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog->titleRow()->indexOf(dialog->titleLabel()), dialog->titleRow()->indexOf(dialog->titleTile()) + 1);
+        QVBoxLayout *form = dialog->addScrollingForm(14, {0, 0, 4, 0});
+        QCOMPARE(form->spacing(), 14);
+        QCOMPARE(form->contentsMargins(), QMargins(0, 0, 4, 0));
+        QCOMPARE(form->parentWidget()->objectName(), u"dialogBody"_s);
+        QCOMPARE(dialog->formScroll()->widget(), form->parentWidget());
+        QCOMPARE(dialog->formScroll()->objectName(), u"dialogScroll"_s);
+        QCOMPARE(dialog->formScroll()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(dialog->content()->indexOf(dialog->formScroll()) >= 0);
+
+        auto *pageWidget = new QWidget(host);
+        QWidget *body = nullptr;
+        QHBoxLayout *row = pageBody<QHBoxLayout>(pageWidget, body, u"profileBody"_s);
+        QCOMPARE(body->objectName(), u"profileBody"_s);
+        QCOMPARE(row->parentWidget(), body);
+        QCOMPARE(row->spacing(), 0);
+        QCOMPARE(pageWidget->layout()->contentsMargins(), QMargins());
+
+        QLabel *named = plainLabel(u"<i>x</i>"_s, host, u"topKind"_s);
+        QCOMPARE(named->objectName(), u"topKind"_s);
+        QCOMPARE(named->textFormat(), Qt::PlainText);
+        QVERIFY(plainLabel(u"y"_s, host)->objectName().isEmpty());
+
+        const QPointF at(5, 5);
+        QMouseEvent leftUp(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent rightUp(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent leftDown(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(leftRelease(&leftUp), &leftUp);
+        QVERIFY(!leftRelease(&rightUp));
+        QVERIFY(!leftRelease(&leftDown));
+        dialog->dismiss();
     }
 
     // What is typed reaches the field and runs edited once per change; a change made to the field

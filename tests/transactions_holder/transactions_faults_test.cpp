@@ -17,7 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Operation = std::function<QCoro::Task<>(TransactionsCubit &)>;
-using StateName = BackendFaults::StateNames<TransactionsLoading, TransactionsLoaded, TransactionsFailure, TransactionsSuccess>;
+using StateName
+    = BackendFaults::StateNames<TransactionsLoading, TransactionsLoaded, TransactionsFailure, TransactionsSuccess>;
 
 } // namespace
 
