@@ -73,7 +73,6 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
 
     addTitleWithTile(editing() ? u"edit"_s : u"person_add"_s, editing() ? u"تعديل موظف"_s : u"إضافة موظف"_s);
 
-    // The scrolling form.
     QVBoxLayout *column = addScrollingForm(14);
     m_scroll = formScroll();
     QWidget *body = column->parentWidget();

@@ -309,7 +309,6 @@ QWidget *SettingsScreen2::buildSidebar()
     column->addWidget(divider());
     column->addSpacing(8);
 
-    // The sections.
     for (qsizetype i = 0; i < sections().size(); ++i) {
         auto *entry = new SettingsNavEntry(sections()[i].icon, sections()[i].title, this);
         entry->setObjectName(u"settingsNav%1"_s.arg(i));
