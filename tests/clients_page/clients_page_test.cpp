@@ -13,6 +13,7 @@
 #include "tests/support/backend_process.h"
 #include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/typing.h"
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
@@ -28,15 +29,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Types text as an input method would (keyClicks takes Latin letters only).
-void typeText(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
-}
 
 QString bare(QString text)
 {
@@ -184,7 +176,7 @@ private slots:
         QCOMPARE(page->messageBar()->currentText(), u"اسم المورد مطلوب"_s);
         harness.shot(u"clients_dialog_refused"_s);
 
-        typeText(dialog->field(u"name"_s), u"مورد الصفحة"_s);
+        commitText(dialog->field(u"name"_s), u"مورد الصفحة"_s);
         dialog->saveButton()->click();
         QTRY_VERIFY(!openDialog(&harness));
         QTRY_VERIFY(page->messageBar()->queued().contains(u"+تم إضافة المورد بنجاح"_s));
@@ -205,7 +197,7 @@ private slots:
         QCOMPARE(dialog->field(u"phone2"_s)->text(), QString());
         QCOMPARE(page->cubit()->balanceController.text(), QString());
         dialog->field(u"name"_s)->selectAll();
-        typeText(dialog->field(u"name"_s), u"مورد معدل"_s);
+        commitText(dialog->field(u"name"_s), u"مورد معدل"_s);
         dialog->saveButton()->click();
         QTRY_VERIFY(!openDialog(&harness));
         QTRY_VERIFY(stored(u"مورد معدل"_s));

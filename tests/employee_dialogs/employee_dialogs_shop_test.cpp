@@ -12,6 +12,7 @@
 #include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/state_recorder.h"
+#include "tests/support/typing.h"
 #include "tests/support/wait_task.h"
 
 #include <QKeyEvent>
@@ -22,17 +23,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void typeText(QWidget *widget, const QString &text)
-{
-    widget->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
 
 std::optional<Users> employeeWithEmail(const QString &email)
 {
@@ -75,10 +65,10 @@ class EmployeeDialogsShopTest : public QObject
         showAddEditEmployeeDialog(m_page, m_cubit, false, std::nullopt);
         QTest::qWait(20);
         AddEditEmployeeDialog *d = dialog();
-        typeText(d->nameEdit(), u"يوسف  "_s);
-        typeText(d->phoneEdit(), u"01099887766"_s);
-        typeText(d->emailEdit(), email);
-        typeText(d->salaryEdit(), u"3750.5"_s);
+        typeKeys(d->nameEdit(), u"يوسف  "_s);
+        typeKeys(d->phoneEdit(), u"01099887766"_s);
+        typeKeys(d->emailEdit(), email);
+        typeKeys(d->salaryEdit(), u"3750.5"_s);
         EmployeePickers::setDateChooser([](QWidget *, QDate, QDate, QDate, std::function<void(QDate)> picked) {
             picked(QDate(1999, 9, 9));
         });

@@ -14,6 +14,7 @@
 #include "tests/support/page_harness.h"
 #include "tests/support/service_bench.h"
 #include "tests/support/state_recorder.h"
+#include "tests/support/typing.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -35,26 +36,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Types text one character at a time as key presses (any script, unlike QTest::keyClicks).
-void typeText(QWidget *widget, const QString &text)
-{
-    widget->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
-
-void replaceText(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
 
 Users person(qint64 id, const QString &type, std::optional<QString> name, std::optional<QString> shift,
              std::optional<QStringList> keys)
@@ -164,11 +145,11 @@ class EmployeeDialogsTest : public QObject
     // Every required field typed or picked, the address too.
     void fillValid(AddEditEmployeeDialog *d)
     {
-        typeText(d->nameEdit(), u"هاني"_s);
-        typeText(d->phoneEdit(), u"01234567890"_s);
-        typeText(d->emailEdit(), u"hani@shop.example"_s);
-        typeText(d->salaryEdit(), u"3200"_s);
-        typeText(d->addressEdit(), u"الدقي"_s);
+        typeKeys(d->nameEdit(), u"هاني"_s);
+        typeKeys(d->phoneEdit(), u"01234567890"_s);
+        typeKeys(d->emailEdit(), u"hani@shop.example"_s);
+        typeKeys(d->salaryEdit(), u"3200"_s);
+        typeKeys(d->addressEdit(), u"الدقي"_s);
         m_dateAnswer = QDate(1995, 1, 2);
         QTest::mouseClick(d->dobEdit(), Qt::LeftButton);
         m_timeAnswer = QTime(9, 0);
@@ -542,7 +523,7 @@ private slots:
             QTest::qWait(20);
             auto *pay = m_harness->findChild<PayDialog *>();
             QVERIFY(pay);
-            typeText(pay->findChild<QLineEdit *>(u"payCash"_s), u"100"_s);
+            typeKeys(pay->findChild<QLineEdit *>(u"payCash"_s), u"100"_s);
             button = pay->confirmButton();
             dialogShown = pay;
         } else {
@@ -586,7 +567,7 @@ private slots:
         QVERIFY(pay);
         for (const QString &name : {u"payBonus"_s, u"payDeduction"_s}) {
             auto *edit = pay->findChild<QLineEdit *>(name);
-            typeText(edit, u"-50"_s);
+            typeKeys(edit, u"-50"_s);
             QCOMPARE(edit->text(), u"50"_s);
         }
         QCOMPARE(m_cubit->bonusController.text(), u"50"_s);
@@ -598,7 +579,7 @@ private slots:
     void foreignSuccessAndTapOutside()
     {
         AddEditEmployeeDialog *d = open(false);
-        typeText(d->nameEdit(), u"Hani"_s);
+        typeKeys(d->nameEdit(), u"Hani"_s);
         waitTask(m_cubit->attendEmployee(u"3"_s));
         QVERIFY(dialog() && dialog()->isVisible());
         QCOMPARE(m_cubit->nameController.text(), u"Hani"_s);
@@ -785,7 +766,7 @@ private slots:
         AddEditEmployeeDialog *d = dialog();
         QVERIFY(d && d->isVisible() && !d->editing());
         QVERIFY(page->cubit()->nameController.text().isEmpty());
-        typeText(d->nameEdit(), u"Hani"_s);
+        typeKeys(d->nameEdit(), u"Hani"_s);
         QCOMPARE(page->cubit()->nameController.text(), u"Hani"_s);
         d->dismiss();
         QTRY_VERIFY(!dialog());
@@ -811,7 +792,7 @@ private slots:
             m_harness->setDark(dark);
             const QString theme = dark ? u"dark"_s : u"light"_s;
             AddEditEmployeeDialog *d = open(false);
-            typeText(d->nameEdit(), u"هاني"_s);
+            typeKeys(d->nameEdit(), u"هاني"_s);
             QTest::mouseClick(chip(d, u"employees"_s), Qt::LeftButton);
             QTest::mouseClick(chip(d, u"cashier"_s), Qt::LeftButton);
             QTest::mouseClick(d->roleButton(u"employee"_s), Qt::LeftButton);

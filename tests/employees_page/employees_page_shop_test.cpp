@@ -13,6 +13,7 @@
 #include "tests/support/backend_process.h"
 #include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/typing.h"
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
@@ -26,14 +27,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Types text as an input method would (keyClicks takes Latin letters only).
-void typeText(QLineEdit *edit, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
-}
-
 PayDialog *payDialog(QWidget *window)
 {
     for (PayDialog *d : window->findChildren<PayDialog *>())
@@ -120,7 +113,7 @@ private slots:
         QTest::keyClicks(dialog->bankEdit(), u"400"_s);
         QTest::keyClicks(dialog->bonusEdit(), u"50"_s);
         QTest::keyClicks(dialog->deductionEdit(), u"20"_s);
-        typeText(dialog->noteEdit(), u"  مرتب مارس "_s);
+        commitText(dialog->noteEdit(), u"  مرتب مارس "_s, false);
         QVERIFY(dialog->netLabel()->text().contains(u"4530.00"_s));
         dialog->confirmButton()->click();
 
@@ -160,7 +153,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->opener, PayDialogOpener::profile);
         QTest::keyClicks(dialog->cashEdit(), u"150"_s);
-        typeText(dialog->noteEdit(), u"من الملف"_s);
+        commitText(dialog->noteEdit(), u"من الملف"_s, false);
         dialog->confirmButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!payDialog(&harness), 10000);
         QVERIFY(page->coveredMessageBar());
@@ -182,7 +175,7 @@ private slots:
         QVERIFY(dialog);
         // The backend takes no negative amount.
         QTest::keyClicks(dialog->cashEdit(), u"-5"_s);
-        typeText(dialog->noteEdit(), u"سلفة"_s);
+        commitText(dialog->noteEdit(), u"سلفة"_s, false);
         dialog->confirmButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(page->cubit()->is<EmployeesLoaded>(), 10000);
         QCOMPARE(payDialog(&harness), dialog);
@@ -212,7 +205,7 @@ private slots:
         PayDialog *dialog = openPay(harness, page);
         QVERIFY(dialog);
         QTest::keyClicks(dialog->cashEdit(), u"100"_s);
-        typeText(dialog->noteEdit(), u"دفعة بطيئة"_s);
+        commitText(dialog->noteEdit(), u"دفعة بطيئة"_s, false);
         dialog->confirmButton()->click();
         QVERIFY(page->cubit()->is<EmployeesLoading>());
         QVERIFY(!dialog->confirmButton()->isEnabled());
@@ -264,7 +257,7 @@ private slots:
             QVERIFY(openPay(harness, page));
             QTest::keyClicks(payDialog(&harness)->cashEdit(), u"3000"_s);
             QTest::keyClicks(payDialog(&harness)->bonusEdit(), u"250"_s);
-            typeText(payDialog(&harness)->noteEdit(), u"مرتب شهر مارس"_s);
+            commitText(payDialog(&harness)->noteEdit(), u"مرتب شهر مارس"_s, false);
         }
         QTest::qWait(300);
         QVERIFY(!harness.shot(QString::fromLatin1(QTest::currentDataTag())).isNull());

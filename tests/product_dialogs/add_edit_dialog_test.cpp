@@ -4,6 +4,7 @@
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/records.h"
+#include "tests/support/typing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,17 +28,6 @@ QString plain(QString text)
 Product record(qint64 id, const QString &name, double price, double cost, qint64 quota, const QString &cat)
 {
     return makeProduct(id, name, u"C"_s + QString::number(id), cat, price, cost, quota, 0);
-}
-
-// Types text one character at a time as key presses (any script, unlike QTest::keyClicks).
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QCoreApplication::sendEvent(widget, &release);
-    }
 }
 
 } // namespace
@@ -163,21 +153,21 @@ private slots:
         AddEditDialog *d = open(false);
         for (QLineEdit *edit : {d->priceEdit(), d->costEdit(), d->quotaEdit()}) {
             edit->setFocus();
-            typeText(edit, typed);
+            typeKeys(edit, typed, false);
             QCOMPARE(edit->text(), kept);
         }
         QCOMPARE(m_holder->priceController.text(), kept);
         QCOMPARE(m_holder->costController.text(), kept);
         QCOMPARE(m_holder->quotaController.text(), kept);
         // Text fields take anything.
-        typeText(d->nameEdit(), typed);
+        typeKeys(d->nameEdit(), typed, false);
         QCOMPARE(m_holder->nameController.text(), typed);
     }
 
     void pasteIsFiltered()
     {
         AddEditDialog *d = open(false);
-        typeText(d->priceEdit(), u"19"_s);
+        typeKeys(d->priceEdit(), u"19"_s, false);
         d->priceEdit()->setCursorPosition(1);
         QGuiApplication::clipboard()->setText(u"x.5-"_s);
         d->priceEdit()->paste();
@@ -216,8 +206,8 @@ private slots:
         QFETCH(QString, margin);
         AddEditDialog *d = open(false);
         QVERIFY(!d->previewBox()->isVisible());
-        typeText(d->priceEdit(), price);
-        typeText(d->costEdit(), cost);
+        typeKeys(d->priceEdit(), price, false);
+        typeKeys(d->costEdit(), cost, false);
         QCOMPARE(d->previewBox()->isVisible(), shown);
         QCOMPARE(d->previewBox()->property("positive").toBool(), positive);
         QCOMPARE(plain(d->profitLabel()->text()), profit);
@@ -233,7 +223,7 @@ private slots:
         shop.gymCurrency = u"$"_s;
         AppGlobals::currentVendor = shop;
         AddEditDialog *d = open(false);
-        typeText(d->priceEdit(), u"3"_s);
+        typeKeys(d->priceEdit(), u"3"_s, false);
         QCOMPARE(plain(d->profitLabel()->text()), u"3.00 $"_s);
         QCOMPARE(AddEditDialog::previewNumber(u"12."_s), 12.0);
         QCOMPARE(AddEditDialog::previewNumber(u"."_s), 0.0);
@@ -278,7 +268,7 @@ private slots:
     void waysOut()
     {
         AddEditDialog *d = open(false);
-        typeText(d->nameEdit(), u"Coffee"_s);
+        typeKeys(d->nameEdit(), u"Coffee"_s, false);
         QTest::mouseClick(d->categoryChips().first(), Qt::LeftButton);
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(!dialog());
@@ -287,7 +277,7 @@ private slots:
         QVERIFY(m_holder->is<ProductsInitial>());
 
         d = open(false);
-        typeText(d->nameEdit(), u"Coffee"_s);
+        typeKeys(d->nameEdit(), u"Coffee"_s, false);
         m_holder->onCheck(AppGlobals::productsModel->products->first());
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!dialog());
@@ -300,9 +290,9 @@ private slots:
     void saveWithoutCategoryStaysOpen()
     {
         AddEditDialog *d = open(false);
-        typeText(d->nameEdit(), u"Coffee"_s);
-        typeText(d->priceEdit(), u"10"_s);
-        typeText(d->costEdit(), u"6"_s);
+        typeKeys(d->nameEdit(), u"Coffee"_s, false);
+        typeKeys(d->priceEdit(), u"10"_s, false);
+        typeKeys(d->costEdit(), u"6"_s, false);
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QTest::qWait(20);
         QVERIFY(dialog() == d && d->isVisible());

@@ -9,6 +9,7 @@
 #include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/state_recorder.h"
+#include "tests/support/typing.h"
 #include "tests/support/wait_task.h"
 
 #include <QDir>
@@ -25,24 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
-
-void replaceText(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
 
 const Product *findByName(const QString &name)
 {
@@ -163,11 +146,11 @@ private slots:
         AddEditDialog *d = open(false);
         QVERIFY(d);
         StateLog log(m_holder);
-        typeText(d->nameEdit(), u"Mango Juice"_s);
-        typeText(d->codeEdit(), u"mj-77"_s);
-        typeText(d->priceEdit(), u"25.5"_s);
-        typeText(d->costEdit(), u"15"_s);
-        typeText(d->quotaEdit(), u"12"_s);
+        typeKeys(d->nameEdit(), u"Mango Juice"_s, false);
+        typeKeys(d->codeEdit(), u"mj-77"_s, false);
+        typeKeys(d->priceEdit(), u"25.5"_s, false);
+        typeKeys(d->costEdit(), u"15"_s, false);
+        typeKeys(d->quotaEdit(), u"12"_s, false);
         const QString category = AddEditDialog::offeredCategories().at(1).categoryTitle.value();
         QTest::mouseClick(chip(d, category), Qt::LeftButton);
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
@@ -269,7 +252,7 @@ private slots:
         }
         AddEditDialog *d = open(false);
         StateLog log(m_holder);
-        typeText(d->newCategoryEdit(), typed);
+        typeKeys(d->newCategoryEdit(), typed, false);
         QCOMPARE(m_holder->newCategoryController.text(), typed);
         QTest::mouseClick(d->addCategoryButton(), Qt::LeftButton);
         QVERIFY(!d->saveButton()->isEnabled());
@@ -287,9 +270,9 @@ private slots:
         QVERIFY(c->property("chosen").toBool());
         if (!accepted)
             return;
-        typeText(d->nameEdit(), u"Orange Juice"_s);
-        typeText(d->priceEdit(), u"18"_s);
-        typeText(d->costEdit(), u"11"_s);
+        typeKeys(d->nameEdit(), u"Orange Juice"_s, false);
+        typeKeys(d->priceEdit(), u"18"_s, false);
+        typeKeys(d->costEdit(), u"11"_s, false);
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(findByName(u"Orange Juice"_s), 10000);
@@ -344,13 +327,13 @@ private slots:
         AddEditDialog *d = nullptr;
         if (what == u"product_dialog_add"_s) {
             d = open(false);
-            typeText(d->nameEdit(), u"Mango Juice 1L"_s);
-            typeText(d->codeEdit(), u"MJ-1000"_s);
-            typeText(d->priceEdit(), u"42.5"_s);
-            typeText(d->costEdit(), u"30"_s);
-            typeText(d->quotaEdit(), u"24"_s);
+            typeKeys(d->nameEdit(), u"Mango Juice 1L"_s, false);
+            typeKeys(d->codeEdit(), u"MJ-1000"_s, false);
+            typeKeys(d->priceEdit(), u"42.5"_s, false);
+            typeKeys(d->costEdit(), u"30"_s, false);
+            typeKeys(d->quotaEdit(), u"24"_s, false);
             QTest::mouseClick(chip(d, shown->productCategory.value()), Qt::LeftButton);
-            typeText(d->newCategoryEdit(), u"عصائر طازجة"_s);
+            typeKeys(d->newCategoryEdit(), u"عصائر طازجة"_s, false);
         } else {
             Product loss = *shown;
             d = open(true, loss);
