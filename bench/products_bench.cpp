@@ -1,11 +1,13 @@
 // Times the products wing at catalogue scale and prints the figures (run by hand, not by ctest):
-//   pos_products_bench [products ...]        (default 100000 300000)
+//   pos_products_bench [--records] [products ...]        (default 100000 300000)
+// (--records: the reading alone)
 // - the catalogue reply read into records, beside simdjson's own parse and walk of the same bytes
 //   on one thread, in wall and in CPU time (every thread of the process), min / median / max;
 // - the longest stall of the user-interface thread while that catalogue loads from a local server,
 //   is stored and is shown: the holder's fetch alone, the start-up preload with the till opened
 //   after it, and the products page opened with its own fetch until its table shows the catalogue;
 // - the products page over that catalogue: a search keystroke, a repaint, a new sort order.
+#include "bench/bench_figures.h"
 #include "blocs/products_bloc/products_cubit.h"
 #include "models/products_model.h"
 #include "screens/products/products.h"
@@ -13,6 +15,7 @@
 #include "screens/cashier/cashier.h"
 #include "src/app_presets.h"
 #include "services/apis/request_frame.h"
+#include "services/heap_limits.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
@@ -38,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,6 +50,7 @@
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace BenchFigures;
 
 namespace {
 
@@ -103,35 +108,6 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double cpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-struct Spread
-{
-    double min = 0, median = 0, max = 0;
-    QByteArray text() const
-    {
-        return QByteArray::number(min, 'f', 1) + " / " + QByteArray::number(median, 'f', 1) + " / "
-            + QByteArray::number(max, 'f', 1);
-    }
-};
-
-Spread spread(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Spread {} : Spread {v.front(), v[v.size() / 2], v.back()};
-}
-
-// Wall and CPU time of each run, in milliseconds.
-struct Timed
-{
-    std::vector<double> wall, cpu;
-};
-
 // The median of some runs, in milliseconds.
 double timeRuns(int runs, const std::function<void()> &work)
 {
@@ -143,16 +119,6 @@ double timeRuns(int runs, const std::function<void()> &work)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     return median(ms);
-}
-
-void timeInto(Timed &into, const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    const double cpu = cpuMs();
-    t.start();
-    work();
-    into.wall.push_back(double(t.nsecsElapsed()) / 1e6);
-    into.cpu.push_back(cpuMs() - cpu);
 }
 
 // simdjson's parse of the bytes and a walk that touches every value the records read.
@@ -312,33 +278,13 @@ double longestStall(const std::function<QCoro::Task<>()> &work)
 
 namespace {
 
-QByteArray ratio(const std::vector<double> &ours, const std::vector<double> &reference)
-{
-    std::vector<double> r;
-    for (std::size_t i = 0; i < ours.size() && i < reference.size(); ++i)
-        r.push_back(ours[i] / reference[i]);
-    const Spread s = spread(r);
-    return QByteArray::number(s.min, 'f', 2) + " / " + QByteArray::number(s.median, 'f', 2) + " / "
-        + QByteArray::number(s.max, 'f', 2);
-}
-
-void printTimed(const char *what, const Timed &t, const Timed *reference)
-{
-    std::printf("  %-40s wall %s ms, cpu %s ms", what, spread(t.wall).text().constData(),
-                spread(t.cpu).text().constData());
-    if (reference)
-        std::printf("; x simdjson wall %s, cpu %s (run by run)", ratio(t.wall, reference->wall).constData(),
-                    ratio(t.cpu, reference->cpu).constData());
-    std::printf("\n");
-}
-
 bool catalogueHolds(int count)
 {
     return AppGlobals::productsModel && AppGlobals::productsModel->products
         && AppGlobals::productsModel->products->size() == count;
 }
 
-void runFor(int count, PageHarness &harness)
+void runFor(int count, PageHarness *harness)
 {
     const QByteArray reply = catalogueReply(count);
     std::printf("\n== %d products, %.1f MB of JSON\n", count, double(reply.size()) / 1e6);
@@ -348,21 +294,30 @@ void runFor(int count, PageHarness &harness)
     const simdjson::padded_string padded(reply.constData(), std::size_t(reply.size()));
     simdjson::dom::parser warm;
     simdjsonParseAndWalk(warm, padded);
-    Timed simd, records, withKeys;
+    // The bytes as the request frame hands them over: with room behind them to parse in place.
+    QByteArray received;
+    received.reserve(reply.size() + RequestFrame::replyPadding);
+    received += reply;
+    ProductsModel::fromUtf8(received); // warms the reader's parser as the reference's
+    Timed simd, records, withKeys, freed;
     std::size_t read = 0;
     for (int i = 0; i < 7; ++i) {
         timeInto(simd, [&] { simdjsonParseAndWalk(warm, padded); });
-        timeInto(records, [&] { ProductsModel::fromUtf8(QByteArrayView(reply)); });
-        timeInto(withKeys, [&] {
-            auto r = CatalogueReading::read(QByteArrayView(reply));
-            read = r ? std::size_t(r->second.model->products->size()) : 0;
-        });
+        std::optional<std::pair<Json, ProductsModel>> model;
+        timeInto(records, [&] { model = ProductsModel::fromUtf8(received); });
+        timeInto(freed, [&] { model.reset(); });
+        std::optional<std::pair<Json, CatalogueReading>> reading;
+        timeInto(withKeys, [&] { reading = CatalogueReading::read(received); });
+        read = reading ? std::size_t(reading->second.model->products->size()) : 0;
     }
     printTimed("simdjson parse and walk, one thread", simd, nullptr);
     printTimed("records", records, &simd);
     printTimed("records and search keys (a fetch)", withKeys, &simd);
+    printTimed("(freeing the records, apart)", freed, nullptr);
     if (read != std::size_t(count))
         std::printf("  RECORDS NOT READ (%zu)\n", read);
+    if (!harness)
+        return;
     if (count <= 100000) {
         const double nlohmannOrdered = timeRuns(3, [&] {
             ProductsModel::fromJson(Json::parse(reply.constData(), reply.constData() + reply.size()));
@@ -426,12 +381,12 @@ void runFor(int count, PageHarness &harness)
             AppGlobals::productsModel.reset();
             stalls.push_back(longestStall([&]() -> QCoro::Task<> {
                 try {
-                    co_await AppPresets::initData(harness.host());
+                    co_await AppPresets::initData(harness->host());
                 } catch (const std::exception &) {
                     // Only the catalogue matters here.
                 }
-                auto *till = new CashierScreen2(harness.host());
-                harness.host()->setRoot(till);
+                auto *till = new CashierScreen2(harness->host());
+                harness->host()->setRoot(till);
                 co_await QCoro::sleepFor(std::chrono::milliseconds(60));
                 till->repaint();
             }));
@@ -446,8 +401,8 @@ void runFor(int count, PageHarness &harness)
         bool shown = true;
         for (int i = 0; i < 5; ++i) {
             stalls.push_back(longestStall([&]() -> QCoro::Task<> {
-                auto *page = new ProductsScreen2(harness.host());
-                harness.host()->setRoot(page);
+                auto *page = new ProductsScreen2(harness->host());
+                harness->host()->setRoot(page);
                 QElapsedTimer waited;
                 waited.start();
                 while (page->table()->model()->rowCount() != count && waited.elapsed() < 120'000)
@@ -464,8 +419,8 @@ void runFor(int count, PageHarness &harness)
     // The products page over that catalogue: a keystroke in the search field (filter and table),
     // a repaint of the table, and each sort order chosen for the first time.
     {
-        auto *page = new ProductsScreen2(harness.host());
-        harness.show(page);
+        auto *page = new ProductsScreen2(harness->host());
+        harness->show(page);
         waitTask(page->cubit()->fetchProducts(), std::chrono::minutes(2));
         QTest::qWait(600);
         std::vector<double> keystrokes, repaints;
@@ -490,7 +445,7 @@ void runFor(int count, PageHarness &harness)
                     median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()), median(repaints),
                     median(sorts), *std::max_element(sorts.begin(), sorts.end()), qPrintable(slowest));
     }
-    harness.host()->setRoot(new QWidget(harness.host()));
+    harness->host()->setRoot(new QWidget(harness->host()));
     QTest::qWait(50);
 
     QMetaObject::invokeMethod(
@@ -503,16 +458,24 @@ void runFor(int count, PageHarness &harness)
 
 int main(int argc, char *argv[])
 {
+    HeapLimits::apply(); // as the application does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TimingApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(std::max(1, atoi(argv[i])));
+    bool recordsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArrayView(argv[i]) == "--records")
+            recordsOnly = true;
+        else
+            sizes.append(std::max(1, atoi(argv[i])));
+    }
     if (sizes.isEmpty())
         sizes = {100000, 300000};
-    PageHarness harness;
+    std::optional<PageHarness> harness;
+    if (!recordsOnly)
+        harness.emplace();
     for (const int count : sizes)
-        runFor(count, harness);
+        runFor(count, harness ? &*harness : nullptr);
     return 0;
 }

@@ -1,11 +1,12 @@
 // Times the transactions list at shop scale and prints the figures (run by hand, not by ctest):
-//   pos_transactions_bench [transactions]        (default 50000)
-// - the list reply read into records and search keys, beside simdjson's own parse and walk of the
-//   same bytes;
+//   pos_transactions_bench [--records] [transactions]        (default 50000; --records: the reading alone)
+// - the list reply read into records and into records and search keys, beside simdjson's own parse
+//   and walk of the same bytes on one thread, in wall and CPU time (every thread of the process);
 // - the longest stall of the user-interface thread while the holder fetches that list from a local
 //   server;
 // - the holder on that list: a new type tab, a new range, a search keystroke, each to its new list,
 //   and the page redrawn with it.
+#include "bench/bench_figures.h"
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
 #include "blocs/transactions_bloc/date_range.h"
@@ -14,6 +15,7 @@
 #include "models/transactions_model.h"
 #include "screens/transactions/transactions.h"
 #include "services/apis/request_frame.h"
+#include "services/heap_limits.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -224,32 +227,55 @@ public:
 
 int main(int argc, char *argv[])
 {
+    HeapLimits::apply(); // as the application does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
+    int count = 50000;
+    bool recordsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArrayView(argv[i]) == "--records")
+            recordsOnly = true;
+        else
+            count = std::max(1, atoi(argv[i]));
+    }
 
     const QByteArray reply = listReply(count);
     std::printf("transactions: %d, %.1f MB of JSON\n", count, double(reply.size()) / 1e6);
 
-    // Reply to records, beside simdjson's own parse and walk of the same bytes.
+    // Reply to records, beside simdjson's own parse and walk of the same bytes on one thread, in
+    // turns so that the machine's drift reaches each alike.
+    std::printf("reply bytes to records, 9 runs, min / median / max:\n");
     const simdjson::padded_string padded(reply.constData(), std::size_t(reply.size()));
     simdjson::dom::parser warm;
-    const Figures simd = timeRuns(9, [&] { simdjsonParseAndWalk(warm, padded); });
+    simdjsonParseAndWalk(warm, padded);
+    // The bytes as the request frame hands them over: with room behind them to parse in place.
+    QByteArray received;
+    received.reserve(reply.size() + RequestFrame::replyPadding);
+    received += reply;
+    TransactionsModel::fromUtf8(received); // warms the reader's parser as the reference's
+    BenchFigures::Timed simd, records, withKeys, freed;
     std::size_t read = 0;
-    const Figures ours = timeRuns(9, [&] {
-        auto r = TransactionsReading::read(QByteArrayView(reply));
-        read = r ? std::size_t(r->second.model->transactions->size()) : 0;
-    });
-    const Figures recordsOnly = timeRuns(9, [&] { TransactionsModel::fromUtf8(QByteArrayView(reply)); });
+    for (int i = 0; i < 9; ++i) {
+        BenchFigures::timeInto(simd, [&] { simdjsonParseAndWalk(warm, padded); });
+        std::optional<std::pair<Json, TransactionsModel>> model;
+        BenchFigures::timeInto(records, [&] { model = TransactionsModel::fromUtf8(received); });
+        BenchFigures::timeInto(freed, [&] { model.reset(); });
+        std::optional<std::pair<Json, TransactionsReading>> reading;
+        BenchFigures::timeInto(withKeys, [&] { reading = TransactionsReading::read(received); });
+        read = reading ? std::size_t(reading->second.model->transactions->size()) : 0;
+    }
+    BenchFigures::printTimed("simdjson parse and walk, one thread", simd, nullptr);
+    BenchFigures::printTimed("records", records, &simd);
+    BenchFigures::printTimed("records and search keys (a fetch)", withKeys, &simd);
+    BenchFigures::printTimed("(freeing the records, apart)", freed, nullptr);
+    if (read != std::size_t(count))
+        std::printf("  RECORDS NOT READ (%zu)\n", read);
+    if (recordsOnly)
+        return 0;
     const Figures nlohmann = timeRuns(3, [&] {
         TransactionsModel::fromJson(Json::parse(reply.constData(), reply.constData() + reply.size()));
     });
-    char ratio[96];
-    std::snprintf(ratio, sizeof ratio, "   (%.2fx simdjson by median; %zu read)", ours.median / simd.median, read);
-    print("simdjson parse and walk (reference)", simd);
-    print("bytes to records and search keys", ours, ratio);
-    print("bytes to records alone", recordsOnly);
     print("for scale: nlohmann ordered_json parse and records", nlohmann);
 
     // The holder's fetch from a local server on a thread of its own: the window's longest stall.

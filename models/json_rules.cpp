@@ -71,48 +71,85 @@ std::string compactText(const Json &value)
 
 } // namespace
 
-QString numberText(double value)
+std::size_t numberChars(double value, char (&out)[32])
 {
+    const auto literal = [&out](std::string_view text) {
+        std::copy(text.begin(), text.end(), out);
+        return text.size();
+    };
     if (std::isnan(value))
-        return u"NaN"_s;
+        return literal("NaN");
     if (std::isinf(value))
-        return value < 0 ? u"-Infinity"_s : u"Infinity"_s;
+        return literal(value < 0 ? "-Infinity" : "Infinity");
 
     // Shortest round-trip digits and their decimal exponent: d.ddd x 10^exp.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
-    const bool negative = sci.front() == '-';
+    char sci[32];
+    const char *end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char *p = sci;
+    const bool negative = *p == '-';
     if (negative)
-        sci.erase(0, 1);
-    const auto ePos = sci.find('e');
-    std::string digits = sci.substr(0, ePos);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    const int exp = std::atoi(sci.c_str() + ePos + 1);
+        ++p;
+    char digits[24];
+    std::size_t count = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    ++p;
+    const bool negativeExp = *p == '-';
+    int exp = 0;
+    for (++p; p < end; ++p)
+        exp = exp * 10 + (*p - '0');
+    if (negativeExp)
+        exp = -exp;
 
-    std::string out;
+    std::size_t n = 0;
+    const auto put = [&](const char *from, std::size_t size) {
+        std::copy(from, from + size, out + n);
+        n += size;
+    };
+    const auto zeros = [&](std::size_t size) {
+        std::fill(out + n, out + n + size, '0');
+        n += size;
+    };
+    if (negative)
+        out[n++] = '-';
     const double magnitude = std::fabs(value);
     if (magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21)) {
         if (exp >= 0) {
             const auto intLen = static_cast<std::size_t>(exp) + 1;
-            if (digits.size() <= intLen) {
-                out = digits + std::string(intLen - digits.size(), '0') + ".0";
+            if (count <= intLen) {
+                put(digits, count);
+                zeros(intLen - count);
+                put(".0", 2);
             } else {
-                out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+                put(digits, intLen);
+                out[n++] = '.';
+                put(digits + intLen, count - intLen);
             }
         } else {
-            out = "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+            put("0.", 2);
+            zeros(static_cast<std::size_t>(-exp - 1));
+            put(digits, count);
         }
     } else {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += exp < 0 ? "e-" : "e+";
-        out += std::to_string(std::abs(exp));
+        out[n++] = digits[0];
+        if (count > 1) {
+            out[n++] = '.';
+            put(digits + 1, count - 1);
+        }
+        put(exp < 0 ? "e-" : "e+", 2);
+        char expText[8];
+        const char *expEnd = std::to_chars(expText, expText + sizeof expText, exp < 0 ? -exp : exp).ptr;
+        put(expText, std::size_t(expEnd - expText));
     }
-    if (negative)
-        out.insert(0, 1, '-');
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    return n;
+}
+
+QString numberText(double value)
+{
+    char text[32];
+    const std::size_t size = numberChars(value, text);
+    return QString::fromLatin1(text, static_cast<qsizetype>(size));
 }
 
 QString moneyText(double value)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
 // Shortest decimal text that reads back to the same double; a whole number ends in ".0".
 // Outside 1e-6 <= |v| < 1e21 it uses an exponent: 1e-7, 1.5e+21.
 QString numberText(double value);
+// The same characters written into out; gives their count.
+std::size_t numberChars(double value, char (&out)[32]);
 // Two decimals, half-way cases rounded on the stored value (0.125 gives 0.13, 1.005 gives 1.00).
 QString moneyText(double value);
 

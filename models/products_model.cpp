@@ -1,11 +1,10 @@
 #include "models/products_model.h"
 
+#include "models/fast_reading.h"
 #include "models/json_rules.h"
 #include "services/text_search.h"
 
 #include <QHash>
-
-#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -140,193 +138,33 @@ namespace {
 
 namespace fast {
 
-using Element = simdjson::dom::element;
-using Type = simdjson::dom::element_type;
+using namespace FastReading;
 
-// The full decoding decides this reply.
-struct Unsupported
+// The date's first space made a line break, so that it shows on two lines.
+QString twoLineDate(const Element *v, TextBlocks &texts)
 {
-};
-
-[[noreturn]] void unsupported()
-{
-    throw Unsupported {};
-}
-
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-// The values of the keys a record reads, found in one pass over the object's members.
-template<std::size_t N>
-struct Fields
-{
-    std::array<Element, N> values {};
-    std::array<bool, N> present {};
-
-    const Element *operator[](std::size_t i) const { return present[i] ? &values[i] : nullptr; }
-};
-
-template<std::size_t N>
-Fields<N> fields(const Element &value, const std::array<std::string_view, N> &keys)
-{
-    if (value.type() != Type::OBJECT)
-        unsupported();
-    Fields<N> out;
-    std::size_t next = 0; // replies list the keys in one order: try the one after the last first
-    // A named object: the result wrapper of get_object() ends with its full expression.
-    const simdjson::dom::object object = value.get_object().value_unsafe();
-    for (const simdjson::dom::key_value_pair member : object) {
-        std::size_t slot = N;
-        if (member.key == keys[next]) {
-            slot = next;
-        } else {
-            for (std::size_t i = 0; i < N; ++i)
-                if (member.key == keys[i]) {
-                    slot = i;
-                    break;
-                }
-        }
-        if (slot == N)
-            continue;
-        if (out.present[slot])
-            unsupported(); // the full decoding keeps the last of two equal keys
-        out.present[slot] = true;
-        out.values[slot] = member.value;
-        next = slot + 1 == N ? 0 : slot + 1;
-    }
-    return out;
-}
-
-bool isNull(const Element *v)
-{
-    return !v || v->type() == Type::NULL_VALUE;
-}
-
-QString textForm(const Element *v)
-{
-    if (!v)
-        return u"null"_s;
-    switch (v->type()) {
-    case Type::STRING:
-        return text(v->get_string().value_unsafe());
-    case Type::INT64:
-        return QString::number(v->get_int64().value_unsafe());
-    case Type::UINT64:
-        return QString::number(v->get_uint64().value_unsafe());
-    case Type::DOUBLE:
-        return numberText(v->get_double().value_unsafe());
-    case Type::BOOL:
-        return v->get_bool().value_unsafe() ? u"true"_s : u"false"_s;
-    case Type::NULL_VALUE:
-        return u"null"_s;
-    default:
-        unsupported(); // the text form of a list or an object is its printed form
-    }
-}
-
-double requiredReal(const Element *v)
-{
-    if (!v)
-        unsupported();
-    switch (v->type()) {
-    case Type::INT64:
-        return double(v->get_int64().value_unsafe());
-    case Type::UINT64:
-        return double(v->get_uint64().value_unsafe());
-    case Type::DOUBLE:
-        return v->get_double().value_unsafe();
-    case Type::STRING:
-        if (const auto real = parseReal(text(v->get_string().value_unsafe())))
-            return *real;
-        unsupported();
-    default:
-        unsupported();
-    }
-}
-
-std::optional<qint64> optionalInt(const Element *v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::INT64)
-        unsupported();
-    return v->get_int64().value_unsafe();
-}
-
-std::optional<QString> optionalText(const Element *v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::STRING)
-        unsupported();
-    return text(v->get_string().value_unsafe());
-}
-
-// Texts that repeat across a catalogue (category titles, history types) share one QString.
-class Interned
-{
-public:
-    QString operator()(std::string_view utf8)
-    {
-        auto it = m_texts.find(utf8);
-        if (it == m_texts.end())
-            it = m_texts.emplace(utf8, text(utf8)).first;
-        return it->second;
-    }
-    std::optional<QString> optional(const Element *v)
-    {
-        if (isNull(v))
-            return std::nullopt;
-        if (v->type() != Type::STRING)
-            unsupported();
-        return (*this)(v->get_string().value_unsafe());
-    }
-
-private:
-    std::unordered_map<std::string_view, QString> m_texts;
-};
-
-QString twoLineDate(const Element *v)
-{
-    QString date = textForm(v);
-    const qsizetype space = date.indexOf(u' ');
-    if (space >= 0)
-        date[space] = u'\n';
-    return date;
-}
-
-template<class Record, class Read>
-std::optional<QList<Record>> list(const Element *v, Read read)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::ARRAY)
-        unsupported();
-    const simdjson::dom::array array = v->get_array().value_unsafe();
-    QList<Record> records;
-    records.reserve(qsizetype(array.size()));
-    for (const Element element : array)
-        records.append(read(element));
-    return records;
+    if (!v || v->type() != Type::STRING)
+        return texts.textForm(v); // no blank in the text of a number, a boolean or null
+    return texts.text(v->get_string().value_unsafe(), [](char16_t *chars, qsizetype size) {
+        char16_t *space = std::find(chars, chars + size, u' ');
+        if (space != chars + size)
+            *space = u'\n';
+    });
 }
 
 constexpr std::array<std::string_view, 5> historyKeys {"transaction_type", "transaction_dateCreated",
                                                        "transaction_dateModified", "item_quantity",
                                                        "item_totalPrice"};
 
-ProductHistroyModel historyLine(const Element &json, Interned &interned)
+ProductHistroyModel historyLine(const Element &json, TextBlocks &texts)
 {
     const auto f = fields(json, historyKeys);
     ProductHistroyModel line;
-    const Element *type = f[0];
-    line.transactionType = type && type->type() == Type::STRING ? interned(type->get_string().value_unsafe())
-                                                                : textForm(type);
-    line.transactionDateCreated = optionalText(f[1]);
-    optionalText(f[2]);
-    line.itemQuantity = textForm(f[3]);
-    line.itemTotalPrice = textForm(f[4]);
+    line.transactionType = texts.textForm(f[0]);
+    line.transactionDateCreated = texts.optionalText(f[1]);
+    checkOptionalText(f[2]); // not kept
+    line.itemQuantity = texts.textForm(f[3]);
+    line.itemTotalPrice = texts.textForm(f[4]);
     return line;
 }
 
@@ -335,158 +173,73 @@ constexpr std::array<std::string_view, 13> productKeys {
     "product_cost",    "product_quota",   "product_sales",   "product_revenue",  "product_profit",
     "product_dateCreated", "product_dateModified", "history"};
 
-Product product(const Element &json, Interned &interned)
+void product(const Element &json, TextBlocks &texts, Product &p)
 {
     const auto f = fields(json, productKeys);
-    Product p;
     p.productId = optionalInt(f[0]);
-    p.productName = optionalText(f[1]);
-    p.productCode = optionalText(f[2]);
-    p.productCategory = interned.optional(f[3]);
+    p.productName = texts.optionalText(f[1]);
+    p.productCode = texts.optionalText(f[2]);
+    p.productCategory = texts.optionalText(f[3]);
     p.productPrice = requiredReal(f[4]);
     p.productCost = requiredReal(f[5]);
     p.productQuota = optionalInt(f[6]);
     p.productSales = optionalInt(f[7]);
     p.productRevenue = requiredReal(f[8]);
     p.productProfit = requiredReal(f[9]);
-    p.productDateCreated = twoLineDate(f[10]);
+    p.productDateCreated = twoLineDate(f[10], texts);
     // Most products were never changed: both dates are one text.
     if (f[10] && f[11] && f[10]->type() == Type::STRING && f[11]->type() == Type::STRING
         && f[10]->get_string().value_unsafe() == f[11]->get_string().value_unsafe())
         p.productDateModified = p.productDateCreated;
     else
-        p.productDateModified = twoLineDate(f[11]);
-    p.history = list<ProductHistroyModel>(f[12], [&](const Element &e) { return historyLine(e, interned); });
-    return p;
-}
-
-// How many slices inSlices cuts count items into.
-qsizetype sliceCount(qsizetype count)
-{
-    constexpr qsizetype sliceMinimum = 10000;
-    const qsizetype threads = std::clamp<qsizetype>(std::thread::hardware_concurrency() / 2, 1, 4);
-    return std::clamp<qsizetype>(count / sliceMinimum, 1, threads);
-}
-
-// Runs work(slice, begin, end) over [0, count) in sliceCount(count) slices on threads of their own
-// when the count is large, the first slice on the calling thread; rethrows the first failure of
-// any slice.
-template<class Work>
-void inSlices(qsizetype count, Work work)
-{
-    const qsizetype slices = sliceCount(count);
-    if (slices == 1) {
-        work(0, 0, count);
-        return;
+        p.productDateModified = twoLineDate(f[11], texts);
+    if (const Element *history = f[12]; !isNull(history)) {
+        if (history->type() != Type::ARRAY)
+            unsupported();
+        const simdjson::dom::array lines = history->get_array().value_unsafe();
+        QList<ProductHistroyModel> read;
+        read.reserve(qsizetype(lines.size()));
+        for (const Element line : lines)
+            read.append(historyLine(line, texts));
+        p.history = std::move(read);
     }
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(slices));
-    std::vector<std::thread> helpers;
-    const auto run = [&](qsizetype slice) {
-        try {
-            work(slice, count * slice / slices, count * (slice + 1) / slices);
-        } catch (...) {
-            failures[size_t(slice)] = std::current_exception();
-        }
-    };
-    for (qsizetype slice = 1; slice < slices; ++slice)
-        helpers.emplace_back(run, slice);
-    run(0);
-    for (std::thread &t : helpers)
-        t.join();
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-}
-
-// The catalogue's products; a large list is read in slices at once (the parsed reply is only read).
-std::optional<QList<Product>> products(const Element *v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::ARRAY)
-        unsupported();
-    const simdjson::dom::array array = v->get_array().value_unsafe();
-    std::vector<Element> elements;
-    elements.reserve(array.size());
-    for (const Element element : array)
-        elements.push_back(element);
-    QList<Product> records(qsizetype(elements.size()));
-    Product *out = records.data();
-    inSlices(records.size(), [&](qsizetype, qsizetype begin, qsizetype end) {
-        Interned interned;
-        for (qsizetype i = begin; i < end; ++i)
-            out[i] = product(elements[size_t(i)], interned);
-    });
-    return records;
 }
 
 constexpr std::array<std::string_view, 2> categoryKeys {"category_title", "category_type"};
-
-CategoryModel category(const Element &json, Interned &interned)
-{
-    const auto f = fields(json, categoryKeys);
-    CategoryModel c;
-    c.categoryTitle = interned.optional(f[0]);
-    c.categoryType = interned.optional(f[1]);
-    return c;
-}
 
 constexpr std::array<std::string_view, 4> replyKeys {"success", "message", "products", "categories"};
 
 std::pair<Json, ProductsModel> reply(const Element &json)
 {
     const auto f = fields(json, replyKeys);
-    Json head = Json::object();
-    if (const Element *success = f[0]) {
-        if (success->type() == Type::BOOL)
-            head["success"] = success->get_bool().value_unsafe();
-        else if (success->type() == Type::NULL_VALUE)
-            head["success"] = nullptr;
-        else
-            unsupported();
-    }
-    if (const Element *message = f[1]) {
-        if (message->type() == Type::STRING)
-            head["message"] = std::string(message->get_string().value_unsafe());
-        else if (message->type() == Type::NULL_VALUE)
-            head["message"] = nullptr;
-        else
-            unsupported();
-    }
-    Interned interned;
+    Json head = replyHead(f[0], f[1]);
     ProductsModel model;
-    model.products = products(f[2]);
-    model.categories = list<CategoryModel>(f[3], [&](const Element &e) { return category(e, interned); })
-                           .value_or(QList<CategoryModel>());
+    model.products = records<Product, TextBlocks>(f[2], product);
+    if (const Element *categories = f[3]; !isNull(categories)) {
+        if (categories->type() != Type::ARRAY)
+            unsupported();
+        TextBlocks texts;
+        const simdjson::dom::array list = categories->get_array().value_unsafe();
+        for (const Element e : list) {
+            const auto c = fields(e, categoryKeys);
+            CategoryModel category;
+            category.categoryTitle = texts.optionalText(c[0]);
+            category.categoryType = texts.optionalText(c[1]);
+            model.categories.append(std::move(category));
+        }
+    }
     return {std::move(head), std::move(model)};
 }
 
 } // namespace fast
 
+fast::SharedParser catalogueParser;
+
 } // namespace
 
-std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(QByteArrayView utf8)
+std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(const QByteArray &utf8)
 {
-    // The full decoding drops one byte-order mark before it parses.
-    if (utf8.startsWith(QByteArrayView("\xEF\xBB\xBF")))
-        utf8 = utf8.sliced(3);
-    if (utf8.isEmpty())
-        return std::nullopt; // no JSON at all; simdjson would copy from a null buffer
-    try {
-        // One parser serves the catalogue replies: a new one faults in buffers several times the
-        // reply's size on every fetch. A reading that finds it busy takes a parser of its own.
-        static std::mutex sharedLock;
-        static simdjson::dom::parser shared;
-        std::unique_lock lock(sharedLock, std::try_to_lock);
-        std::optional<simdjson::dom::parser> own;
-        simdjson::dom::parser &parser = lock.owns_lock() ? shared : own.emplace();
-        simdjson::dom::element root;
-        if (parser.parse(utf8.data(), std::size_t(utf8.size())).get(root) != simdjson::SUCCESS)
-            return std::nullopt;
-        return fast::reply(root);
-    } catch (const fast::Unsupported &) {
-        return std::nullopt;
-    }
+    return fast::parsed(catalogueParser, utf8, fast::reply);
 }
 
 namespace {
@@ -629,8 +382,8 @@ std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Produ
         std::vector<qint32> titleOf;
         bool exact = true;
     };
-    std::vector<Slice> slices(std::size_t(fast::sliceCount(count)));
-    fast::inSlices(count, [&](qsizetype part, qsizetype begin, qsizetype end) {
+    std::vector<Slice> slices(std::size_t(fast::sliceCount(count, fast::recordsPerSlice)));
+    fast::inSlices(count, fast::recordsPerSlice, [&](qsizetype part, qsizetype begin, qsizetype end) {
         Slice &slice = slices[std::size_t(part)];
         slice.names.reserve(std::size_t(end - begin) * 24);
         slice.codes.reserve(std::size_t(end - begin) * 10);
@@ -783,7 +536,7 @@ CatalogueReading CatalogueReading::read(const Json &reply)
     return reading;
 }
 
-std::optional<std::pair<Json, CatalogueReading>> CatalogueReading::read(QByteArrayView utf8)
+std::optional<std::pair<Json, CatalogueReading>> CatalogueReading::read(const QByteArray &utf8)
 {
     auto read = ProductsModel::fromUtf8(utf8);
     if (!read)

@@ -78,7 +78,7 @@ public:
     // fromJson(Json::parse(bytes)) gives, and beside them the reply's "success" and "message" as a
     // small object. None when only the full decoding can settle the bytes: anything fromJson
     // refuses, a key given twice, a value whose text form needs the full reply.
-    static std::optional<std::pair<Json, ProductsModel>> fromUtf8(QByteArrayView utf8);
+    static std::optional<std::pair<Json, ProductsModel>> fromUtf8(const QByteArray &utf8);
 };
 
 // What the product searches compare, made once per catalogue (off the user-interface thread with
@@ -121,5 +121,5 @@ struct CatalogueReading
     // The reading of a decoded reply; never throws.
     static CatalogueReading read(const Json &reply);
     // From the reply's bytes, or none as ProductsModel::fromUtf8.
-    static std::optional<std::pair<Json, CatalogueReading>> read(QByteArrayView utf8);
+    static std::optional<std::pair<Json, CatalogueReading>> read(const QByteArray &utf8);
 };

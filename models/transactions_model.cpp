@@ -1,10 +1,9 @@
 #include "models/transactions_model.h"
 
+#include "models/fast_reading.h"
 #include "models/json_rules.h"
 
 #include <QDate>
-
-#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -14,7 +13,6 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -188,160 +186,21 @@ namespace {
 
 namespace fast {
 
-using Element = simdjson::dom::element;
-using Type = simdjson::dom::element_type;
-
-// The full decoding decides this reply.
-struct Unsupported
-{
-};
-
-[[noreturn]] void unsupported()
-{
-    throw Unsupported {};
-}
-
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-// The values of the keys a record reads, found in one pass over the object's members.
-template<std::size_t N>
-struct Fields
-{
-    std::array<Element, N> values {};
-    std::array<bool, N> present {};
-
-    const Element *operator[](std::size_t i) const { return present[i] ? &values[i] : nullptr; }
-};
-
-template<std::size_t N>
-Fields<N> fields(const Element &value, const std::array<std::string_view, N> &keys)
-{
-    if (value.type() != Type::OBJECT)
-        unsupported();
-    Fields<N> out;
-    std::size_t next = 0; // replies list the keys in one order: try the one after the last first
-    const simdjson::dom::object object = value.get_object().value_unsafe();
-    for (const simdjson::dom::key_value_pair member : object) {
-        std::size_t slot = N;
-        if (member.key == keys[next]) {
-            slot = next;
-        } else {
-            for (std::size_t i = 0; i < N; ++i)
-                if (member.key == keys[i]) {
-                    slot = i;
-                    break;
-                }
-        }
-        if (slot == N)
-            continue;
-        if (out.present[slot])
-            unsupported(); // the full decoding decides which of two equal keys counts
-        out.present[slot] = true;
-        out.values[slot] = member.value;
-        next = slot + 1 == N ? 0 : slot + 1;
-    }
-    return out;
-}
-
-bool isNull(const Element *v)
-{
-    return !v || v->type() == Type::NULL_VALUE;
-}
-
-// Plain digits, as the backend writes ids and amounts in texts; anything else takes the rules' path.
-bool plainDigits(std::string_view s, std::size_t maxLength)
-{
-    if (s.empty() || s.size() > maxLength)
-        return false;
-    for (const char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-qint64 requiredWhole(const Element *v)
-{
-    if (!v)
-        unsupported();
-    if (v->type() == Type::INT64)
-        return v->get_int64().value_unsafe();
-    if (v->type() != Type::STRING)
-        unsupported(); // a real, a boolean, null: the rule fails
-    const std::string_view s = v->get_string().value_unsafe();
-    qint64 out = 0;
-    if (plainDigits(s, 18) && std::from_chars(s.data(), s.data() + s.size(), out).ec == std::errc())
-        return out;
-    if (const auto whole = JsonRules::parseWhole(text(s)))
-        return *whole;
-    unsupported();
-}
-
-double requiredReal(const Element *v)
-{
-    if (!v)
-        unsupported();
-    switch (v->type()) {
-    case Type::INT64:
-        return double(v->get_int64().value_unsafe());
-    case Type::UINT64:
-        return double(v->get_uint64().value_unsafe());
-    case Type::DOUBLE:
-        return v->get_double().value_unsafe();
-    case Type::STRING:
-        if (const auto real = JsonRules::parseReal(text(v->get_string().value_unsafe())))
-            return *real;
-        unsupported();
-    default:
-        unsupported();
-    }
-}
-
-// Texts that repeat across a list (types, names, categories, creators) share one QString.
-class Interned
-{
-public:
-    std::optional<QString> optional(const Element *v)
-    {
-        if (isNull(v))
-            return std::nullopt;
-        if (v->type() != Type::STRING)
-            unsupported();
-        const std::string_view utf8 = v->get_string().value_unsafe();
-        auto it = m_texts.find(utf8);
-        if (it == m_texts.end())
-            it = m_texts.emplace(utf8, text(utf8)).first;
-        return it->second;
-    }
-
-private:
-    std::unordered_map<std::string_view, QString> m_texts;
-};
-
-std::optional<QString> optionalText(const Element *v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::STRING)
-        unsupported();
-    return text(v->get_string().value_unsafe());
-}
+using namespace FastReading;
 
 constexpr std::array<std::string_view, 8> itemKeys {"item_id",    "item_productId", "product_name",
                                                     "product_category", "item_price", "item_cost",
                                                     "item_quantity",    "item_totalPrice"};
 
-TransactionItem item(const Element &json, Interned &interned)
+TransactionItem item(const Element &json, TextBlocks &texts)
 {
     const auto f = fields(json, itemKeys);
     if (!isNull(f[0]) && f[0]->type() != Type::INT64)
         unsupported();
     TransactionItem line;
     line.itemProductId = requiredWhole(f[1]);
-    line.productName = interned.optional(f[2]);
-    line.productCategory = interned.optional(f[3]);
+    line.productName = texts.optionalText(f[2]);
+    line.productCategory = texts.optionalText(f[3]);
     line.itemPrice = requiredReal(f[4]);
     line.itemCost = requiredReal(f[5]);
     line.itemQuantity = requiredWhole(f[6]);
@@ -356,10 +215,9 @@ constexpr std::array<std::string_view, 14> transactionKeys {
     "transaction_type",        "transaction_createdBy",   "transaction_dateCreated",
     "transaction_dateModified", "client_name"};
 
-Transactions transaction(const Element &json, Interned &interned)
+void transaction(const Element &json, TextBlocks &texts, Transactions &t)
 {
     const auto f = fields(json, transactionKeys);
-    Transactions t;
     t.transactionId = requiredWhole(f[0]);
     t.transactionSeq = requiredWhole(f[1]);
     if (!isNull(f[2])) {
@@ -368,72 +226,19 @@ Transactions transaction(const Element &json, Interned &interned)
         const simdjson::dom::array lines = f[2]->get_array().value_unsafe();
         t.items.reserve(qsizetype(lines.size()));
         for (const Element line : lines)
-            t.items.append(item(line, interned));
+            t.items.append(item(line, texts));
     }
     t.transactionPrice = requiredReal(f[3]);
     t.transactionCashAmount = requiredReal(f[4]);
     t.transactionBankAmount = requiredReal(f[5]);
-    t.transactionComment = interned.optional(f[6]);
-    t.transactionMoreInfo = interned.optional(f[7]);
-    t.transactionClientId = interned.optional(f[8]);
-    t.transactionType = interned.optional(f[9]);
-    t.transactionCreatedBy = interned.optional(f[10]);
-    t.transactionDateCreated = optionalText(f[11]);
-    t.transactionDateModified = optionalText(f[12]);
-    t.clientName = interned.optional(f[13]).value_or(u"نقدي"_s);
-    return t;
-}
-
-// Runs work(begin, end) over [0, count) in a few slices on threads of their own when the count is
-// large, the first slice on the calling thread; rethrows the first failure of any slice.
-template<class Work>
-void inSlices(qsizetype count, Work work)
-{
-    constexpr qsizetype sliceMinimum = 8000;
-    const qsizetype threads = std::clamp<qsizetype>(std::thread::hardware_concurrency() / 2, 1, 4);
-    const qsizetype slices = std::clamp<qsizetype>(count / sliceMinimum, 1, threads);
-    if (slices == 1) {
-        work(0, count, 0);
-        return;
-    }
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(slices));
-    std::vector<std::thread> helpers;
-    const auto run = [&](qsizetype slice) {
-        try {
-            work(count * slice / slices, count * (slice + 1) / slices, slice);
-        } catch (...) {
-            failures[size_t(slice)] = std::current_exception();
-        }
-    };
-    for (qsizetype slice = 1; slice < slices; ++slice)
-        helpers.emplace_back(run, slice);
-    run(0);
-    for (std::thread &t : helpers)
-        t.join();
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-}
-
-std::optional<QList<Transactions>> transactions(const Element *v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::ARRAY)
-        unsupported();
-    const simdjson::dom::array array = v->get_array().value_unsafe();
-    std::vector<Element> elements;
-    elements.reserve(array.size());
-    for (const Element element : array)
-        elements.push_back(element);
-    QList<Transactions> records(qsizetype(elements.size()));
-    Transactions *out = records.data();
-    inSlices(records.size(), [&](qsizetype begin, qsizetype end, qsizetype) {
-        Interned interned;
-        for (qsizetype i = begin; i < end; ++i)
-            out[i] = transaction(elements[size_t(i)], interned);
-    });
-    return records;
+    t.transactionComment = texts.optionalText(f[6]);
+    t.transactionMoreInfo = texts.optionalText(f[7]);
+    t.transactionClientId = texts.optionalText(f[8]);
+    t.transactionType = texts.optionalText(f[9]);
+    t.transactionCreatedBy = texts.optionalText(f[10]);
+    t.transactionDateCreated = texts.optionalText(f[11]);
+    t.transactionDateModified = texts.optionalText(f[12]);
+    t.clientName = texts.optionalText(f[13]).value_or(u"نقدي"_s);
 }
 
 constexpr std::array<std::string_view, 3> replyKeys {"success", "message", "transactions"};
@@ -441,29 +246,16 @@ constexpr std::array<std::string_view, 3> replyKeys {"success", "message", "tran
 std::pair<Json, TransactionsModel> reply(const Element &json)
 {
     const auto f = fields(json, replyKeys);
-    Json head = Json::object();
-    if (const Element *success = f[0]) {
-        if (success->type() == Type::BOOL)
-            head["success"] = success->get_bool().value_unsafe();
-        else if (success->type() == Type::NULL_VALUE)
-            head["success"] = nullptr;
-        else
-            unsupported();
-    }
-    if (const Element *message = f[1]) {
-        if (message->type() == Type::STRING)
-            head["message"] = std::string(message->get_string().value_unsafe());
-        else if (message->type() == Type::NULL_VALUE)
-            head["message"] = nullptr;
-        else
-            unsupported();
-    }
+    Json head = replyHead(f[0], f[1]);
     TransactionsModel model;
-    model.transactions = transactions(f[2]);
+    model.transactions =
+        records<Transactions, TextBlocks>(f[2], transaction);
     return {std::move(head), std::move(model)};
 }
 
 } // namespace fast
+
+fast::SharedParser listParser;
 
 // Comes before each transaction's texts in the search text, and between its texts.
 constexpr QChar recordSeparator = QChar(0x1F);
@@ -478,28 +270,9 @@ void appendFolded(QString &out, const std::optional<QString> &text)
 
 } // namespace
 
-std::optional<std::pair<Json, TransactionsModel>> TransactionsModel::fromUtf8(QByteArrayView utf8)
+std::optional<std::pair<Json, TransactionsModel>> TransactionsModel::fromUtf8(const QByteArray &utf8)
 {
-    // The full decoding drops one byte-order mark before it parses.
-    if (utf8.startsWith(QByteArrayView("\xEF\xBB\xBF")))
-        utf8 = utf8.sliced(3);
-    if (utf8.isEmpty())
-        return std::nullopt;
-    try {
-        // One parser for the list replies: a new one faults in buffers several times the reply's
-        // size on every fetch. A reading that finds it busy takes a parser of its own.
-        static std::mutex sharedLock;
-        static simdjson::dom::parser shared;
-        std::unique_lock lock(sharedLock, std::try_to_lock);
-        std::optional<simdjson::dom::parser> own;
-        simdjson::dom::parser &parser = lock.owns_lock() ? shared : own.emplace();
-        simdjson::dom::element root;
-        if (parser.parse(utf8.data(), std::size_t(utf8.size())).get(root) != simdjson::SUCCESS)
-            return std::nullopt;
-        return fast::reply(root);
-    } catch (const fast::Unsupported &) {
-        return std::nullopt;
-    }
+    return fast::parsed(listParser, utf8, fast::reply);
 }
 
 TransactionKeys::Kind TransactionKeys::kindOf(const std::optional<QString> &type)
@@ -557,10 +330,10 @@ std::shared_ptr<const TransactionKeys> TransactionKeys::of(const QList<Transacti
         QString text;
         QList<qsizetype> starts;
     };
-    std::vector<Part> parts(4);
+    std::vector<Part> parts(size_t(fast::sliceCount(count, fast::recordsPerSlice)));
     qint64 *days = keys->days.data();
     Kind *kinds = keys->kinds.data();
-    fast::inSlices(count, [&](qsizetype begin, qsizetype end, qsizetype slice) {
+    fast::inSlices(count, fast::recordsPerSlice, [&](qsizetype slice, qsizetype begin, qsizetype end) {
         Part &part = parts[size_t(slice)];
         part.starts.reserve(end - begin);
         for (qsizetype i = begin; i < end; ++i) {
@@ -638,7 +411,7 @@ TransactionsReading TransactionsReading::read(const Json &reply)
     return reading;
 }
 
-std::optional<std::pair<Json, TransactionsReading>> TransactionsReading::read(QByteArrayView utf8)
+std::optional<std::pair<Json, TransactionsReading>> TransactionsReading::read(const QByteArray &utf8)
 {
     auto read = TransactionsModel::fromUtf8(utf8);
     if (!read)

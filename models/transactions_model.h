@@ -108,7 +108,7 @@ public:
     // fromJson(Json::parse(bytes)) gives, and beside them the reply's "success" and "message" as a
     // small object. None when only the full decoding can settle the bytes (anything fromJson
     // refuses, a key given twice).
-    static std::optional<std::pair<Json, TransactionsModel>> fromUtf8(QByteArrayView utf8);
+    static std::optional<std::pair<Json, TransactionsModel>> fromUtf8(const QByteArray &utf8);
 };
 
 // What the transactions page filters and searches on, per transaction of one list, in list order.
@@ -145,5 +145,5 @@ struct TransactionsReading
     // The reading of a decoded reply; never throws.
     static TransactionsReading read(const Json &reply);
     // From the reply's bytes, or none as TransactionsModel::fromUtf8.
-    static std::optional<std::pair<Json, TransactionsReading>> read(QByteArrayView utf8);
+    static std::optional<std::pair<Json, TransactionsReading>> read(const QByteArray &utf8);
 };

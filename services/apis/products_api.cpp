@@ -29,7 +29,7 @@ QCoro::Task<ServiceResult> ProductsApi::fetchProducts() const
 QCoro::Task<ServiceResult> ProductsApi::fetchCatalogue() const
 {
     RequestFrame::RecordsReader records;
-    records.fromBytes = [](QByteArrayView utf8) -> std::optional<std::pair<Json, std::any>> {
+    records.fromBytes = [](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
         auto read = CatalogueReading::read(utf8);
         if (!read)
             return std::nullopt;

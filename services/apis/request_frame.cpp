@@ -348,7 +348,7 @@ struct Received
         for (const QByteArray &part : std::as_const(parts))
             size += part.size();
         QByteArray all;
-        all.reserve(size);
+        all.reserve(size + RequestFrame::replyPadding);
         LargeBuffer::adviseHugePages(all.data(), std::size_t(size));
         for (const QByteArray &part : std::as_const(parts))
             all += part;
@@ -368,7 +368,7 @@ void takeArrived(QNetworkReply *reply, QList<QByteArray> &parts)
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && length > 0 && length <= wholeBufferLimit) {
             QByteArray whole;
-            whole.reserve(qsizetype(length));
+            whole.reserve(qsizetype(length) + RequestFrame::replyPadding);
             LargeBuffer::adviseHugePages(whole.data(), std::size_t(length));
             parts.append(std::move(whole));
         }
@@ -429,7 +429,7 @@ ServiceResult decodeReplyBytes(const Endpoint &ep, const RequestFrame::Call &cal
 
     try {
         if (bytesReadable(ep, call, in.contentType)) {
-            if (auto read = call.records.fromBytes(QByteArrayView(bytes)))
+            if (auto read = call.records.fromBytes(bytes))
                 return ServiceResult::value(std::move(read->first)).withRecords(std::move(read->second));
         }
         if (!text)

@@ -53,12 +53,18 @@ public:
 
     // Reads a large reply into records off the user-interface thread, beside its decoding; the
     // records travel with the result (ServiceResult::records).
+    // Room left after a large reply's bytes for the readers (simdjson reads up to 64 bytes past
+    // the end of what it parses in place).
+    static constexpr qsizetype replyPadding = 64;
+
     struct RecordsReader
     {
         // Straight from the reply's UTF-8 bytes: the reply object holding only the members its
         // callers test ("success", "message") and the records; none when this reading cannot
         // stand in for the full decoding, which then runs and calls fromJson. Optional.
-        std::function<std::optional<std::pair<Json, std::any>>(QByteArrayView utf8)> fromBytes;
+        // The bytes are followed by replyPadding bytes of room when the reply's length was
+        // announced, so a parser may read past their end in place of copying them.
+        std::function<std::optional<std::pair<Json, std::any>>(const QByteArray &utf8)> fromBytes;
         // From the fully decoded reply. Must not throw: a reading failure travels in the records.
         std::function<std::any(const Json &)> fromJson;
     };

@@ -13,7 +13,7 @@ QCoro::Task<ServiceResult> TransactionsApi::fetchTransactions() const
 QCoro::Task<ServiceResult> TransactionsApi::fetchTransactionList() const
 {
     RequestFrame::RecordsReader records;
-    records.fromBytes = [](QByteArrayView utf8) -> std::optional<std::pair<Json, std::any>> {
+    records.fromBytes = [](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
         auto read = TransactionsReading::read(utf8);
         if (!read)
             return std::nullopt;

@@ -441,10 +441,12 @@ void TestRequestFrame::largeReplyArrivesWhole()
     m_backend->setDefaultReply(reply);
 
     QByteArray seen;
+    bool roomAfter = false; // to parse in place
     RequestFrame::Call c {EndpointId::ShowProducts};
     if (bytesReader)
-        c.records.fromBytes = [&seen](QByteArrayView utf8) -> std::optional<std::pair<Json, std::any>> {
-            seen = utf8.toByteArray();
+        c.records.fromBytes = [&seen, &roomAfter](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
+            roomAfter = QByteArray(utf8).data_ptr().freeSpaceAtEnd() >= RequestFrame::replyPadding;
+            seen = utf8;
             return std::pair<Json, std::any> {Json {{"success", true}}, std::any()};
         };
     c.records.fromJson = [&seen](const Json &json) -> std::any {
@@ -455,6 +457,8 @@ void TestRequestFrame::largeReplyArrivesWhole()
     QVERIFY2(o.kind == Outcome::Kind::Value, qPrintable(o.text));
     QCOMPARE(seen.size(), body.size());
     QVERIFY(seen == body);
+    if (bytesReader && announced)
+        QVERIFY(roomAfter);
 }
 
 void TestRequestFrame::requests_data()

@@ -1,0 +1,283 @@
+#include "models/fast_reading.h"
+
+#include "models/json_rules.h"
+#include "services/apis/request_frame.h"
+
+#include <bit>
+#include <charconv>
+#include <string>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace FastReading {
+
+static_assert(RequestFrame::replyPadding >= qsizetype(simdjson::SIMDJSON_PADDING),
+              "the request frame leaves the parser room to read a large reply in place");
+
+namespace {
+
+QString plainText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// Digits, with a minus before them and a fraction after them or not: read as parseReal reads them.
+std::optional<double> plainDecimal(std::string_view s)
+{
+    std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+    const std::size_t whole = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    if (i == whole)
+        return std::nullopt;
+    if (i < s.size() && s[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        if (i == fraction)
+            return std::nullopt;
+    }
+    double out = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (i != s.size() || res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return std::nullopt;
+    return out;
+}
+
+// Plain digits, as the backend writes ids in texts; anything else takes the rules' path.
+bool plainDigits(std::string_view s, std::size_t maxLength)
+{
+    if (s.empty() || s.size() > maxLength)
+        return false;
+    for (const char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+double requiredReal(const Element *v)
+{
+    if (!v)
+        unsupported();
+    switch (v->type()) {
+    case Type::INT64:
+        return double(v->get_int64().value_unsafe());
+    case Type::UINT64:
+        return double(v->get_uint64().value_unsafe());
+    case Type::DOUBLE:
+        return v->get_double().value_unsafe();
+    case Type::STRING: {
+        const std::string_view s = v->get_string().value_unsafe();
+        if (const auto real = plainDecimal(s))
+            return *real;
+        if (const auto real = JsonRules::parseReal(plainText(s)))
+            return *real;
+        unsupported();
+    }
+    default:
+        unsupported();
+    }
+}
+
+qint64 requiredWhole(const Element *v)
+{
+    if (!v)
+        unsupported();
+    if (v->type() == Type::INT64)
+        return v->get_int64().value_unsafe();
+    if (v->type() != Type::STRING)
+        unsupported(); // a real, a boolean, null: the rule fails
+    const std::string_view s = v->get_string().value_unsafe();
+    qint64 out = 0;
+    if (plainDigits(s, 18) && std::from_chars(s.data(), s.data() + s.size(), out).ec == std::errc())
+        return out;
+    if (const auto whole = JsonRules::parseWhole(plainText(s)))
+        return *whole;
+    unsupported();
+}
+
+std::optional<qint64> optionalInt(const Element *v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::INT64)
+        unsupported();
+    return v->get_int64().value_unsafe();
+}
+
+Json replyHead(const Element *success, const Element *message)
+{
+    Json head = Json::object();
+    if (success) {
+        if (success->type() == Type::BOOL)
+            head["success"] = success->get_bool().value_unsafe();
+        else if (success->type() == Type::NULL_VALUE)
+            head["success"] = nullptr;
+        else
+            unsupported();
+    }
+    if (message) {
+        if (message->type() == Type::STRING)
+            head["message"] = std::string(message->get_string().value_unsafe());
+        else if (message->type() == Type::NULL_VALUE)
+            head["message"] = nullptr;
+        else
+            unsupported();
+    }
+    return head;
+}
+
+TextBlocks::~TextBlocks()
+{
+    release();
+}
+
+void TextBlocks::release()
+{
+    // The references not handed out, and the block's own.
+    const int drop = m_unused + 1;
+    if (m_block && m_block->ref_.fetchAndAddOrdered(-drop) == drop)
+        Data::deallocate(m_block);
+    m_block = nullptr;
+    m_free = m_end = nullptr;
+    m_unused = 0;
+}
+
+char16_t *TextBlocks::room(qsizetype chars)
+{
+    if (chars > blockChars / 4)
+        return nullptr;
+    if (m_end - m_free < chars) {
+        release();
+        const auto [block, data] = Data::allocate(blockChars);
+        Q_CHECK_PTR(data);
+        // One reference for each text the block can hold (one character and a NUL at least),
+        // taken at once: a text's own costs no atomic operation, and the count never falls below
+        // the texts alive, whatever happens to them while the block fills.
+        m_unused = int(blockChars / 2);
+        block->ref_.storeRelaxed(m_unused + 1);
+        m_block = block;
+        m_free = data;
+        m_end = data + blockChars;
+    }
+    return m_free;
+}
+
+// Well-formed UTF-8 only, as simdjson leaves every text: QStringDecoder, which also checks, costs
+// several times as much on the short texts of a record. At most one unit per byte comes out, so
+// room for utf8.size() units is enough; runs of ASCII go 16 bytes at a time.
+char16_t *TextBlocks::decode(char16_t *out, std::string_view utf8)
+{
+    // QString::fromUtf8 drops a byte-order mark that opens the text.
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
+    const unsigned char *const end = s + utf8.size();
+    while (s < end) {
+#if defined(__SSE2__) || defined(_M_X64)
+        // Sixteen units are written whenever sixteen bytes are left: within the room, since no
+        // more units than bytes have come out so far.
+        while (end - s >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            const unsigned wide = unsigned(_mm_movemask_epi8(bytes));
+            const int ascii = wide ? std::countr_zero(wide) : 16;
+            out += ascii;
+            s += ascii;
+            if (ascii < 16)
+                break;
+        }
+        if (s == end)
+            break;
+#endif
+        const unsigned c = *s;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            s += 1;
+        } else if (c < 0xE0) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if (c < 0xF0) {
+            *out++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            s += 3;
+        } else {
+            const unsigned point = (((c & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F))
+                - 0x10000;
+            *out++ = char16_t(0xD800 + (point >> 10));
+            *out++ = char16_t(0xDC00 + (point & 0x3FF));
+            s += 4;
+        }
+    }
+    return out;
+}
+
+QString TextBlocks::share(char16_t *begin, char16_t *end)
+{
+    *end = u'\0';
+    m_free = end + 1;
+    --m_unused;
+    return QString(QString::DataPointer(m_block, begin, end - begin));
+}
+
+QString TextBlocks::text(std::string_view utf8)
+{
+    char16_t *at = utf8.empty() ? nullptr : room(qsizetype(utf8.size()) + 1);
+    if (!at)
+        return plainText(utf8);
+    return share(at, decode(at, utf8));
+}
+
+QString TextBlocks::ascii(std::string_view chars)
+{
+    char16_t *at = chars.empty() ? nullptr : room(qsizetype(chars.size()) + 1);
+    if (!at)
+        return QString::fromLatin1(chars.data(), qsizetype(chars.size()));
+    char16_t *end = std::copy(chars.begin(), chars.end(), at);
+    return share(at, end);
+}
+
+std::optional<QString> TextBlocks::optionalText(const Element *v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::STRING)
+        unsupported();
+    return text(v->get_string().value_unsafe());
+}
+
+QString TextBlocks::textForm(const Element *v)
+{
+    if (!v)
+        return u"null"_s;
+    char digits[32];
+    switch (v->type()) {
+    case Type::STRING:
+        return text(v->get_string().value_unsafe());
+    case Type::INT64: {
+        const char *end = std::to_chars(digits, digits + sizeof digits, v->get_int64().value_unsafe()).ptr;
+        return ascii(std::string_view(digits, std::size_t(end - digits)));
+    }
+    case Type::UINT64: {
+        const char *end = std::to_chars(digits, digits + sizeof digits, v->get_uint64().value_unsafe()).ptr;
+        return ascii(std::string_view(digits, std::size_t(end - digits)));
+    }
+    case Type::DOUBLE:
+        return ascii(std::string_view(digits, JsonRules::numberChars(v->get_double().value_unsafe(), digits)));
+    case Type::BOOL:
+        return v->get_bool().value_unsafe() ? u"true"_s : u"false"_s;
+    case Type::NULL_VALUE:
+        return u"null"_s;
+    default:
+        unsupported(); // the text form of a list or an object is its printed form
+    }
+}
+
+} // namespace FastReading

@@ -1,0 +1,297 @@
+#pragma once
+
+#include "services/apis/service_result.h"
+#include "services/large_buffer.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// What the readers of large replies share: simdjson's tree read by the same rules as JsonRules
+// reads nlohmann's, into records whose texts live in shared blocks. Whatever cannot be read
+// exactly as the rules read it throws Unsupported, and the caller hands the reply to the full
+// decoding, which decides it.
+namespace FastReading {
+
+using Element = simdjson::dom::element;
+using Type = simdjson::dom::element_type;
+
+struct Unsupported
+{
+};
+
+[[noreturn]] inline void unsupported()
+{
+    throw Unsupported {};
+}
+
+// The values of the keys a record reads, found in one pass over the object's members.
+template<std::size_t N>
+struct Fields
+{
+    std::array<Element, N> values {};
+    std::array<bool, N> present {};
+
+    const Element *operator[](std::size_t i) const { return present[i] ? &values[i] : nullptr; }
+};
+
+// Whether the size bytes at a and b are the same; inline, since record keys are short and a
+// library call for each member of each record shows.
+inline bool sameBytes(const char *a, const char *b, std::size_t size)
+{
+    const auto word = [](const char *p) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8)
+            if (word(a + i) != word(b + i))
+                return false;
+        return word(a + size - 8) == word(b + size - 8); // the last eight, overlapping
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+#if defined(__GNUC__)
+#define FAST_READING_FLATTEN [[gnu::flatten]]
+#else
+#define FAST_READING_FLATTEN
+#endif
+
+template<std::size_t N>
+FAST_READING_FLATTEN Fields<N> fields(const Element &value, const std::array<std::string_view, N> &keys)
+{
+    if (value.type() != Type::OBJECT)
+        unsupported();
+    Fields<N> out;
+    const auto is = [&keys](std::size_t i, const char *key, std::size_t size) {
+        return keys[i].size() == size && sameBytes(keys[i].data(), key, size);
+    };
+    std::size_t next = 0; // replies list the keys in one order: try the one after the last first
+    // A named object: the result wrapper of get_object() ends with its full expression.
+    const simdjson::dom::object object = value.get_object().value_unsafe();
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const char *key = member.key_c_str();
+        const std::size_t size = member.key_length();
+        std::size_t slot = N;
+        if (is(next, key, size)) {
+            slot = next;
+        } else {
+            for (std::size_t i = 0; i < N; ++i)
+                if (is(i, key, size)) {
+                    slot = i;
+                    break;
+                }
+        }
+        if (slot == N)
+            continue;
+        if (out.present[slot])
+            unsupported(); // the full decoding decides which of two equal keys counts
+        out.present[slot] = true;
+        out.values[slot] = member.value();
+        next = slot + 1 == N ? 0 : slot + 1;
+    }
+    return out;
+}
+
+inline bool isNull(const Element *v)
+{
+    return !v || v->type() == Type::NULL_VALUE;
+}
+
+// Absent, null or a text; anything else is Unsupported.
+inline void checkOptionalText(const Element *v)
+{
+    if (!isNull(v) && v->type() != Type::STRING)
+        unsupported();
+}
+
+// The rules of JsonRules on simdjson's values.
+double requiredReal(const Element *v);
+qint64 requiredWhole(const Element *v);
+std::optional<qint64> optionalInt(const Element *v);
+
+// The reply's "success" (absent, null or a boolean) and "message" (absent, null or a text) as a
+// small object.
+Json replyHead(const Element *success, const Element *message);
+
+// Texts decoded into shared blocks of UTF-16. Each text is a QString of its own over a part of a
+// block, NUL-terminated, holding one reference to the block; so a record's texts cost no heap block
+// each. A text changed while others share its block is copied first, as any shared QString is; the
+// last text alive keeps its whole block, at most blockChars characters. One object per thread.
+class TextBlocks
+{
+public:
+    static constexpr qsizetype blockChars = 8 * 1024;
+
+    TextBlocks() = default;
+    ~TextBlocks();
+    TextBlocks(const TextBlocks &) = delete;
+    TextBlocks &operator=(const TextBlocks &) = delete;
+
+    // The text of well-formed UTF-8 (simdjson checks every text), as QString::fromUtf8 gives it.
+    QString text(std::string_view utf8);
+    // The same, with edit(characters, size) applied to it before it is shared.
+    template<class Edit>
+    QString text(std::string_view utf8, Edit edit);
+    // The text of ASCII characters (the text forms of numbers).
+    QString ascii(std::string_view chars);
+
+    // Absent or null gives none, a JSON text its text; anything else is Unsupported.
+    std::optional<QString> optionalText(const Element *v);
+    // The text form: a text unchanged, a number in its shortest form, true/false, "null" for null
+    // and for an absent key; a list or an object is Unsupported.
+    QString textForm(const Element *v);
+
+private:
+    using Data = QTypedArrayData<char16_t>;
+
+    // Room for chars characters in the current block or a new one; null for a text too large to
+    // share a block.
+    char16_t *room(qsizetype chars);
+    char16_t *decode(char16_t *out, std::string_view utf8);
+    QString share(char16_t *begin, char16_t *end);
+    void release();
+
+    Data *m_block = nullptr;
+    char16_t *m_free = nullptr;
+    char16_t *m_end = nullptr;
+    int m_unused = 0; // references of the block taken ahead for texts still to come
+};
+
+template<class Edit>
+QString TextBlocks::text(std::string_view utf8, Edit edit)
+{
+    char16_t *at = utf8.empty() ? nullptr : room(qsizetype(utf8.size()) + 1);
+    if (!at) {
+        QString own = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (!own.isEmpty())
+            edit(reinterpret_cast<char16_t *>(own.data()), own.size());
+        return own;
+    }
+    char16_t *end = decode(at, utf8);
+    edit(at, end - at);
+    return share(at, end);
+}
+
+// How many slices inSlices cuts count items into: one per minimum items, at most one per two
+// cores and four.
+inline qsizetype sliceCount(qsizetype count, qsizetype minimum)
+{
+    const qsizetype threads = std::clamp<qsizetype>(std::thread::hardware_concurrency() / 2, 1, 4);
+    return std::clamp<qsizetype>(count / minimum, 1, threads);
+}
+
+// Runs work(slice, begin, end) over [0, count) in sliceCount(count, minimum) slices, on threads of
+// their own when there are several, the first slice on the calling thread; rethrows the first
+// failure of any slice.
+template<class Work>
+void inSlices(qsizetype count, qsizetype minimum, Work work)
+{
+    const qsizetype slices = sliceCount(count, minimum);
+    if (slices == 1) {
+        work(0, 0, count);
+        return;
+    }
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(slices));
+    std::vector<std::thread> helpers;
+    const auto run = [&](qsizetype slice) {
+        try {
+            work(slice, count * slice / slices, count * (slice + 1) / slices);
+        } catch (...) {
+            failures[size_t(slice)] = std::current_exception();
+        }
+    };
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        helpers.emplace_back(run, slice);
+    run(0);
+    for (std::thread &t : helpers)
+        t.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+// Lists this long are read in slices on several threads.
+constexpr qsizetype recordsPerSlice = 8000;
+
+// A JSON list of records, read element by element with read(element, state, record) into records
+// made empty first, in slices at once
+// (the parsed reply is only read), each slice with a State of its own (its texts' blocks): none
+// when the value is absent or null.
+template<class Record, class State, class Read>
+std::optional<QList<Record>> records(const Element *v, Read read)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::ARRAY)
+        unsupported();
+    const simdjson::dom::array array = v->get_array().value_unsafe();
+    std::vector<Element> elements;
+    elements.reserve(array.size());
+    for (const Element element : array)
+        elements.push_back(element);
+    QList<Record> out;
+    out.reserve(qsizetype(elements.size()));
+    LargeBuffer::adviseHugePages(out.data(), elements.size() * sizeof(Record));
+    out.resize(qsizetype(elements.size()));
+    Record *data = out.data();
+    inSlices(out.size(), recordsPerSlice, [&](qsizetype, qsizetype begin, qsizetype end) {
+        State state;
+        for (qsizetype i = begin; i < end; ++i)
+            read(elements[size_t(i)], state, data[i]);
+    });
+    return out;
+}
+
+// One parser per kind of reply, warm across fetches: a new one faults in buffers several times the
+// reply's size every time. A reading that finds it busy takes a parser of its own.
+struct SharedParser
+{
+    std::mutex lock;
+    simdjson::dom::parser parser;
+};
+
+// read(root) of the reply's bytes; none when simdjson refuses them or read finds them Unsupported.
+// Bytes with SIMDJSON_PADDING bytes of room after them are parsed in place, others copied first.
+template<class Read>
+auto parsed(SharedParser &shared, const QByteArray &bytes, Read read) -> std::optional<decltype(read(Element()))>
+{
+    QByteArrayView utf8(bytes);
+    // The full decoding drops one byte-order mark before it parses.
+    if (utf8.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        utf8 = utf8.sliced(3);
+    if (utf8.isEmpty())
+        return std::nullopt; // no JSON at all; simdjson would copy from a null buffer
+    const bool padded = QByteArray(bytes).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    try {
+        std::unique_lock lock(shared.lock, std::try_to_lock);
+        std::optional<simdjson::dom::parser> own;
+        simdjson::dom::parser &parser = lock.owns_lock() ? shared.parser : own.emplace();
+        Element root;
+        if (parser.parse(utf8.data(), std::size_t(utf8.size()), !padded).get(root) != simdjson::SUCCESS)
+            return std::nullopt;
+        return read(root);
+    } catch (const Unsupported &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace FastReading
