@@ -256,27 +256,38 @@ bool appendLowered(std::string &out, const std::optional<QString> &field)
     const QString &text = *field;
     const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype size = text.size();
-    qsizetype ascii = 0;
-    while (ascii < size && u[ascii] < 0x80)
-        ++ascii;
-    if (ascii == size) {
-        // Codes and Latin names: lowered as QString::toLower lowers ASCII.
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = char(u[i]);
-            out.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+    // ASCII (lowered as QString::toLower lowers it) and Arabic (which has no case) in one pass;
+    // anything else takes the whole text through QString::toLower.
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(size) * 2);
+    char *o = out.data() + at;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            *o++ = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+        } else if (c >= 0x0600 && c < 0x0700) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            break;
         }
+    }
+    if (i == size) {
+        out.resize(std::size_t(o - out.data()));
         return true;
     }
+    out.resize(at);
     if (!QStringView(text).isValidUtf16())
         return false;
     const QString lowered = text.toLower();
     const char16_t *l = reinterpret_cast<const char16_t *>(lowered.constData());
     const qsizetype n = lowered.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = l[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(l[i + 1]) - 0xDC00);
-            ++i;
+    for (qsizetype j = 0; j < n; ++j) {
+        char32_t c = l[j];
+        if (c >= 0xD800 && c < 0xDC00 && j + 1 < n) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(l[j + 1]) - 0xDC00);
+            ++j;
         }
         if (c < 0x80) {
             out.push_back(char(c));

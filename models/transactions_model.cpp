@@ -264,8 +264,23 @@ constexpr QChar fieldSeparator = QChar(0x1E);
 void appendFolded(QString &out, const std::optional<QString> &text)
 {
     out.append(fieldSeparator);
-    if (text)
-        out.append(text->toCaseFolded());
+    if (!text)
+        return;
+    // ASCII (folded as QString::toCaseFolded folds it) and Arabic (which has no case) unit by
+    // unit; anything else takes the text through QString::toCaseFolded whole.
+    const char16_t *u = reinterpret_cast<const char16_t *>(text->constData());
+    const qsizetype size = text->size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (u[i] >= 0x80 && (u[i] < 0x0600 || u[i] >= 0x0700)) {
+            out.append(text->toCaseFolded());
+            return;
+        }
+    }
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data()) + at;
+    for (qsizetype i = 0; i < size; ++i)
+        o[i] = u[i] >= u'A' && u[i] <= u'Z' ? char16_t(u[i] + 32) : u[i];
 }
 
 } // namespace

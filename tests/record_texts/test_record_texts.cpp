@@ -336,6 +336,20 @@ private slots:
         }
     }
 
+    // The search keys lower and fold ASCII and Arabic unit by unit: no letter of the Arabic block
+    // has a case, and ASCII has only A to Z.
+    void arabicHasNoCase()
+    {
+        for (char16_t c = 0; c < 0x0700; ++c) {
+            if (c == 0x80)
+                c = 0x0600;
+            const QString one(QChar {c});
+            const QString expected = c >= u'A' && c <= u'Z' ? QString(QChar(c + 32)) : one;
+            QCOMPARE(one.toLower(), expected);
+            QCOMPARE(one.toCaseFolded(), expected);
+        }
+    }
+
     // A failure in one slice leaves nothing read and nothing behind (the sanitizers watch).
     void failedSliceLeavesNothing()
     {
