@@ -351,6 +351,21 @@ std::shared_ptr<const TransactionKeys> TransactionKeys::of(const QList<Transacti
     fast::inSlices(count, fast::recordsPerSlice, [&](qsizetype slice, qsizetype begin, qsizetype end) {
         Part &part = parts[size_t(slice)];
         part.starts.reserve(end - begin);
+        // The room the folded texts take (as long as the texts, but for the rare ones folding
+        // changes), so that the part is not copied as it grows.
+        qsizetype length = 0;
+        const auto room = [&length](const std::optional<QString> &text) { length += 1 + (text ? text->size() : 0); };
+        for (qsizetype i = begin; i < end; ++i) {
+            const Transactions &t = list.at(i);
+            length += 1;
+            room(t.clientName);
+            room(t.transactionComment);
+            for (const TransactionItem &line : t.items) {
+                room(line.productName);
+                room(line.productCategory);
+            }
+        }
+        part.text.reserve(length);
         for (qsizetype i = begin; i < end; ++i) {
             const Transactions &t = list.at(i);
             days[i] = dayOf(t.transactionDateCreated);
