@@ -140,7 +140,8 @@ void recordsCatalogue(const std::uint8_t *data, std::size_t size)
     });
     // The catalogue request reads the bytes themselves first: what that gives must be what the
     // full decoding gives, or the page shows another catalogue than the reply holds.
-    const auto fast = CatalogueReading::read(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const auto fast = CatalogueReading::read(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!fast)
         return;
     if (!full || describe(*fast->second.model) != describe(*full))
