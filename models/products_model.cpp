@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -308,69 +310,13 @@ bool appendLowered(std::string &out, const std::optional<QString> &field)
     return true;
 }
 
-// The products whose part of one search text holds the needle, one after the other.
-class MatchStream
+// Whether a product's part of one search text holds the needle.
+bool partHolds(const QByteArray &text, const std::vector<qsizetype> &starts, qsizetype product, std::string_view needle)
 {
-public:
-    MatchStream(const QByteArray &text, const std::vector<qsizetype> &starts, std::string_view needle)
-        : m_text(text.constData(), std::size_t(text.size()))
-        , m_starts(starts)
-        , m_needle(needle)
-        , m_count(qsizetype(starts.size()) - 1)
-    { }
-
-    // The first product after product `after` (-1: from the first) whose part holds the needle;
-    // the count of products when none does.
-    qsizetype next(qsizetype after)
-    {
-        if (after + 1 >= m_count)
-            return m_count;
-        // Matches that come product after product (a code's first letters) are found in the next
-        // product's part alone.
-        if (m_adjacent && holds(after + 1))
-            return after + 1;
-        m_adjacent = false;
-        const std::size_t at = TextSearch::find(m_text, m_needle, std::size_t(m_starts[std::size_t(after + 1)]));
-        if (at == TextSearch::npos)
-            return m_count;
-        // The last product that starts at or before the match: galloping from the last one found,
-        // so dense and sparse matches both cost little.
-        qsizetype low = std::max(after + 1, m_walker);
-        qsizetype step = 1;
-        qsizetype high = low + 1;
-        while (high < m_count && std::size_t(m_starts[std::size_t(high)]) <= at) {
-            low = high;
-            step *= 2;
-            high = low + step;
-        }
-        high = std::min(high, m_count);
-        while (high - low > 1) {
-            const qsizetype mid = low + (high - low) / 2;
-            if (std::size_t(m_starts[std::size_t(mid)]) <= at)
-                low = mid;
-            else
-                high = mid;
-        }
-        m_walker = low;
-        m_adjacent = low == after + 1;
-        return low;
-    }
-
-    bool holds(qsizetype product) const
-    {
-        const std::size_t begin = std::size_t(m_starts[std::size_t(product)]);
-        const std::size_t end = std::size_t(m_starts[std::size_t(product) + 1]);
-        return TextSearch::find(m_text.substr(begin, end - begin), m_needle) != TextSearch::npos;
-    }
-
-private:
-    std::string_view m_text;
-    const std::vector<qsizetype> &m_starts;
-    std::string_view m_needle;
-    qsizetype m_count;
-    qsizetype m_walker = 0;
-    bool m_adjacent = false;
-};
+    const std::size_t begin = std::size_t(starts[std::size_t(product)]);
+    const std::size_t end = std::size_t(starts[std::size_t(product) + 1]);
+    return TextSearch::find(std::string_view(text.constData() + begin, end - begin), needle) != TextSearch::npos;
+}
 
 bool fieldHolds(const std::optional<QString> &field, const QString &needle)
 {
@@ -499,39 +445,58 @@ void ProductSearchKeys::matches(const QList<Product> &products, const QString &n
         const qint32 t = titleOf[std::size_t(i)];
         return t >= 0 && titleHolds[std::size_t(t)];
     };
-    MatchStream names(nameText, nameStarts, key);
-    MatchStream codeParts(codeText, codeStarts, key);
-
     if (candidates) {
         for (const qsizetype i : *candidates)
-            if (byTitle(i) || names.holds(i) || (codes && codeParts.holds(i)))
+            if (byTitle(i) || partHolds(nameText, nameStarts, i, key)
+                || (codes && partHolds(codeText, codeStarts, i, key)))
                 out.push_back(i);
         return;
     }
-    qsizetype nextName = names.next(-1);
-    qsizetype nextCode = codes ? codeParts.next(-1) : count;
-    if (!anyTitle) {
-        while (true) {
-            const qsizetype i = std::min(nextName, nextCode);
-            if (i >= count)
-                break;
-            out.push_back(i);
-            if (nextName == i)
-                nextName = names.next(i);
-            if (nextCode == i)
-                nextCode = codeParts.next(i);
-        }
+    // One pass over each text; the lists are then merged in catalogue order. The room for them is
+    // kept between searches (on the user-interface thread): a keystroke allocates nothing.
+    struct Room
+    {
+        std::unique_ptr<qsizetype[]> names, codes, merged;
+        qsizetype size = 0;
+    };
+    static thread_local Room room;
+    if (room.size < count) {
+        room.names.reset(new qsizetype[std::size_t(count)]);
+        room.codes.reset(new qsizetype[std::size_t(count)]);
+        room.merged.reset(new qsizetype[std::size_t(count)]);
+        room.size = count;
+    }
+    const auto find = [&](const QByteArray &text, const std::vector<qsizetype> &starts, qsizetype *to) {
+        return TextSearch::partsHolding(std::string_view(text.constData(), std::size_t(text.size())),
+                                        std::span<const qsizetype>(starts), key, to);
+    };
+    const qsizetype *name = room.names.get();
+    const qsizetype *nameEnd = find(nameText, nameStarts, room.names.get());
+    if (!codes && !anyTitle) {
+        out.assign(name, nameEnd);
         return;
     }
-    for (qsizetype i = 0; i < count; ++i) {
-        const bool hit = i == nextName || i == nextCode || byTitle(i);
-        if (i == nextName)
-            nextName = names.next(i);
-        if (i == nextCode)
-            nextCode = codeParts.next(i);
-        if (hit)
-            out.push_back(i);
+    const qsizetype *code = room.codes.get();
+    const qsizetype *codeEnd = codes ? find(codeText, codeStarts, room.codes.get()) : code;
+    qsizetype *end = room.merged.get();
+    if (!anyTitle) {
+        end = std::set_union(name, nameEnd, code, codeEnd, end);
+    } else {
+        for (qsizetype i = 0; i < count; ++i) {
+            bool hit = byTitle(i);
+            if (name != nameEnd && *name == i) {
+                hit = true;
+                ++name;
+            }
+            if (code != codeEnd && *code == i) {
+                hit = true;
+                ++code;
+            }
+            *end = i;
+            end += hit;
+        }
     }
+    out.assign(room.merged.get(), end);
 }
 
 CatalogueReading CatalogueReading::read(const Json &reply)

@@ -157,12 +157,15 @@ void CashierCubit::getMatch()
     const QString query = text.toLower();
     // Typing on: only the products that matched the shorter text can match. When most did, one
     // scan of the whole catalogue is quicker than testing them one by one.
-    const bool narrowing = !_lastQuery.isEmpty() && query.startsWith(_lastQuery)
-        && _lastMatches.size() * 16 < std::size_t(_catalogue.size());
+    const bool narrowing = !_lastQuery.isEmpty() && query.startsWith(_lastQuery) && !_lastDense;
     _keys->matches(_catalogue, query, ProductSearchKeys::Fields::CodeNameOrCategory, _results,
                    narrowing ? &_lastMatches : nullptr);
     _lastQuery = query;
-    _lastMatches = _results;
+    // Kept only while few enough to be narrowed.
+    _lastMatches.clear();
+    _lastDense = _results.size() * 16 >= std::size_t(_catalogue.size());
+    if (!_lastDense)
+        _lastMatches = _results;
     refreshSearch();
 }
 

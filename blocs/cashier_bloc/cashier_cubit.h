@@ -107,6 +107,8 @@ private:
     // The last query and its matches, narrowed while the text grows.
     QString _lastQuery;
     std::vector<qsizetype> _lastMatches;
+    // The last query matched too many to be worth narrowing.
+    bool _lastDense = false;
 
     QList<TransactionItem> _cart;
     // A revision per cart line, renewed by every change of the line.

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -74,10 +75,9 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         if ((option.state & QStyle::State_MouseOver) && !inCart)
             p->fillRect(r, GlobalColors::withOpacity(GlobalColors::primary, 0.07));
-        if (index.row() > 0) {
-            p->setPen(QPen(GlobalColors::border(m_view), 1));
-            p->drawLine(r.left() + 14, r.top(), r.right() - 14, r.top());
-        }
+        // The divider as a filled row of pixels: an antialiased line costs a hundred times more.
+        if (index.row() > 0)
+            p->fillRect(QRect(r.left() + 14, r.top(), r.width() - 28, 1), GlobalColors::border(m_view));
 
         // Right to left, from the right edge.
         const QRect icon(r.right() - 14 - 42, r.center().y() - 21, 42, 42);
@@ -94,7 +94,7 @@ public:
         QRect end;
         if (inCart) {
             const QString text = u"في السلة"_s;
-            const int w = QFontMetrics(small).horizontalAdvance(text) + 18;
+            const int w = advance(small, text) + 18;
             end = QRect(r.left() + 14, r.center().y() - 12, w, 24);
             p->setBrush(GlobalColors::withOpacity(GlobalColors::warning, 0.16));
             p->drawRoundedRect(end, 12, 12);
@@ -116,14 +116,14 @@ public:
         const QString price = money(product.productPrice.value_or(0));
         const qint64 stock = product.productQuota.value_or(0);
         const QString stockText = u"مخزون: "_s + QString::number(stock);
-        const int priceWidth = qMax(QFontMetrics(priceFont).horizontalAdvance(price),
-                                    QFontMetrics(small).horizontalAdvance(stockText) + 16);
+        const int stockWidth = advance(small, stockText);
+        const int priceWidth = qMax(advance(priceFont, price), stockWidth + 16);
         const QRect priceColumn(end.right() + 18, r.top() + 10, priceWidth, r.height() - 20);
         p->setFont(priceFont);
         p->setPen(GlobalColors::textPrimary(m_view));
         p->drawText(priceColumn.adjusted(0, 0, 0, -priceColumn.height() / 2), Qt::AlignCenter, price);
         const QColor stockColour = stock < 5 ? GlobalColors::error : GlobalColors::success;
-        const int badgeWidth = QFontMetrics(small).horizontalAdvance(stockText) + 16;
+        const int badgeWidth = stockWidth + 16;
         const QRect badge(priceColumn.center().x() - badgeWidth / 2, priceColumn.center().y() + 3, badgeWidth, 20);
         p->setPen(Qt::NoPen);
         p->setBrush(GlobalColors::withOpacity(stockColour, 0.15));
@@ -155,8 +155,21 @@ public:
     }
 
 private:
+    // Prices and stock texts repeat from row to row: each is measured once per font.
+    int advance(const QFont &font, const QString &text) const
+    {
+        if (m_advances.size() > 4096)
+            m_advances.clear();
+        const QString key = font.key() + u'\x1f' + text;
+        auto it = m_advances.constFind(key);
+        if (it == m_advances.cend())
+            it = m_advances.insert(key, QFontMetrics(font).horizontalAdvance(text));
+        return *it;
+    }
+
     CashierCubit *m_cubit;
     QWidget *m_view;
+    mutable QHash<QString, int> m_advances;
 };
 
 } // namespace
