@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -406,7 +407,39 @@ std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Produ
     }
     keys->nameStarts.push_back(keys->nameText.size());
     keys->codeStarts.push_back(keys->codeText.size());
+
+    keys->dateKeys.reserve(std::size_t(count));
+    for (const Product &p : products) {
+        const std::optional<qint64> date = dateKey(p.productDateCreated);
+        if (!date) {
+            keys->dateKeys.clear();
+            break;
+        }
+        keys->dateKeys.push_back(*date);
+    }
     return keys;
+}
+
+std::optional<qint64> ProductSearchKeys::dateKey(const std::optional<QString> &date)
+{
+    if (!date)
+        return std::nullopt;
+    const QString &text = *date;
+    if (text == QStringView(u"null"))
+        return std::numeric_limits<qint64>::max();
+    if (text.size() != 19)
+        return std::nullopt;
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u'\n' || c[13] != u':' || c[16] != u':')
+        return std::nullopt;
+    qint64 key = 0;
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+        const unsigned digit = unsigned(c[i]) - u'0';
+        if (digit > 9)
+            return std::nullopt;
+        key = key * 10 + digit;
+    }
+    return key;
 }
 
 void ProductSearchKeys::matches(const QList<Product> &products, const QString &needle, Fields fields,

@@ -96,6 +96,13 @@ struct ProductSearchKeys
     // False when some field is not well-formed UTF-16, whose UTF-8 form would not compare as the
     // text does: the fields themselves are then compared.
     bool utf8Exact = true;
+    // For the products page's sort: each product's creation date as a number that orders as the
+    // date texts do; empty when some product's date is in none of dateKey's forms.
+    std::vector<qint64> dateKeys;
+
+    // A date as the backend writes it ("2025-03-01\n18:00:00") as one number, "null" after every
+    // such date; none for any other text or no date.
+    static std::optional<qint64> dateKey(const std::optional<QString> &date);
 
     qsizetype size() const { return qsizetype(titleOf.size()); }
     static std::shared_ptr<const ProductSearchKeys> of(const QList<Product> &products);

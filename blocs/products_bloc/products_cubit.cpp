@@ -111,6 +111,14 @@ std::shared_ptr<const ProductSearchKeys> ProductsCubit::searchKeys(const QList<P
     return searchKeysOf(list);
 }
 
+std::shared_ptr<const ProductSearchKeys> ProductsCubit::knownSearchKeys(const QList<Product> &list)
+{
+    const SearchKeysCache &cache = searchKeysCache();
+    if (!cache.keys || cache.list.constData() != list.constData() || cache.list.size() != list.size())
+        return nullptr;
+    return cache.keys;
+}
+
 ProductsCubit *ProductsCubit::get(const QObject *context)
 {
     return lookup<ProductsCubit>(context);

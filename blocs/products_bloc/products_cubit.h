@@ -50,6 +50,8 @@ public:
     // The search keys of a catalogue list: those read with the last fetch, or made now (and kept
     // for the next call) for another list.
     static std::shared_ptr<const ProductSearchKeys> searchKeys(const QList<Product> &list);
+    // The keys of the list when they are at hand (read with the last fetch or made before), else null.
+    static std::shared_ptr<const ProductSearchKeys> knownSearchKeys(const QList<Product> &list);
     // Lets go of a catalogue list; when that was its last reference, a large list is freed on a
     // worker thread (freeing 100,000 records takes tens of milliseconds).
     static void releaseList(QList<Product> &&list);

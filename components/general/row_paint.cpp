@@ -35,10 +35,9 @@ void base(QPainter *p, const QRect &r, const QColor &background, bool bar, bool 
         p->fillRect(r, background);
     if (bar)
         p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), GlobalColors::primary);
-    if (divider) {
-        p->setPen(QPen(dividerInk, 1));
-        p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    }
+    // A filled row of pixels: an antialiased line costs a hundred times more.
+    if (divider)
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dividerInk);
 }
 
 void tile(QPainter *p, const QRect &tile, const QColor &colour, double tint, qreal radius, const QString &icon,

@@ -38,9 +38,14 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
 #include <limits>
 #include <cmath>
-#include <vector>
 
 
 using namespace Qt::Literals::StringLiterals;
@@ -189,27 +194,50 @@ QStringList ProductsScreen2::sortKeys()
 
 namespace {
 
-// Dates as the backend writes them ("2025-03-01\n18:00:00") ordered as their texts order, as one
-// number each; none for any other text.
-std::optional<qint64> packedDate(const QString &text)
+// The key as an unsigned number that orders as the key does, smallest first; descending keys are
+// turned round.
+std::uint64_t ordered(qint64 key, bool descending)
 {
-    if (text.size() != 19)
-        return std::nullopt;
-    qint64 key = 0;
-    for (qsizetype i = 0; i < 19; ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
-        if (separator) {
-            const char16_t expected = i == 10 ? u'\n' : (i == 13 || i == 16) ? u':' : u'-';
-            if (c != expected)
-                return std::nullopt;
+    const std::uint64_t u = std::uint64_t(key) ^ (std::uint64_t(1) << 63);
+    return descending ? ~u : u;
+}
+
+std::uint64_t ordered(double key, bool descending)
+{
+    // -0 and 0 are equal, as they compare.
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(key == 0 ? 0.0 : key);
+    const std::uint64_t u = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+    return descending ? ~u : u;
+}
+
+// Orders the pairs by their numbers, pairs of equal numbers staying in the order they had: a radix
+// sort, 11 bits at a time, that skips the digits every number shares (quantities need one pass).
+void radixSort(std::vector<std::pair<std::uint64_t, qsizetype>> &pairs)
+{
+    constexpr int bits = 11;
+    constexpr std::size_t buckets = std::size_t(1) << bits;
+    constexpr int digits = (64 + bits - 1) / bits;
+    const std::size_t n = pairs.size();
+    if (n < 2)
+        return;
+    std::vector<std::array<std::size_t, buckets>> counts(digits);
+    for (auto &c : counts)
+        c.fill(0);
+    for (const auto &pair : pairs)
+        for (int d = 0; d < digits; ++d)
+            ++counts[std::size_t(d)][(pair.first >> (d * bits)) & (buckets - 1)];
+    std::vector<std::pair<std::uint64_t, qsizetype>> other(n);
+    for (int d = 0; d < digits; ++d) {
+        auto &count = counts[std::size_t(d)];
+        if (count[(pairs.front().first >> (d * bits)) & (buckets - 1)] == n)
             continue;
-        }
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        key = key * 10 + (c - u'0');
+        std::size_t at = 0;
+        for (std::size_t &c : count)
+            at += std::exchange(c, at);
+        for (const auto &pair : pairs)
+            other[count[(pair.first >> (d * bits)) & (buckets - 1)]++] = pair;
+        pairs.swap(other);
     }
-    return key;
 }
 
 // Sorts by keys taken once per product (a large catalogue is sorted whenever it is replaced);
@@ -217,21 +245,35 @@ std::optional<qint64> packedDate(const QString &text)
 template<class K>
 void sortByKeys(QList<const Product *> &products, std::vector<K> keys, bool descending)
 {
-    std::vector<std::pair<K, qsizetype>> keyed;
-    keyed.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        keyed.emplace_back(std::move(keys[i]), qsizetype(i));
-    const auto before = [descending](const std::pair<K, qsizetype> &a, const std::pair<K, qsizetype> &b) {
-        const bool less = descending ? b.first < a.first : a.first < b.first;
-        const bool more = descending ? a.first < b.first : b.first < a.first;
-        return less || (!more && a.second < b.second);
-    };
-    // Catalogues mostly come in date or id order: an order already right costs one pass.
-    if (!std::is_sorted(keyed.begin(), keyed.end(), before))
-        std::sort(keyed.begin(), keyed.end(), before);
+    std::vector<qsizetype> order(keys.size());
+    if constexpr (std::is_same_v<K, qint64> || std::is_same_v<K, double>) {
+        std::vector<std::pair<std::uint64_t, qsizetype>> keyed;
+        keyed.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keyed.emplace_back(ordered(keys[i], descending), qsizetype(i));
+        // Catalogues mostly come in date or id order: an order already right costs one pass.
+        if (!std::is_sorted(keyed.begin(), keyed.end()))
+            radixSort(keyed);
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            order[i] = keyed[i].second;
+    } else {
+        std::vector<std::pair<K, qsizetype>> keyed;
+        keyed.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keyed.emplace_back(std::move(keys[i]), qsizetype(i));
+        const auto before = [descending](const std::pair<K, qsizetype> &a, const std::pair<K, qsizetype> &b) {
+            const bool less = descending ? b.first < a.first : a.first < b.first;
+            const bool more = descending ? a.first < b.first : b.first < a.first;
+            return less || (!more && a.second < b.second);
+        };
+        if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+            std::sort(keyed.begin(), keyed.end(), before);
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            order[i] = keyed[i].second;
+    }
     const QList<const Product *> was = products;
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        products[qsizetype(i)] = was.at(keyed[i].second);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        products[qsizetype(i)] = was.at(order[i]);
 }
 
 template<class Key>
@@ -252,17 +294,20 @@ void sortByDate(QList<const Product *> &products, bool descending)
     std::vector<qint64> keys;
     keys.reserve(std::size_t(products.size()));
     for (const Product *p : std::as_const(products)) {
-        const QString &date = dateOf(p);
-        if (const auto packed = packedDate(date)) {
+        if (const auto packed = ProductSearchKeys::dateKey(p->productDateCreated)) {
             keys.push_back(*packed);
-        } else if (date == u"null"_s) {
-            keys.push_back(std::numeric_limits<qint64>::max());
         } else {
             sortBy(products, descending, [](const Product *p) { return QStringView(dateOf(p)); });
             return;
         }
     }
     sortByKeys(products, std::move(keys), descending);
+}
+
+bool byDate(const QString &sortKey, bool &descending)
+{
+    descending = sortKey != u"oldest"_s;
+    return sortKey == u"oldest"_s || !ProductsScreen2::sortKeys().contains(sortKey) || sortKey == u"newest"_s;
 }
 
 } // namespace
@@ -543,7 +588,14 @@ const QList<const Product *> &ProductsScreen2::sortedCatalogue(const QList<Produ
         m_sorted.reserve(all.size());
         for (const Product &p : all)
             m_sorted.append(&p);
-        sortProducts(m_sorted, m_sortBy);
+        // The dates as numbers come with a fetched catalogue, read off this thread.
+        const std::shared_ptr<const ProductSearchKeys> keys = ProductsCubit::knownSearchKeys(all);
+        bool descending = true;
+        if (keys && keys->size() == all.size() && qsizetype(keys->dateKeys.size()) == all.size()
+            && byDate(m_sortBy, descending))
+            sortByKeys(m_sorted, keys->dateKeys, descending);
+        else
+            sortProducts(m_sorted, m_sortBy);
     }
     return m_sorted;
 }

@@ -258,8 +258,9 @@ void ProductRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), GlobalColors::primary);
     // Divider under every row but the last.
     if (index.row() < m_model->rowCount() - 1) {
-        p->setPen(QPen(GlobalColors::withOpacity(GlobalColors::border(m_view), 0.40), 1));
-        p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        // A filled row of pixels: an antialiased line costs a hundred times more.
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1),
+                    GlobalColors::withOpacity(GlobalColors::border(m_view), 0.40));
     }
 
     QFont font = option.font;

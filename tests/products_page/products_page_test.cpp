@@ -16,10 +16,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -212,6 +216,89 @@ private slots:
                  (QList<qint64>{1, 2, 3, 4, 5}));
         page->setSortKey(u"newest"_s);
         QCOMPARE(ids(page->visible()), (QList<qint64>{2, 4, 1, 5, 3}));
+    }
+
+    void sortOrdersAsTheComparison_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("otherDates");
+        for (const QString &key : ProductsScreen2::sortKeys())
+            QTest::newRow(qPrintable(key)) << key << false;
+        QTest::newRow("newest, a date in another form") << u"newest"_s << true;
+        QTest::newRow("oldest, a date in another form") << u"oldest"_s << true;
+    }
+
+    // A catalogue with many ties, negative and absent values, -0 and "null" dates: the page's own
+    // ordering (numbers sorted digit by digit, dates read with a fetch) is the Part's comparison,
+    // ties in catalogue order.
+    void sortOrdersAsTheComparison()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, otherDates);
+        QRandomGenerator rng(11);
+        const double reals[] = {-2.5, -0.0, 0.0, 1.25, 1e9, 3.0};
+        const qint64 wholes[] = {std::numeric_limits<qint64>::min(), -3, 0, 7, 400, std::numeric_limits<qint64>::max()};
+        const QString dates[] = {u"2025-03-01\n18:00:00"_s, u"2024-12-31\n23:59:59"_s, u"null"_s,
+                                 u"2025-03-01\n09:05:00"_s};
+        QList<Product> list;
+        for (int i = 0; i < 3000; ++i) {
+            Product p;
+            p.productId = i;
+            p.productName = u"p"_s;
+            if (rng.bounded(5))
+                p.productPrice = reals[rng.bounded(6)];
+            if (rng.bounded(5))
+                p.productProfit = reals[rng.bounded(6)];
+            if (rng.bounded(5))
+                p.productSales = wholes[rng.bounded(6)];
+            if (rng.bounded(5))
+                p.productQuota = wholes[rng.bounded(6)];
+            p.productDateCreated = dates[rng.bounded(4)];
+            list.append(p);
+        }
+        if (otherDates)
+            list[1234].productDateCreated = u"2025-3-1"_s;
+
+        const bool descending = key != u"oldest"_s && key != u"least_sold"_s && key != u"least_stock"_s
+            && key != u"low_price"_s;
+        const auto before = [&](const Product *a, const Product *b) {
+            const auto less = [&](const Product *x, const Product *y) {
+                if (key == u"most_sold"_s || key == u"least_sold"_s)
+                    return x->productSales.value_or(0) < y->productSales.value_or(0);
+                if (key == u"most_stock"_s || key == u"least_stock"_s)
+                    return x->productQuota.value_or(0) < y->productQuota.value_or(0);
+                if (key == u"high_price"_s || key == u"low_price"_s)
+                    return x->productPrice.value_or(0) < y->productPrice.value_or(0);
+                if (key == u"most_profit"_s)
+                    return x->productProfit.value_or(0) < y->productProfit.value_or(0);
+                return x->productDateCreated.value_or(QString()) < y->productDateCreated.value_or(QString());
+            };
+            return descending ? less(b, a) : less(a, b);
+        };
+        const auto expected = [&](const QList<Product> &products) {
+            QList<const Product *> rows;
+            for (const Product &p : products)
+                rows.append(&p);
+            std::stable_sort(rows.begin(), rows.end(), before);
+            return ids(rows);
+        };
+
+        QList<const Product *> rows;
+        for (const Product &p : std::as_const(list))
+            rows.append(&p);
+        ProductsScreen2::sortProducts(rows, key);
+        QCOMPARE(ids(rows), expected(list));
+
+        // Through the page, with the keys a fetch reads beside the records.
+        ProductsModel model;
+        model.products = list;
+        AppGlobals::productsModel = model;
+        const QList<Product> &shown = *std::as_const(AppGlobals::productsModel)->products;
+        QCOMPARE(ProductsCubit::searchKeys(shown)->dateKeys.empty(), otherDates);
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        page->setSortKey(key);
+        QCOMPARE(ids(page->visible()), expected(shown));
     }
 
     void categoryChips()

@@ -506,6 +506,45 @@ private slots:
         QCOMPARE(TextSearch::find(all, "a", text.size() + 1), TextSearch::npos);
     }
 
+    // Parts of every length (empty ones too), needles found within a part, across two parts and
+    // nowhere: the parts that hold the needle whole, as a search part by part finds them.
+    void partsHoldingAgreesWithFind()
+    {
+        QRandomGenerator rng(9);
+        std::string text(3, 'a');
+        std::vector<qsizetype> starts;
+        for (int i = 0; i < 1500; ++i) {
+            starts.push_back(qsizetype(text.size()));
+            const int length = rng.bounded(4) == 0 ? 0 : rng.bounded(1, 40);
+            for (int c = 0; c < length; ++c)
+                text.push_back("abc\x1F\xD8"[rng.bounded(5)]);
+        }
+        starts.push_back(qsizetype(text.size()));
+        const std::string_view all(text);
+        std::vector<qsizetype> found(starts.size());
+        for (int n : {1, 2, 3, 5, 8, 17, 33}) {
+            for (int trial = 0; trial < 30; ++trial) {
+                std::string needle(all.substr(std::size_t(rng.bounded(int(text.size()) - n)), std::size_t(n)));
+                if (trial % 5 == 0)
+                    needle.back() = 'z';
+                std::vector<qsizetype> expected;
+                for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+                    if (all.substr(std::size_t(starts[i]), std::size_t(starts[i + 1] - starts[i])).find(needle)
+                        != std::string_view::npos)
+                        expected.push_back(qsizetype(i));
+                const qsizetype *end = TextSearch::partsHolding(all, starts, needle, found.data());
+                QCOMPARE(std::vector<qsizetype>(found.data(), end), expected);
+            }
+        }
+        // No parts; one part; an empty needle is in every part.
+        QCOMPARE(TextSearch::partsHolding(all, std::span<const qsizetype>(starts.data(), 1), "a", found.data()),
+                 found.data());
+        const qsizetype one[] = {0, 3};
+        QCOMPARE(TextSearch::partsHolding(all, one, "aa", found.data()) - found.data(), qsizetype(1));
+        QCOMPARE(TextSearch::partsHolding(all, starts, std::string_view(), found.data()) - found.data(),
+                 qsizetype(starts.size() - 1));
+    }
+
     void readsEveryField()
     {
         const QMap<QString, QString> expected {
