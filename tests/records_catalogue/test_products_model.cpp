@@ -532,7 +532,7 @@ private slots:
                     if (all.substr(std::size_t(starts[i]), std::size_t(starts[i + 1] - starts[i])).find(needle)
                         != std::string_view::npos)
                         expected.push_back(qsizetype(i));
-                const qsizetype *end = TextSearch::partsHolding(all, starts, needle, found.data());
+                qsizetype *end = TextSearch::partsHolding(all, starts, needle, found.data());
                 QCOMPARE(std::vector<qsizetype>(found.data(), end), expected);
             }
         }
