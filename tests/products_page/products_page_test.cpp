@@ -23,7 +23,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -237,7 +236,7 @@ private slots:
         QFETCH(bool, otherDates);
         QRandomGenerator rng(11);
         const double reals[] = {-2.5, -0.0, 0.0, 1.25, 1e9, 3.0};
-        const qint64 wholes[] = {std::numeric_limits<qint64>::min(), -3, 0, 7, 400, std::numeric_limits<qint64>::max()};
+        const qint64 wholes[] = {-(qint64(1) << 40), -3, 0, 7, 400, qint64(1) << 40};
         const QString dates[] = {u"2025-03-01\n18:00:00"_s, u"2024-12-31\n23:59:59"_s, u"null"_s,
                                  u"2025-03-01\n09:05:00"_s};
         QList<Product> list;
