@@ -11,6 +11,7 @@
 #include "screens/clients/client_profile.h"
 #include "screens/clients/clients.h"
 #include "services/apis/request_frame.h"
+#include "services/heap_limits.h"
 #include "src/app_globals.h"
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
@@ -172,6 +173,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    HeapLimits::apply(); // as the application does
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     const int profileCount = argc > 2 ? std::max(1, atoi(argv[2])) : 5000;

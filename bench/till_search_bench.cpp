@@ -5,6 +5,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "blocs/products_bloc/products_cubit.h"
 #include "screens/cashier/cashier.h"
+#include "services/heap_limits.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
 
@@ -166,6 +167,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    HeapLimits::apply(); // as the application does
     QApplication app(argc, argv);
     int rounds = 7;
     QList<int> sizes;
