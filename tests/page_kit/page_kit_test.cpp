@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(edits, 2);
     }
 
-    // The summary strip: a card a spec in order, values named by place, the accent given or left
+    // The summary strip: one card per entry, in order, values named by place, the accent given or left
     // to the page, nothing outside the strip.
     void summaryStrip()
     {
