@@ -4,6 +4,7 @@
 // - a keystroke in the search (the holder's matches, the table model and a repaint);
 // - a status chip; a tab switch (each the same way);
 // - a client profile with that many transactions opening and painting its first frame.
+#include "bench/bench_window.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "components/general/chip_row.h"
 #include "components/general/search_box.h"
@@ -132,32 +133,6 @@ double timed(const std::function<void()> &run)
     return threadMs() - start;
 }
 
-// A window with the root's holders and a navigator, as the pages have them in the application.
-class Window : public QWidget
-{
-public:
-    Window()
-    {
-        AppPresets::loadFonts();
-        setLayoutDirection(Qt::RightToLeft);
-        provideRootHolders(this);
-        setPalette(AppRoot::_buildTheme(lookup<AppCubit>(this)->isDark()));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new NavigatorHost(this);
-        layout->addWidget(host);
-        resize(1280, 760);
-        QWidget::show();
-    }
-    ~Window() override { delete host; }
-    void show(QWidget *page)
-    {
-        host->setRoot(page);
-        QTest::qWait(10);
-    }
-    NavigatorHost *host;
-};
-
 void print(const char *what, const std::vector<double> &ms)
 {
     const Figures f = figures(ms);
@@ -189,7 +164,7 @@ int main(int argc, char *argv[])
                 qint64(AppGlobals::transactionsModel->transactions->size()));
 
     {
-        Window harness;
+        BenchWindow harness;
         auto *page = new ClientsScreen2(harness.host);
         harness.show(page);
         QTest::qWait(800); // the fade-in and the failed fetch
@@ -249,7 +224,7 @@ int main(int argc, char *argv[])
             mine.append(transaction(rng, 10'000'000 + i, *big.clientId, false));
         big.transactions = mine;
         AppGlobals::transactionsModel->transactions->append(mine);
-        Window harness;
+        BenchWindow harness;
         std::vector<double> opens;
         for (int run = 0; run < 9; ++run) {
             QPointer<ClientProfileScreen> profile;

@@ -7,6 +7,7 @@
 // - the holder on that list: a new type tab, a new range, a search keystroke, each to its new list,
 //   and the page redrawn with it.
 #include "bench/bench_figures.h"
+#include "bench/bench_window.h"
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
 #include "blocs/transactions_bloc/date_range.h"
@@ -202,27 +203,6 @@ double longestStall(const std::function<QCoro::Task<>()> &work)
     return double(worst) / 1e6;
 }
 
-// A window with the root's holders and a navigator, as the pages have them in the application.
-class Window : public QWidget
-{
-public:
-    Window()
-    {
-        AppPresets::loadFonts();
-        setLayoutDirection(Qt::RightToLeft);
-        provideRootHolders(this);
-        setPalette(AppRoot::_buildTheme(lookup<AppCubit>(this)->isDark()));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new NavigatorHost(this);
-        layout->addWidget(host);
-        resize(1280, 760);
-        QWidget::show();
-    }
-    ~Window() override { delete host; }
-    NavigatorHost *host;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -310,7 +290,7 @@ int main(int argc, char *argv[])
 
     // The page on that list: each change to its new list and the page redrawn with it.
     {
-        Window window;
+        BenchWindow window;
         auto *page = new TransactionsScreen2(window.host);
         window.host->setRoot(page);
         waitTask(page->cubit()->fetchTransactions(), std::chrono::minutes(2));
