@@ -179,6 +179,31 @@ char16_t *TextBlocks::decode(char16_t *out, std::string_view utf8)
         utf8.remove_prefix(3);
     const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
     const unsigned char *const end = s + utf8.size();
+#if defined(__SSE2__) || defined(_M_X64)
+    // A text of ASCII alone (codes, dates, numbers), eight bytes or more: widened eight at a time,
+    // the last eight overlapping, every load within the text.
+    if (const std::size_t size = utf8.size(); size >= 8) {
+        const auto word = [](const unsigned char *p) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        quint64 high = word(end - 8);
+        for (std::size_t i = 0; i + 8 < size; i += 8)
+            high |= word(s + i);
+        if ((high & 0x8080808080808080ULL) == 0) {
+            const __m128i zero = _mm_setzero_si128();
+            const auto widen = [zero](const unsigned char *from, char16_t *to) {
+                const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(bytes, zero));
+            };
+            for (std::size_t i = 0; i + 8 < size; i += 8)
+                widen(s + i, out + i);
+            widen(end - 8, out + size - 8);
+            return out + size;
+        }
+    }
+#endif
     while (s < end) {
 #if defined(__SSE2__) || defined(_M_X64)
         // Sixteen units are written whenever sixteen bytes are left: within the room, since no
@@ -235,6 +260,18 @@ QString TextBlocks::text(std::string_view utf8)
     return share(at, decode(at, utf8));
 }
 
+QString TextBlocks::recurring(std::string_view utf8)
+{
+    for (const Recent &recent : m_recent)
+        if (recent.utf8.size() == utf8.size() && recent.utf8.data()
+            && sameBytes(recent.utf8.data(), utf8.data(), utf8.size()))
+            return recent.text;
+    Recent &slot = m_recent[m_nextRecent];
+    m_nextRecent = (m_nextRecent + 1) % m_recent.size();
+    slot = {utf8, text(utf8)};
+    return slot.text;
+}
+
 QString TextBlocks::ascii(std::string_view chars)
 {
     char16_t *at = chars.empty() ? nullptr : room(qsizetype(chars.size()) + 1);
@@ -251,6 +288,15 @@ std::optional<QString> TextBlocks::optionalText(const Element *v)
     if (v->type() != Type::STRING)
         unsupported();
     return text(v->get_string().value_unsafe());
+}
+
+std::optional<QString> TextBlocks::optionalRecurring(const Element *v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (v->type() != Type::STRING)
+        unsupported();
+    return recurring(v->get_string().value_unsafe());
 }
 
 QString TextBlocks::textForm(const Element *v)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -42,10 +43,16 @@ struct Unsupported
 template<std::size_t N>
 struct Fields
 {
-    std::array<Element, N> values {};
-    std::array<bool, N> present {};
+    static_assert(N <= 32);
+    // Left unset until found: only the present ones are read.
+    union Slot {
+        Slot() { }
+        Element value;
+    };
+    std::array<Slot, N> values;
+    quint32 present = 0;
 
-    const Element *operator[](std::size_t i) const { return present[i] ? &values[i] : nullptr; }
+    const Element *operator[](std::size_t i) const { return present >> i & 1 ? &values[i].value : nullptr; }
 };
 
 // Whether the size bytes at a and b are the same; inline, since record keys are short and a
@@ -87,7 +94,8 @@ FAST_READING_FLATTEN Fields<N> fields(const Element &value, const std::array<std
     std::size_t next = 0; // replies list the keys in one order: try the one after the last first
     // A named object: the result wrapper of get_object() ends with its full expression.
     const simdjson::dom::object object = value.get_object().value_unsafe();
-    for (auto member = object.begin(); member != object.end(); ++member) {
+    const auto end = object.end();
+    for (auto member = object.begin(); member != end; ++member) {
         const char *key = member.key_c_str();
         const std::size_t size = member.key_length();
         std::size_t slot = N;
@@ -102,10 +110,10 @@ FAST_READING_FLATTEN Fields<N> fields(const Element &value, const std::array<std
         }
         if (slot == N)
             continue;
-        if (out.present[slot])
+        if (out.present >> slot & 1)
             unsupported(); // the full decoding decides which of two equal keys counts
-        out.present[slot] = true;
-        out.values[slot] = member.value();
+        out.present |= quint32(1) << slot;
+        out.values[slot].value = member.value();
         next = slot + 1 == N ? 0 : slot + 1;
     }
     return out;
@@ -154,8 +162,13 @@ public:
     // The text of ASCII characters (the text forms of numbers).
     QString ascii(std::string_view chars);
 
+    // The same for a text that recurs from record to record (a category, a kind): the last few
+    // such texts are kept, and a text met again shares the first one's characters.
+    QString recurring(std::string_view utf8);
+
     // Absent or null gives none, a JSON text its text; anything else is Unsupported.
     std::optional<QString> optionalText(const Element *v);
+    std::optional<QString> optionalRecurring(const Element *v);
     // The text form: a text unchanged, a number in its shortest form, true/false, "null" for null
     // and for an absent key; a list or an object is Unsupported.
     QString textForm(const Element *v);
@@ -169,6 +182,14 @@ private:
     char16_t *decode(char16_t *out, std::string_view utf8);
     QString share(char16_t *begin, char16_t *end);
     void release();
+
+    struct Recent
+    {
+        std::string_view utf8;
+        QString text;
+    };
+    std::array<Recent, 16> m_recent {};
+    std::size_t m_nextRecent = 0;
 
     Data *m_block = nullptr;
     char16_t *m_free = nullptr;
@@ -235,7 +256,8 @@ constexpr qsizetype recordsPerSlice = 8000;
 // A JSON list of records, read element by element with read(element, state, record) into records
 // made empty first, in slices at once
 // (the parsed reply is only read), each slice with a State of its own (its texts' blocks): none
-// when the value is absent or null.
+// when the value is absent or null. Each record is made where it stays, by the thread that fills
+// it, so the list is written once and while it is in that thread's cache.
 template<class Record, class State, class Read>
 std::optional<QList<Record>> records(const Element *v, Read read)
 {
@@ -248,17 +270,36 @@ std::optional<QList<Record>> records(const Element *v, Read read)
     elements.reserve(array.size());
     for (const Element element : array)
         elements.push_back(element);
-    QList<Record> out;
-    out.reserve(qsizetype(elements.size()));
-    LargeBuffer::adviseHugePages(out.data(), elements.size() * sizeof(Record));
-    out.resize(qsizetype(elements.size()));
-    Record *data = out.data();
-    inSlices(out.size(), recordsPerSlice, [&](qsizetype, qsizetype begin, qsizetype end) {
-        State state;
-        for (qsizetype i = begin; i < end; ++i)
-            read(elements[size_t(i)], state, data[i]);
-    });
-    return out;
+    const qsizetype count = qsizetype(elements.size());
+    if (count == 0)
+        return QList<Record>();
+    auto [header, data] = QTypedArrayData<Record>::allocate(count);
+    Q_CHECK_PTR(data);
+    LargeBuffer::adviseHugePages(data, elements.size() * sizeof(Record));
+    // Each slice's first record and the end of those it has made, so that a failure undoes
+    // exactly those.
+    const qsizetype slices = sliceCount(count, recordsPerSlice);
+    std::vector<std::pair<qsizetype, qsizetype>> made(static_cast<std::size_t>(slices));
+    for (qsizetype slice = 0; slice < slices; ++slice)
+        made[std::size_t(slice)] = {count * slice / slices, count * slice / slices};
+    try {
+        inSlices(count, recordsPerSlice, [&](qsizetype slice, qsizetype begin, qsizetype end) {
+            State state;
+            qsizetype &upTo = made[std::size_t(slice)].second;
+            for (qsizetype i = begin; i < end; ++i) {
+                new (data + i) Record();
+                upTo = i + 1;
+                read(elements[size_t(i)], state, data[i]);
+            }
+        });
+    } catch (...) {
+        for (const auto &[begin, end] : made)
+            std::destroy(data + begin, data + end);
+        QTypedArrayData<Record>::deallocate(header);
+        throw;
+    }
+    QArrayDataPointer<Record> list(header, data, count);
+    return QList<Record>(std::move(list));
 }
 
 // One parser per kind of reply, warm across fetches: a new one faults in buffers several times the

@@ -69,6 +69,33 @@ std::string compactText(const Json &value)
     }
 }
 
+// The shortest digits of an amount with at most three decimals (prices, quantities), found
+// without the general conversion: the fewest decimals k whose nearest integer m to
+// magnitude x 10^k gives back magnitude as m / 10^k. Below 10^12 the product is within a
+// quarter of m, so no representation with fewer decimals is missed and m is the closest of its
+// length, as the general conversion picks.
+bool shortDecimal(double magnitude, char (&digits)[24], std::size_t &count, int &exp)
+{
+    if (!(magnitude >= 1e-3 && magnitude < 1e12))
+        return false;
+    double scale = 1;
+    for (int k = 0; k <= 3; ++k, scale *= 10) {
+        const double m = std::nearbyint(magnitude * scale);
+        if (m / scale != magnitude)
+            continue;
+        char text[24];
+        const char *end = std::to_chars(text, text + sizeof text, static_cast<quint64>(m)).ptr;
+        const auto length = std::size_t(end - text);
+        count = length;
+        while (count > 1 && text[count - 1] == '0')
+            --count;
+        std::copy(text, text + count, digits);
+        exp = int(length) - 1 - k;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::size_t numberChars(double value, char (&out)[32])
@@ -83,24 +110,27 @@ std::size_t numberChars(double value, char (&out)[32])
         return literal(value < 0 ? "-Infinity" : "Infinity");
 
     // Shortest round-trip digits and their decimal exponent: d.ddd x 10^exp.
-    char sci[32];
-    const char *end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
-    const char *p = sci;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
+    const bool negative = std::signbit(value);
     char digits[24];
     std::size_t count = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
-            digits[count++] = *p;
-    ++p;
-    const bool negativeExp = *p == '-';
     int exp = 0;
-    for (++p; p < end; ++p)
-        exp = exp * 10 + (*p - '0');
-    if (negativeExp)
-        exp = -exp;
+    if (!shortDecimal(std::fabs(value), digits, count, exp)) {
+        char sci[32];
+        const char *end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+        const char *p = sci;
+        if (*p == '-')
+            ++p;
+        count = 0;
+        for (; *p != 'e'; ++p)
+            if (*p != '.')
+                digits[count++] = *p;
+        ++p;
+        const bool negativeExp = *p == '-';
+        for (++p; p < end; ++p)
+            exp = exp * 10 + (*p - '0');
+        if (negativeExp)
+            exp = -exp;
+    }
 
     std::size_t n = 0;
     const auto put = [&](const char *from, std::size_t size) {

@@ -163,7 +163,9 @@ ProductHistroyModel historyLine(const Element &json, TextBlocks &texts)
 {
     const auto f = fields(json, historyKeys);
     ProductHistroyModel line;
-    line.transactionType = texts.textForm(f[0]);
+    line.transactionType = f[0] && f[0]->type() == Type::STRING
+        ? texts.recurring(f[0]->get_string().value_unsafe())
+        : texts.textForm(f[0]);
     line.transactionDateCreated = texts.optionalText(f[1]);
     checkOptionalText(f[2]); // not kept
     line.itemQuantity = texts.textForm(f[3]);
@@ -182,7 +184,7 @@ void product(const Element &json, TextBlocks &texts, Product &p)
     p.productId = optionalInt(f[0]);
     p.productName = texts.optionalText(f[1]);
     p.productCode = texts.optionalText(f[2]);
-    p.productCategory = texts.optionalText(f[3]);
+    p.productCategory = texts.optionalRecurring(f[3]);
     p.productPrice = requiredReal(f[4]);
     p.productCost = requiredReal(f[5]);
     p.productQuota = optionalInt(f[6]);
@@ -201,7 +203,8 @@ void product(const Element &json, TextBlocks &texts, Product &p)
             unsupported();
         const simdjson::dom::array lines = history->get_array().value_unsafe();
         QList<ProductHistroyModel> read;
-        read.reserve(qsizetype(lines.size()));
+        if (const qsizetype count = qsizetype(lines.size()); count > 0) // most products have no history
+            read.reserve(count);
         for (const Element line : lines)
             read.append(historyLine(line, texts));
         p.history = std::move(read);

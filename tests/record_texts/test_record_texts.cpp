@@ -161,6 +161,16 @@ private slots:
             run.replace(at, 1, "ق");
             QTest::addRow("ascii run, wide at %d", at) << run;
         }
+        // ASCII alone from eight bytes on is widened eight at a time, the last eight overlapping:
+        // every length around those steps, and one wide character at each end.
+        for (int size : {7, 8, 9, 15, 16, 17, 19, 24, 25}) {
+            QByteArray ascii(size, 'a');
+            for (int i = 0; i < size; ++i)
+                ascii[i] = char('0' + i % 43);
+            QTest::addRow("ascii alone, %d bytes", size) << ascii;
+            QTest::addRow("ascii, %d bytes, wide last", size) << ascii + "é";
+            QTest::addRow("ascii, %d bytes, wide first", size) << "é" + ascii;
+        }
         QTest::newRow("just fits a shared block") << QByteArray(TextBlocks::blockChars / 4 - 1, 'z');
         QTest::newRow("too large to share") << QByteArray(TextBlocks::blockChars / 4, 'z');
         QTest::newRow("huge arabic") << QByteArray("نص طويل جدا ").repeated(2000);

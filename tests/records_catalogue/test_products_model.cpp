@@ -184,7 +184,12 @@ QByteArray randomCatalogue(quint32 seed, int products)
             out += R"(,"product_name":)" + (rng.bounded(8) ? text() : QByteArray("null"));
         if (rng.bounded(4))
             out += R"(,"product_code":)" + text();
-        out += R"(,"product_category":)" + pick({"\"أدوات\"", R"("Tools")", "null"});
+        // More categories than the reader keeps at hand, many of one length.
+        const int category = rng.bounded(26);
+        out += R"(,"product_category":)"
+            + (category == 25
+                   ? QByteArray("null")
+                   : (category % 2 ? "\"قسم " : "\"Dept-") + QByteArray::number(10 + category) + '"');
         out += R"(,"product_price":)" + number() + R"(,"product_cost":)" + number();
         if (rng.bounded(3))
             out += R"(,"product_quota":)" + QByteArray::number(rng.bounded(-5, 50));

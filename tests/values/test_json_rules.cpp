@@ -2,7 +2,11 @@
 
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace JsonRules;
@@ -42,6 +46,65 @@ private slots:
         QCOMPARE(JsonRules::numberText(value), text);
         if (std::isfinite(value))
             QCOMPARE(*parseReal(text), value); // reads back to the same double
+    }
+
+    // Amounts with a few decimals take a shorter way to their digits: every text must keep the
+    // digits and exponent of the general shortest conversion, around every edge of that way.
+    void numberTextKeepsShortestDigits()
+    {
+        const auto digitsOf = [](const char *begin, const char *end) {
+            std::string digits;
+            int exp = 0;
+            const char *p = begin;
+            if (*p == '-')
+                ++p;
+            int point = -1; // digits before the point
+            for (; p < end && *p != 'e'; ++p) {
+                if (*p == '.')
+                    point = int(digits.size());
+                else
+                    digits += *p;
+            }
+            if (p < end)
+                std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp);
+            if (point < 0)
+                point = int(digits.size());
+            if (digits.find_first_not_of('0') == std::string::npos)
+                return std::pair {std::string("0"), 0};
+            const std::size_t first = digits.find_first_not_of('0');
+            exp += point - 1 - int(first);
+            digits.erase(0, first);
+            while (digits.size() > 1 && digits.back() == '0')
+                digits.pop_back();
+            return std::pair {digits, exp};
+        };
+        std::vector<double> values {
+            0.001, 0.0015, 0.0009999, 999999999999.999,   1e12,  1e12 - 0.001, 0.1 + 0.2, 2.675,
+            1.005, 8.345,  1e-3 * 7,  4503599627370495.5, 0.125, 1e11 + 0.5};
+        std::mt19937_64 rng(7);
+        for (int i = 0; i < 200000; ++i) {
+            const int decimals = i % 5;
+            const double whole = double(rng() % 100000000000ULL);
+            values.push_back((whole + double(rng() % 1000) / 1000.0) / std::pow(10.0, decimals));
+            values.push_back(double(rng() % 1000000) / std::pow(10.0, decimals) * ((i & 1) ? -1 : 1));
+            quint64 bits = rng();
+            double any;
+            std::memcpy(&any, &bits, sizeof any);
+            if (std::isfinite(any))
+                values.push_back(any);
+        }
+        for (const double value : values) {
+            char general[40];
+            const char *end
+                = std::to_chars(general, general + sizeof general, value, std::chars_format::scientific).ptr;
+            const QByteArray text = JsonRules::numberText(value).toLatin1();
+            const auto expected = digitsOf(general, end);
+            const auto got = digitsOf(text.constData(), text.constData() + text.size());
+            if (got != expected)
+                QFAIL(qPrintable(
+                    u"%1 gives %2, not the digits of %3"_s.arg(value, 0, 'g', 17)
+                        .arg(QString::fromLatin1(text), QString::fromLatin1(general, end - general))));
+        }
     }
 
     void encode_data()
