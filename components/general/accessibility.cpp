@@ -136,6 +136,25 @@ PaintedRows *rowsOf(const QObject *view)
     return view ? dynamic_cast<PaintedRows *>(view->property(rowsProperty).value<QObject *>()) : nullptr;
 }
 
+// Where child stands among the children of parent; -1 where it is none of them.
+int indexAmong(const QAccessibleInterface *parent, const QAccessibleInterface *child)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i) == child)
+            return i;
+    return -1;
+}
+
+// The first child of parent whose rect holds the point, with onScreen the first not offscreen.
+QAccessibleInterface *childHolding(const QAccessibleInterface *parent, int x, int y, bool onScreen)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (QAccessibleInterface *c = parent->child(i);
+            c && !(onScreen && c->state().offscreen) && c->rect().contains(x, y))
+            return c;
+    return nullptr;
+}
+
 // Shared by a row and its buttons: no object of their own, a place on the view's viewport.
 class PaintedItem : public QAccessibleInterface, public QAccessibleActionInterface
 {
@@ -236,20 +255,8 @@ public:
     {
         return m_rows && index >= 0 && index < childCount() ? m_rows->button(m_row, index) : nullptr;
     }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface *c = child(i); c && c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexAmong(this, child); }
+    QAccessibleInterface *childAt(int x, int y) const override { return childHolding(this, x, y, false); }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? describe().name : QString();
@@ -297,20 +304,8 @@ public:
 
     int childCount() const override { return m_rows ? m_rows->rowCount() : 0; }
     QAccessibleInterface *child(int index) const override { return m_rows ? m_rows->row(index) : nullptr; }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface *c = child(i); c && !c->state().offscreen && c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexAmong(this, child); }
+    QAccessibleInterface *childAt(int x, int y) const override { return childHolding(this, x, y, true); }
 
 private:
     QPointer<PaintedRows> m_rows;

@@ -5,35 +5,38 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-void bindField(QLineEdit *edit, TextField *field, std::function<void()> edited)
+namespace {
+
+// Keeps the edit's text, read by get and written by set, and the field equal; changed is the
+// edit's signal of a new text.
+template<typename Edit, typename Changed>
+void bindText(Edit *edit, Changed changed, QString (Edit::*get)() const, void (Edit::*set)(const QString &),
+              TextField *field, std::function<void()> edited)
 {
-    edit->setText(field->text());
-    QObject::connect(edit, &QLineEdit::textChanged, field, [field, edited = std::move(edited)](const QString &t) {
+    (edit->*set)(field->text());
+    QObject::connect(edit, changed, field, [edit, get, field, edited = std::move(edited)] {
+        const QString t = (edit->*get)();
         if (t == field->text())
             return;
         field->setText(t);
         if (edited)
             edited();
     });
-    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
-        if (edit->text() != t)
-            edit->setText(t);
+    QObject::connect(field, &TextField::textChanged, edit, [edit, get, set](const QString &t) {
+        if ((edit->*get)() != t)
+            (edit->*set)(t);
     });
+}
+
+} // namespace
+
+void bindField(QLineEdit *edit, TextField *field, std::function<void()> edited)
+{
+    bindText(edit, &QLineEdit::textChanged, &QLineEdit::text, &QLineEdit::setText, field, std::move(edited));
 }
 
 void bindField(QPlainTextEdit *edit, TextField *field, std::function<void()> edited)
 {
-    edit->setPlainText(field->text());
-    QObject::connect(edit, &QPlainTextEdit::textChanged, field, [edit, field, edited = std::move(edited)] {
-        const QString t = edit->toPlainText();
-        if (t == field->text())
-            return;
-        field->setText(t);
-        if (edited)
-            edited();
-    });
-    QObject::connect(field, &TextField::textChanged, edit, [edit](const QString &t) {
-        if (edit->toPlainText() != t)
-            edit->setPlainText(t);
-    });
+    bindText(edit, &QPlainTextEdit::textChanged, &QPlainTextEdit::toPlainText, &QPlainTextEdit::setPlainText,
+             field, std::move(edited));
 }
