@@ -24,7 +24,6 @@
 #include <QScrollArea>
 #include <QAbstractButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -85,23 +84,15 @@ ClientProfileScreen::ClientProfileScreen(QWidget *parent, Client client)
     row->setSpacing(0);
     row->addWidget(buildProfileSidebar());
     row->addWidget(buildTransactionsList(), 1);
-    m_slot = new QWidget(m_body);
-    m_slot->setObjectName(u"panelSlot"_s);
-    m_slot->setFixedWidth(0);
-    auto *slotColumn = new QVBoxLayout(m_slot);
-    slotColumn->setContentsMargins(0, 0, 0, 0);
+    m_slot = new SidePanelSlot(
+        m_body, u"panelSlot"_s,
+        {.width = panelWidth, .durationMs = 300, .restart = SidePanelSlot::Restart::unlessHeading});
     m_panel = new ClientTxPanel(m_slot);
     m_panel->setMinimumWidth(panelWidth);
-    slotColumn->addWidget(m_panel);
+    m_slot->column()->addWidget(m_panel);
     connect(m_panel, &ClientTxPanel::closeRequested, this, &ClientProfileScreen::closeDetail);
     row->addWidget(m_slot);
     column->addLayout(row, 1);
-
-    m_slotWidth = new QVariantAnimation(this);
-    m_slotWidth->setDuration(300);
-    m_slotWidth->setEasingCurve(Curves::easeOut());
-    connect(m_slotWidth, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { m_slot->setFixedWidth(v.toInt()); });
 
     fadeInPage(m_body, 450, Curves::easeOut());
     GlobalColors::watch(this, [this] {
@@ -389,18 +380,6 @@ void ClientProfileScreen::closeDetail()
     render();
 }
 
-void ClientProfileScreen::resizeSlot()
-{
-    const int target = _selectedTx ? panelWidth : 0;
-    const int now = m_slot->width();
-    if (m_slotWidth->endValue().toInt() == target && (m_slotWidth->state() == QAbstractAnimation::Running || now == target))
-        return;
-    m_slotWidth->stop();
-    m_slotWidth->setStartValue(now);
-    m_slotWidth->setEndValue(target);
-    m_slotWidth->start();
-}
-
 void ClientProfileScreen::refreshList()
 {
     m_model->setTransactions(_client.txs(), _txFilter);
@@ -534,6 +513,6 @@ void ClientProfileScreen::render()
     refreshList();
     if (_selectedTx)
         m_panel->showTransaction(*_selectedTx, symbol);
-    resizeSlot();
+    m_slot->slide(_selectedTx.has_value());
     m_list->viewport()->update();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/general/side_panel_slot.h"
 #include "models/clients_model.h"
 
 #include <QColor>
@@ -19,7 +20,6 @@ class QLabel;
 class QListView;
 class QAbstractButton;
 class PageTopBar;
-class QVariantAnimation;
 class QVBoxLayout;
 
 // One client or supplier on a page of its own: top bar with name, kind, status and number of
@@ -63,7 +63,7 @@ public:
     ChipRow *chips() const { return m_chips; }
     ListStates *listStates() const { return m_states; }
     ClientTxPanel *panel() const { return m_panel; }
-    QWidget *panelSlot() const { return m_slot; }
+    SidePanelSlot *panelSlot() const { return m_slot; }
     // The texts of the sidebar's contact tiles as "label: value", and of the money cards.
     QStringList infoTiles() const;
     QStringList financeCards() const;
@@ -82,7 +82,6 @@ private:
     // What a filter chip or a row changes, and the figures read from shared records.
     void render();
     void refreshList();
-    void resizeSlot();
 
     const Client _client;
     QString _txFilter;
@@ -115,7 +114,6 @@ private:
     ClientTxDelegate *m_delegate = nullptr;
     QListView *m_list = nullptr;
     ListStates *m_states = nullptr;
-    QWidget *m_slot = nullptr;
+    SidePanelSlot *m_slot = nullptr;
     ClientTxPanel *m_panel = nullptr;
-    QVariantAnimation *m_slotWidth = nullptr;
 };

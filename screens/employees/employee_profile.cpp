@@ -40,7 +40,6 @@
 #include <QTabBar>
 #include <QTextBoundaryFinder>
 #include <QAbstractButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -139,20 +138,10 @@ EmployeeProfilePage::EmployeeProfilePage(QWidget *parent, Users employee, Employ
     row->addWidget(buildMainContent(), 1);
 
     // The side panel slot at the far end, 340 wide while a transaction is selected.
-    m_slot = new QWidget(m_body);
-    m_slot->setObjectName(u"panelSlot"_s);
-    m_slot->setFixedWidth(0);
-    auto *slotLayout = new QVBoxLayout(m_slot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    slotLayout->addWidget(buildTxDetail());
+    m_slot = new SidePanelSlot(m_body, u"panelSlot"_s, {.width = panelWidth});
+    m_slot->column()->addWidget(buildTxDetail());
     row->addWidget(m_slot);
     column->addLayout(row, 1);
-
-    m_slotWidth = new QVariantAnimation(this);
-    m_slotWidth->setDuration(280);
-    m_slotWidth->setEasingCurve(Curves::easeOut());
-    connect(m_slotWidth, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { m_slot->setFixedWidth(v.toInt()); });
 
     m_fadeIn = fadeInPage(m_body, 450);
 
@@ -161,7 +150,6 @@ EmployeeProfilePage::EmployeeProfilePage(QWidget *parent, Users employee, Employ
 
 EmployeeProfilePage::~EmployeeProfilePage()
 {
-    m_slotWidth->stop();
     m_fadeIn->stop();
 }
 
@@ -192,13 +180,7 @@ void EmployeeProfilePage::showSlot()
     m_txTab->setSelected(_selectedTx);
     if (_selectedTx)
         m_txPanel->show(_emp.transactions.at(*_selectedTx), shopCurrency());
-    const int target = _selectedTx ? panelWidth : 0;
-    if (m_slot->width() == target && m_slotWidth->state() != QAbstractAnimation::Running)
-        return;
-    m_slotWidth->stop();
-    m_slotWidth->setStartValue(m_slot->width());
-    m_slotWidth->setEndValue(target);
-    m_slotWidth->start();
+    m_slot->slide(_selectedTx.has_value());
 }
 
 void EmployeeProfilePage::openPayDialog()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/general/side_panel_slot.h"
 #include "models/users_model.h"
 
 #include <QAbstractListModel>
@@ -24,7 +25,6 @@ class QStackedWidget;
 class QTabBar;
 class QAbstractButton;
 class PageTopBar;
-class QVariantAnimation;
 class QVBoxLayout;
 
 // Counts over an employee's attendance logs; a log without a late flag counts in the total only.
@@ -66,7 +66,7 @@ public:
     void pickTransaction(int index);
     void closeTxDetail();
 
-    QWidget *panelSlot() const { return m_slot; }
+    SidePanelSlot *panelSlot() const { return m_slot; }
     EmployeeTransactionsTab *transactionsTab() const { return m_txTab; }
     EmployeeTxDetailPanel *txPanel() const { return m_txPanel; }
     QTabBar *tabBar() const { return m_tabs; }
@@ -112,9 +112,8 @@ private:
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_views = nullptr;
     EmployeeTransactionsTab *m_txTab = nullptr;
-    QWidget *m_slot = nullptr;
+    SidePanelSlot *m_slot = nullptr;
     EmployeeTxDetailPanel *m_txPanel = nullptr;
-    QVariantAnimation *m_slotWidth = nullptr;
     QListView *m_attList = nullptr;
     // Labels and frames coloured by the theme, with the names their look takes from it.
     QList<QPair<QWidget *, QString>> m_iconLabels;

@@ -35,7 +35,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <array>
@@ -152,18 +151,9 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     row->addWidget(main, 1);
 
     // The side panel at the end side, 370 px wide while a product is shown.
-    m_panelRegion = new QWidget(m_body);
-    m_panelRegion->setObjectName(u"panelRegion"_s);
-    m_panelRegion->setFixedWidth(0);
-    auto *panelLayout = new QVBoxLayout(m_panelRegion);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panelRegion = new SidePanelSlot(m_body, u"panelRegion"_s, {.width = panelWidth, .durationMs = 300});
     row->addWidget(m_panelRegion);
-    m_panelWidth = new QVariantAnimation(this);
-    m_panelWidth->setDuration(300);
-    m_panelWidth->setEasingCurve(Curves::easeOut());
-    connect(m_panelWidth, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { m_panelRegion->setFixedWidth(v.toInt()); });
-    connect(m_panelWidth, &QVariantAnimation::finished, this, [this] {
+    connect(m_panelRegion, &SidePanelSlot::slid, this, [this] {
         // A closed panel goes once it has slid away.
         if (!m_selected && m_panel)
             m_panel->deleteLater();
@@ -685,20 +675,12 @@ void ProductsScreen2::showPanel()
                     openDelete(*m_selected);
             },
             m_panelRegion);
-        m_panelRegion->layout()->addWidget(panel);
+        m_panelRegion->column()->addWidget(panel);
         panel->show();
         m_panel = panel;
     }
-    const int target = m_selected ? panelWidth : 0;
-    if (m_panelRegion->width() == target && m_panelWidth->state() != QAbstractAnimation::Running) {
-        if (!m_selected && m_panel)
-            m_panel->deleteLater();
-        return;
-    }
-    m_panelWidth->stop();
-    m_panelWidth->setStartValue(m_panelRegion->width());
-    m_panelWidth->setEndValue(target);
-    m_panelWidth->start();
+    if (!m_panelRegion->slide(m_selected != nullptr) && !m_selected && m_panel)
+        m_panel->deleteLater();
 }
 
 void ProductsScreen2::openEdit(const Product &product)

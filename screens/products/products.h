@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/general/side_panel_slot.h"
 #include "models/products_model.h"
 
 #include <QList>
@@ -20,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QVariantAnimation;
 
 // The products page: top bar with the actions, five summary cards over the whole catalogue, the
 // search, sort and category chips, the table, and the side panel of the product shown. It
@@ -55,7 +55,7 @@ public:
     QList<QPushButton *> categoryChips() const;
     ProductsTable *table() const { return m_table; }
     QWidget *panel() const { return m_panel; }
-    QWidget *panelRegion() const { return m_panelRegion; }
+    SidePanelSlot *panelRegion() const { return m_panelRegion; }
     QPushButton *refreshButton() const { return m_refresh; }
     // Null for a user without "products_add".
     QPushButton *exportButton() const { return m_export; }
@@ -113,8 +113,7 @@ private:
     ChipRow *m_chips;
 
     ProductsTable *m_table;
-    QWidget *m_panelRegion;
-    QVariantAnimation *m_panelWidth;
+    SidePanelSlot *m_panelRegion;
     QPointer<QWidget> m_panel;
 
     // Page state: the product shown, the sort key, the category filter.

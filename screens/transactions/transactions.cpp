@@ -13,6 +13,7 @@
 #include "components/general/progress_arc.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
+#include "components/general/side_panel_slot.h"
 #include "components/general/summary_strip.h"
 #include "screens/clients/client_profile.h"
 #include "screens/transactions/date_range_dialog.h"
@@ -35,7 +36,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -85,22 +85,15 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
             [this](const Transactions *record) { _navigateToClient(*record); });
 
     // The panel slot at the left edge: 360 wide with a selection, animated over 280 ms.
-    m_slot = new QWidget(m_body);
-    m_slot->setObjectName(u"txPanelSlot"_s);
-    m_slot->setFixedWidth(0);
-    auto *slotColumn = new QVBoxLayout(m_slot);
-    slotColumn->setContentsMargins(0, 16, 16, 16);
+    m_slot = new SidePanelSlot(m_body, u"txPanelSlot"_s,
+                               {.width = panelWidth, .restart = SidePanelSlot::Restart::always,
+                                .margins = QMargins(0, 16, 16, 16)});
     m_panel = new TransactionDetailPanel(m_slot, m_cubit);
     m_panel->setMinimumWidth(344);
     m_panel->hide();
-    slotColumn->addWidget(m_panel);
+    m_slot->column()->addWidget(m_panel);
     row->addWidget(m_slot);
-    m_slotAnim = new QVariantAnimation(this);
-    m_slotAnim->setDuration(280);
-    m_slotAnim->setEasingCurve(Curves::easeOut());
-    connect(m_slotAnim, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { m_slot->setFixedWidth(v.toInt()); });
-    connect(m_slotAnim, &QVariantAnimation::finished, this, [this] {
+    connect(m_slot, &SidePanelSlot::slid, this, [this] {
         if (!m_selected)
             m_panel->hide();
     });
@@ -228,10 +221,7 @@ void TransactionsScreen2::_select(const Transactions *record)
         m_panel->show();
     }
     m_table->delegate()->setSelected(record);
-    m_slotAnim->stop();
-    m_slotAnim->setStartValue(m_slot->width());
-    m_slotAnim->setEndValue(panelTarget());
-    m_slotAnim->start();
+    m_slot->slide(record != nullptr);
 }
 
 void TransactionsScreen2::_navigateToClient(const Transactions &tx)

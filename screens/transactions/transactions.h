@@ -15,8 +15,8 @@ class PageTopBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVariantAnimation;
 class SearchBox;
+class SidePanelSlot;
 class SummaryCard;
 class SummaryStrip;
 class TransactionDetailPanel;
@@ -30,6 +30,8 @@ class TransactionsScreen2 : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int panelWidth = 360;
+
     explicit TransactionsScreen2(QWidget *parent);
     ~TransactionsScreen2() override;
 
@@ -48,7 +50,7 @@ public:
     SummaryCard *card(int i) const;
     MessageBar *messageBar() const { return m_bar; }
     // The panel slot's width as it settles (360 with a selection, 0 without).
-    int panelTarget() const { return m_selected ? 360 : 0; }
+    int panelTarget() const { return m_selected ? panelWidth : 0; }
 
     // Opens the profile of the transaction's client; nothing without a loaded clients list.
     void _navigateToClient(const Transactions &tx);
@@ -83,9 +85,8 @@ private:
     QLineEdit *m_search;
     QLabel *m_resultChip;
     TransactionsTable *m_table;
-    QWidget *m_slot;
+    SidePanelSlot *m_slot;
     TransactionDetailPanel *m_panel;
-    QVariantAnimation *m_slotAnim;
     MessageBar *m_bar;
     std::optional<qint64> m_paidId;
 };

@@ -14,6 +14,7 @@
 #include "components/general/row_table.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
+#include "components/general/side_panel_slot.h"
 #include "components/general/summary_strip.h"
 #include "components/general/tx_item_lines.h"
 #include "components/general/tx_texts.h"
@@ -39,6 +40,7 @@
 Q_DECLARE_METATYPE(Transactions)
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(SidePanelSlot::Restart)
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -598,6 +600,45 @@ private slots:
                                TxItemsModel::totalText(item)}),
                  texts);
         QCOMPARE(model.data(model.index(0), Qt::AccessibleTextRole).toString(), u"شاي "_s + texts.join(u' '));
+    }
+
+    // The side panel slot: opens to its width and closes to 0, ending each slide with slid; a
+    // second slide to the same width restarts or not by the rule, while the first runs and after it.
+    void sidePanelSlot_data()
+    {
+        QTest::addColumn<SidePanelSlot::Restart>("restart");
+        QTest::addColumn<bool>("whileRunning");
+        QTest::addColumn<bool>("atRest");
+        QTest::addRow("always") << SidePanelSlot::Restart::always << true << true;
+        QTest::addRow("unless at rest") << SidePanelSlot::Restart::unlessAtRest << true << false;
+        QTest::addRow("unless heading") << SidePanelSlot::Restart::unlessHeading << false << false;
+    }
+    void sidePanelSlot()
+    {
+        QFETCH(SidePanelSlot::Restart, restart);
+        QWidget host;
+        SidePanelSlot slot(&host, u"slot"_s,
+                           {.width = 120, .durationMs = 60, .restart = restart, .margins = {0, 8, 8, 8}});
+        QSignalSpy slid(&slot, &SidePanelSlot::slid);
+        QCOMPARE(slot.objectName(), u"slot"_s);
+        QCOMPARE(slot.width(), 0);
+        QCOMPARE(slot.column()->contentsMargins(), QMargins(0, 8, 8, 8));
+
+        QVERIFY(slot.slide(true));
+        QTEST(slot.slide(true), "whileRunning");
+        QTRY_COMPARE(slot.width(), 120);
+        QTRY_COMPARE(slid.count(), 1);
+        QTEST(slot.slide(true), "atRest");
+        QTRY_VERIFY(slid.count() == (restart == SidePanelSlot::Restart::always ? 2 : 1));
+        QCOMPARE(slot.width(), 120);
+
+        // Turned back halfway, it closes from where it stood.
+        QVERIFY(slot.slide(false));
+        QTRY_VERIFY(slot.width() < 120);
+        QVERIFY(slot.slide(true));
+        QVERIFY(slot.slide(false));
+        QTRY_COMPARE(slot.width(), 0);
+        QTRY_VERIFY(slid.count() >= 2);
     }
 
     // Rows: the selection wins over the hover, the hover over the odd stripe; weights share a width
