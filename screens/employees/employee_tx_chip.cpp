@@ -5,35 +5,11 @@
 #include "src/app_colors.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 EmployeeTxChip::EmployeeTxChip(const QString &text, const QString &icon, QWidget *parent)
-    : QAbstractButton(parent), m_icon(icon), m_anim(new QVariantAnimation(this))
+    : ChoiceButton(text, icon, parent, {.fadeMs = 180, .jumpWhileHidden = true})
 {
-    setText(text);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    m_anim->setDuration(180);
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_level = v.toDouble();
-        update();
-    });
-}
-
-void EmployeeTxChip::setChosen(bool chosen)
-{
-    if (chosen == m_chosen)
-        return;
-    m_chosen = chosen;
-    m_anim->stop();
-    if (!isVisible()) {
-        m_level = chosen ? 1 : 0;
-        update();
-        return;
-    }
-    m_anim->setStartValue(m_level);
-    m_anim->setEndValue(chosen ? 1.0 : 0.0);
-    m_anim->start();
 }
 
 QSize EmployeeTxChip::sizeHint() const
@@ -48,7 +24,7 @@ void EmployeeTxChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double t = m_level;
+    const double t = level();
     const QColor border = RowFade::mix(GlobalColors::border(this), GlobalColors::withOpacity(GlobalColors::primary, 0.5), t);
     const QColor fill = RowFade::mix(GlobalColors::withOpacity(GlobalColors::primary, 0), GlobalColors::withOpacity(GlobalColors::primary, 0.15), t);
     const QColor fg = RowFade::mix(GlobalColors::textSecondary(this), GlobalColors::primaryLight, t);
@@ -66,7 +42,7 @@ void EmployeeTxChip::paintEvent(QPaintEvent *)
     const int content = iconSide + 6 + textWidth;
     const int startX = (width() - content) / 2;
     const int iconX = rtl ? width() - startX - iconSide : startX;
-    p.drawPixmap(iconX, (height() - iconSide) / 2, Icons::material(m_icon, fg, iconSide));
+    p.drawPixmap(iconX, (height() - iconSide) / 2, Icons::material(iconName(), fg, iconSide));
     const QRect textRect = rtl ? QRect(startX, 0, textWidth, height()) : QRect(startX + iconSide + 6, 0, textWidth, height());
     p.setFont(f);
     p.setPen(fg);

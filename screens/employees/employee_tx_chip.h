@@ -1,27 +1,16 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QString>
-
-class QVariantAnimation;
+#include "components/general/choice_button.h"
 
 // A filter chip: icon and text, its selected look fading in and out over 180 ms.
-class EmployeeTxChip : public QAbstractButton
+class EmployeeTxChip : public ChoiceButton
 {
     Q_OBJECT
 public:
     EmployeeTxChip(const QString &text, const QString &icon, QWidget *parent);
 
-    void setChosen(bool chosen);
-    bool chosen() const { return m_chosen; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_icon;
-    bool m_chosen = false;
-    double m_level = 0; // 0 plain, 1 selected
-    QVariantAnimation *m_anim;
 };

@@ -196,7 +196,7 @@ void SettingsScreen2::buildContent()
     for (qsizetype i = 0; i < _contents.size(); ++i)
         _contents[i]->setVisible(i == _section);
     for (qsizetype i = 0; i < _navEntries.size(); ++i)
-        _navEntries[i]->setCurrent(i == _section);
+        _navEntries[i]->setChosen(i == _section);
     const NavSection &shown = sections().at(_section);
     _sectionPillText->setText(shown.title);
     _sectionPillIcon->setPixmap(Icons::material(shown.icon, GlobalColors::primaryLight, 16));

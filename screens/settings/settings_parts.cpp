@@ -62,29 +62,11 @@ void SettingsCardFrame::paintEvent(QPaintEvent *)
 }
 
 SettingsNavEntry::SettingsNavEntry(const QString &icon, const QString &title, QWidget *parent)
-    : QAbstractButton(parent), _icon(icon)
+    : ChoiceButton(title, icon, parent, {.fadeMs = 180})
 {
-    setText(title);
     setAccessibleName(title);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    _anim.setDuration(180);
-    connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        _highlight = v.toDouble();
-        update();
-    });
     GlobalColors::watch(this, [this] { update(); });
-}
-
-void SettingsNavEntry::setCurrent(bool current)
-{
-    if (current == _current)
-        return;
-    _current = current;
-    _anim.stop();
-    _anim.setStartValue(_highlight);
-    _anim.setEndValue(current ? 1.0 : 0.0);
-    _anim.start();
 }
 
 QSize SettingsNavEntry::sizeHint() const
@@ -96,7 +78,7 @@ void SettingsNavEntry::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double h = _highlight;
+    const double h = level();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(r, 12, 12);
@@ -111,9 +93,9 @@ void SettingsNavEntry::paintEvent(QPaintEvent *)
     // Right to left: the icon at the right edge, the title after it, the dot at the far end.
     const int iconPx = 20;
     const QRectF iconRect(width() - 14 - iconPx, (height() - iconPx) / 2.0, iconPx, iconPx);
-    p.drawPixmap(iconRect.toRect(), Icons::material(_icon, colour, iconPx));
+    p.drawPixmap(iconRect.toRect(), Icons::material(iconName(), colour, iconPx));
     p.setPen(colour);
-    p.setFont(fontOf(this, 14, _current ? QFont::Bold : QFont::Medium));
+    p.setFont(fontOf(this, 14, chosen() ? QFont::Bold : QFont::Medium));
     drawLine(p, QRectF(30, 0, iconRect.left() - 12 - 30, height()), text(), Qt::AlignRight);
     if (h > 0) {
         p.setPen(Qt::NoPen);

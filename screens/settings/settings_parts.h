@@ -1,10 +1,11 @@
 #pragma once
 
+#include "components/general/choice_button.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFrame>
 #include <QString>
-#include <QVariantAnimation>
 
 class QLabel;
 
@@ -22,24 +23,16 @@ protected:
 };
 
 // One entry of the sidebar's section list; the shown one is highlighted, changes fade over 180 ms.
-class SettingsNavEntry : public QAbstractButton
+class SettingsNavEntry : public ChoiceButton
 {
     Q_OBJECT
 public:
     SettingsNavEntry(const QString &icon, const QString &title, QWidget *parent);
 
-    void setCurrent(bool current);
-    bool isCurrent() const { return _current; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString _icon;
-    bool _current = false;
-    double _highlight = 0;
-    QVariantAnimation _anim;
 };
 
 // A tappable row of an action card: icon on a tinted square, title over subtitle, chevron.

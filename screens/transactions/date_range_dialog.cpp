@@ -20,7 +20,6 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -217,29 +216,11 @@ void RangeCalendar::paintCell(QPainter *p, const QRect &rect, QDate date) const
 }
 
 PresetEntry::PresetEntry(const QString &key, const QString &label, const QString &icon, QWidget *parent)
-    : QAbstractButton(parent), m_key(key), m_icon(icon), m_anim(new QVariantAnimation(this))
+    : ChoiceButton(label, icon, parent, {.fadeMs = 160}), m_key(key)
 {
-    setText(label);
     setAccessibleName(label);
     setObjectName(u"preset_"_s + QString(key).replace(u' ', u'_'));
-    setCursor(Qt::PointingHandCursor);
     setFixedHeight(36);
-    m_anim->setDuration(160);
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_level = v.toDouble();
-        update();
-    });
-}
-
-void PresetEntry::setChosen(bool chosen)
-{
-    if (chosen == m_chosen)
-        return;
-    m_chosen = chosen;
-    m_anim->stop();
-    m_anim->setStartValue(m_level);
-    m_anim->setEndValue(chosen ? 1.0 : 0.0);
-    m_anim->start();
 }
 
 QSize PresetEntry::sizeHint() const
@@ -251,7 +232,7 @@ void PresetEntry::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double t = m_level;
+    const double t = level();
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(QPen(GlobalColors::withOpacity(GlobalColors::primary, 0.45 * t), 1.5));
     p.setBrush(underMouse() && t < 0.5 ? GlobalColors::withOpacity(GlobalColors::textSecondary(this), 0.08)
@@ -259,12 +240,12 @@ void PresetEntry::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, 10, 10);
     const QColor secondary = GlobalColors::textSecondary(this);
     const QColor iconInk = mix(secondary, GlobalColors::primary, t);
-    p.drawPixmap(width() - 12 - 18, height() / 2 - 9, Icons::material(m_icon, iconInk, 18));
-    if (m_chosen)
+    p.drawPixmap(width() - 12 - 18, height() / 2 - 9, Icons::material(iconName(), iconInk, 18));
+    if (chosen())
         p.drawPixmap(10, height() / 2 - 8, Icons::material(u"check"_s, GlobalColors::primaryLight, 16));
     QFont f = font();
     f.setPixelSize(13);
-    f.setWeight(m_chosen ? QFont::Bold : QFont::Medium);
+    f.setWeight(chosen() ? QFont::Bold : QFont::Medium);
     p.setFont(f);
     p.setPen(mix(GlobalColors::textPrimary(this), GlobalColors::primaryLight, t));
     QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);

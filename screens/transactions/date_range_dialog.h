@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/general/choice_button.h"
+
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QDateTime>
@@ -9,7 +11,6 @@
 class AppDialog;
 class QLabel;
 class QPushButton;
-class QVariantAnimation;
 class TransactionsCubit;
 
 // The top bar's date button: calendar icon, the holder's range label ("اختر نطاق تاريخ" while it is
@@ -64,15 +65,13 @@ private:
 };
 
 // One entry of the dialog's preset list: icon and label, its highlight fading over 160 ms.
-class PresetEntry : public QAbstractButton
+class PresetEntry : public ChoiceButton
 {
     Q_OBJECT
 public:
     PresetEntry(const QString &key, const QString &label, const QString &icon, QWidget *parent);
 
     QString key() const { return m_key; }
-    void setChosen(bool chosen);
-    bool chosen() const { return m_chosen; }
     QSize sizeHint() const override;
 
 protected:
@@ -80,10 +79,6 @@ protected:
 
 private:
     QString m_key;
-    QString m_icon;
-    bool m_chosen = false;
-    double m_level = 0;
-    QVariantAnimation *m_anim;
 };
 
 // The modal date-range dialog: presets and a calendar; "تطبيق" writes the range into the holder

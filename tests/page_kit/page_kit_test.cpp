@@ -1,6 +1,7 @@
 #include "blocs/text_field.h"
 #include "components/general/app_dialog.h"
 #include "components/general/chip_row.h"
+#include "components/general/choice_button.h"
 #include "components/general/detail_parts.h"
 #include "components/general/field_binding.h"
 #include "components/general/isolated.h"
@@ -45,6 +46,18 @@ Q_DECLARE_METATYPE(SidePanelSlot::Restart)
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A chosen button that shows its level and paints nothing.
+class ChoiceProbe : public ChoiceButton
+{
+public:
+    using ChoiceButton::ChoiceButton;
+    using ChoiceButton::iconName;
+    using ChoiceButton::level;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
 
 // A plain page on the harness's navigator to build the parts in; show it with harness.show.
 QWidget *page(PageHarness &harness)
@@ -602,6 +615,38 @@ private slots:
         QCOMPARE(model.data(model.index(0), Qt::AccessibleTextRole).toString(), u"شاي "_s + texts.join(u' '));
     }
 
+    // A chosen button: a hidden one that jumps takes its look at once; any other fades to it and
+    // back.
+    void choiceButton_data()
+    {
+        QTest::addColumn<bool>("jumps");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("atOnce");
+        QTest::addRow("shown") << true << true << false;
+        QTest::addRow("hidden, jumps") << true << false << true;
+        QTest::addRow("hidden, fades") << false << false << false;
+    }
+    void choiceButton()
+    {
+        QFETCH(bool, jumps);
+        QFETCH(bool, shown);
+        QWidget host;
+        ChoiceProbe button(u"اليوم"_s, u"today"_s, &host, {.fadeMs = 60, .jumpWhileHidden = jumps});
+        if (shown)
+            host.show();
+        QCOMPARE(button.text(), u"اليوم"_s);
+        QCOMPARE(button.iconName(), u"today"_s);
+        QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
+        button.setChosen(true);
+        QVERIFY(button.chosen());
+        QTEST(button.level() == 1.0, "atOnce");
+        QTRY_COMPARE(button.level(), 1.0);
+        button.setChosen(false);
+        QVERIFY(!button.chosen());
+        QTEST(button.level() == 0.0, "atOnce");
+        QTRY_COMPARE(button.level(), 0.0);
+    }
+
     // The side panel slot: opens to its width and closes to 0, ending each slide with slid; a
     // second slide to the same width restarts or not by the rule, while the first runs and after it.
     void sidePanelSlot_data()
@@ -639,6 +684,39 @@ private slots:
         QVERIFY(slot.slide(false));
         QTRY_COMPARE(slot.width(), 0);
         QTRY_VERIFY(slid.count() >= 2);
+    }
+
+    // Column titles: centred with a stretch after them for widths set later, or sharing the bar by
+    // their factors after a lead cell, one title at the start side.
+    void columnTitleBar()
+    {
+        QWidget host;
+        QList<QLabel *> labels;
+        QWidget *plain = columnTitles(&host, u"plainTitles"_s, 40, {u"الاسم"_s, u"السعر"_s}, labels);
+        auto *row = static_cast<QHBoxLayout *>(plain->layout());
+        QCOMPARE(plain->objectName(), u"plainTitles"_s);
+        QCOMPARE(plain->height(), 40);
+        QCOMPARE(row->count(), 3);
+        QVERIFY(row->itemAt(2)->spacerItem());
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.at(0)->alignment(), Qt::AlignCenter);
+        QCOMPARE(labels.at(0)->textFormat(), Qt::PlainText);
+
+        labels.clear();
+        auto *lead = new QWidget(&host);
+        const int shares[] = {3, 2, 1};
+        QWidget *shared =
+            columnTitles(&host, u"sharedTitles"_s, 44, {u"#"_s, u"النوع"_s, u"الحالة"_s}, labels,
+                         {.margins = {12, 0, 12, 0}, .shares = shares, .startAligned = 1, .lead = lead});
+        row = static_cast<QHBoxLayout *>(shared->layout());
+        QCOMPARE(row->contentsMargins(), QMargins(12, 0, 12, 0));
+        QCOMPARE(row->count(), 4);
+        QCOMPARE(row->itemAt(0)->widget(), lead);
+        QCOMPARE(lead->parentWidget(), shared);
+        QCOMPARE(row->stretch(1), 3);
+        QCOMPARE(row->stretch(3), 1);
+        QCOMPARE(labels.at(1)->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QCOMPARE(labels.at(2)->alignment(), Qt::AlignCenter);
     }
 
     // Rows: the selection wins over the hover, the hover over the odd stripe; weights share a width
