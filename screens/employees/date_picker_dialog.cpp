@@ -51,17 +51,12 @@ DatePickerDialog::DatePickerDialog(QWidget *context, QDate first, QDate last, QD
         next->setAccessibleName(u"الشهر التالي"_s);
     content()->addWidget(m_calendar);
 
-    m_cancel = footButton(u"Cancel"_s, u"cancelButton"_s, card());
-    m_ok = footButton(u"OK"_s, u"okButton"_s, card());
-    actions()->addStretch(1);
-    actions()->addWidget(m_cancel);
-    actions()->addWidget(m_ok);
-    connect(m_cancel, &QPushButton::clicked, this, &AppDialog::dismiss);
+    m_foot = addPickerFoot(this);
     const auto accept = [this] {
         emit picked(m_calendar->selectedDate());
         dismiss();
     };
-    connect(m_ok, &QPushButton::clicked, this, accept);
+    connect(m_foot.ok, &QPushButton::clicked, this, accept);
     connect(m_calendar, &QCalendarWidget::activated, this, accept);
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &DatePickerDialog::dimOutOfRange);
     GlobalColors::watch(card(), [this] { render(); });
@@ -100,8 +95,7 @@ void DatePickerDialog::render()
             button->setIcon(Icons::materialIcon(glyph, text, 22));
             button->setIconSize(QSize(22, 22));
         }
-    m_cancel->setStyleSheet(quietButtonSheet(this));
-    m_ok->setStyleSheet(filledButtonSheet(GlobalColors::primary, Qt::white));
+    stylePickerFoot(m_foot, this);
 }
 
 void DatePickerDialog::dimOutOfRange()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/general/app_dialog.h"
+#include "screens/employees/employee_dialog_parts.h"
 
 #include <QDate>
 
@@ -16,8 +17,8 @@ public:
     DatePickerDialog(QWidget *context, QDate first, QDate last, QDate initial);
 
     QCalendarWidget *calendar() const { return m_calendar; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *okButton() const { return m_foot.ok; }
+    QPushButton *cancelButton() const { return m_foot.cancel; }
 
 signals:
     void picked(QDate day);
@@ -28,6 +29,5 @@ private:
 
     QCalendarWidget *m_calendar;
     QLabel *m_title;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    PickerFoot m_foot;
 };

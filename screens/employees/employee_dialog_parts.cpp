@@ -1,8 +1,11 @@
 #include "screens/employees/employee_dialog_parts.h"
 
+#include "components/general/app_dialog.h"
 #include "components/general/css.h"
 #include "src/app_colors.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,4 +38,21 @@ QPushButton *footButton(const QString &text, const QString &name, QWidget *paren
 QString titleSheet(const QWidget *context)
 {
     return u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(GlobalColors::textPrimary(context)));
+}
+
+PickerFoot addPickerFoot(AppDialog *dialog)
+{
+    const PickerFoot foot{footButton(u"Cancel"_s, u"cancelButton"_s, dialog->card()),
+                          footButton(u"OK"_s, u"okButton"_s, dialog->card())};
+    dialog->actions()->addStretch(1);
+    dialog->actions()->addWidget(foot.cancel);
+    dialog->actions()->addWidget(foot.ok);
+    QObject::connect(foot.cancel, &QPushButton::clicked, dialog, &AppDialog::dismiss);
+    return foot;
+}
+
+void stylePickerFoot(const PickerFoot &foot, const QWidget *context)
+{
+    foot.cancel->setStyleSheet(quietButtonSheet(context));
+    foot.ok->setStyleSheet(filledButtonSheet(GlobalColors::primary, Qt::white));
 }

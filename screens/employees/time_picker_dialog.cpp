@@ -60,13 +60,8 @@ TimePickerDialog::TimePickerDialog(QWidget *context, QTime initial) : AppDialog(
     row->addStretch(1);
     content()->addLayout(row);
 
-    m_cancel = footButton(u"Cancel"_s, u"cancelButton"_s, card());
-    m_ok = footButton(u"OK"_s, u"okButton"_s, card());
-    actions()->addStretch(1);
-    actions()->addWidget(m_cancel);
-    actions()->addWidget(m_ok);
-    connect(m_cancel, &QPushButton::clicked, this, &AppDialog::dismiss);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
+    m_foot = addPickerFoot(this);
+    connect(m_foot.ok, &QPushButton::clicked, this, [this] {
         emit picked(time());
         dismiss();
     });
@@ -126,6 +121,5 @@ void TimePickerDialog::render()
         arrow->setStyleSheet(u"QPushButton{background:transparent;border:none;border-radius:8px;}"
                              u"QPushButton:hover{background:%1;}"_s.arg(css(GlobalColors::surface(this))));
     }
-    m_cancel->setStyleSheet(quietButtonSheet(this));
-    m_ok->setStyleSheet(filledButtonSheet(GlobalColors::primary, Qt::white));
+    stylePickerFoot(m_foot, this);
 }

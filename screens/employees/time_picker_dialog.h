@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/general/app_dialog.h"
+#include "screens/employees/employee_dialog_parts.h"
 
 #include <QList>
 #include <QTime>
@@ -21,8 +22,8 @@ public:
     void setTime(QTime time);
     QSpinBox *hourBox() const { return m_hour; }
     QSpinBox *minuteBox() const { return m_minute; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *okButton() const { return m_foot.ok; }
+    QPushButton *cancelButton() const { return m_foot.cancel; }
 
 signals:
     void picked(QTime time);
@@ -36,6 +37,5 @@ private:
     QLabel *m_colon;
     QLabel *m_title;
     QList<QPushButton *> m_arrows;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    PickerFoot m_foot;
 };
