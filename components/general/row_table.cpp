@@ -42,22 +42,26 @@ QList<int> weightedWidths(int total, const int *weights, int count)
 }
 
 QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QStringList &titles,
-                      QList<QLabel *> &labels)
+                      QList<QLabel *> &labels, const ColumnTitles &look)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(name);
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(height);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(look.margins);
     row->setSpacing(0);
-    for (const QString &title : titles) {
-        auto *label = plainLabel(title, bar);
-        label->setAlignment(Qt::AlignCenter);
-        row->addWidget(label);
+    if (look.lead)
+        row->addWidget(look.lead);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *label = plainLabel(titles.at(i), bar);
+        label->setAlignment(i == look.startAligned ? Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter
+                                                   : Qt::AlignCenter);
+        row->addWidget(label, look.shares ? look.shares[i] : 0);
         labels.append(label);
     }
-    row->addStretch(1);
+    if (!look.shares)
+        row->addStretch(1);
     return bar;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QStringList>
 
 #include <functional>
@@ -17,11 +18,22 @@ void setUpRowTable(QTableView *view, int rowHeight);
 // The widths of cells sharing total by their weights, the last taking what is left.
 QList<int> weightedWidths(int total, const int *weights, int count);
 
+// Where a page's column titles differ: margins around them; stretch factors sharing the bar, in
+// place of widths from setColumnWidths; the one title at the start side rather than centred; a cell
+// before the titles (a check box's, say).
+struct ColumnTitles
+{
+    QMargins margins = {};
+    const int *shares = nullptr;
+    int startAligned = -1;
+    QWidget *lead = nullptr;
+};
+
 // The column titles above a table of painted rows: a bar height high (named name, its background
-// left to a style sheet) with one centred title a column, appended to labels; setColumnWidths
-// gives them their widths.
+// left to a style sheet) with one centred title a column, appended to labels; without shares,
+// setColumnWidths gives them their widths.
 QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QStringList &titles,
-                      QList<QLabel *> &labels);
+                      QList<QLabel *> &labels, const ColumnTitles &look = {});
 
 // Gives each column its width and the column title above it the same.
 void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths);

@@ -258,19 +258,8 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_
     auto *column = new QVBoxLayout(table);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new QWidget(table);
-    m_header->setObjectName(u"cartHeader"_s);
-    m_header->setFixedHeight(42);
-    auto *headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
     const QStringList titles{u"المنتج"_s, u"السعر"_s, u"الكمية"_s, u"الإجمالي"_s, u"إجراءات"_s};
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *label = new QLabel(titles.at(i), m_header);
-        label->setAlignment(Qt::AlignCenter);
-        headerRow->addWidget(label, shares[i]);
-        m_headerLabels.append(label);
-    }
+    m_header = columnTitles(table, u"cartHeader"_s, 42, titles, m_headerLabels, {.shares = shares});
     column->addWidget(m_header);
 
     m_model = new CartModel(cubit, this);

@@ -11,6 +11,7 @@
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
+#include "components/general/row_table.h"
 #include "components/general/shop_currency.h"
 #include "screens/clients/client_transactions.h"
 #include "src/app_colors.h"
@@ -30,47 +31,6 @@
 #include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// The payment bar: a track of the error colour at 20 % filled to the ratio in the success colour.
-class PaymentBar : public QWidget
-{
-public:
-    explicit PaymentBar(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(u"paymentBar"_s);
-        setFixedHeight(10);
-    }
-    void setRatio(double ratio)
-    {
-        m_ratio = ratio;
-        update();
-    }
-    double ratio() const { return m_ratio; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const QRectF r = rect();
-        p.setBrush(GlobalColors::withOpacity(GlobalColors::error, 0.20));
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        if (m_ratio <= 0)
-            return;
-        // Filled from the start side, which is the right.
-        const double w = r.width() * m_ratio;
-        p.setBrush(GlobalColors::success);
-        p.drawRoundedRect(QRectF(r.right() - w, r.top(), w, r.height()), r.height() / 2, r.height() / 2);
-    }
-
-private:
-    double m_ratio = 1;
-};
-
-} // namespace
 
 ClientProfileScreen::ClientProfileScreen(QWidget *parent, Client client)
     : QWidget(parent), _client(std::move(client)), _txFilter(ClientTx::filters().first())
@@ -218,16 +178,8 @@ QWidget *ClientProfileScreen::buildProfileSidebar()
     m_sidebar->setFixedWidth(sidebarWidth);
     auto *outer = new QVBoxLayout(m_sidebar);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(m_sidebar);
-    scroll->setObjectName(u"sidebarScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(u"sidebarContent"_s);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 24, 20, 24);
-    column->setSpacing(10);
+    const auto [scroll, content, column] =
+        scrollingColumn(m_sidebar, u"sidebarScroll"_s, u"sidebarContent"_s, {20, 24, 20, 24}, 10);
 
     // The large avatar with the kind's badge on its lower corner.
     auto *avatarBox = new QWidget(content);
@@ -315,19 +267,10 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     auto *tableColumn = new QVBoxLayout(table);
     tableColumn->setContentsMargins(0, 0, 0, 0);
     tableColumn->setSpacing(0);
-    m_heading = new QWidget(table);
-    m_heading->setObjectName(u"txHeading"_s);
-    m_heading->setFixedHeight(40);
-    auto *headRow = new QHBoxLayout(m_heading);
-    headRow->setContentsMargins(16, 0, 16, 0);
-    headRow->setSpacing(0);
     const QStringList titles {u"#"_s, u"النوع"_s, u"الإجمالي"_s, u"نقدي"_s, u"بنك"_s, u"الحالة"_s, u"التاريخ"_s};
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *l = plainLabel(titles.at(i), m_heading);
-        l->setAlignment(i == 1 ? Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter : Qt::AlignCenter);
-        headRow->addWidget(l, ClientTxDelegate::shares[i]);
-        m_headingLabels.append(l);
-    }
+    m_heading = columnTitles(
+        table, u"txHeading"_s, 40, titles, m_headingLabels,
+        {.margins = {16, 0, 16, 0}, .shares = ClientTxDelegate::shares, .startAligned = 1});
     tableColumn->addWidget(m_heading);
 
     m_model = new ClientTxModel(this);

@@ -15,6 +15,7 @@
 #include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
 #include "components/general/row_fade.h"
+#include "components/general/row_table.h"
 #include "components/general/search_box.h"
 #include "components/general/shop_currency.h"
 #include "components/general/summary_strip.h"
@@ -409,13 +410,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     auto *column = new QVBoxLayout(m_frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new QWidget(m_frame);
-    m_header->setObjectName(u"tableHeader"_s);
-    m_header->setFixedHeight(44);
-    auto *row = new QHBoxLayout(m_header);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(0);
-    auto *boxCell = new QWidget(m_header);
+    auto *boxCell = new QWidget(m_frame);
     boxCell->setFixedWidth(ClientRowDelegate::boxWidth);
     auto *boxRow = new QHBoxLayout(boxCell);
     boxRow->setContentsMargins(0, 0, 0, 0);
@@ -426,15 +421,13 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     // The box shows the holder's selection; a tap asks the holder, which decides.
     connect(m_selectAll, &QCheckBox::clicked, this, [this] { m_cubit->onCheckAll(_showSuppliers); });
     boxRow->addWidget(m_selectAll, 0, Qt::AlignCenter);
-    row->addWidget(boxCell);
     const QStringList titles {u"الاسم"_s, u"الهاتف"_s, u"إجمالي المعاملات"_s, u"المدفوع"_s, u"المستحق"_s, u"الحالة"_s,
                               u"إجراءات"_s};
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *l = plainLabel(titles.at(i), m_header);
-        l->setAlignment(i == 0 ? Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter : Qt::AlignCenter);
-        row->addWidget(l, ClientRowDelegate::shares[i]);
-        m_headerLabels.append(l);
-    }
+    m_header = columnTitles(m_frame, u"tableHeader"_s, 44, titles, m_headerLabels,
+                            {.margins = {12, 0, 12, 0},
+                             .shares = ClientRowDelegate::shares,
+                             .startAligned = 0,
+                             .lead = boxCell});
     column->addWidget(m_header);
 
     m_frameStack = new QStackedWidget(m_frame);

@@ -7,6 +7,7 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/list_states.h"
+#include "components/general/row_paint.h"
 #include "components/general/row_table.h"
 #include "components/general/left_release.h"
 #include "components/product_screen/product_detail_panel.h"
@@ -322,19 +323,12 @@ void ProductRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     case ProductsTableModel::profit:
         drawCentred(ProductsTableModel::cellText(*product, column), GlobalColors::primaryLight, 12, QFont::DemiBold);
         break;
-    case ProductsTableModel::actions: {
-        const auto iconButton = [&](const QRect &box, const QColor &colour, const QString &icon) {
-            if (box.isNull())
-                return;
-            p->setPen(Qt::NoPen);
-            p->setBrush(GlobalColors::withOpacity(colour, 0.10));
-            p->drawRoundedRect(box, 7, 7);
-            p->drawPixmap(box.center().x() - 7 + 1, box.center().y() - 7 + 1, Icons::material(icon, colour, 14));
-        };
-        iconButton(editRect(r), GlobalColors::primaryLight, u"edit"_s);
-        iconButton(deleteRect(r), GlobalColors::error, u"delete"_s);
+    case ProductsTableModel::actions:
+        if (const QRect edit = editRect(r); !edit.isNull())
+            RowPaint::tile(p, edit, GlobalColors::primaryLight, 0.10, 7, u"edit"_s, 14);
+        if (const QRect remove = deleteRect(r); !remove.isNull())
+            RowPaint::tile(p, remove, GlobalColors::error, 0.10, 7, u"delete"_s, 14);
         break;
-    }
     default:
         break;
     }
@@ -396,13 +390,7 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
-    m_header = new QWidget(this);
-    m_header->setObjectName(u"productsHeader"_s);
-    m_header->setFixedHeight(44);
-    auto *headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
-    auto *checkCell = new QWidget(m_header);
+    auto *checkCell = new QWidget(this);
     checkCell->setFixedWidth(checkWidth);
     auto *checkLayout = new QHBoxLayout(checkCell);
     checkLayout->setContentsMargins(0, 0, 0, 0);
@@ -415,16 +403,9 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     m_headerCheck->setIconSize(QSize(18, 18));
     connect(m_headerCheck, &QToolButton::clicked, this, &ProductsTable::checkAllRequested);
     checkLayout->addWidget(m_headerCheck, 0, Qt::AlignCenter);
-    headerRow->addWidget(checkCell);
     const QStringList titles{u"الكود"_s,    u"المنتج"_s,   u"القسم"_s,    u"السعر"_s,  u"التكلفة"_s,
                              u"المخزون"_s, u"المبيعات"_s, u"الإيراد"_s, u"الربح"_s, QString()};
-    for (const QString &title : titles) {
-        auto *label = new QLabel(title, m_header);
-        label->setAlignment(Qt::AlignCenter);
-        headerRow->addWidget(label);
-        m_headerLabels.append(label);
-    }
-    headerRow->addStretch(1);
+    m_header = columnTitles(this, u"productsHeader"_s, 44, titles, m_headerLabels, {.lead = checkCell});
     column->addWidget(m_header);
 
     m_model = new ProductsTableModel(cubit, this);
