@@ -3,6 +3,7 @@
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/icons.h"
+#include "components/general/scrolling_column.h"
 #include "src/app_colors.h"
 
 #include <QFrame>
@@ -141,17 +142,10 @@ void AppDialog::addTitleWithTile(const QString &iconName, const QString &title)
 
 QVBoxLayout *AppDialog::addScrollingForm(int spacing, const QMargins &margins)
 {
-    m_formScroll = new QScrollArea(m_card);
-    m_formScroll->setObjectName(u"dialogScroll"_s);
-    m_formScroll->setFrameShape(QFrame::NoFrame);
-    m_formScroll->setWidgetResizable(true);
-    m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(m_formScroll);
-    body->setObjectName(u"dialogBody"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(margins);
-    column->setSpacing(spacing);
-    m_formScroll->setWidget(body);
+    const ScrollingColumn form =
+        scrollingColumn(m_card, u"dialogScroll"_s, u"dialogBody"_s, margins, spacing);
+    m_formScroll = form.scroll;
+    m_formScroll->setWidget(form.body);
     m_content->addWidget(m_formScroll);
-    return column;
+    return form.column;
 }

@@ -1,6 +1,7 @@
 #include "components/general/detail_parts.h"
 
 #include "components/general/plain_label.h"
+#include "components/general/scrolling_column.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,18 +31,8 @@ Frame frame(QWidget *panel, const QMargins &outer, const QString &name, const QM
 
 Body body(QWidget *parent, const QString &scrollName, const QString &bodyName)
 {
-    Body b;
-    b.scroll = new QScrollArea(parent);
-    b.scroll->setObjectName(scrollName);
-    b.scroll->setFrameShape(QFrame::NoFrame);
-    b.scroll->setWidgetResizable(true);
-    b.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    b.widget = new QWidget(b.scroll);
-    b.widget->setObjectName(bodyName);
-    b.column = new QVBoxLayout(b.widget);
-    b.column->setContentsMargins(14, 14, 14, 14);
-    b.column->setSpacing(12);
-    return b;
+    const ScrollingColumn s = scrollingColumn(parent, scrollName, bodyName, {14, 14, 14, 14}, 12);
+    return {s.scroll, s.body, s.column};
 }
 
 namespace {

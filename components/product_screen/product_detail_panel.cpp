@@ -4,6 +4,7 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/plain_label.h"
+#include "components/general/scrolling_column.h"
 #include "components/general/shop_currency.h"
 #include "components/general/tx_texts.h"
 #include "components/general/user_may.h"
@@ -234,15 +235,10 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     m_rules.append(headRule);
     outer->addWidget(headRule);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(m_scroll);
-    body->setObjectName(u"panelBody"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 14, 16, 16);
-    column->setSpacing(12);
+    const ScrollingColumn scrolling = scrollingColumn(this, {}, u"panelBody"_s, {16, 14, 16, 16}, 12);
+    m_scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
+    QVBoxLayout *column = scrolling.column;
     m_scroll->setWidget(body);
     outer->addWidget(m_scroll, 1);
 

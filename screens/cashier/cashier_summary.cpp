@@ -3,6 +3,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/accessibility.h"
 #include "components/general/plain_label.h"
+#include "components/general/scrolling_column.h"
 #include "screens/cashier/cashier_common.h"
 #include "src/app_globals.h"
 
@@ -51,15 +52,7 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     headerRow->addWidget(m_badge);
     outer->addWidget(header);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(scroll);
-    body->setObjectName(u"summaryBody"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 2, 20, 16);
-    column->setSpacing(10);
+    const auto [scroll, body, column] = scrollingColumn(this, {}, u"summaryBody"_s, {20, 2, 20, 16}, 10);
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 

@@ -12,6 +12,8 @@
 #include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
 #include "components/general/row_table.h"
+#include "components/general/scrolling_column.h"
+#include "components/general/share_bar.h"
 #include "components/general/shop_currency.h"
 #include "screens/clients/client_transactions.h"
 #include "src/app_colors.h"
@@ -166,7 +168,10 @@ QWidget *ClientProfileScreen::buildPaymentProgress(QWidget *parent)
     row->addStretch(1);
     row->addWidget(m_leftPercent);
     column->addLayout(row);
-    m_bar = new PaymentBar(box);
+    // Paid in green from the start side, over the error colour at 20 %.
+    m_bar = new ShareBar(1, 10, GlobalColors::success, GlobalColors::withOpacity(GlobalColors::error, 0.20),
+                         box);
+    m_bar->setObjectName(u"paymentBar"_s);
     column->addWidget(m_bar);
     return box;
 }

@@ -10,6 +10,7 @@
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
+#include "components/general/scrolling_column.h"
 #include "components/general/shop_currency.h"
 #include "components/general/user_may.h"
 #include "components/pdf_layout/money_text.h"
@@ -60,6 +61,12 @@ QFrame *rule(QWidget *parent)
     line->setProperty("role", u"rule"_s);
     line->setFixedHeight(1);
     return line;
+}
+
+// The attendance bars' track, under the share on time in green.
+QColor attendanceTrack()
+{
+    return GlobalColors::withOpacity(GlobalColors::warning, 0.20);
 }
 
 struct PermissionCard
@@ -354,14 +361,6 @@ QWidget *EmployeeProfilePage::buildSidebar()
     auto *scroll = new QScrollArea(m_body);
     scroll->setObjectName(u"sidebar"_s);
     scroll->setFixedWidth(sidebarWidth);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(u"sidebarContent"_s);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 24, 20, 24);
-    column->setSpacing(10);
 
     auto *avatar = new BigAvatar(EmployeeLook::initialOf(_emp), content);
     m_avatarBig = avatar;
@@ -448,7 +447,7 @@ QWidget *EmployeeProfilePage::buildAttProgress()
     row->addStretch(1);
     row->addWidget(figure(u"totalCount"_s, u"إجمالي: "_s + QString::number(counts.total), QColor()));
     column->addLayout(row);
-    auto *bar = new ShareBar(counts.fill(), 10, box);
+    auto *bar = new ShareBar(counts.fill(), 10, GlobalColors::success, attendanceTrack(), box);
     bar->setObjectName(u"attBar"_s);
     column->addWidget(bar);
     auto *caption = plainLabel(QString::number(counts.percent()) + u"% انتظام"_s, box);
@@ -556,16 +555,8 @@ QWidget *EmployeeProfilePage::buildPermissionsTab()
         return tab;
     }
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"permissionsTab"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(u"permissionsContent"_s);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
+    const auto [scroll, content, column] =
+        scrollingColumn(nullptr, u"permissionsTab"_s, u"permissionsContent"_s, {20, 20, 20, 20}, 16);
 
     const QStringList keys = _emp.userPermissions.value_or(QStringList());
     int allowed = 0;
@@ -682,7 +673,7 @@ QWidget *EmployeeProfilePage::buildAttendanceTab()
     auto *ratio = plainLabel(u"نسبة الانتظام: "_s + isolated(QString::number(counts.percent()) + u"%"_s), ratioBox);
     ratio->setObjectName(u"ratioText"_s);
     ratio->setStyleSheet(u"font-size: 12px; font-weight: 600;"_s);
-    auto *bar = new ShareBar(counts.fill(), 8, ratioBox);
+    auto *bar = new ShareBar(counts.fill(), 8, GlobalColors::success, attendanceTrack(), ratioBox);
     bar->setObjectName(u"ratioBar"_s);
     ratioColumn->addStretch(1);
     ratioColumn->addWidget(ratio);

@@ -7,6 +7,7 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/plain_label.h"
+#include "components/general/scrolling_column.h"
 #include "models/app_clock.h"
 #include "src/app_colors.h"
 
@@ -304,17 +305,11 @@ DateRangeDialog::DateRangeDialog(QWidget *context, TransactionsCubit *cubit)
     auto *bodyRow = new QHBoxLayout(body);
     bodyRow->setContentsMargins(16, 16, 16, 8);
     bodyRow->setSpacing(16);
-    auto *sideScroll = m_sideScroll = new QScrollArea(body);
-    sideScroll->setObjectName(u"rangeSide"_s);
+    const ScrollingColumn side = scrollingColumn(body, u"rangeSide"_s, u"rangeSideList"_s, {0, 0, 4, 0}, 2);
+    auto *sideScroll = m_sideScroll = side.scroll;
     sideScroll->setFixedWidth(196);
-    sideScroll->setFrameShape(QFrame::NoFrame);
-    sideScroll->setWidgetResizable(true);
-    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_side = new QWidget(sideScroll);
-    m_side->setObjectName(u"rangeSideList"_s);
-    auto *sideColumn = new QVBoxLayout(m_side);
-    sideColumn->setContentsMargins(0, 0, 4, 0);
-    sideColumn->setSpacing(2);
+    m_side = side.body;
+    QVBoxLayout *sideColumn = side.column;
     QString group;
     for (const DatePresets::Preset &preset : DatePresets::all()) {
         if (preset.group != group) {
