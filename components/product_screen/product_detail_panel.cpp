@@ -5,6 +5,7 @@
 #include "components/general/isolated.h"
 #include "components/general/plain_label.h"
 #include "components/general/scrolling_column.h"
+#include "components/general/share_bar.h"
 #include "components/general/shop_currency.h"
 #include "components/general/tx_texts.h"
 #include "components/general/user_may.h"
@@ -103,45 +104,6 @@ private:
     QString m_full;
 };
 
-// The share of the stock that was sold, green on the card colour.
-class SoldBar : public QWidget
-{
-public:
-    SoldBar(double fill, QWidget *parent) : QWidget(parent), m_fill(std::clamp(fill, 0.0, 1.0))
-    {
-        setObjectName(u"soldBar"_s);
-        setProperty("fill", m_fill);
-        setFixedHeight(10);
-    }
-    void setTrack(const QColor &track)
-    {
-        m_track = track;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const QRectF r = rect();
-        p.setBrush(m_track);
-        p.drawRoundedRect(r, 5, 5);
-        if (m_fill <= 0)
-            return;
-        QRectF filled = r;
-        filled.setWidth(r.width() * m_fill);
-        if (layoutDirection() == Qt::RightToLeft)
-            filled.moveRight(r.right());
-        p.setBrush(GlobalColors::success);
-        p.drawRoundedRect(filled, 5, 5);
-    }
-
-private:
-    double m_fill;
-    QColor m_track;
-};
 
 } // namespace
 
@@ -281,7 +243,9 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     counts->addStretch(1);
     counts->addWidget(soldLabel);
     stock->addLayout(counts);
-    auto *bar = new SoldBar(f.soldRatio, nullptr);
+    // The share of the stock that was sold, green on the card colour.
+    auto *bar = new ShareBar(f.soldRatio, 10, GlobalColors::success, QColor(), nullptr);
+    bar->setObjectName(u"soldBar"_s);
     m_bar = bar;
     stock->addWidget(bar);
     auto *ratio = plainLabel(u"نسبة المبيعات: "_s + percent(f.soldRatio * 100, 0));
@@ -462,7 +426,7 @@ void ProductDetailPanel::render()
             css(GlobalColors::withOpacity(GlobalColors::error, 0.12)))
             .arg(css(GlobalColors::error), css(GlobalColors::withOpacity(GlobalColors::error, 0.30)), css(card)));
     m_close->setIcon(Icons::materialIcon(u"close"_s, secondary, 18));
-    static_cast<SoldBar *>(m_bar)->setTrack(GlobalColors::isDark(this) ? surface : border);
+    static_cast<ShareBar *>(m_bar)->setTrack(GlobalColors::isDark(this) ? surface : border);
     if (m_history)
         m_history->viewport()->update();
 }

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
 #include <QScrollArea>
 #include <QAbstractButton>
 #include <QVBoxLayout>
@@ -430,7 +429,7 @@ void ClientProfileScreen::applyTheme()
     m_leftPercent->setText(u"متبقي "_s + isolated(QString::number(progress.remaining) + u"%"_s));
     m_paidPercent->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(css(GlobalColors::success)));
     m_leftPercent->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(css(GlobalColors::error)));
-    static_cast<PaymentBar *>(m_bar)->setRatio(progress.ratio);
+    m_bar->setShare(progress.ratio);
 
     m_middle->setStyleSheet(u"QFrame#profileMiddle { background: %1; }"
                             u"QLabel#listTitle { color: %2; font-size: 16px; font-weight: 700; }"

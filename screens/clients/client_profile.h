@@ -21,6 +21,7 @@ class QListView;
 class QAbstractButton;
 class PageTopBar;
 class QVBoxLayout;
+class ShareBar;
 
 // One client or supplier on a page of its own: top bar with name, kind, status and number of
 // transactions; a sidebar with contact details, the financial summary and the payment progress;
@@ -103,7 +104,7 @@ private:
     QList<QFrame *> m_dividers;
     QLabel *m_paidPercent = nullptr;
     QLabel *m_leftPercent = nullptr;
-    QWidget *m_bar = nullptr;
+    ShareBar *m_bar = nullptr;
     QFrame *m_middle = nullptr;
     QLabel *m_listTitle = nullptr;
     QLabel *m_filteredPill = nullptr;

@@ -11,6 +11,7 @@
 #include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
 #include "components/general/scrolling_column.h"
+#include "components/general/share_bar.h"
 #include "components/general/shop_currency.h"
 #include "components/general/user_may.h"
 #include "components/pdf_layout/money_text.h"
@@ -22,7 +23,6 @@
 #include "screens/employees/employee_tx_detail_panel.h"
 #include "screens/employees/employee_tx_texts.h"
 #include "screens/employees/profile_avatar.h"
-#include "screens/employees/share_bar.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
@@ -358,8 +358,8 @@ QWidget *EmployeeProfilePage::buildTopBar()
 
 QWidget *EmployeeProfilePage::buildSidebar()
 {
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setObjectName(u"sidebar"_s);
+    const auto [scroll, content, column] =
+        scrollingColumn(m_body, u"sidebar"_s, u"sidebarContent"_s, {20, 24, 20, 24}, 10);
     scroll->setFixedWidth(sidebarWidth);
 
     auto *avatar = new BigAvatar(EmployeeLook::initialOf(_emp), content);
