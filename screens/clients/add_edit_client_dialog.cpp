@@ -1,6 +1,7 @@
 #include "screens/clients/add_edit_client_dialog.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
+#include "components/general/captioned_edit.h"
 #include "components/general/css.h"
 #include "components/general/dialog_fit.h"
 #include "components/general/field_binding.h"
@@ -46,23 +47,14 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
 
     const auto fieldBox = [this, body](TextField *text, const QString &name, const QString &icon,
                                        const QString &label, bool number) {
-        auto *box = new QWidget(body);
-        auto *col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(6);
-        auto *caption = plainLabel(label, box);
-        auto *input = new QLineEdit(box);
+        const auto [box, col, caption, input] = captionedEdit(body, label);
         input->setObjectName(name);
-        input->setAccessibleName(label);
         input->setMinimumHeight(42);
-        input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         input->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18), QLineEdit::LeadingPosition);
         if (number)
             input->setInputMethodHints(Qt::ImhDigitsOnly);
         if (text)
             bindField(input, text);
-        col->addWidget(caption);
-        col->addWidget(input);
         m_captions.append(caption);
         m_edits.append(input);
         return box;

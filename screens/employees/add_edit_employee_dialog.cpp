@@ -1,6 +1,7 @@
 #include "screens/employees/add_edit_employee_dialog.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
+#include "components/general/captioned_edit.h"
 #include "components/general/css.h"
 #include "components/general/dialog_fit.h"
 #include "components/general/flow_layout.h"
@@ -216,16 +217,9 @@ void AddEditEmployeeDialog::fillFrom(const Users &e)
 QWidget *AddEditEmployeeDialog::dialogField(TextField &text, const QString &icon, const QString &label,
                                             bool required, Picker picker)
 {
-    auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
-    auto *caption = plainLabel(label, box);
-    auto *input = new QLineEdit(box);
-    input->setAccessibleName(label);
+    const auto [box, col, caption, input] = captionedEdit(nullptr, label);
     input->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18), QLineEdit::LeadingPosition);
     input->setText(text.text());
-    input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     if (picker != Picker::none) {
         input->setReadOnly(true);
         input->setCursor(Qt::PointingHandCursor);
@@ -239,8 +233,6 @@ QWidget *AddEditEmployeeDialog::dialogField(TextField &text, const QString &icon
         if (input->text() != t)
             input->setText(t);
     });
-    col->addWidget(caption);
-    col->addWidget(input);
     col->addWidget(error);
     m_captions.append(caption);
     m_fields.append(Field{&text, input, error, required, picker});

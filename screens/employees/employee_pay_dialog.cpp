@@ -1,6 +1,7 @@
 #include "screens/employees/employee_pay_dialog.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
+#include "components/general/captioned_edit.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
@@ -194,15 +195,8 @@ PayDialog::PayDialog(QWidget *ctx, EmployeesCubit *cubit, Users record, double s
 QWidget *PayDialog::dialogField(TextField &field, const QString &label, const QString &icon, const QColor &accent,
                                 QLineEdit **edit, bool redrawsNet, QColor labelColour, QColor focus)
 {
-    auto *box = new QWidget(card());
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto *caption = plainLabel(label, box);
-    auto *input = new QLineEdit(box);
-    input->setAccessibleName(label);
+    const auto [box, column, caption, input] = captionedEdit(card(), label);
     input->setText(field.text());
-    input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     input->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(input, &QLineEdit::textEdited, &field, &TextField::setText);
     connect(&field, &TextField::textChanged, input, [input](const QString &t) {
@@ -211,8 +205,6 @@ QWidget *PayDialog::dialogField(TextField &field, const QString &label, const QS
     });
     if (redrawsNet)
         connect(&field, &TextField::textChanged, this, &PayDialog::renderNet);
-    column->addWidget(caption);
-    column->addWidget(input);
     // Label and icon in the accent; the focused border in the accent unless told otherwise.
     m_fields.append({input, caption, icon, accent, labelColour.isValid() ? labelColour : accent,
                      focus.isValid() ? focus : accent});
