@@ -1,6 +1,7 @@
 #include "screens/employees/employee_chooser.h"
 
 #include "components/general/icons.h"
+#include "components/general/initial_avatar.h"
 #include "screens/employees/employee_look.h"
 #include "src/app_colors.h"
 
@@ -56,18 +57,10 @@ void paintEntry(QPainter &p, const QRect &rect, Qt::LayoutDirection direction, c
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRect circle = QStyle::visualRect(direction, rect, QRect(rect.left(), rect.center().y() - 14, 30, 30));
-    QLinearGradient gradient(circle.topLeft(), circle.bottomRight());
-    gradient.setColorAt(0, GlobalColors::primary);
-    gradient.setColorAt(1, GlobalColors::primaryLight);
-    p.setPen(Qt::NoPen);
-    p.setBrush(gradient);
-    p.drawEllipse(circle);
     QFont f = p.font();
     f.setPixelSize(13);
     f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(circle, Qt::AlignCenter, initial);
+    paintInitialAvatar(&p, circle, initial, f);
 
     const QRect textArea(rect.left() + 40, rect.top(), rect.width() - 40, rect.height());
     const QRect nameRect = QStyle::visualRect(direction, rect,

@@ -5,6 +5,7 @@
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/initial_avatar.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
 #include "components/general/page_body.h"
@@ -324,15 +325,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const QFont base = option.font;
 
     // Avatar with the first letter, and today's attendance dot.
-    QLinearGradient gradient(l.avatar.topLeft(), l.avatar.bottomRight());
-    gradient.setColorAt(0, GlobalColors::primary);
-    gradient.setColorAt(1, GlobalColors::primaryLight);
-    p->setPen(Qt::NoPen);
-    p->setBrush(gradient);
-    p->drawEllipse(l.avatar);
-    p->setFont(sized(base, 28, QFont::Bold));
-    p->setPen(Qt::white);
-    p->drawText(l.avatar, Qt::AlignCenter, EmployeeLook::initialOf(*e));
+    paintInitialAvatar(p, l.avatar, EmployeeLook::initialOf(*e), sized(base, 28, QFont::Bold));
     p->setPen(QPen(mix(surface, cardColour, hover), 3));
     p->setBrush(attColour);
     p->drawEllipse(l.dot.adjusted(1.5, 1.5, -1.5, -1.5));

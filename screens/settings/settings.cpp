@@ -3,6 +3,7 @@
 #include "components/general/app_dialog.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/initial_avatar.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/snackbar.h"
@@ -81,18 +82,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF circle((width() - 88) / 2.0, 0, 88, 88);
-        QLinearGradient g(circle.topLeft(), circle.bottomRight());
-        g.setColorAt(0, GlobalColors::primary);
-        g.setColorAt(1, GlobalColors::primaryLight);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawEllipse(circle);
         QFont f = font();
         f.setPixelSize(36);
         f.setWeight(QFont::ExtraBold);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(circle, Qt::AlignCenter, initial());
+        paintInitialAvatar(&p, circle, initial(), f);
         // The mark sits on the ring's lower corner towards the reading start.
         const QRectF mark(circle.right() - 26, circle.bottom() - 26, 26, 26);
         p.setBrush(isOwner() ? GlobalColors::warning : GlobalColors::success);

@@ -4,6 +4,7 @@
 #include "components/general/choice_button.h"
 #include "components/general/detail_parts.h"
 #include "components/general/field_binding.h"
+#include "components/general/initial_avatar.h"
 #include "components/general/isolated.h"
 #include "components/general/left_release.h"
 #include "components/general/list_states.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -717,6 +719,28 @@ private slots:
         QCOMPARE(row->stretch(3), 1);
         QCOMPARE(labels.at(1)->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         QCOMPARE(labels.at(2)->alignment(), Qt::AlignCenter);
+    }
+
+    // An initial avatar: the circle shades from the primary to the light primary, nothing is
+    // painted outside it, and the painter is left with the font and a white pen.
+    void initialAvatar()
+    {
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        QFont f;
+        f.setPixelSize(30);
+        paintInitialAvatar(&p, QRectF(10, 10, 80, 80), u"م"_s, f);
+        QCOMPARE(p.pen().color(), QColor(Qt::white));
+        QCOMPARE(p.font().pixelSize(), 30);
+        p.end();
+        QCOMPARE(image.pixelColor(2, 2).alpha(), 0);
+        QCOMPARE(image.pixelColor(97, 97).alpha(), 0);
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+        };
+        QVERIFY(near(image.pixelColor(25, 25), GlobalColors::primary));
+        QVERIFY(near(image.pixelColor(75, 75), GlobalColors::primaryLight));
     }
 
     // Rows: the selection wins over the hover, the hover over the odd stripe; weights share a width
