@@ -1,5 +1,6 @@
 #include "blocs/text_field.h"
 #include "components/general/app_dialog.h"
+#include "components/general/captioned_edit.h"
 #include "components/general/chip_row.h"
 #include "components/general/choice_button.h"
 #include "components/general/detail_parts.h"
@@ -14,7 +15,9 @@
 #include "components/general/progress_arc.h"
 #include "components/general/row_paint.h"
 #include "components/general/row_table.h"
+#include "components/general/scrolling_column.h"
 #include "components/general/search_box.h"
+#include "components/general/share_bar.h"
 #include "components/general/shop_currency.h"
 #include "components/general/side_panel_slot.h"
 #include "components/general/summary_strip.h"
@@ -741,6 +744,54 @@ private slots:
         };
         QVERIFY(near(image.pixelColor(25, 25), GlobalColors::primary));
         QVERIFY(near(image.pixelColor(75, 75), GlobalColors::primaryLight));
+    }
+
+    // A share bar fills from the start side to its share, kept between 0 and 1; a scrolling column
+    // and a captioned edit are built as their pages had them.
+    void shareBarColumnAndField_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<double>("kept");
+        QTest::addRow("part") << 0.25 << 0.25;
+        QTest::addRow("over") << 1.5 << 1.0;
+        QTest::addRow("under") << -0.5 << 0.0;
+    }
+    void shareBarColumnAndField()
+    {
+        QFETCH(double, share);
+        QFETCH(double, kept);
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        const QColor fill(0, 200, 0), track(200, 0, 0);
+        ShareBar bar(share, 10, fill, track, &host);
+        QCOMPARE(bar.share(), kept);
+        QCOMPARE(bar.property("fill").toDouble(), kept);
+        QCOMPARE(bar.height(), 10);
+        bar.resize(100, 10);
+        const QImage image = bar.grab().toImage();
+        // Right to left: the fill stands at the right end.
+        QCOMPARE(image.pixelColor(98, 5) == fill, kept > 0.1);
+        QCOMPARE(image.pixelColor(50, 5) == fill, kept > 0.6);
+        bar.setTrack(Qt::blue);
+        QCOMPARE(bar.grab().toImage().pixelColor(50, 5) == QColor(Qt::blue), kept < 0.4);
+
+        const ScrollingColumn scrolling =
+            scrollingColumn(&host, u"sideScroll"_s, u"sideBody"_s, {20, 2, 20, 16}, 10);
+        QCOMPARE(scrolling.scroll->objectName(), u"sideScroll"_s);
+        QCOMPARE(scrolling.body->objectName(), u"sideBody"_s);
+        QCOMPARE(scrolling.scroll->frameShape(), QFrame::NoFrame);
+        QVERIFY(scrolling.scroll->widgetResizable());
+        QCOMPARE(scrolling.scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(scrolling.column->contentsMargins(), QMargins(20, 2, 20, 16));
+        QCOMPARE(scrolling.column->spacing(), 10);
+
+        const CaptionedEdit field = captionedEdit(&host, u"الاسم"_s);
+        QCOMPARE(field.column->itemAt(0)->widget(), field.caption);
+        QCOMPARE(field.column->itemAt(1)->widget(), field.edit);
+        QCOMPARE(field.caption->text(), u"الاسم"_s);
+        QCOMPARE(field.edit->accessibleName(), u"الاسم"_s);
+        QCOMPARE(field.edit->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QCOMPARE(field.column->spacing(), 6);
     }
 
     // Rows: the selection wins over the hover, the hover over the odd stripe; weights share a width
