@@ -300,8 +300,10 @@ private slots:
             co_return std::nullopt;
         };
         const auto restore = qScopeGuard([] { PayslipPrinting::printer() = {}; });
+        // The answer comes well after the limit, so that a loaded machine cannot let it win the race.
         m_fake.setHandler([&](const RecordedRequest &r) {
-            return ScriptedReply::json(r.path.endsWith(u"show_employees.php"_s) ? threeEmployees : reply);
+            return r.path.endsWith(u"show_employees.php"_s) ? ScriptedReply::json(threeEmployees)
+                                                             : ScriptedReply::json(reply).delayed(150);
         });
         EmployeesCubit cubit;
         cubit.nameController.setText(u"Mona"_s);
