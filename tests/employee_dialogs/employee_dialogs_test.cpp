@@ -514,7 +514,8 @@ private slots:
             co_return std::nullopt;
         };
         const QByteArray reply = accepted ? R"({"success":true,"message":"تم"})" : R"({"success":false,"message":"مرفوض"})";
-        m_replies.insert(payment ? u"pay_employee"_s : u"create_employee"_s, ScriptedReply::json(reply));
+        // Well after the limit, so that a loaded machine cannot let the answer win the race.
+        m_replies.insert(payment ? u"pay_employee"_s : u"create_employee"_s, ScriptedReply::json(reply).delayed(150));
 
         QPushButton *button = nullptr;
         QPointer<QWidget> dialogShown;
