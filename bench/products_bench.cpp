@@ -5,7 +5,8 @@
 //   on one thread, in wall and in CPU time (every thread of the process), min / median / max;
 // - the longest stall of the user-interface thread while that catalogue loads from a local server,
 //   is stored and is shown: the holder's fetch alone, the start-up preload with the till opened
-//   after it, and the products page opened with its own fetch until its table shows the catalogue;
+//   after it, and the products page opened with its own fetch until its table shows the catalogue
+//   that fetch stored (POS_BENCH_EVENTS=1: the longest event and what the longest gap held);
 // - the products page over that catalogue: a search keystroke, a repaint, a new sort order.
 #include "bench/bench_figures.h"
 #include "blocs/products_bloc/products_cubit.h"
@@ -25,8 +26,10 @@
 #include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QThread>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTcpServer>
@@ -212,12 +215,20 @@ private:
 
 } // namespace
 
-// Times every event handled on the user-interface thread (outermost only), so that a stall can be
-// told by the receiver and the kind of event that took longest.
+// Times every event handled on the user-interface thread (outermost only), in wall and in this
+// thread's CPU time, so that a stall can be told by the receiver and the kind of event that took
+// longest, and by whether the thread worked or waited for the processor.
 class TimingApplication : public QApplication
 {
 public:
     using QApplication::QApplication;
+
+    struct Event
+    {
+        double wallMs = 0, cpuMs = 0;
+        QByteArray what;
+        int count = 0;
+    };
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -228,20 +239,34 @@ public:
         }
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuMs();
         const int type = event->type();
-        const QByteArray what = receiver->metaObject()->className();
+        const char *what = receiver->metaObject()->className();
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        if (ms > worstMs) {
-            worstMs = ms;
-            worst = what + " event " + QByteArray::number(type);
+        const Event e {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, {}};
+        if (e.wallMs > worst.wallMs)
+            worst = {e.wallMs, e.cpuMs, QByteArray(what) + " event " + QByteArray::number(type)};
+        if (detailed) {
+            Event &kind = gapEvents[QByteArray(what) + " event " + QByteArray::number(type)];
+            kind.wallMs += e.wallMs;
+            kind.cpuMs += e.cpuMs;
+            ++kind.count;
         }
         return handled;
     }
 
-    double worstMs = 0;
-    QByteArray worst;
+    static double threadCpuMs()
+    {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+
+    const bool detailed = std::getenv("POS_BENCH_EVENTS") != nullptr;
+    Event worst;
+    // With detailed: the events since the last tick of the stall timer, summed by kind.
+    QHash<QByteArray, Event> gapEvents;
 
 private:
     int m_depth = 0;
@@ -253,26 +278,50 @@ TimingApplication *timing()
 }
 
 // The longest gap between ticks of a 4 ms timer on this thread while work runs to its end.
+// POS_BENCH_EVENTS=1 prints the longest event, and the longest gap with this thread's CPU time in
+// it and the four kinds of event that took most of it.
 double longestStall(const std::function<QCoro::Task<>()> &work)
 {
-    timing()->worstMs = 0;
+    TimingApplication *app = timing();
+    app->worst = {};
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    double lastCpu = TimingApplication::threadCpuMs();
     qint64 worst = 0;
+    double worstCpu = 0;
+    QHash<QByteArray, TimingApplication::Event> worstEvents;
+    const auto tick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const double cpu = TimingApplication::threadCpuMs();
+        if (now - last > worst) {
+            worst = now - last;
+            worstCpu = cpu - lastCpu;
+            worstEvents = app->gapEvents;
+        }
+        app->gapEvents.clear();
+        last = now;
+        lastCpu = cpu;
+    };
     QTimer ticker;
     ticker.setInterval(4);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
+    QObject::connect(&ticker, &QTimer::timeout, tick);
     ticker.start();
+    app->gapEvents.clear();
     waitTask(work(), std::chrono::minutes(2));
-    const qint64 now = clock.nsecsElapsed();
-    worst = std::max(worst, now - last);
-    if (std::getenv("POS_BENCH_EVENTS"))
-        std::printf("    (longest event: %s, %.1f ms)\n", timing()->worst.constData(), timing()->worstMs);
+    tick();
+    if (app->detailed) {
+        std::printf("    (longest event: %s, %.1f ms, cpu %.1f ms; longest gap %.1f ms, cpu %.1f ms:",
+                    app->worst.what.constData(), app->worst.wallMs, app->worst.cpuMs, double(worst) / 1e6, worstCpu);
+        std::vector<TimingApplication::Event> kinds;
+        for (auto k = worstEvents.cbegin(); k != worstEvents.cend(); ++k)
+            kinds.push_back({k->wallMs, k->cpuMs, k.key(), k->count});
+        std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.wallMs > b.wallMs; });
+        for (std::size_t i = 0; i < kinds.size() && i < 4; ++i)
+            std::printf(" %dx %s %.1f (cpu %.1f)", kinds[i].count, kinds[i].what.constData(), kinds[i].wallMs,
+                        kinds[i].cpuMs);
+        std::printf(")\n");
+    }
     return double(worst) / 1e6;
 }
 
@@ -374,43 +423,60 @@ void runFor(int count, PageHarness *harness)
     }
     {
         // The start-up preload as the splash screen runs it, then the till page the dashboard opens
-        // first, until it has drawn itself.
+        // first, until it has drawn itself. Each run's page goes after it, as the dashboard drops
+        // the pages out of view.
         std::vector<double> stalls;
         bool stored = true;
         for (int i = 0; i < 5; ++i) {
             AppGlobals::productsModel.reset();
+            QPointer<QWidget> till;
             stalls.push_back(longestStall([&]() -> QCoro::Task<> {
                 try {
                     co_await AppPresets::initData(harness->host());
                 } catch (const std::exception &) {
                     // Only the catalogue matters here.
                 }
-                auto *till = new CashierScreen2(harness->host());
+                till = new CashierScreen2(harness->host());
                 harness->host()->setRoot(till);
                 co_await QCoro::sleepFor(std::chrono::milliseconds(60));
                 till->repaint();
             }));
             stored &= catalogueHolds(count);
+            if (till)
+                till->deleteLater();
+            QTest::qWait(20);
         }
         std::printf("  start-up preload, then the till shown (%s): %s ms\n",
                     stored ? "catalogue stored" : "CATALOGUE NOT STORED", spread(stalls).text().constData());
     }
     {
-        // The products page opened: its own fetch, until its table shows every product.
+        // The products page opened over the stored catalogue: its own fetch, until its table shows
+        // every product of the catalogue that fetch stored.
         std::vector<double> stalls;
         bool shown = true;
         for (int i = 0; i < 5; ++i) {
+            QPointer<ProductsScreen2> page;
             stalls.push_back(longestStall([&]() -> QCoro::Task<> {
-                auto *page = new ProductsScreen2(harness->host());
+                const Product *before = AppGlobals::productsModel->products->constData();
+                page = new ProductsScreen2(harness->host());
                 harness->host()->setRoot(page);
+                const auto fetchedShown = [&] {
+                    const QList<Product> &now = *AppGlobals::productsModel->products;
+                    const Product *first = page->table()->model()->at(0);
+                    return now.constData() != before && page->table()->model()->rowCount() == count && first
+                        && first >= now.constData() && first < now.constData() + now.size();
+                };
                 QElapsedTimer waited;
                 waited.start();
-                while (page->table()->model()->rowCount() != count && waited.elapsed() < 120'000)
+                while (!fetchedShown() && waited.elapsed() < 120'000)
                     co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-                shown &= page->table()->model()->rowCount() == count;
+                shown &= fetchedShown();
                 page->table()->view()->viewport()->repaint();
                 page->repaint();
             }));
+            if (page)
+                page->deleteLater();
+            QTest::qWait(20);
         }
         std::printf("  the products page opened, its fetch, until its table shows the catalogue (%s): %s ms\n",
                     shown ? "all shown" : "NOT ALL SHOWN", spread(stalls).text().constData());
