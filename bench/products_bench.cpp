@@ -232,6 +232,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Other threads (the server's, the network's) deliver their events through here too.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (m_depth++ > 0) {
             const bool handled = QApplication::notify(receiver, event);
             --m_depth;
