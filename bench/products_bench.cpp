@@ -242,12 +242,13 @@ public:
         }
         QElapsedTimer t;
         t.start();
-        const double cpu = threadCpuMs();
+        // The thread's CPU time is a system call: taken only for the details.
+        const double cpu = detailed ? threadCpuMs() : 0;
         const int type = event->type();
         const char *what = receiver->metaObject()->className();
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
-        const Event e {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, {}};
+        const Event e {double(t.nsecsElapsed()) / 1e6, detailed ? threadCpuMs() - cpu : 0, {}};
         if (e.wallMs > worst.wallMs)
             worst = {e.wallMs, e.cpuMs, QByteArray(what) + " event " + QByteArray::number(type)};
         if (detailed) {
@@ -296,7 +297,7 @@ double longestStall(const std::function<QCoro::Task<>()> &work)
     QHash<QByteArray, TimingApplication::Event> worstEvents;
     const auto tick = [&] {
         const qint64 now = clock.nsecsElapsed();
-        const double cpu = TimingApplication::threadCpuMs();
+        const double cpu = app->detailed ? TimingApplication::threadCpuMs() : 0;
         if (now - last > worst) {
             worst = now - last;
             worstCpu = cpu - lastCpu;
