@@ -43,18 +43,22 @@ void dropOffThread(T &&value)
     static_cast<void>(QtConcurrent::run(std::move(work)));
 }
 
-void dropList(QList<Product> &&list)
+// Takes the caller's reference whether or not it is the last: one left behind would be the last
+// later, after the others went here, and free the list on this thread.
+void dropList(QList<Product> list)
 {
     if (list.isDetached() && list.size() > 1000)
         dropOffThread(std::move(list));
 }
 
-// The search keys of the catalogue list last searched or fetched; the list is kept so that its
-// address cannot be reused by another list while the keys are remembered.
+// The search keys of the catalogue list last searched or fetched, and its newest-first order when
+// read with it; the list is kept so that its address cannot be reused by another list while they
+// are remembered.
 struct SearchKeysCache
 {
     QList<Product> list;
     std::shared_ptr<const ProductSearchKeys> keys;
+    std::shared_ptr<const std::vector<qsizetype>> newestFirst;
 };
 
 SearchKeysCache &searchKeysCache()
@@ -63,10 +67,13 @@ SearchKeysCache &searchKeysCache()
     return cache;
 }
 
-void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const ProductSearchKeys> keys)
+void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const ProductSearchKeys> keys,
+                        std::shared_ptr<const std::vector<qsizetype>> newestFirst = nullptr)
 {
     SearchKeysCache &cache = searchKeysCache();
     dropList(std::exchange(cache.list, list));
+    if (auto old = std::exchange(cache.newestFirst, std::move(newestFirst)); old && old.use_count() == 1 && old->size() > 1000)
+        dropOffThread(std::move(old));
     std::shared_ptr<const ProductSearchKeys> old = std::exchange(cache.keys, std::move(keys));
     if (old && old.use_count() == 1 && old->size() > 1000)
         dropOffThread(std::move(old));
@@ -119,6 +126,14 @@ std::shared_ptr<const ProductSearchKeys> ProductsCubit::knownSearchKeys(const QL
     return cache.keys;
 }
 
+std::shared_ptr<const std::vector<qsizetype>> ProductsCubit::knownNewestFirst(const QList<Product> &list)
+{
+    const SearchKeysCache &cache = searchKeysCache();
+    if (!cache.newestFirst || cache.list.constData() != list.constData() || cache.list.size() != list.size())
+        return nullptr;
+    return cache.newestFirst;
+}
+
 ProductsCubit *ProductsCubit::get(const QObject *context)
 {
     return lookup<ProductsCubit>(context);
@@ -167,7 +182,8 @@ QCoro::Task<> ProductsCubit::fetchProducts()
         emitState(ProductsFailure{reply.message()});
         co_return;
     }
-    const CatalogueReading *reading = reply.records<CatalogueReading>();
+    const FetchedCatalogue *fetched = reply.records<FetchedCatalogue>();
+    const CatalogueReading *reading = fetched ? &fetched->reading : nullptr;
     if (!reading || !reading->model) {
         if (reading)
             qDebug().noquote() << "catalogue not read:" << reading->error;
@@ -178,7 +194,8 @@ QCoro::Task<> ProductsCubit::fetchProducts()
     if (previous && previous->products)
         dropList(std::move(*previous->products));
     if (AppGlobals::productsModel->products)
-        rememberSearchKeys(*std::as_const(AppGlobals::productsModel)->products, reading->searchKeys);
+        rememberSearchKeys(*std::as_const(AppGlobals::productsModel)->products, reading->searchKeys,
+                           fetched->newestFirst);
     emitState(ProductsInitial{});
 }
 

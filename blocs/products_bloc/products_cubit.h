@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct ProductsInitial {};
 struct ProductsLoading {};
@@ -52,6 +53,9 @@ public:
     static std::shared_ptr<const ProductSearchKeys> searchKeys(const QList<Product> &list);
     // The keys of the list when they are at hand (read with the last fetch or made before), else null.
     static std::shared_ptr<const ProductSearchKeys> knownSearchKeys(const QList<Product> &list);
+    // The positions of the list's products from the newest creation date to the oldest (equal
+    // dates in catalogue order), read off this thread with the last fetch; null for another list.
+    static std::shared_ptr<const std::vector<qsizetype>> knownNewestFirst(const QList<Product> &list);
     // Lets go of a catalogue list; when that was its last reference, a large list is freed on a
     // worker thread (freeing 100,000 records takes tens of milliseconds).
     static void releaseList(QList<Product> &&list);

@@ -1,6 +1,7 @@
 #include "screens/products/products.h"
 
 #include "blocs/products_bloc/products_cubit.h"
+#include "services/products_order.h"
 #include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
@@ -37,9 +38,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -184,69 +182,16 @@ QStringList ProductsScreen2::sortKeys()
 
 namespace {
 
-// The key as an unsigned number that orders as the key does, smallest first; descending keys are
-// turned round.
-std::uint64_t ordered(qint64 key, bool descending)
-{
-    const std::uint64_t u = std::uint64_t(key) ^ (std::uint64_t(1) << 63);
-    return descending ? ~u : u;
-}
-
-std::uint64_t ordered(double key, bool descending)
-{
-    // -0 and 0 are equal, as they compare.
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(key == 0 ? 0.0 : key);
-    const std::uint64_t u = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
-    return descending ? ~u : u;
-}
-
-// Orders the pairs by their numbers, pairs of equal numbers staying in the order they had: a radix
-// sort, 11 bits at a time, that skips the digits every number shares (quantities need one pass).
-void radixSort(std::vector<std::pair<std::uint64_t, qsizetype>> &pairs)
-{
-    constexpr int bits = 11;
-    constexpr std::size_t buckets = std::size_t(1) << bits;
-    constexpr int digits = (64 + bits - 1) / bits;
-    const std::size_t n = pairs.size();
-    if (n < 2)
-        return;
-    std::vector<std::array<std::size_t, buckets>> counts(digits);
-    for (auto &c : counts)
-        c.fill(0);
-    for (const auto &pair : pairs)
-        for (int d = 0; d < digits; ++d)
-            ++counts[std::size_t(d)][(pair.first >> (d * bits)) & (buckets - 1)];
-    std::vector<std::pair<std::uint64_t, qsizetype>> other(n);
-    for (int d = 0; d < digits; ++d) {
-        auto &count = counts[std::size_t(d)];
-        if (count[(pairs.front().first >> (d * bits)) & (buckets - 1)] == n)
-            continue;
-        std::size_t at = 0;
-        for (std::size_t &c : count)
-            at += std::exchange(c, at);
-        for (const auto &pair : pairs)
-            other[count[(pair.first >> (d * bits)) & (buckets - 1)]++] = pair;
-        pairs.swap(other);
-    }
-}
-
 // Sorts by keys taken once per product (a large catalogue is sorted whenever it is replaced);
 // equal keys keep the order they had.
 template<class K>
 void sortByKeys(QList<const Product *> &products, std::vector<K> keys, bool descending)
 {
-    std::vector<qsizetype> order(keys.size());
+    std::vector<qsizetype> order;
     if constexpr (std::is_same_v<K, qint64> || std::is_same_v<K, double>) {
-        std::vector<std::pair<std::uint64_t, qsizetype>> keyed;
-        keyed.reserve(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            keyed.emplace_back(ordered(keys[i], descending), qsizetype(i));
-        // Catalogues mostly come in date or id order: an order already right costs one pass.
-        if (!std::is_sorted(keyed.begin(), keyed.end()))
-            radixSort(keyed);
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            order[i] = keyed[i].second;
+        order = ProductsOrder::stable(keys, descending);
     } else {
+        order.resize(keys.size());
         std::vector<std::pair<K, qsizetype>> keyed;
         keyed.reserve(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i)
@@ -576,13 +521,20 @@ const QList<const Product *> &ProductsScreen2::sortedCatalogue(const QList<Produ
         m_sortedKey = m_sortBy;
         m_sorted.clear();
         m_sorted.reserve(all.size());
+        bool descending = true;
+        const bool dates = byDate(m_sortBy, descending);
+        // A fetched catalogue comes with its newest-first order and its dates as numbers, made off
+        // this thread.
+        const auto newest = dates && descending ? ProductsCubit::knownNewestFirst(all) : nullptr;
+        if (newest && qsizetype(newest->size()) == all.size()) {
+            for (const qsizetype i : *newest)
+                m_sorted.append(&all[i]);
+            return m_sorted;
+        }
         for (const Product &p : all)
             m_sorted.append(&p);
-        // The dates as numbers come with a fetched catalogue, read off this thread.
         const std::shared_ptr<const ProductSearchKeys> keys = ProductsCubit::knownSearchKeys(all);
-        bool descending = true;
-        if (keys && keys->size() == all.size() && qsizetype(keys->dateKeys.size()) == all.size()
-            && byDate(m_sortBy, descending))
+        if (dates && keys && keys->size() == all.size() && qsizetype(keys->dateKeys.size()) == all.size())
             sortByKeys(m_sorted, keys->dateKeys, descending);
         else
             sortProducts(m_sorted, m_sortBy);

@@ -1,5 +1,6 @@
 #include "services/apis/products_api.h"
 
+#include "services/products_order.h"
 #include "models/json_rules.h"
 #include "services/apis/request_frame.h"
 
@@ -19,6 +20,16 @@ FormFields textFields(const Json &object)
     return fields;
 }
 
+FetchedCatalogue fetched(CatalogueReading reading)
+{
+    FetchedCatalogue out {std::move(reading), nullptr};
+    const std::shared_ptr<const ProductSearchKeys> &keys = out.reading.searchKeys;
+    if (out.reading.model && out.reading.model->products && keys
+        && qsizetype(keys->dateKeys.size()) == out.reading.model->products->size())
+        out.newestFirst = std::make_shared<const std::vector<qsizetype>>(ProductsOrder::stable(keys->dateKeys, true));
+    return out;
+}
+
 } // namespace
 
 QCoro::Task<ServiceResult> ProductsApi::fetchProducts() const
@@ -33,9 +44,9 @@ QCoro::Task<ServiceResult> ProductsApi::fetchCatalogue() const
         auto read = CatalogueReading::read(utf8);
         if (!read)
             return std::nullopt;
-        return std::pair<Json, std::any> {std::move(read->first), std::move(read->second)};
+        return std::pair<Json, std::any> {std::move(read->first), fetched(std::move(read->second))};
     };
-    records.fromJson = [](const Json &reply) -> std::any { return CatalogueReading::read(reply); };
+    records.fromJson = [](const Json &reply) -> std::any { return fetched(CatalogueReading::read(reply)); };
     RequestFrame::Call call {EndpointId::ShowProducts};
     call.records = std::move(records);
     return RequestFrame::send(std::move(call));

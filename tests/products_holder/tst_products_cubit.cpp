@@ -10,7 +10,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -433,6 +435,57 @@ private slots:
         waitTask(cubit.fetchProducts());
         QVERIFY(cubit.is<ProductsInitial>());
         QCOMPARE(products().first().productName, u"café"_s);
+    }
+
+    // A fetch brings the catalogue's newest-first order, made beside the records: the dates
+    // newest first, equal dates in catalogue order, "null" first as it compares; none once a
+    // date is in another form. Both the reading from the bytes and the full decoding.
+    void fetchBringsTheNewestFirstOrder_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("otherForm");
+        QTest::newRow("from the bytes") << QByteArray("application/json") << false;
+        QTest::newRow("decoded, Latin-1") << QByteArray("application/json; charset=iso-8859-1") << false;
+        QTest::newRow("a date in another form") << QByteArray("application/json") << true;
+    }
+    void fetchBringsTheNewestFirstOrder()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, otherForm);
+        const char *dates[] = {"2025-03-01 18:00:00", "2024-12-31 23:59:59", "null", "2025-03-01 09:05:00",
+                               "2025-03-01 18:00:00", "2024-12-31 23:59:59"};
+        QByteArray body = "{\"success\":true,\"products\":[";
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray date = otherForm && i == 17 ? "2025-3-1" : dates[(i * 7) % 6];
+            body += QByteArray(i ? "," : "") + "{\"product_id\":" + QByteArray::number(i)
+                + ",\"product_name\":\"p\",\"product_price\":1,\"product_cost\":1,\"product_revenue\":0,"
+                + "\"product_profit\":0,\"product_dateCreated\":\"" + date + "\"}";
+        }
+        body += "]}";
+        FakeBackend fake;
+        fake.setDefaultReply(ScriptedReply::typed(200, contentType, body));
+        RequestFrame::setBaseUrlForTesting(fake.url());
+        const auto restore = qScopeGuard([this] { RequestFrame::setBaseUrlForTesting(m_backend.baseUrl()); });
+        ProductsCubit cubit;
+        waitTask(cubit.fetchProducts());
+        QVERIFY(cubit.is<ProductsInitial>());
+
+        const QList<Product> &fetched = products();
+        QCOMPARE(fetched.size(), 40);
+        const auto order = ProductsCubit::knownNewestFirst(fetched);
+        QCOMPARE(order == nullptr, otherForm);
+        if (otherForm)
+            return;
+        std::vector<qsizetype> expected(40);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](qsizetype a, qsizetype b) {
+            return fetched.at(b).productDateCreated.value_or(QString())
+                < fetched.at(a).productDateCreated.value_or(QString());
+        });
+        QCOMPARE(*order, expected);
+        // Another list with the same records has no order at hand.
+        const QList<Product> copy(fetched.cbegin(), fetched.cend());
+        QVERIFY(!ProductsCubit::knownNewestFirst(copy));
     }
 
     void addWhenTheRequestCannotBeSent()
