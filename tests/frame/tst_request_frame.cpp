@@ -417,23 +417,27 @@ void TestRequestFrame::replies()
 }
 
 // A large reply read into records arrives byte for byte, whether its length is announced (one
-// buffer of that size) or not (the parts as they came, joined).
+// buffer of that size, over 4 MB with its pages faulted in by a worker as it fills) or not (the
+// parts as they came, joined).
 void TestRequestFrame::largeReplyArrivesWhole_data()
 {
     QTest::addColumn<bool>("announced");
     QTest::addColumn<bool>("bytesReader");
-    QTest::newRow("announced length, bytes reader") << true << true;
-    QTest::newRow("no length, closed, bytes reader") << false << true;
-    QTest::newRow("announced length, full decoding") << true << false;
+    QTest::addColumn<int>("names");
+    QTest::newRow("announced length, bytes reader") << true << true << 150000;
+    QTest::newRow("announced length over 4 MB, bytes reader") << true << true << 700000;
+    QTest::newRow("no length, closed, bytes reader") << false << true << 150000;
+    QTest::newRow("announced length, full decoding") << true << false << 150000;
 }
 
 void TestRequestFrame::largeReplyArrivesWhole()
 {
     QFETCH(bool, announced);
     QFETCH(bool, bytesReader);
+    QFETCH(int, names);
     QByteArray body = "{\"names\":[";
-    for (int i = 0; i < 150000; ++i)
-        body += (i ? ",\"" : "\"") + QByteArray::number(i * 7919 % 100003) + '"';
+    for (int i = 0; i < names; ++i)
+        body += (i ? ",\"" : "\"") + QByteArray::number(qint64(i) * 7919 % 100003) + '"';
     body += "],\"success\":true}"; // keys in order: the full decoding dumps it back unchanged
     ScriptedReply reply = ScriptedReply::json(body);
     if (!announced)
