@@ -72,11 +72,12 @@ void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const Produc
 {
     SearchKeysCache &cache = searchKeysCache();
     dropList(std::exchange(cache.list, list));
-    if (auto old = std::exchange(cache.newestFirst, std::move(newestFirst)); old && old.use_count() == 1 && old->size() > 1000)
-        dropOffThread(std::move(old));
     std::shared_ptr<const ProductSearchKeys> old = std::exchange(cache.keys, std::move(keys));
     if (old && old.use_count() == 1 && old->size() > 1000)
         dropOffThread(std::move(old));
+    auto oldOrder = std::exchange(cache.newestFirst, std::move(newestFirst));
+    if (oldOrder && oldOrder.use_count() == 1 && oldOrder->size() > 1000)
+        dropOffThread(std::move(oldOrder));
 }
 
 std::shared_ptr<const ProductSearchKeys> searchKeysOf(const QList<Product> &list)

@@ -1,8 +1,8 @@
 #include "services/apis/products_api.h"
 
-#include "services/products_order.h"
 #include "models/json_rules.h"
 #include "services/apis/request_frame.h"
+#include "services/products_order.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,7 +26,8 @@ FetchedCatalogue fetched(CatalogueReading reading)
     const std::shared_ptr<const ProductSearchKeys> &keys = out.reading.searchKeys;
     if (out.reading.model && out.reading.model->products && keys
         && qsizetype(keys->dateKeys.size()) == out.reading.model->products->size())
-        out.newestFirst = std::make_shared<const std::vector<qsizetype>>(ProductsOrder::stable(keys->dateKeys, true));
+        out.newestFirst =
+            std::make_shared<const std::vector<qsizetype>>(ProductsOrder::stable(keys->dateKeys, true));
     return out;
 }
 
