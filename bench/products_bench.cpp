@@ -15,6 +15,7 @@
 #include "screens/products/products_table.h"
 #include "screens/cashier/cashier.h"
 #include "src/app_presets.h"
+#include "view/auth/splash_screen.h"
 #include "services/apis/request_frame.h"
 #include "services/heap_limits.h"
 #include "src/app_globals.h"
@@ -428,7 +429,15 @@ void runFor(int count, PageHarness *harness)
     {
         // The start-up preload as the splash screen runs it, then the till page the dashboard opens
         // first, until it has drawn itself. Each run's page goes after it, as the dashboard drops
-        // the pages out of view.
+        // the pages out of view. The application preloads under its splash screen, which the
+        // window has drawn by then (its fonts and images loaded): it is shown for a moment first,
+        // and goes before its own preload starts.
+        {
+            QPointer<QWidget> splash = new SplashScreen(harness->host());
+            harness->host()->setRoot(splash);
+            QTest::qWait(300);
+            delete splash;
+        }
         std::vector<double> stalls;
         bool stored = true;
         for (int i = 0; i < 5; ++i) {

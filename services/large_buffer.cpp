@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include <QThreadPool>
-
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -26,22 +24,6 @@ void LargeBuffer::adviseHugePages(void *data, std::size_t size)
     const std::uintptr_t last = (begin + size) & ~(huge - 1);
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    static_cast<void>(data);
-    static_cast<void>(size);
-#endif
-}
-
-void LargeBuffer::populateOffThread(void *data, std::size_t size)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (!data || size < 2 * huge)
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~std::uintptr_t(4095);
-    const std::size_t length = reinterpret_cast<std::uintptr_t>(data) + size - begin;
-    // Faulting in writable pages keeps what they hold; on memory no longer mapped it only fails.
-    QThreadPool::globalInstance()->start(
-        [begin, length] { madvise(reinterpret_cast<void *>(begin), length, MADV_POPULATE_WRITE); });
 #else
     static_cast<void>(data);
     static_cast<void>(size);

@@ -10,12 +10,6 @@ namespace LargeBuffer {
 // when the system declines it or on platforms without it.
 void adviseHugePages(void *data, std::size_t size);
 
-// Has a worker thread fault in the pages of a large buffer that this thread is about to fill bit
-// by bit (a reply as it arrives), so that the system's zeroing of fresh pages happens there. The
-// contents are left as they are, and a buffer freed meanwhile comes to no harm; nothing happens
-// on systems without the means.
-void populateOffThread(void *data, std::size_t size);
-
 // Memory for a block that grows: taken from the system in whole pages, huge pages advised, and
 // grown by remapping, so nothing is copied and no page is written before its use. `data` null
 // takes a new block; the sizes are those asked before. Throws std::bad_alloc.

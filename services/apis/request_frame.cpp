@@ -370,7 +370,6 @@ void takeArrived(QNetworkReply *reply, QList<QByteArray> &parts)
             QByteArray whole;
             whole.reserve(qsizetype(length) + RequestFrame::replyPadding);
             LargeBuffer::adviseHugePages(whole.data(), std::size_t(length));
-            LargeBuffer::populateOffThread(whole.data(), std::size_t(length));
             parts.append(std::move(whole));
         }
     }
