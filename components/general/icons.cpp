@@ -1,7 +1,5 @@
 #include "components/general/icons.h"
 
-#include <QHelpEvent>
-#include <QToolTip>
 
 #include <QFontDatabase>
 #include <QImage>
@@ -118,11 +116,3 @@ QPixmap Icons::logo(const QColor &colour, int px, qreal dpr)
     return pm;
 }
 
-bool Icons::showEditDeleteTip(const QHelpEvent *event, QWidget *view, const QRect &edit, const QRect &remove)
-{
-    const QString tip = edit.contains(event->pos()) ? u"تعديل"_s : remove.contains(event->pos()) ? u"حذف"_s : QString();
-    if (tip.isEmpty())
-        return false;
-    QToolTip::showText(event->globalPos(), tip, view);
-    return true;
-}

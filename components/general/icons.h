@@ -27,9 +27,6 @@ public:
     // The icon of a right-to-left button with a gap on its side towards the text, which stands to
     // its left; the same in the disabled state. Its icon size is the glyph's width plus the gap.
     static QIcon beforeText(const QPixmap &glyph, int gap = 10);
-    // A row's edit and delete icons name themselves ("تعديل", "حذف") in a tooltip when the help
-    // event lies on one of them; false when it lies on neither.
-    static bool showEditDeleteTip(const QHelpEvent *event, QWidget *view, const QRect &edit, const QRect &remove);
     // The family name of the loaded icon font; empty when it could not be loaded.
     static QString family();
 };

@@ -10,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,7 +20,6 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,7 +101,9 @@ void CartModel::reload()
 }
 
 CartDelegate::CartDelegate(CashierCubit *cubit, QWidget *view)
-    : QStyledItemDelegate(view), m_cubit(cubit), m_view(view)
+    : ButtonTipDelegate(view, Elsewhere::hideTip)
+    , m_cubit(cubit)
+    , m_view(view)
 {}
 
 QSize CartDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -236,14 +236,12 @@ bool CartDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyle
     return true;
 }
 
-bool CartDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                             const QModelIndex &index)
+QList<ButtonTipDelegate::Tip> CartDelegate::buttonTips(const QStyleOptionViewItem &option,
+                                                       const QModelIndex &index) const
 {
-    if (event->type() == QEvent::ToolTip && index.column() == CartModel::actions
-        && Icons::showEditDeleteTip(event, view, editRect(option.rect), deleteRect(option.rect)))
-        return true;
-    QToolTip::hideText();
-    return true;
+    if (index.column() != CartModel::actions)
+        return {};
+    return editDelete(editRect(option.rect), deleteRect(option.rect));
 }
 
 CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_cubit(cubit)

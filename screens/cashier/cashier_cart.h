@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/general/accessibility.h"
+#include "components/general/button_tips.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -35,7 +36,7 @@ private:
 };
 
 // Draws the cells and their buttons, and runs the buttons on the holder.
-class CartDelegate : public QStyledItemDelegate
+class CartDelegate : public ButtonTipDelegate
 {
     Q_OBJECT
 public:
@@ -45,8 +46,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
 
     // Where the buttons of a cell lie.
     static QRect chipRect(const QRect &cell, int textWidth);
@@ -57,6 +56,9 @@ public:
 
 signals:
     void editRequested(int row);
+
+protected:
+    QList<Tip> buttonTips(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     CashierCubit *m_cubit;

@@ -32,7 +32,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +43,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOption>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -167,8 +165,13 @@ struct EmployeeCardDelegate::Layout
     }
 };
 
-EmployeeCardDelegate::EmployeeCardDelegate(EmployeesGridModel *model, EmployeeCardHooks hooks, QListView *view)
-    : QStyledItemDelegate(view), m_model(model), m_hooks(std::move(hooks)), m_view(view), m_fade(new RowFade(view, 200))
+EmployeeCardDelegate::EmployeeCardDelegate(EmployeesGridModel *model, EmployeeCardHooks hooks,
+                                           QListView *view)
+    : ButtonTipDelegate(view, Elsewhere::hideTip)
+    , m_model(model)
+    , m_hooks(std::move(hooks))
+    , m_view(view)
+    , m_fade(new RowFade(view, 200))
 {
     connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
 }
@@ -443,24 +446,11 @@ bool EmployeeCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, cons
     return true;
 }
 
-bool EmployeeCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index)
+QList<ButtonTipDelegate::Tip> EmployeeCardDelegate::buttonTips(const QStyleOptionViewItem &option,
+                                                               const QModelIndex &index) const
 {
-    if (event->type() == QEvent::ToolTip) {
-        const Users *e = m_model->at(index.row());
-        const QRect edit = editRect(option.rect, e), pay = payRect(option.rect, e);
-        if (!edit.isNull() && edit.contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), u"تعديل"_s, view, edit);
-            return true;
-        }
-        if (!pay.isNull() && pay.contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), u"صرف مرتب"_s, view, pay);
-            return true;
-        }
-        QToolTip::hideText();
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const Users *e = m_model->at(index.row());
+    return {{editRect(option.rect, e), u"تعديل"_s, true}, {payRect(option.rect, e), u"صرف مرتب"_s, true}};
 }
 
 // --- EmployeesScreen2 ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/general/accessibility.h"
+#include "components/general/button_tips.h"
 
 #include "models/users_model.h"
 
@@ -55,7 +56,7 @@ struct EmployeeCardHooks
 // Draws one employee card: avatar with today's attendance dot, name, role and status chips, phone,
 // shift and salary, the attendance band and the buttons; runs the card's taps. The edit button shows
 // for a user with "employees_edit", the pay button with "employees_hr".
-class EmployeeCardDelegate : public QStyledItemDelegate
+class EmployeeCardDelegate : public ButtonTipDelegate
 {
     Q_OBJECT
 public:
@@ -70,8 +71,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
 
     void setCardSize(QSize size) { m_size = size; }
     QSize cardSize() const { return m_size; }
@@ -92,6 +91,9 @@ public:
     // The card's texts as drawn.
     static QString shiftText(const Users &employee);
     static QString salaryText(const Users &employee, const QString &currency);
+
+protected:
+    QList<Tip> buttonTips(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     // The card's layout at its natural size: every part's place, for a card width.

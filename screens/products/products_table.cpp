@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +28,6 @@
 #include <QTableView>
 #include <QTimerEvent>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -155,7 +153,10 @@ void ProductsTableModel::setRows(QList<const Product *> rows)
 // --- ProductRowDelegate ------------------------------------------------------------------------
 
 ProductRowDelegate::ProductRowDelegate(ProductsTableModel *model, ProductRowHooks hooks, QTableView *view)
-    : QStyledItemDelegate(view), m_model(model), m_hooks(std::move(hooks)), m_view(view)
+    : ButtonTipDelegate(view, Elsewhere::qtDefault)
+    , m_model(model)
+    , m_hooks(std::move(hooks))
+    , m_view(view)
     , m_fade(new RowFade(view, 150))
 {
     connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
@@ -370,13 +371,12 @@ bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const 
     return true;
 }
 
-bool ProductRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index)
+QList<ButtonTipDelegate::Tip> ProductRowDelegate::buttonTips(const QStyleOptionViewItem &option,
+                                                             const QModelIndex &index) const
 {
-    if (event->type() == QEvent::ToolTip && index.column() == ProductsTableModel::actions
-        && Icons::showEditDeleteTip(event, view, editRect(option.rect), deleteRect(option.rect)))
-        return true;
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (index.column() != ProductsTableModel::actions)
+        return {};
+    return editDelete(editRect(option.rect), deleteRect(option.rect));
 }
 
 // --- ProductsTable -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/general/accessibility.h"
+#include "components/general/button_tips.h"
 
 #include "models/products_model.h"
 
@@ -59,7 +60,7 @@ struct ProductRowHooks
 // revenue, profit and the edit and delete icons; runs the row's taps.
 class RowFade;
 
-class ProductRowDelegate : public QStyledItemDelegate
+class ProductRowDelegate : public ButtonTipDelegate
 {
     Q_OBJECT
 public:
@@ -71,8 +72,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
 
     // The row's background, by the first that applies: shown, checked, hovered, odd; none otherwise.
     QColor rowBackground(int row) const;
@@ -86,6 +85,9 @@ public:
 
     // The row as a screen reader reads it, with its check box and icons.
     Accessibility::PaintedRow describe(const QModelIndex &index) const;
+
+protected:
+    QList<Tip> buttonTips(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     ProductsTableModel *m_model;

@@ -1,5 +1,6 @@
 #include "blocs/text_field.h"
 #include "components/general/app_dialog.h"
+#include "components/general/button_tips.h"
 #include "components/general/captioned_edit.h"
 #include "components/general/chip_row.h"
 #include "components/general/choice_button.h"
@@ -31,15 +32,19 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -796,6 +801,55 @@ private slots:
 
     // Rows: the selection wins over the hover, the hover over the odd stripe; weights share a width
     // with the last cell taking what is left.
+    // A painted button names itself while the pointer is on it; past every button the tip goes
+    // and the event is taken, or it is left to Qt.
+    void buttonTips_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("hideElsewhere");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("first button") << QPoint(5, 5) << true << u"تعديل"_s << true;
+        QTest::newRow("second button") << QPoint(25, 5) << false << u"حذف"_s << true;
+        QTest::newRow("a button not shown") << QPoint(45, 5) << true << QString() << true;
+        QTest::newRow("past every button, hidden") << QPoint(70, 5) << true << QString() << true;
+        QTest::newRow("past every button, to Qt") << QPoint(70, 5) << false << QString() << false;
+    }
+    void buttonTips()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(bool, hideElsewhere);
+        QFETCH(QString, tip);
+        QFETCH(bool, taken);
+        class Delegate : public ButtonTipDelegate
+        {
+        public:
+            using ButtonTipDelegate::ButtonTipDelegate;
+            QList<Tip> buttonTips(const QStyleOptionViewItem &, const QModelIndex &) const override
+            {
+                QList<Tip> tips = editDelete(QRect(0, 0, 10, 10), QRect(20, 0, 10, 10));
+                tips.append({QRect(), u"مخفي"_s});
+                return tips;
+            }
+        };
+        QStringListModel model({u"صف"_s});
+        QListView view;
+        auto *delegate = new Delegate(&view,
+                                      hideElsewhere ? ButtonTipDelegate::Elsewhere::hideTip
+                                                    : ButtonTipDelegate::Elsewhere::qtDefault);
+        view.setModel(&model);
+        view.setItemDelegate(delegate);
+        view.resize(200, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 100, 20);
+        QCOMPARE(delegate->helpEvent(&event, &view, option, model.index(0)), taken);
+        QCOMPARE(QToolTip::text(), tip);
+    }
+
     void rowLook()
     {
         const QColor card(40, 50, 60, 200);
