@@ -1,6 +1,7 @@
 #include "components/pdf_layout/pdf_document.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -56,6 +57,25 @@ bool isPlainNumber(const QString &content)
     });
 }
 
+// Directional marks, embeddings and isolates draw nothing, yet a font without them (ours has none)
+// sends Qt to another font that has them, which then goes into every document: true when they are
+// all the text holds beyond what the font draws itself, so the font can stand alone.
+bool onlyMarksBeyond(const QString &content, const QFont &font)
+{
+    const auto isMark = [](char32_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    };
+    const QFontMetricsF metrics(font);
+    bool marks = false;
+    for (const char32_t c : content.toUcs4()) {
+        if (isMark(c))
+            marks = true;
+        else if (c != u'\n' && c != QChar::LineSeparator && !metrics.inFontUcs4(c))
+            return false;
+    }
+    return marks;
+}
+
 class TextNode : public Node
 {
 public:
@@ -67,6 +87,8 @@ public:
         _font.setPointSizeF(_style.size);
         if (isPlainNumber(_content))
             _font.setStyleStrategy(QFont::PreferNoShaping);
+        else if (onlyMarksBeyond(_content, _font))
+            _font.setStyleStrategy(QFont::StyleStrategy(_font.styleStrategy() | QFont::NoFontMerging));
     }
 
     double naturalWidth(const Canvas &canvas, double maxWidth) override

@@ -229,6 +229,13 @@ private slots:
         QVERIFY(tall.size.height() > small.size.height() + 38 * 15);
     }
 
+    // The isolates that keep numbers left to right draw nothing: the receipt embeds its own font
+    // alone, also where another installed font has glyphs for them (that one went in as well).
+    void embedsItsFontAlone()
+    {
+        QCOMPARE(render(sampleTransaction()).count("/FontFile2"), 1);
+    }
+
     void longProductNameCutAfterThreeLines()
     {
         Transactions t = sampleTransaction();
