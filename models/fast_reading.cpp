@@ -281,22 +281,30 @@ QString TextBlocks::ascii(std::string_view chars)
     return share(at, end);
 }
 
-std::optional<QString> TextBlocks::optionalText(const Element *v)
+namespace {
+
+// Absent or null gives none, a JSON text its bytes; anything else is Unsupported.
+std::optional<std::string_view> optionalUtf8(const Element *v)
 {
     if (isNull(v))
         return std::nullopt;
     if (v->type() != Type::STRING)
         unsupported();
-    return text(v->get_string().value_unsafe());
+    return v->get_string().value_unsafe();
+}
+
+} // namespace
+
+std::optional<QString> TextBlocks::optionalText(const Element *v)
+{
+    const auto utf8 = optionalUtf8(v);
+    return utf8 ? std::optional(text(*utf8)) : std::nullopt;
 }
 
 std::optional<QString> TextBlocks::optionalRecurring(const Element *v)
 {
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::STRING)
-        unsupported();
-    return recurring(v->get_string().value_unsafe());
+    const auto utf8 = optionalUtf8(v);
+    return utf8 ? std::optional(recurring(*utf8)) : std::nullopt;
 }
 
 QString TextBlocks::textForm(const Element *v)

@@ -327,23 +327,19 @@ private slots:
         padded += bytes;
         const QByteArray bare = QByteArray::fromRawData(bytes.constData(), bytes.size());
         const Json tree = Json::parse(bytes.toStdString());
-        if (catalogueReply) {
-            const QString full = describe(ProductsModel::fromJson(tree));
+        const auto agree = [&]<class Model>() {
+            const QString full = describe(Model::fromJson(tree));
             for (const QByteArray &in : {padded, bare}) {
-                const auto fast = ProductsModel::fromUtf8(in);
+                const auto fast = Model::fromUtf8(in);
                 QVERIFY(fast);
                 QCOMPARE(describe(fast->second), full);
                 QVERIFY(textsEndInNul(fast->second));
             }
-        } else {
-            const QString full = describe(TransactionsModel::fromJson(tree));
-            for (const QByteArray &in : {padded, bare}) {
-                const auto fast = TransactionsModel::fromUtf8(in);
-                QVERIFY(fast);
-                QCOMPARE(describe(fast->second), full);
-                QVERIFY(textsEndInNul(fast->second));
-            }
-        }
+        };
+        if (catalogueReply)
+            agree.template operator()<ProductsModel>();
+        else
+            agree.template operator()<TransactionsModel>();
     }
 
     // The search keys lower and fold ASCII and Arabic unit by unit: no letter of the Arabic block
