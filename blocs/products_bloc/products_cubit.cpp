@@ -51,6 +51,14 @@ void dropList(QList<Product> list)
         dropOffThread(std::move(list));
 }
 
+// A large value whose last reference this is goes away on a worker thread.
+template<class T>
+void dropShared(std::shared_ptr<const T> old)
+{
+    if (old && old.use_count() == 1 && old->size() > 1000)
+        dropOffThread(std::move(old));
+}
+
 // The search keys of the catalogue list last searched or fetched, and its newest-first order when
 // read with it; the list is kept so that its address cannot be reused by another list while they
 // are remembered.
@@ -72,12 +80,8 @@ void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const Produc
 {
     SearchKeysCache &cache = searchKeysCache();
     dropList(std::exchange(cache.list, list));
-    std::shared_ptr<const ProductSearchKeys> old = std::exchange(cache.keys, std::move(keys));
-    if (old && old.use_count() == 1 && old->size() > 1000)
-        dropOffThread(std::move(old));
-    auto oldOrder = std::exchange(cache.newestFirst, std::move(newestFirst));
-    if (oldOrder && oldOrder.use_count() == 1 && oldOrder->size() > 1000)
-        dropOffThread(std::move(oldOrder));
+    dropShared(std::exchange(cache.keys, std::move(keys)));
+    dropShared(std::exchange(cache.newestFirst, std::move(newestFirst)));
 }
 
 std::shared_ptr<const ProductSearchKeys> searchKeysOf(const QList<Product> &list)
