@@ -262,12 +262,12 @@ QString TextBlocks::text(std::string_view utf8)
 
 QString TextBlocks::recurring(std::string_view utf8)
 {
-    for (const Recent &recent : m_recent)
-        if (recent.utf8.size() == utf8.size() && recent.utf8.data()
-            && sameBytes(recent.utf8.data(), utf8.data(), utf8.size()))
-            return recent.text;
-    Recent &slot = m_recent[m_nextRecent];
-    m_nextRecent = (m_nextRecent + 1) % m_recent.size();
+    const auto byte = [&utf8](std::size_t i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
+    const std::size_t size = utf8.size();
+    const std::size_t place = size == 0 ? 0 : (size * 7 + byte(0) * 3 + byte(size / 2) * 5 + byte(size - 1)) % m_recent.size();
+    Recent &slot = m_recent[place];
+    if (slot.utf8.size() == size && slot.utf8.data() && sameBytes(slot.utf8.data(), utf8.data(), size))
+        return slot.text;
     slot = {utf8, text(utf8)};
     return slot.text;
 }
@@ -333,5 +333,284 @@ QString TextBlocks::textForm(const Element *v)
         unsupported(); // the text form of a list or an object is its printed form
     }
 }
+
+
+namespace Streamed {
+
+namespace {
+
+// Whether the bytes hold a backslash. Reads in sixteens, up to 15 bytes past the bytes: within the
+// reply's padding.
+bool holdsBackslash(std::string_view bytes)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (std::size_t i = 0; i < bytes.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
+        unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, backslash)));
+        if (bytes.size() - i < 16)
+            found &= (1u << (bytes.size() - i)) - 1;
+        if (found)
+            return true;
+    }
+    return false;
+#else
+    return bytes.find('\\') != std::string_view::npos;
+#endif
+}
+
+// A number's token without the blanks after it.
+std::string_view trimmed(std::string_view token)
+{
+    std::size_t end = token.size();
+    while (end > 0 && (token[end - 1] == ' ' || token[end - 1] == '\t' || token[end - 1] == '\n' || token[end - 1] == '\r'))
+        --end;
+    return token.substr(0, end);
+}
+
+struct PlainNumber
+{
+    bool integer;
+    qint64 whole; // an integer's value
+    double real;  // the value as a double
+};
+
+// A number of the forms -?digits (at most 18 digits) and -?digits.digits (at most 15 digits in
+// all) read as simdjson reads it: an integer's value, and a decimal's correctly rounded double
+// (both parts exact as doubles, so one division rounds once). None for any other form, which
+// simdjson's own parse reads.
+std::optional<PlainNumber> plainNumber(std::string_view token)
+{
+    const std::string_view s = trimmed(token);
+    const std::size_t n = s.size();
+    std::size_t i = n > 0 && s[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    const std::size_t first = i;
+    quint64 value = 0;
+    while (i < n && i - first < 19 && unsigned(s[i] - '0') < 10)
+        value = value * 10 + unsigned(s[i++] - '0');
+    const std::size_t wholeDigits = i - first;
+    if (wholeDigits == 0 || wholeDigits > 18 || (s[first] == '0' && wholeDigits > 1))
+        return std::nullopt;
+    if (i == n) {
+        const qint64 whole = negative ? -qint64(value) : qint64(value);
+        return PlainNumber {true, whole, double(whole)};
+    }
+    if (s[i] != '.')
+        return std::nullopt;
+    const std::size_t fraction = ++i;
+    while (i < n && i - first < 17 && unsigned(s[i] - '0') < 10)
+        value = value * 10 + unsigned(s[i++] - '0');
+    if (i == fraction || i != n || wholeDigits + (i - fraction) > 15)
+        return std::nullopt;
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double real = double(value) / tens[i - fraction];
+    return PlainNumber {false, 0, negative ? -real : real};
+}
+
+} // namespace
+
+std::string_view textBytes(Value &v)
+{
+    // From the opening quote to the next token, blanks after the text included.
+    const std::string_view token = trimmed(v.raw_json_token());
+    // A quote within a text is escaped: a text without a backslash is its bytes.
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+        const std::string_view inner = token.substr(1, token.size() - 2);
+        if (!holdsBackslash(inner)) {
+            // Read, not left to be skipped: skipping a text takes one followed by a colon for a
+            // key, and malformed bytes would pass.
+            take(v.get_raw_json_string());
+            return inner;
+        }
+    }
+    return take(v.get_string());
+}
+
+bool readNull(Value &v)
+{
+    return kind(v) == Kind::null && isNull(v);
+}
+
+bool isNull(Value &v)
+{
+    if (!take(v.is_null()))
+        unsupported();
+    return true;
+}
+
+void check(Value &v, int depth)
+{
+    if (depth > maxDepth)
+        unsupported();
+    switch (kind(v)) {
+    case Kind::object: {
+        simdjson::ondemand::object object = take(v.get_object());
+        for (auto member : object) {
+            simdjson::ondemand::field field = take(std::move(member));
+            take(field.unescaped_key()); // its escapes checked
+            check(field.value(), depth + 1);
+        }
+        return;
+    }
+    case Kind::array: {
+        simdjson::ondemand::array list = take(v.get_array());
+        for (auto element : list) {
+            Value item = take(std::move(element));
+            check(item, depth + 1);
+        }
+        return;
+    }
+    case Kind::string:
+        textBytes(v);
+        return;
+    case Kind::number:
+        take(v.get_number());
+        return;
+    case Kind::boolean:
+        take(v.get_bool());
+        return;
+    case Kind::null:
+        isNull(v);
+        return;
+    }
+    unsupported();
+}
+
+double requiredReal(Value &v)
+{
+    switch (kind(v)) {
+    case Kind::number: {
+        if (const auto plain = plainNumber(v.raw_json_token()))
+            return plain->real;
+        simdjson::ondemand::number n = take(v.get_number());
+        switch (n.get_number_type()) {
+        case simdjson::ondemand::number_type::signed_integer:
+            return double(n.get_int64());
+        case simdjson::ondemand::number_type::unsigned_integer:
+            return double(n.get_uint64());
+        case simdjson::ondemand::number_type::floating_point_number:
+            return n.get_double();
+        }
+        unsupported();
+    }
+    case Kind::string: {
+        const std::string_view s = textBytes(v);
+        if (const auto real = plainDecimal(s))
+            return *real;
+        if (const auto real = JsonRules::parseReal(plainText(s)))
+            return *real;
+        unsupported();
+    }
+    default:
+        unsupported();
+    }
+}
+
+std::optional<qint64> optionalInt(Value &v)
+{
+    const Kind k = kind(v);
+    if (k == Kind::null && isNull(v))
+        return std::nullopt;
+    if (k != Kind::number)
+        unsupported();
+    if (const auto plain = plainNumber(v.raw_json_token())) {
+        if (!plain->integer)
+            unsupported();
+        return plain->whole;
+    }
+    simdjson::ondemand::number n = take(v.get_number());
+    if (n.get_number_type() != simdjson::ondemand::number_type::signed_integer)
+        unsupported();
+    return n.get_int64();
+}
+
+void checkOptionalText(Value &v)
+{
+    if (readNull(v))
+        return;
+    if (kind(v) != Kind::string)
+        unsupported();
+    textBytes(v);
+}
+
+std::optional<QString> optionalText(Value &v, TextBlocks &texts)
+{
+    const Kind k = kind(v);
+    if (k == Kind::string)
+        return texts.text(textBytes(v));
+    if (k != Kind::null || !isNull(v))
+        unsupported();
+    return std::nullopt;
+}
+
+std::optional<QString> optionalRecurring(Value &v, TextBlocks &texts)
+{
+    const Kind k = kind(v);
+    if (k == Kind::string)
+        return texts.recurring(textBytes(v));
+    if (k != Kind::null || !isNull(v))
+        unsupported();
+    return std::nullopt;
+}
+
+QString textForm(Value &v, TextBlocks &texts)
+{
+    char digits[32];
+    switch (kind(v)) {
+    case Kind::string:
+        return texts.text(textBytes(v));
+    case Kind::number: {
+        if (const auto plain = plainNumber(v.raw_json_token())) {
+            if (plain->integer) {
+                const char *end = std::to_chars(digits, digits + sizeof digits, plain->whole).ptr;
+                return texts.ascii(std::string_view(digits, std::size_t(end - digits)));
+            }
+            return texts.ascii(std::string_view(digits, JsonRules::numberChars(plain->real, digits)));
+        }
+        simdjson::ondemand::number n = take(v.get_number());
+        switch (n.get_number_type()) {
+        case simdjson::ondemand::number_type::signed_integer: {
+            const char *end = std::to_chars(digits, digits + sizeof digits, n.get_int64()).ptr;
+            return texts.ascii(std::string_view(digits, std::size_t(end - digits)));
+        }
+        case simdjson::ondemand::number_type::unsigned_integer: {
+            const char *end = std::to_chars(digits, digits + sizeof digits, n.get_uint64()).ptr;
+            return texts.ascii(std::string_view(digits, std::size_t(end - digits)));
+        }
+        case simdjson::ondemand::number_type::floating_point_number:
+            return texts.ascii(std::string_view(digits, JsonRules::numberChars(n.get_double(), digits)));
+        }
+        unsupported();
+    }
+    case Kind::boolean:
+        return take(v.get_bool()) ? u"true"_s : u"false"_s;
+    case Kind::null:
+        isNull(v);
+        return u"null"_s;
+    default:
+        unsupported(); // the text form of a list or an object is its printed form
+    }
+}
+
+Json headFlag(Value &v)
+{
+    if (readNull(v))
+        return nullptr;
+    if (kind(v) != Kind::boolean)
+        unsupported();
+    return take(v.get_bool());
+}
+
+Json headText(Value &v)
+{
+    if (readNull(v))
+        return nullptr;
+    if (kind(v) != Kind::string)
+        unsupported();
+    return std::string(textBytes(v));
+}
+
+} // namespace Streamed
 
 } // namespace FastReading

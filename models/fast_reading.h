@@ -162,8 +162,9 @@ public:
     // The text of ASCII characters (the text forms of numbers).
     QString ascii(std::string_view chars);
 
-    // The same for a text that recurs from record to record (a category, a kind): the last few
-    // such texts are kept, and a text met again shares the first one's characters.
+    // The same for a text that recurs from record to record (a category, a kind): a few such
+    // texts are kept, each in a place picked by its bytes, and a text met again while kept
+    // shares the first one's characters.
     QString recurring(std::string_view utf8);
 
     // Absent or null gives none, a JSON text its text; anything else is Unsupported.
@@ -188,8 +189,7 @@ private:
         std::string_view utf8;
         QString text;
     };
-    std::array<Recent, 16> m_recent {};
-    std::size_t m_nextRecent = 0;
+    std::array<Recent, 32> m_recent {};
 
     Data *m_block = nullptr;
     char16_t *m_free = nullptr;
@@ -273,7 +273,10 @@ std::optional<QList<Record>> records(const Element *v, Read read)
     const qsizetype count = qsizetype(elements.size());
     if (count == 0)
         return QList<Record>();
-    auto [header, data] = QTypedArrayData<Record>::allocate(count);
+    // Named apart, not bound as a pair: the slices' lambda uses them.
+    const auto allocated = QTypedArrayData<Record>::allocate(count);
+    QTypedArrayData<Record> *const header = allocated.first;
+    Record *const data = allocated.second;
     Q_CHECK_PTR(data);
     LargeBuffer::adviseHugePages(data, elements.size() * sizeof(Record));
     // Each slice's first record and the end of those it has made, so that a failure undoes
@@ -334,5 +337,183 @@ auto parsed(SharedParser &shared, const QByteArray &bytes, Read read) -> std::op
         return std::nullopt;
     }
 }
+
+
+// The same rules read with simdjson's On-Demand parser, which reads the values as it walks the
+// reply's bytes (no tree is built first). What it is not asked to read it does not check, so every
+// value is read or checked, and the reading ends where the bytes end.
+namespace Streamed {
+
+using Value = simdjson::ondemand::value;
+using Kind = simdjson::ondemand::json_type;
+
+// Deeper than this is left to the full decoding; below the parser's own limit (1024 levels).
+constexpr int maxDepth = 1000;
+
+template<class T>
+T take(simdjson::simdjson_result<T> &&result)
+{
+    T out;
+    if (std::move(result).get(out) != simdjson::SUCCESS)
+        unsupported();
+    return out;
+}
+
+inline Kind kind(Value &v)
+{
+    return take(v.type());
+}
+
+// A text's bytes as the rules read them: straight from the reply when it holds no escape, or
+// simdjson's unescaping (which checks the escapes) into the parser's room. v is a text.
+std::string_view textBytes(Value &v);
+// Null read; false for any other value, left unread.
+bool readNull(Value &v);
+// A value that starts as null does: true, or Unsupported.
+bool isNull(Value &v);
+// Any value read whole and checked; depth is its own.
+void check(Value &v, int depth);
+
+double requiredReal(Value &v);
+std::optional<qint64> optionalInt(Value &v);
+// Null or a text, checked and not kept.
+void checkOptionalText(Value &v);
+std::optional<QString> optionalText(Value &v, TextBlocks &texts);
+std::optional<QString> optionalRecurring(Value &v, TextBlocks &texts);
+// The text form, as TextBlocks::textForm gives it; an absent value's is "null".
+QString textForm(Value &v, TextBlocks &texts);
+// A reply's "success" (null or a boolean) and "message" (null or a text) as replyHead puts them.
+Json headFlag(Value &v);
+Json headText(Value &v);
+
+// Whether a member's key, as it stands after its opening quote, is key (which holds no quote and
+// no backslash): the bytes of key, then the closing quote. The reply is padded, so looking past a
+// shorter key stays within it.
+inline bool keyIs(const char *raw, std::string_view key)
+{
+    return sameBytes(raw, key.data(), key.size()) && raw[key.size()] == '"';
+}
+
+// A key that is none of a record's: Unsupported when it holds an escape, since the full decoding
+// reads the escape and the key may then be one of the record's.
+inline void checkOtherKey(const char *raw)
+{
+    for (std::size_t i = 0; raw[i] != '"'; ++i)
+        if (raw[i] == '\\')
+            unsupported();
+}
+
+// Reads an object's members in one pass: read(slot, value) for each of keys, in the order the
+// reply gives them; any other member's value is checked. Returns the slots found, one bit each.
+template<std::size_t N, class Read>
+FAST_READING_FLATTEN quint32 members(simdjson::ondemand::object &object, const std::array<std::string_view, N> &keys,
+                                     int depth, Read read)
+{
+    static_assert(N <= 32);
+    const auto is = [&keys](std::size_t i, const char *key) { return keyIs(key, keys[i]); };
+    quint32 present = 0;
+    std::size_t next = 0; // replies list the keys in one order: try the one after the last first
+    for (auto member : object) {
+        simdjson::ondemand::field field = take(std::move(member));
+        const char *key = field.key().raw();
+        std::size_t slot = N;
+        if (is(next, key)) {
+            slot = next;
+        } else {
+            for (std::size_t i = 0; i < N; ++i)
+                if (is(i, key)) {
+                    slot = i;
+                    break;
+                }
+        }
+        if (slot == N) {
+            checkOtherKey(key);
+            check(field.value(), depth + 1);
+            continue;
+        }
+        if (present >> slot & 1)
+            unsupported(); // the full decoding decides which of two equal keys counts
+        present |= quint32(1) << slot;
+        read(slot, field.value());
+        next = slot + 1 == N ? 0 : slot + 1;
+    }
+    return present;
+}
+
+template<std::size_t N, class Read>
+quint32 members(Value &value, const std::array<std::string_view, N> &keys, int depth, Read read)
+{
+    if (depth > maxDepth || kind(value) != Kind::object)
+        unsupported();
+    simdjson::ondemand::object object = take(value.get_object());
+    return members(object, keys, depth, read);
+}
+
+// Runs read(element) for each element of a list; false for null, Unsupported for anything else.
+template<class Read>
+bool elements(Value &value, int depth, Read read)
+{
+    if (readNull(value))
+        return false;
+    if (depth > maxDepth || kind(value) != Kind::array)
+        unsupported();
+    simdjson::ondemand::array list = take(value.get_array());
+    for (auto element : list) {
+        Value item = take(std::move(element));
+        read(item);
+    }
+    return true;
+}
+
+// One parser per kind of reply, warm across fetches. A reading that finds it busy takes one of
+// its own.
+struct SharedParser
+{
+    std::mutex lock;
+    simdjson::ondemand::parser parser;
+};
+
+// read(root object) of the reply's bytes, then the bytes must end; none when simdjson refuses them
+// or read finds them Unsupported. Bytes with SIMDJSON_PADDING bytes of room after them are read in
+// place, others copied first.
+template<class Read>
+auto parsed(SharedParser &shared, const QByteArray &bytes, Read read)
+    -> std::optional<decltype(read(std::declval<simdjson::ondemand::object &>()))>
+{
+    QByteArrayView utf8(bytes);
+    // The full decoding drops one byte-order mark before it parses.
+    if (utf8.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        utf8 = utf8.sliced(3);
+    if (utf8.isEmpty())
+        return std::nullopt;
+    const qsizetype room = QByteArray(bytes).data_ptr().freeSpaceAtEnd();
+    std::optional<simdjson::padded_string> copy;
+    const char *data = utf8.data();
+    const std::size_t size = std::size_t(utf8.size());
+    std::size_t capacity = size + std::size_t(room);
+    if (room < qsizetype(simdjson::SIMDJSON_PADDING)) {
+        data = copy.emplace(data, size).data();
+        capacity = size + simdjson::SIMDJSON_PADDING;
+    }
+    try {
+        std::unique_lock lock(shared.lock, std::try_to_lock);
+        std::optional<simdjson::ondemand::parser> own;
+        simdjson::ondemand::parser &parser = lock.owns_lock() ? shared.parser : own.emplace();
+        simdjson::ondemand::document document;
+        if (parser.iterate(data, size, capacity).get(document) != simdjson::SUCCESS)
+            return std::nullopt;
+        // Every reply read this way is an object; anything else is the full decoding's to refuse.
+        simdjson::ondemand::object root = take(document.get_object());
+        auto out = read(root);
+        // Nothing but blanks after the root's value.
+        if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+            return std::nullopt;
+        return out;
+    } catch (const Unsupported &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace Streamed
 
 } // namespace FastReading

@@ -2,6 +2,7 @@
 
 #include "models/fast_reading.h"
 #include "models/json_rules.h"
+#include "services/large_buffer.h"
 #include "services/text_search.h"
 
 #include <QHash>
@@ -134,21 +135,21 @@ ProductsModel ProductsModel::fromJson(const Json &json)
     return model;
 }
 
-// The reply read with simdjson: the same records as fromJson over nlohmann's tree (several times
-// slower on a catalogue of tens of megabytes). It only reads what it can read exactly as the
-// rules above do; anything else hands the reply back to the full decoding.
+// The reply read with simdjson's On-Demand parser on one thread, as it walks the bytes: the same
+// records as fromJson over nlohmann's tree (several times slower on a catalogue of tens of
+// megabytes). It only reads what it can read exactly as the rules above do; anything else hands
+// the reply back to the full decoding.
 namespace {
 
 namespace fast {
 
 using namespace FastReading;
+using namespace FastReading::Streamed;
 
 // The date's first space made a line break, so that it shows on two lines.
-QString twoLineDate(const Element *v, TextBlocks &texts)
+QString twoLineDate(std::string_view utf8, TextBlocks &texts)
 {
-    if (!v || v->type() != Type::STRING)
-        return texts.textForm(v); // no blank in the text of a number, a boolean or null
-    return texts.text(v->get_string().value_unsafe(), [](char16_t *chars, qsizetype size) {
+    return texts.text(utf8, [](char16_t *chars, qsizetype size) {
         char16_t *space = std::find(chars, chars + size, u' ');
         if (space != chars + size)
             *space = u'\n';
@@ -159,93 +160,167 @@ constexpr std::array<std::string_view, 5> historyKeys {"transaction_type", "tran
                                                        "transaction_dateModified", "item_quantity",
                                                        "item_totalPrice"};
 
-ProductHistroyModel historyLine(const Element &json, TextBlocks &texts)
+void historyLine(Value &json, TextBlocks &texts, ProductHistroyModel &line)
 {
-    const auto f = fields(json, historyKeys);
-    ProductHistroyModel line;
-    line.transactionType = f[0] && f[0]->type() == Type::STRING
-        ? texts.recurring(f[0]->get_string().value_unsafe())
-        : texts.textForm(f[0]);
-    line.transactionDateCreated = texts.optionalText(f[1]);
-    checkOptionalText(f[2]); // not kept
-    line.itemQuantity = texts.textForm(f[3]);
-    line.itemTotalPrice = texts.textForm(f[4]);
-    return line;
+    // Absent texts keep their "null".
+    members(json, historyKeys, 5, [&](std::size_t slot, Value &v) {
+        switch (slot) {
+        case 0:
+            line.transactionType = kind(v) == Kind::string ? texts.recurring(textBytes(v)) : textForm(v, texts);
+            break;
+        case 1:
+            line.transactionDateCreated = optionalText(v, texts);
+            break;
+        case 2:
+            checkOptionalText(v); // not kept
+            break;
+        case 3:
+            line.itemQuantity = textForm(v, texts);
+            break;
+        default:
+            line.itemTotalPrice = textForm(v, texts);
+        }
+    });
 }
 
 constexpr std::array<std::string_view, 13> productKeys {
     "product_id",      "product_name",    "product_code",    "product_category", "product_price",
     "product_cost",    "product_quota",   "product_sales",   "product_revenue",  "product_profit",
     "product_dateCreated", "product_dateModified", "history"};
+// The prices, revenue and profit: a product without one is refused.
+constexpr quint32 requiredProductKeys = 0b1100110000;
 
-void product(const Element &json, TextBlocks &texts, Product &p)
+void product(Value &json, TextBlocks &texts, Product &p)
 {
-    const auto f = fields(json, productKeys);
-    p.productId = optionalInt(f[0]);
-    p.productName = texts.optionalText(f[1]);
-    p.productCode = texts.optionalText(f[2]);
-    p.productCategory = texts.optionalRecurring(f[3]);
-    p.productPrice = requiredReal(f[4]);
-    p.productCost = requiredReal(f[5]);
-    p.productQuota = optionalInt(f[6]);
-    p.productSales = optionalInt(f[7]);
-    p.productRevenue = requiredReal(f[8]);
-    p.productProfit = requiredReal(f[9]);
-    p.productDateCreated = twoLineDate(f[10], texts);
-    // Most products were never changed: both dates are one text.
-    if (f[10] && f[11] && f[10]->type() == Type::STRING && f[11]->type() == Type::STRING
-        && f[10]->get_string().value_unsafe() == f[11]->get_string().value_unsafe())
-        p.productDateModified = p.productDateCreated;
-    else
-        p.productDateModified = twoLineDate(f[11], texts);
-    if (const Element *history = f[12]; !isNull(history)) {
-        if (history->type() != Type::ARRAY)
-            unsupported();
-        const simdjson::dom::array lines = history->get_array().value_unsafe();
-        QList<ProductHistroyModel> read;
-        if (const qsizetype count = qsizetype(lines.size()); count > 0) // most products have no history
-            read.reserve(count);
-        for (const Element line : lines)
-            read.append(historyLine(line, texts));
-        p.history = std::move(read);
-    }
+    std::optional<std::string_view> created; // the creation date's bytes, when a text
+    const quint32 present = members(json, productKeys, 3, [&](std::size_t slot, Value &v) {
+        switch (slot) {
+        case 0:
+            p.productId = optionalInt(v);
+            break;
+        case 1:
+            p.productName = optionalText(v, texts);
+            break;
+        case 2:
+            p.productCode = optionalText(v, texts);
+            break;
+        case 3:
+            p.productCategory = optionalRecurring(v, texts);
+            break;
+        case 4:
+            p.productPrice = requiredReal(v);
+            break;
+        case 5:
+            p.productCost = requiredReal(v);
+            break;
+        case 6:
+            p.productQuota = optionalInt(v);
+            break;
+        case 7:
+            p.productSales = optionalInt(v);
+            break;
+        case 8:
+            p.productRevenue = requiredReal(v);
+            break;
+        case 9:
+            p.productProfit = requiredReal(v);
+            break;
+        case 10:
+            // No blank in the text of a number, a boolean or null.
+            if (kind(v) != Kind::string) {
+                p.productDateCreated = textForm(v, texts);
+                break;
+            }
+            created = textBytes(v);
+            p.productDateCreated = twoLineDate(*created, texts);
+            break;
+        case 11: {
+            if (kind(v) != Kind::string) {
+                p.productDateModified = textForm(v, texts);
+                break;
+            }
+            const std::string_view modified = textBytes(v);
+            // Most products were never changed: both dates are one text.
+            p.productDateModified = created && *created == modified ? *p.productDateCreated
+                                                                    : twoLineDate(modified, texts);
+            break;
+        }
+        default: {
+            QList<ProductHistroyModel> lines;
+            if (elements(v, 4, [&](Value &line) { historyLine(line, texts, lines.emplaceBack()); }))
+                p.history = std::move(lines);
+        }
+        }
+    });
+    if ((present & requiredProductKeys) != requiredProductKeys)
+        unsupported();
+    // The text form of an absent date.
+    if (!(present >> 10 & 1))
+        p.productDateCreated = u"null"_s;
+    if (!(present >> 11 & 1))
+        p.productDateModified = u"null"_s;
 }
 
 constexpr std::array<std::string_view, 2> categoryKeys {"category_title", "category_type"};
 
 constexpr std::array<std::string_view, 4> replyKeys {"success", "message", "products", "categories"};
 
-std::pair<Json, ProductsModel> reply(const Element &json)
+// Room for the products of a reply this long, so that the list is seldom moved as it grows: the
+// backend's products take some 400 bytes each.
+qsizetype expectedProducts(std::size_t bytes)
 {
-    const auto f = fields(json, replyKeys);
-    Json head = replyHead(f[0], f[1]);
+    return qsizetype(bytes / 256) + 16;
+}
+
+std::pair<Json, ProductsModel> reply(simdjson::ondemand::object &json, std::size_t bytes)
+{
+    std::optional<Json> success, message;
     ProductsModel model;
-    model.products = records<Product, TextBlocks>(f[2], product);
-    if (const Element *categories = f[3]; !isNull(categories)) {
-        if (categories->type() != Type::ARRAY)
-            unsupported();
-        TextBlocks texts;
-        const simdjson::dom::array list = categories->get_array().value_unsafe();
-        for (const Element e : list) {
-            const auto c = fields(e, categoryKeys);
-            CategoryModel category;
-            category.categoryTitle = texts.optionalText(c[0]);
-            category.categoryType = texts.optionalText(c[1]);
-            model.categories.append(std::move(category));
+    TextBlocks texts;
+    members(json, replyKeys, 1, [&](std::size_t slot, Value &v) {
+        switch (slot) {
+        case 0:
+            success = headFlag(v);
+            break;
+        case 1:
+            message = headText(v);
+            break;
+        case 2: {
+            QList<Product> products;
+            products.reserve(expectedProducts(bytes));
+            LargeBuffer::adviseHugePages(products.data(), std::size_t(products.capacity()) * sizeof(Product));
+            if (elements(v, 2, [&](Value &item) { product(item, texts, products.emplaceBack()); }))
+                model.products = std::move(products);
+            break;
         }
-    }
+        default:
+            elements(v, 2, [&](Value &item) {
+                CategoryModel &category = model.categories.emplaceBack();
+                members(item, categoryKeys, 3, [&](std::size_t slot, Value &value) {
+                    (slot == 0 ? category.categoryTitle : category.categoryType) = optionalText(value, texts);
+                });
+            });
+        }
+    });
+    Json head = Json::object();
+    if (success)
+        head["success"] = std::move(*success);
+    if (message)
+        head["message"] = std::move(*message);
     return {std::move(head), std::move(model)};
 }
 
 } // namespace fast
 
-fast::SharedParser catalogueParser;
+FastReading::Streamed::SharedParser catalogueParser;
 
 } // namespace
 
 std::optional<std::pair<Json, ProductsModel>> ProductsModel::fromUtf8(const QByteArray &utf8)
 {
-    return fast::parsed(catalogueParser, utf8, fast::reply);
+    return FastReading::Streamed::parsed(catalogueParser, utf8, [&utf8](simdjson::ondemand::object &json) {
+        return fast::reply(json, std::size_t(utf8.size()));
+    });
 }
 
 namespace {

@@ -15,6 +15,8 @@
 class ProductHistroyModel
 {
 public:
+    ProductHistroyModel() { } // as Product's
+
     QString transactionType = QStringLiteral("null");
     std::optional<QString> transactionDateCreated;
     QString itemQuantity = QStringLiteral("null");
@@ -39,6 +41,9 @@ public:
 class Product
 {
 public:
+    // Provided, so that a product made empty (a list's new element) is not zeroed first.
+    Product() { }
+
     std::optional<qint64> productId;
     std::optional<QString> productName;
     std::optional<QString> productCode;

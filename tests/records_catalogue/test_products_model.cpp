@@ -364,6 +364,9 @@ private slots:
         QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + product({}) << true;
         QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + product({}) << false;
         QTest::newRow("invalid UTF-8") << product("\"product_name\":\"\xC0\x80\"") << false;
+        QTest::newRow("colon after a text, in a product") << product(R"("other":"a":"b")") << false;
+        QTest::newRow("colon after a text, closed by a bracket")
+            << QByteArray(R"({"success":true,"other":"a":"b"]})") << false;
         QTest::newRow("trailing text") << product({}) + "x" << false;
         QTest::newRow("trailing blanks") << product({}) + " \r\n\t" << true;
         QTest::newRow("not an object") << QByteArray("[]") << false;
