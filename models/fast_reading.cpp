@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <charconv>
+#include <limits>
 #include <string>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -135,7 +136,17 @@ Json replyHead(const Element *success, const Element *message)
 
 TextBlocks::~TextBlocks()
 {
+    for (Recent &recent : m_recent)
+        dropSpare(recent);
     release();
+}
+
+// The kept text itself holds a reference: dropping the spare ones never frees its characters.
+void TextBlocks::dropSpare(Recent &recent)
+{
+    if (recent.spare > 0)
+        recent.text.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(-recent.spare);
+    recent.spare = 0;
 }
 
 void TextBlocks::release()
@@ -266,10 +277,28 @@ QString TextBlocks::recurring(std::string_view utf8)
     const std::size_t size = utf8.size();
     const std::size_t place = size == 0 ? 0 : (size * 7 + byte(0) * 3 + byte(size / 2) * 5 + byte(size - 1)) % m_recent.size();
     Recent &slot = m_recent[place];
-    if (slot.utf8.size() == size && slot.utf8.data() && sameBytes(slot.utf8.data(), utf8.data(), size))
-        return slot.text;
-    slot = {utf8, text(utf8)};
-    return slot.text;
+    if (!(slot.utf8.size() == size && slot.utf8.data() && sameBytes(slot.utf8.data(), utf8.data(), size))) {
+        dropSpare(slot);
+        slot = {utf8, text(utf8), 0};
+    }
+    QString::DataPointer &kept = slot.text.data_ptr();
+    if (!kept.d_ptr())
+        return slot.text; // no characters of its own (the empty text)
+    if (slot.spare == 0) {
+        kept.d_ptr()->ref_.fetchAndAddRelaxed(spareBatch);
+        slot.spare = spareBatch;
+    }
+    --slot.spare;
+    return QString(QString::DataPointer(kept.d_ptr(), kept.data(), kept.size));
+}
+
+QString TextBlocks::again(const QString &text)
+{
+    QString::DataPointer &d = const_cast<QString &>(text).data_ptr();
+    if (!m_block || d.d_ptr() != m_block || m_unused == 0)
+        return text;
+    --m_unused;
+    return QString(QString::DataPointer(m_block, d.data(), d.size));
 }
 
 QString TextBlocks::ascii(std::string_view chars)
@@ -368,20 +397,23 @@ std::string_view trimmed(std::string_view token)
     return token.substr(0, end);
 }
 
-struct PlainNumber
+// A number as the rules meet it: a signed integer (whole), an unsigned one beyond the signed
+// range (large), or a double (real). Values come back through references, not as one struct: a
+// struct returned through memory was loaded whole while its parts' stores were still under way.
+enum class Form { Signed, Unsigned, Real };
+
+struct Number
 {
-    bool integer;
-    qint64 whole; // an integer's value
-    double real;  // the value as a double
+    qint64 whole = 0;
+    quint64 large = 0;
+    double real = 0;
 };
 
-// A number of the forms -?digits (at most 18 digits) and -?digits.digits (at most 15 digits in
-// all) read as simdjson reads it: an integer's value, and a decimal's correctly rounded double
-// (both parts exact as doubles, so one division rounds once). None for any other form, which
-// simdjson's own parse reads.
-std::optional<PlainNumber> plainNumber(std::string_view token)
+// Characters of the forms -?digits (at most 18 digits) and -?digits.digits (at most 15 digits in
+// all) read as simdjson reads them: an integer's value, and a decimal's correctly rounded double
+// (both parts exact as doubles, so one division rounds once). False for any other form.
+[[gnu::always_inline]] inline bool plainNumber(std::string_view s, Form &form, Number &out)
 {
-    const std::string_view s = trimmed(token);
     const std::size_t n = s.size();
     std::size_t i = n > 0 && s[0] == '-' ? 1 : 0;
     const bool negative = i == 1;
@@ -391,21 +423,94 @@ std::optional<PlainNumber> plainNumber(std::string_view token)
         value = value * 10 + unsigned(s[i++] - '0');
     const std::size_t wholeDigits = i - first;
     if (wholeDigits == 0 || wholeDigits > 18 || (s[first] == '0' && wholeDigits > 1))
-        return std::nullopt;
+        return false;
     if (i == n) {
-        const qint64 whole = negative ? -qint64(value) : qint64(value);
-        return PlainNumber {true, whole, double(whole)};
+        form = Form::Signed;
+        out.whole = negative ? -qint64(value) : qint64(value);
+        return true;
     }
     if (s[i] != '.')
-        return std::nullopt;
+        return false;
     const std::size_t fraction = ++i;
     while (i < n && i - first < 17 && unsigned(s[i] - '0') < 10)
         value = value * 10 + unsigned(s[i++] - '0');
     if (i == fraction || i != n || wholeDigits + (i - fraction) > 15)
-        return std::nullopt;
+        return false;
     static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double real = double(value) / tens[i - fraction];
-    return PlainNumber {false, 0, negative ? -real : real};
+    form = Form::Real;
+    out.real = negative ? -real : real;
+    return true;
+}
+
+// Whether the characters are a JSON number, and whether an integer (no fraction, no exponent).
+bool jsonNumber(std::string_view s, bool &integer)
+{
+    std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    const auto digits = [&s, &i] {
+        const std::size_t from = i;
+        while (i < s.size() && unsigned(s[i] - '0') < 10)
+            ++i;
+        return i - from;
+    };
+    const std::size_t first = i;
+    const std::size_t whole = digits();
+    if (whole == 0 || (s[first] == '0' && whole > 1))
+        return false;
+    integer = i == s.size();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+// A number of any other form, read from its characters: the On-Demand readers of this simdjson
+// version misread some numbers of twenty digits and more (0.100000000000000000005551 as
+// 2.0e-07). Doubles are correctly rounded (from_chars), as the full decoding's; what is no JSON
+// number is Unsupported.
+[[gnu::noinline]] Form otherNumber(std::string_view s, Number &out)
+{
+    bool integer = false;
+    if (!jsonNumber(s, integer))
+        unsupported();
+    const char *begin = s.data();
+    const char *end = s.data() + s.size();
+    const auto readAll = [&](auto &value) {
+        const auto read = std::from_chars(begin, end, value);
+        if (read.ec != std::errc() || read.ptr != end)
+            unsupported();
+    };
+    if (integer && s[0] == '-') {
+        readAll(out.whole);
+        return Form::Signed;
+    }
+    if (integer) {
+        readAll(out.large);
+        if (out.large > quint64(std::numeric_limits<qint64>::max()))
+            return Form::Unsigned;
+        out.whole = qint64(out.large);
+        return Form::Signed;
+    }
+    readAll(out.real);
+    return Form::Real;
+}
+
+[[gnu::always_inline]] inline Form number(Value &v, Number &out)
+{
+    const std::string_view s = trimmed(v.raw_json_token());
+    Form form;
+    if (plainNumber(s, form, out))
+        return form;
+    return otherNumber(s, out);
 }
 
 } // namespace
@@ -464,9 +569,11 @@ void check(Value &v, int depth)
     case Kind::string:
         textBytes(v);
         return;
-    case Kind::number:
-        take(v.get_number());
+    case Kind::number: {
+        Number n;
+        number(v, n);
         return;
+    }
     case Kind::boolean:
         take(v.get_bool());
         return;
@@ -481,16 +588,14 @@ double requiredReal(Value &v)
 {
     switch (kind(v)) {
     case Kind::number: {
-        if (const auto plain = plainNumber(v.raw_json_token()))
-            return plain->real;
-        simdjson::ondemand::number n = take(v.get_number());
-        switch (n.get_number_type()) {
-        case simdjson::ondemand::number_type::signed_integer:
-            return double(n.get_int64());
-        case simdjson::ondemand::number_type::unsigned_integer:
-            return double(n.get_uint64());
-        case simdjson::ondemand::number_type::floating_point_number:
-            return n.get_double();
+        Number n;
+        switch (number(v, n)) {
+        case Form::Signed:
+            return double(n.whole);
+        case Form::Unsigned:
+            return double(n.large);
+        case Form::Real:
+            return n.real;
         }
         unsupported();
     }
@@ -514,15 +619,10 @@ std::optional<qint64> optionalInt(Value &v)
         return std::nullopt;
     if (k != Kind::number)
         unsupported();
-    if (const auto plain = plainNumber(v.raw_json_token())) {
-        if (!plain->integer)
-            unsupported();
-        return plain->whole;
-    }
-    simdjson::ondemand::number n = take(v.get_number());
-    if (n.get_number_type() != simdjson::ondemand::number_type::signed_integer)
+    Number n;
+    if (number(v, n) != Form::Signed)
         unsupported();
-    return n.get_int64();
+    return n.whole;
 }
 
 void checkOptionalText(Value &v)
@@ -561,27 +661,16 @@ QString textForm(Value &v, TextBlocks &texts)
     case Kind::string:
         return texts.text(textBytes(v));
     case Kind::number: {
-        if (const auto plain = plainNumber(v.raw_json_token())) {
-            if (plain->integer) {
-                const char *end = std::to_chars(digits, digits + sizeof digits, plain->whole).ptr;
-                return texts.ascii(std::string_view(digits, std::size_t(end - digits)));
-            }
-            return texts.ascii(std::string_view(digits, JsonRules::numberChars(plain->real, digits)));
-        }
-        simdjson::ondemand::number n = take(v.get_number());
-        switch (n.get_number_type()) {
-        case simdjson::ondemand::number_type::signed_integer: {
-            const char *end = std::to_chars(digits, digits + sizeof digits, n.get_int64()).ptr;
-            return texts.ascii(std::string_view(digits, std::size_t(end - digits)));
-        }
-        case simdjson::ondemand::number_type::unsigned_integer: {
-            const char *end = std::to_chars(digits, digits + sizeof digits, n.get_uint64()).ptr;
-            return texts.ascii(std::string_view(digits, std::size_t(end - digits)));
-        }
-        case simdjson::ondemand::number_type::floating_point_number:
-            return texts.ascii(std::string_view(digits, JsonRules::numberChars(n.get_double(), digits)));
-        }
-        unsupported();
+        Number n;
+        const Form form = number(v, n);
+        const char *end = digits;
+        if (form == Form::Signed)
+            end = std::to_chars(digits, digits + sizeof digits, n.whole).ptr;
+        else if (form == Form::Unsigned)
+            end = std::to_chars(digits, digits + sizeof digits, n.large).ptr;
+        else
+            end = digits + JsonRules::numberChars(n.real, digits);
+        return texts.ascii(std::string_view(digits, std::size_t(end - digits)));
     }
     case Kind::boolean:
         return take(v.get_bool()) ? u"true"_s : u"false"_s;

@@ -166,6 +166,9 @@ public:
     // texts are kept, each in a place picked by its bytes, and a text met again while kept
     // shares the first one's characters.
     QString recurring(std::string_view utf8);
+    // A second text of the same characters as one this object has just made: one of the
+    // references taken ahead when the text is in the current block, a plain copy otherwise.
+    QString again(const QString &text);
 
     // Absent or null gives none, a JSON text its text; anything else is Unsupported.
     std::optional<QString> optionalText(const Element *v);
@@ -184,11 +187,16 @@ private:
     QString share(char16_t *begin, char16_t *end);
     void release();
 
+    // A kept text, with references to its characters taken ahead for the copies to come, so that
+    // handing one out is no atomic operation.
     struct Recent
     {
         std::string_view utf8;
         QString text;
+        int spare = 0;
     };
+    static constexpr int spareBatch = 4096;
+    static void dropSpare(Recent &recent);
     std::array<Recent, 32> m_recent {};
 
     Data *m_block = nullptr;

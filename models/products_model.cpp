@@ -241,7 +241,7 @@ void product(Value &json, TextBlocks &texts, Product &p)
             }
             const std::string_view modified = textBytes(v);
             // Most products were never changed: both dates are one text.
-            p.productDateModified = created && *created == modified ? *p.productDateCreated
+            p.productDateModified = created && *created == modified ? texts.again(*p.productDateCreated)
                                                                     : twoLineDate(modified, texts);
             break;
         }

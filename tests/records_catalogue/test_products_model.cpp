@@ -350,6 +350,10 @@ private slots:
         QTest::newRow("minus zero") << product(R"("product_dateCreated":-0,"history":[{"item_quantity":-0.0}])")
                                     << true;
         QTest::newRow("price minus zero") << product(R"("product_price":-0.0,"product_cost":"-0")") << true;
+        QTest::newRow("twenty digits and more")
+            << product(R"("product_price":2.5222222222222222222,"product_cost":1,)"
+                       R"("product_dateCreated":0.100000000000000000005551)")
+            << true;
         QTest::newRow("largest unsigned") << product(R"("product_dateCreated":18446744073709551615)") << true;
         QTest::newRow("beyond 64 bits") << product(R"("product_dateCreated":18446744073709551616)") << false;
         QTest::newRow("stock beyond signed range") << product(R"("product_quota":9223372036854775808)") << false;
