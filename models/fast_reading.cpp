@@ -612,17 +612,19 @@ double requiredReal(Value &v)
     }
 }
 
-std::optional<qint64> optionalInt(Value &v)
+void readOptionalInt(Value &v, std::optional<qint64> &out)
 {
     const Kind k = kind(v);
-    if (k == Kind::null && isNull(v))
-        return std::nullopt;
+    if (k == Kind::null && isNull(v)) {
+        out.reset();
+        return;
+    }
     if (k != Kind::number)
         unsupported();
     Number n;
     if (number(v, n) != Form::Signed)
         unsupported();
-    return n.whole;
+    out = n.whole;
 }
 
 void checkOptionalText(Value &v)

@@ -383,7 +383,8 @@ bool isNull(Value &v);
 void check(Value &v, int depth);
 
 double requiredReal(Value &v);
-std::optional<qint64> optionalInt(Value &v);
+// Into out, not returned: an optional returned in registers was stored in parts and loaded whole.
+void readOptionalInt(Value &v, std::optional<qint64> &out);
 // Null or a text, checked and not kept.
 void checkOptionalText(Value &v);
 std::optional<QString> optionalText(Value &v, TextBlocks &texts);

@@ -141,6 +141,13 @@ ProductsModel ProductsModel::fromJson(const Json &json)
 // the reply back to the full decoding.
 namespace {
 
+// A product made empty leaves its unset fields' values unmade; GCC takes the list's move of one
+// (when it grows) for a read of them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace fast {
 
 using namespace FastReading;
@@ -196,7 +203,7 @@ void product(Value &json, TextBlocks &texts, Product &p)
     const quint32 present = members(json, productKeys, 3, [&](std::size_t slot, Value &v) {
         switch (slot) {
         case 0:
-            p.productId = optionalInt(v);
+            readOptionalInt(v, p.productId);
             break;
         case 1:
             p.productName = optionalText(v, texts);
@@ -214,10 +221,10 @@ void product(Value &json, TextBlocks &texts, Product &p)
             p.productCost = requiredReal(v);
             break;
         case 6:
-            p.productQuota = optionalInt(v);
+            readOptionalInt(v, p.productQuota);
             break;
         case 7:
-            p.productSales = optionalInt(v);
+            readOptionalInt(v, p.productSales);
             break;
         case 8:
             p.productRevenue = requiredReal(v);
@@ -311,6 +318,10 @@ std::pair<Json, ProductsModel> reply(simdjson::ondemand::object &json, std::size
 }
 
 } // namespace fast
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 FastReading::Streamed::SharedParser catalogueParser;
 
