@@ -62,13 +62,15 @@ inline QByteArray ratio(const std::vector<double> &ours, const std::vector<doubl
     return spread(r).text(2);
 }
 
-inline void printTimed(const char *what, const Timed &t, const Timed *reference)
+// bounded: the ratio has the bound of 2 (the records); otherwise it is printed for scale.
+inline void printTimed(const char *what, const Timed &t, const Timed *reference, bool bounded = true)
 {
     std::printf("  %-40s wall %s ms, cpu %s ms\n", what, spread(t.wall).text().constData(),
                 spread(t.cpu).text().constData());
     if (reference)
-        std::printf("    %-38s wall %s, cpu %s (bound 2.00)\n", "ratio to simdjson, run by run",
-                    ratio(t.wall, reference->wall).constData(), ratio(t.cpu, reference->cpu).constData());
+        std::printf("    %-38s wall %s, cpu %s%s\n", "ratio to simdjson, run by run",
+                    ratio(t.wall, reference->wall).constData(), ratio(t.cpu, reference->cpu).constData(),
+                    bounded ? " (bound 2.00)" : " (no bound)");
 }
 
 } // namespace BenchFigures

@@ -366,7 +366,7 @@ void runFor(int count, PageHarness *harness)
     }
     printTimed("simdjson parse and walk, one thread", simd, nullptr);
     printTimed("records", records, &simd);
-    printTimed("records and search keys (a fetch)", withKeys, &simd);
+    printTimed("records and search keys (a fetch)", withKeys, &simd, false);
     printTimed("(freeing the records, apart)", freed, nullptr);
     if (read != std::size_t(count))
         std::printf("  RECORDS NOT READ (%zu)\n", read);
