@@ -92,9 +92,11 @@ public:
     // A match at pos: the position to search on from, npos when the parts are done.
     std::size_t found(std::size_t pos)
     {
-        // Most often the match is in the part after the last one found.
-        if (start(m_part + 1) <= pos)
-            ++m_part;
+        // Most often the match is in one of the few parts after the last one found: walked to one
+        // by one, a branch that is mostly foreseen.
+        for (int near = 0; near < 4 && start(m_part + 1) <= pos; ++near)
+            if (++m_part + 1 > m_parts)
+                break;
         if (m_part + 1 < m_parts && start(m_part + 1) <= pos) {
             // Galloping from the last part found, so dense and sparse matches both cost little.
             qsizetype low = m_part + 1;
