@@ -60,6 +60,16 @@ bool plainDigits(std::string_view s, std::size_t maxLength)
     return true;
 }
 
+// A real number's text, as parseReal reads it; Unsupported when it reads none.
+double realOfText(std::string_view s)
+{
+    if (const auto real = plainDecimal(s))
+        return *real;
+    if (const auto real = JsonRules::parseReal(plainText(s)))
+        return *real;
+    unsupported();
+}
+
 } // namespace
 
 double requiredReal(const Element *v)
@@ -73,14 +83,8 @@ double requiredReal(const Element *v)
         return double(v->get_uint64().value_unsafe());
     case Type::DOUBLE:
         return v->get_double().value_unsafe();
-    case Type::STRING: {
-        const std::string_view s = v->get_string().value_unsafe();
-        if (const auto real = plainDecimal(s))
-            return *real;
-        if (const auto real = JsonRules::parseReal(plainText(s)))
-            return *real;
-        unsupported();
-    }
+    case Type::STRING:
+        return realOfText(v->get_string().value_unsafe());
     default:
         unsupported();
     }
@@ -599,14 +603,8 @@ double requiredReal(Value &v)
         }
         unsupported();
     }
-    case Kind::string: {
-        const std::string_view s = textBytes(v);
-        if (const auto real = plainDecimal(s))
-            return *real;
-        if (const auto real = JsonRules::parseReal(plainText(s)))
-            return *real;
-        unsupported();
-    }
+    case Kind::string:
+        return realOfText(textBytes(v));
     default:
         unsupported();
     }
