@@ -346,10 +346,10 @@ auto parsed(SharedParser &shared, const QByteArray &bytes, Read read) -> std::op
     }
 }
 
-
 // The same rules read with simdjson's On-Demand parser, which reads the values as it walks the
 // reply's bytes (no tree is built first). What it is not asked to read it does not check, so every
-// value is read or checked, and the reading ends where the bytes end.
+// value is read or checked (a text is read, never skipped), and the reading ends where the bytes
+// end.
 namespace Streamed {
 
 using Value = simdjson::ondemand::value;
