@@ -107,15 +107,6 @@ qint64 requiredWhole(const Element *v)
     unsupported();
 }
 
-std::optional<qint64> optionalInt(const Element *v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v->type() != Type::INT64)
-        unsupported();
-    return v->get_int64().value_unsafe();
-}
-
 Json replyHead(const Element *success, const Element *message)
 {
     Json head = Json::object();
@@ -333,40 +324,6 @@ std::optional<QString> TextBlocks::optionalText(const Element *v)
     const auto utf8 = optionalUtf8(v);
     return utf8 ? std::optional(text(*utf8)) : std::nullopt;
 }
-
-std::optional<QString> TextBlocks::optionalRecurring(const Element *v)
-{
-    const auto utf8 = optionalUtf8(v);
-    return utf8 ? std::optional(recurring(*utf8)) : std::nullopt;
-}
-
-QString TextBlocks::textForm(const Element *v)
-{
-    if (!v)
-        return u"null"_s;
-    char digits[32];
-    switch (v->type()) {
-    case Type::STRING:
-        return text(v->get_string().value_unsafe());
-    case Type::INT64: {
-        const char *end = std::to_chars(digits, digits + sizeof digits, v->get_int64().value_unsafe()).ptr;
-        return ascii(std::string_view(digits, std::size_t(end - digits)));
-    }
-    case Type::UINT64: {
-        const char *end = std::to_chars(digits, digits + sizeof digits, v->get_uint64().value_unsafe()).ptr;
-        return ascii(std::string_view(digits, std::size_t(end - digits)));
-    }
-    case Type::DOUBLE:
-        return ascii(std::string_view(digits, JsonRules::numberChars(v->get_double().value_unsafe(), digits)));
-    case Type::BOOL:
-        return v->get_bool().value_unsafe() ? u"true"_s : u"false"_s;
-    case Type::NULL_VALUE:
-        return u"null"_s;
-    default:
-        unsupported(); // the text form of a list or an object is its printed form
-    }
-}
-
 
 namespace Streamed {
 

@@ -124,17 +124,9 @@ inline bool isNull(const Element *v)
     return !v || v->type() == Type::NULL_VALUE;
 }
 
-// Absent, null or a text; anything else is Unsupported.
-inline void checkOptionalText(const Element *v)
-{
-    if (!isNull(v) && v->type() != Type::STRING)
-        unsupported();
-}
-
 // The rules of JsonRules on simdjson's values.
 double requiredReal(const Element *v);
 qint64 requiredWhole(const Element *v);
-std::optional<qint64> optionalInt(const Element *v);
 
 // The reply's "success" (absent, null or a boolean) and "message" (absent, null or a text) as a
 // small object.
@@ -172,10 +164,6 @@ public:
 
     // Absent or null gives none, a JSON text its text; anything else is Unsupported.
     std::optional<QString> optionalText(const Element *v);
-    std::optional<QString> optionalRecurring(const Element *v);
-    // The text form: a text unchanged, a number in its shortest form, true/false, "null" for null
-    // and for an absent key; a list or an object is Unsupported.
-    QString textForm(const Element *v);
 
 private:
     using Data = QTypedArrayData<char16_t>;
@@ -389,7 +377,8 @@ void readOptionalInt(Value &v, std::optional<qint64> &out);
 void checkOptionalText(Value &v);
 std::optional<QString> optionalText(Value &v, TextBlocks &texts);
 std::optional<QString> optionalRecurring(Value &v, TextBlocks &texts);
-// The text form, as TextBlocks::textForm gives it; an absent value's is "null".
+// The text form: a text unchanged, a number in its shortest form, true/false, "null" for null (an
+// absent value's is "null" too); a list or an object is Unsupported.
 QString textForm(Value &v, TextBlocks &texts);
 // A reply's "success" (null or a boolean) and "message" (null or a text) as replyHead puts them.
 Json headFlag(Value &v);
