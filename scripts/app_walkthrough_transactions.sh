@@ -23,8 +23,8 @@ sys.exit(0 if db.execute("SELECT COUNT(*) FROM transactions WHERE type = ?", ("s
   return 1
 }
 
-# Picks what the steps use and writes it as JSON: the debt (a sale on credit of the last seven days
-# whose client's transactions, newest first, have it among the first five), the search text (its
+# Picks what the steps use and writes it as JSON: the debt (a sale on credit of the last seven days,
+# of three lines or more, whose client's transactions, newest first, have it among the first five), the search text (its
 # client's name) and its row among the matches; the sale to delete (the week's newest other sale
 # paid in full) and its row among the week's sales; the stock of its products.
 pick() { # file
@@ -40,6 +40,9 @@ debt = None
 for r in rows:
     tid, seq, kind, price, cash, bank, cid, day, name = r
     if kind != "sale" or cid is None or price <= cash + bank or day < week:
+        continue
+    # Three lines at least: a shorter panel cannot scroll as far as the payment fields' clicks expect.
+    if db.execute("SELECT count(*) FROM transaction_items WHERE transaction_id = ?", (tid,)).fetchone()[0] < 3:
         continue
     matches = [x[0] for x in rows if x[8] is not None and name.lower() in x[8].lower()]
     if matches.index(tid) < 5:
