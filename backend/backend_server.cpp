@@ -498,12 +498,13 @@ Admission BackendServer::admit(const HttpHead &head)
         return a;
     }
     a.bodyLimit = std::size_t(route->maxBody);
+    a.tooLarge = refuse(413, u"حجم الطلب أكبر من المسموح"_s);
     if (head.method != route->method) {
         a.reply = refuse(405, u"طريقة الطلب غير مدعومة"_s);
         return a;
     }
     if (head.contentLength && *head.contentLength > std::uint64_t(route->maxBody)) {
-        a.reply = refuse(413, u"حجم الطلب أكبر من المسموح"_s);
+        a.reply = a.tooLarge;
         return a;
     }
     const bool typeFits = bodyTypeFits(route->body, head);

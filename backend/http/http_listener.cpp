@@ -115,8 +115,9 @@ private:
         if (admission.reply)
             return send(std::move(*admission.reply), !head.hasBody);
         m_ticket = std::move(admission.ticket);
+        m_tooLarge = std::move(admission.tooLarge);
         if (head.contentLength && *head.contentLength > admission.bodyLimit)
-            return send(HttpRefusals::bodyTooLarge(), false);
+            return send(std::move(m_tooLarge), false);
         if (!head.hasBody)
             return run(QByteArray());
         m_parser->body_limit(admission.bodyLimit);
@@ -128,6 +129,8 @@ private:
 
     void onBody(beast::error_code ec)
     {
+        if (ec == http::error::body_limit) // a chunked body past the route's limit
+            return send(std::move(m_tooLarge), false);
         if (ec) {
             if (auto refusal = framing::refuseError(ec, false))
                 return send(std::move(*refusal), false);
@@ -230,6 +233,7 @@ private:
     std::optional<framing::Parser> m_parser;
     std::string m_peer;
     std::shared_ptr<void> m_ticket;
+    Reply m_tooLarge;
     QByteArray m_replyBody;
     std::optional<http::response<http::span_body<const char>>> m_response;
     net::steady_timer m_timer;

@@ -32,6 +32,8 @@ struct Admission
 {
     std::optional<Reply> reply;
     std::size_t bodyLimit = 0;
+    // The refusal of a body past bodyLimit, whether its length was announced or it came chunked.
+    Reply tooLarge = HttpRefusals::bodyTooLarge();
     std::shared_ptr<void> ticket;
 };
 

@@ -208,6 +208,41 @@ private slots:
         QCOMPARE(send(formPost(u"app/configs"_s, "platform=desktop&user_version=1.0.0")).status, 200);
     }
 
+    // A body past the route's limit is refused alike whether its length is announced or it comes
+    // chunked: 413 where the client reads any status, 200 with the message where it reads only 200.
+    void bodyOverLimitRefusedAlikeChunkedOrAnnounced_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<int>("status");
+        QTest::newRow("client reads any status") << u"auth/login"_s << false << 413;
+        QTest::newRow("client reads only 200") << u"products/add_product"_s << true << 200;
+    }
+
+    void bodyOverLimitRefusedAlikeChunkedOrAnnounced()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, withToken);
+        QFETCH(int, status);
+        const QByteArray token = withToken ? signUp(u"limits@door.test"_s).toLatin1() : QByteArray();
+        if (withToken)
+            QVERIFY(!token.isEmpty());
+        const QByteArray head = "POST " + BackendHttp::api(route).toLatin1()
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+            + (withToken ? "Authorization: Bearer " + token + "\r\n" : QByteArray());
+        const QByteArray body(64 * 1024 + 1, 'a');
+        const RawReply announced
+            = send(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        const RawReply chunked = send(head + "Transfer-Encoding: chunked\r\n\r\n"
+                                      + QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n");
+        for (const RawReply &r : {announced, chunked}) {
+            QCOMPARE(r.status, status);
+            QVERIFY(r.body.is_object());
+            QVERIFY(r.body["success"] == false);
+            QCOMPARE(r.message(), u"حجم الطلب أكبر من المسموح"_s);
+        }
+    }
+
     void pipelinedRequestsAnsweredInOrder()
     {
         auto s = connectFrom();
