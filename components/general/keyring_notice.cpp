@@ -48,7 +48,7 @@ QString KeyringNotice::text() const
 void KeyringNotice::refresh()
 {
     const bool show = AppSecured::isWaiting() && !(m_saidElsewhere && m_saidElsewhere());
-    if (show == isVisible())
+    if (show == !isHidden())
         return;
     if (!show) {
         hide();
@@ -78,7 +78,7 @@ void KeyringNotice::place()
 
 bool KeyringNotice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
         place();
     return QWidget::eventFilter(watched, event);
 }
