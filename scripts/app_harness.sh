@@ -1,7 +1,9 @@
 # Sourced by the scripts that use the application under Xvfb as a person would (app_screenshots.sh,
 # app_walkthrough_*.sh): builds it as run.sh builds it, prepares a private home, keyring and display,
 # and gives the steps their tools. A script defines `scenario` and ends with `run_scenario`.
-#   BUILD (default build-shots), OUT (screenshots), POS_SHOTS_PORT (default: one port per checkout)
+#   BUILD (default build-shots), OUT (screenshots), POS_SHOTS_PORT (default: one port per checkout),
+#   POS_SHOTS_KEYRING (gnome, the default: an unlocked gnome-keyring; none: a session bus on which
+#   nothing answers for the Secret Service, nor is anything started on demand)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ./scripts/setup.sh
@@ -22,13 +24,21 @@ export XDG_DATA_HOME=$TMP/data XDG_RUNTIME_DIR=$TMP/run XDG_CONFIG_HOME=$TMP/con
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/sorvanta" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
-export BUILD PORT OUT TMP KEY=$PWD/tests/support/fixtures/updater_test_key.seed SHOP_DB=$TMP/shop.sqlite
+KEYRING=${POS_SHOTS_KEYRING:-gnome}
+case $KEYRING in gnome | none) ;; *) echo "POS_SHOTS_KEYRING: gnome or none" >&2; exit 2 ;; esac
+export BUILD PORT OUT TMP KEYRING KEY=$PWD/tests/support/fixtures/updater_test_key.seed SHOP_DB=$TMP/shop.sqlite
 
 # Inside the session: the keyring, the display and the tools of the steps.
 session_begin() {
-  printf %s "shots-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets >/dev/null 2>&1; do sleep 0.05; done
+  if [ "$KEYRING" = gnome ]; then
+    printf %s "shots-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets >/dev/null 2>&1; do sleep 0.05; done
+  elif dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetNameOwner string:org.freedesktop.secrets >/dev/null 2>&1; then
+    echo "a Secret Service answers on the session bus" >&2
+    return 1
+  fi
   DISPLAY_NUMBER=97
   while [ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
   Xvfb :$DISPLAY_NUMBER -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -95,5 +105,17 @@ sign_out() { click 1140 674 0.8; click 514 428 2; } # the sidebar's button, then
 run_scenario() {
   export -f session_begin stop_all backend prefs start_app shoot click type_at scroll_down sign_in to_sign_up \
     to_forgot forgot_back theme_switch shoot_light open_settings sign_out scenario
-  dbus-run-session -- bash -eu -c 'session_begin; scenario'
+  local bus=()
+  if [ "$KEYRING" = none ]; then
+    # The standard session bus without its service folders: nothing is started on demand.
+    cat > "$TMP/session-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:tmpdir=$TMP</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+CONF
+    bus=(--config-file="$TMP/session-bus.conf")
+  fi
+  dbus-run-session "${bus[@]}" -- bash -eu -c 'session_begin; scenario'
 }

@@ -64,6 +64,7 @@ void NavigatorHost::setRoot(QWidget *page)
     m_routes.append(page);
     page->show();
     page->raise();
+    emit topChanged();
 }
 
 void NavigatorHost::arrive(QWidget *page, NavigatorAnimation::Kind kind, std::function<void()> done)
@@ -114,6 +115,7 @@ void NavigatorHost::push(QWidget *page, NavigatorAnimation::Kind kind)
         if (below && page)
             below->hide();
     });
+    emit topChanged();
 }
 
 void NavigatorHost::replaceTop(QWidget *page, NavigatorAnimation::Kind kind)
@@ -127,6 +129,7 @@ void NavigatorHost::replaceTop(QWidget *page, NavigatorAnimation::Kind kind)
         if (old)
             old->deleteLater();
     });
+    emit topChanged();
 }
 
 void NavigatorHost::pop()
@@ -139,6 +142,7 @@ void NavigatorHost::pop()
         below->setGeometry(rect());
         below->show();
     }
+    emit topChanged();
     if (!leaving)
         return;
     leaving->raise();

@@ -48,6 +48,10 @@ public:
     }
     int depth() const { return int(std::count_if(m_routes.begin(), m_routes.end(), [](const auto &p) { return !p.isNull(); })); }
 
+signals:
+    // Another page has become the top one (its transition may still run).
+    void topChanged();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

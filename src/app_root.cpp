@@ -11,6 +11,7 @@
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "blocs/treasury_bloc/treasury_cubit.h"
 #include "components/general/accessibility.h"
+#include "components/general/keyring_notice.h"
 #include "screens/index/main_dashboard.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
@@ -80,6 +81,14 @@ AppRoot::AppRoot(QWidget *parent) : QWidget(parent)
     m_navigator->setRoot(dashboard);
     m_firstScreen = dashboard;
 
+    // While the store waits for the keyring, whatever the root shows says so; the splash screen
+    // says it in its own status line.
+    m_keyringNotice = new KeyringNotice(this, [this] {
+        const QWidget *top = m_navigator ? m_navigator->top() : nullptr;
+        return top && top->inherits("SplashScreen");
+    });
+    connect(m_navigator, &NavigatorHost::topChanged, m_keyringNotice, &KeyringNotice::refresh);
+
     AppCubit *theme = lookup<AppCubit>(this);
     connect(theme, &StateHolder::changed, this, [this] {
         const QPixmap before = grab();
@@ -93,6 +102,7 @@ AppRoot::~AppRoot()
 {
     // Pages go before the holders they look up.
     delete m_navigator;
+    m_navigator = nullptr;
 }
 
 void AppRoot::build()

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class KeyringNotice;
 class NavigatorHost;
 class QObject;
 
@@ -23,6 +24,7 @@ public:
     static constexpr int themeFadeMs = 200;
 
     NavigatorHost *navigator() const { return m_navigator; }
+    KeyringNotice *keyringNotice() const { return m_keyringNotice; }
 
 private:
     void build();
@@ -30,6 +32,7 @@ private:
     void fadeFrom(const QPixmap &before);
 
     NavigatorHost *m_navigator = nullptr;
+    KeyringNotice *m_keyringNotice = nullptr;
     QPointer<QWidget> m_firstScreen;
     int m_readGeneration = 0;
     bool m_built = false;

@@ -68,8 +68,12 @@ public:
     std::chrono::milliseconds noticeDelay = defaultNoticeDelay;
     bool waitingForKeyring = false;
     SecureStoreNotifier notifier;
-    // The failure of the last save, until a save or a clear succeeds.
+    // The failure of the last save, until a save or a clear succeeds, and the token it was
+    // handed, to offer the store again.
     std::optional<SecureStoreError> lostSave;
+    std::optional<QString> unsavedToken;
+    // The token of this run where the system has no secure store.
+    std::optional<QString> memoryToken;
     // Parent of queued resumptions and timers; lives as long as the application.
     QObject context;
 
@@ -106,6 +110,8 @@ public:
     Turn turn() { return Turn {*this}; }
 
     QCoro::Task<Outcome> run(QKeychain::Job *job);
+    // Writes the token; the caller holds the turn.
+    QCoro::Task<> write(QString token);
 
     void setWaiting(bool now)
     {
@@ -226,6 +232,17 @@ SecureStoreNotifier *AppSecured::notifier()
     return &storage().notifier;
 }
 
+bool AppSecured::isKeptInMemory()
+{
+    return storage().memoryToken.has_value();
+}
+
+QString AppSecured::notRememberedMessage()
+{
+    return u"لن يُحفظ تسجيل الدخول على هذا الجهاز: لا توجد في النظام خدمة لسلسلة المفاتيح، فستسجّل الدخول من جديد في كل تشغيل. "
+           "ليبقى محفوظاً ثبّت خدمة لحفظ كلمات المرور (مثل gnome-keyring) وشغّلها، ثم سجّل الدخول مرة أخرى."_s;
+}
+
 QString AppSecured::waitingMessage()
 {
     return u"في انتظار سلسلة مفاتيح النظام... أدخل كلمة مرورها في نافذتها إن ظهرت."_s;
@@ -256,11 +273,49 @@ QCoro::Task<Outcome> AppSecured::SecureStorage::run(QKeychain::Job *job)
     co_return outcome;
 }
 
+QCoro::Task<> AppSecured::SecureStorage::write(QString token)
+{
+    // A new token: whatever this run held in memory is no longer the current one.
+    memoryToken.reset();
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setTextData(token);
+    std::optional<SecureStoreError> failed;
+    try {
+        const auto outcome = co_await run(job);
+        if (outcome.error != QKeychain::NoError)
+            failed = failure("write", outcome);
+    } catch (const SecureStoreError &e) {
+        failed = e;
+    }
+    if (failed && failed->kind() == SecureStoreError::Kind::Missing) {
+        // No secure store on this system: the sign-in holds for this run only.
+        memoryToken = token;
+        lostSave.reset();
+        unsavedToken.reset();
+        co_return;
+    }
+    if (failed) {
+        // One that gave up may still be carried out late; only a refusal loses the token for sure.
+        if (failed->kind() != SecureStoreError::Kind::NoAnswer) {
+            lostSave = failed;
+            unsavedToken = token;
+        }
+        const SecureStoreError error = *failed;
+        throw error;
+    }
+    lostSave.reset();
+    unsavedToken.reset();
+}
+
 QCoro::Task<std::optional<QString>> AppSecured::readString()
 {
     auto &s = storage();
     co_await s.turn();
     const SecureStorage::TurnGuard guard(s);
+    if (s.memoryToken) {
+        const QString kept = *s.memoryToken;
+        co_return kept;
+    }
     if (s.lostSave) {
         const SecureStoreError lost = *s.lostSave;
         throw lost;
@@ -279,20 +334,18 @@ QCoro::Task<> AppSecured::saveString(QString token)
     auto &s = storage();
     co_await s.turn();
     const SecureStorage::TurnGuard guard(s);
+    co_await s.write(std::move(token));
+}
 
-    auto *job = new QKeychain::WritePasswordJob(s.service);
-    job->setTextData(token);
-    try {
-        const auto outcome = co_await s.run(job);
-        if (outcome.error != QKeychain::NoError)
-            throw failure("write", outcome);
-    } catch (const SecureStoreError &e) {
-        // One that gave up may still be carried out late; only a refusal loses the token for sure.
-        if (e.kind() != SecureStoreError::Kind::NoAnswer)
-            s.lostSave = e;
-        throw;
-    }
-    s.lostSave.reset();
+QCoro::Task<> AppSecured::saveAgain()
+{
+    auto &s = storage();
+    co_await s.turn();
+    const SecureStorage::TurnGuard guard(s);
+    if (!s.unsavedToken)
+        co_return;
+    const QString token = *s.unsavedToken;
+    co_await s.write(token);
 }
 
 QCoro::Task<> AppSecured::clear()
@@ -301,9 +354,15 @@ QCoro::Task<> AppSecured::clear()
     co_await s.turn();
     const SecureStorage::TurnGuard guard(s);
 
+    s.memoryToken.reset();
     // "user_token" is the only entry the application ever writes.
     const auto outcome = co_await s.run(new QKeychain::DeletePasswordJob(s.service));
-    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
-        throw failure("delete", outcome);
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound) {
+        const SecureStoreError error = failure("delete", outcome);
+        // Without a secure store there is nothing kept in one.
+        if (error.kind() != SecureStoreError::Kind::Missing)
+            throw error;
+    }
     s.lostSave.reset();
+    s.unsavedToken.reset();
 }

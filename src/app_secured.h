@@ -42,19 +42,33 @@ signals:
 // Operations run one after another in the order they were issued; each gives up with
 // SecureStoreError when the store has not answered within the time limit. One that gave up may
 // still be carried out by the keyring later, in its place in that order.
+// Where the system has no secure store at all (no Secret Service on the session bus), a saved
+// token is kept in this process's memory only, for this run, and never written anywhere else.
 class AppSecured
 {
 public:
     AppSecured() = delete;
 
-    // The stored token, or none when there is no entry. Throws SecureStoreError, also when the
-    // last save was refused (and nothing was saved or cleared since): the token just handed over
-    // was not kept, so none that the store may still hold belongs to the current sign-in.
+    // The stored token (or the one kept in memory), or none when there is no entry. Throws
+    // SecureStoreError, also when the last save was refused (and nothing was saved or cleared
+    // since): the token just handed over was not kept, so none that the store may still hold
+    // belongs to the current sign-in.
     static QCoro::Task<std::optional<QString>> readString();
-    // Stores the token, replacing any earlier one. Throws SecureStoreError.
+    // Stores the token, replacing any earlier one; without a secure store, keeps it in memory.
+    // Throws SecureStoreError.
     static QCoro::Task<> saveString(QString token);
-    // Deletes every entry of the application's store. Throws SecureStoreError.
+    // Offers the token of the last save that failed (refused, cancelled or failed) to the store
+    // again, which asks the keyring anew; does nothing when no save was lost. Throws
+    // SecureStoreError.
+    static QCoro::Task<> saveAgain();
+    // Deletes every entry of the application's store and forgets a token kept in memory. No
+    // secure store means nothing to delete. Throws SecureStoreError.
     static QCoro::Task<> clear();
+
+    // The current token lives in memory only: it goes with this run.
+    static bool isKeptInMemory();
+    // That the sign-in will not be remembered, and how to change it.
+    static QString notRememberedMessage();
 
     // Long enough for a person to type the keyring's password into its prompt.
     static constexpr std::chrono::milliseconds defaultTimeLimit {120000};

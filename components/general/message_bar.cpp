@@ -93,10 +93,16 @@ QStringList MessageBar::queuedInWindow(const QWidget *context)
     return bar ? bar->queued() : QStringList();
 }
 
+MessageBar *MessageBar::inWindow(const QWidget *context)
+{
+    return windowBar(context, false);
+}
+
 void MessageBar::next()
 {
     if (m_queue.isEmpty()) {
         hide();
+        emit finished();
         return;
     }
     const Entry e = m_queue.takeFirst();
@@ -110,7 +116,7 @@ void MessageBar::next()
     raise();
     update();
     Accessibility::announce(this);
-    m_timer.start(durationMs);
+    m_timer.start(m_look.holdMs);
 }
 
 void MessageBar::place()

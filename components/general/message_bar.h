@@ -9,8 +9,9 @@
 class QLabel;
 
 // A floating message bar over a host widget: green with a check for a success, red with an error
-// sign for a failure, the message in white, 20 pixels above the host's bottom edge, for 3 s each.
-// A message asked for while another shows waits for it.
+// sign for a failure, the message in white, 20 pixels above the host's bottom edge, for 3 s each
+// (a bar whose look says so holds its messages longer). A message asked for while another shows
+// waits for it.
 class MessageBar : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
         int radius = 12;
         // 0: the host's width less the margins; otherwise at most this wide, centred.
         int maxWidth = 0;
+        // How long each message shows.
+        int holdMs = durationMs;
     };
 
     MessageBar(QWidget *host, Look look);
@@ -41,6 +44,12 @@ public:
     // page is replaced by the splash screen while its success bar shows).
     static void showInWindow(QWidget *context, const QString &message, bool success);
     static QStringList queuedInWindow(const QWidget *context);
+    // The window's own bar, when it has been made.
+    static MessageBar *inWindow(const QWidget *context);
+
+signals:
+    // The last message has gone and the bar is hidden.
+    void finished();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,11 +1,13 @@
 #include "screens/index/main_dashboard.h"
 
+#include "components/general/message_bar.h"
 #include "components/index/appbar.h"
 #include "screens/index/page_factory.h"
 #include "services/apis/config_api.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
+#include "src/app_secured.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -161,7 +163,26 @@ void MainDashboard::showEvent(QShowEvent *)
     if (m_checksScheduled)
         return;
     m_checksScheduled = true;
-    QTimer::singleShot(0, this, [this] { _runStartupChecks(); });
+    QTimer::singleShot(0, this, [this] {
+        tellTokenNotRemembered();
+        _runStartupChecks();
+    });
+}
+
+void MainDashboard::tellTokenNotRemembered()
+{
+    // Said once, by the dashboard that a sign-in opens, when there is no secure store to keep it.
+    if (!AppGlobals::currentUser || !AppSecured::isKeptInMemory())
+        return;
+    // After the sign-in's own message, which the window's bar may still show where this one goes.
+    if (MessageBar *windowBar = MessageBar::inWindow(this); windowBar && !windowBar->queued().isEmpty()) {
+        connect(windowBar, &MessageBar::finished, this, &MainDashboard::tellTokenNotRemembered,
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (!m_messages)
+        m_messages = new MessageBar(this, {.iconPx = 22, .radius = 12, .maxWidth = 620, .holdMs = 10000});
+    m_messages->showMessage(AppSecured::notRememberedMessage(), false);
 }
 
 void MainDashboard::_runStartupChecks()

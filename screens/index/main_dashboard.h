@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class MessageBar;
 class MyAppBar;
 
 // The paged area under the title bar: one page at a time, pages side by side from left to right.
@@ -51,6 +52,8 @@ public:
     int currentIndex() const { return _currentIndex; }
     PagedArea *pagedArea() const { return m_area; }
     MyAppBar *appBar() const { return m_bar; }
+    // The dashboard's own message bar; none until it has said something.
+    MessageBar *messageBar() const { return m_messages; }
     // Moves to the target page: 300 ms to a neighbour (or the same page), 1 ms for a jump.
     void changePage(int target);
 
@@ -62,9 +65,11 @@ protected:
 
 private:
     void _runStartupChecks();
+    void tellTokenNotRemembered();
 
     int _currentIndex = 0;
     bool m_checksScheduled = false;
     MyAppBar *m_bar = nullptr;
     PagedArea *m_area = nullptr;
+    MessageBar *m_messages = nullptr;
 };

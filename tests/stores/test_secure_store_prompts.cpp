@@ -61,16 +61,21 @@ private slots:
         AppSecured::setNoticeDelay(400ms);
     }
 
-    // Nothing on the bus answers for the Secret Service.
+    // Nothing on the bus answers for the Secret Service: the token is kept in memory for this run.
     void noSecretService()
     {
-        QString message;
-        QCOMPARE(failureOf(AppSecured::saveString(u"tok"_s), &message), Kind::Missing);
-        QCOMPARE(message, SecureStoreError::describe(Kind::Missing));
-        QVERIFY(message.startsWith(u"تعذّر الاحتفاظ بتسجيل الدخول"_s));
-        // The token handed over was not kept: a read says so instead of "no token".
         QCOMPARE(failureOf(AppSecured::readString()), Kind::Missing);
+        QVERIFY(!AppSecured::isKeptInMemory());
+        QCOMPARE(failureOf(AppSecured::saveString(u"tok"_s)), std::nullopt);
+        QVERIFY(AppSecured::isKeptInMemory());
+        QCOMPARE(shown(waitTask(AppSecured::readString())), u"tok"_s);
+        QCOMPARE(failureOf(AppSecured::saveString(u"tok-2"_s)), std::nullopt);
+        QCOMPARE(shown(waitTask(AppSecured::readString())), u"tok-2"_s);
         QVERIFY(!AppSecured::isWaiting());
+        // A sign-out forgets it; nothing was kept in a store, so there is nothing to fail at.
+        QCOMPARE(failureOf(AppSecured::clear()), std::nullopt);
+        QVERIFY(!AppSecured::isKeptInMemory());
+        QCOMPARE(failureOf(AppSecured::readString()), Kind::Missing);
     }
 
     void keyringStarts()
@@ -82,6 +87,7 @@ private slots:
         waitTask(AppSecured::saveString(u"unlocked"_s));
         QCOMPARE(shown(waitTask(AppSecured::readString())), u"unlocked"_s);
         QCOMPARE(_prompter->prompts(), 0);
+        QVERIFY(!AppSecured::isKeptInMemory());
     }
 
     // The user types the keyring's password a few seconds in: the store waits for it, says after
@@ -150,6 +156,25 @@ private slots:
         h.setDark(true);
         QTest::qWait(100);
         h.shot(u"splash_keyring_refused_dark"_s);
+    }
+
+    // Asked again, the keyring prompts anew; unlocked there, it keeps the token it was refused.
+    void saveAgainAfterRefusal()
+    {
+        QCOMPARE(failureOf(AppSecured::readString()), Kind::Refused);
+        const int refused = _prompter->prompts();
+        _prompter->setAnswer(FakePrompter::Answer::Cancel, 300);
+        QCOMPARE(failureOf(AppSecured::saveAgain()), Kind::Refused);
+        QCOMPARE(_prompter->prompts(), refused + 1);
+        QCOMPARE(failureOf(AppSecured::readString()), Kind::Refused);
+
+        _prompter->setAnswer(FakePrompter::Answer::Password, 300, keyringPassword);
+        QCOMPARE(failureOf(AppSecured::saveAgain()), std::nullopt);
+        QCOMPARE(_prompter->prompts(), refused + 2);
+        QCOMPARE(shown(waitTask(AppSecured::readString())), u"cancelled"_s);
+        // Nothing lost now: nothing to ask.
+        QCOMPARE(failureOf(AppSecured::saveAgain()), std::nullopt);
+        QCOMPARE(_prompter->prompts(), refused + 2);
     }
 
     // Nobody answers within the (shortened) limit: the same kind of message, and the notice ends.

@@ -84,3 +84,15 @@ std::optional<QString> BackendProcess::signIn(const QString &email, const QStrin
     token = QString::fromStdString(r.json()["user_token"].get<std::string>());
     return token;
 }
+
+bool BackendProcess::addOwner(const QString &email, const QString &password)
+{
+    Users owner;
+    owner.userName = u"Owner"_s;
+    owner.userEmail = email;
+    owner.userPassword = password;
+    owner.userCountry = u"egypt"_s;
+    const ServiceResult r = waitTask(AuthApi().createOwner(u"Giza"_s, u"Shop"_s, std::nullopt, owner),
+                                     std::chrono::minutes(2));
+    return r.hasValue() && !r.successIsFalse() && r.json().contains("user_token");
+}

@@ -29,6 +29,9 @@ public:
     // Signs in through the application's own service class and keeps the token as the frame's
     // token source; returns the token.
     std::optional<QString> signIn(const QString &email, const QString &password);
+    // A new shop with its owner, signed up through the application's own service class; the
+    // frame's token source is left as it was. False when the backend refused it.
+    bool addOwner(const QString &email, const QString &password);
     // The token the frame sends (set by signIn or by hand); none sends no token.
     static std::optional<QString> token;
 

@@ -528,6 +528,14 @@ void SplashScreen::_retry()
     _errorCtrl->setCurrentTime(0);
     m_errorInner->setOpacity(0.0);
     m_errorInner->setSlide(0.4);
+    // A token whose save the keyring refused is offered to it again, with a prompt of its own; the
+    // check's token read takes its turn after it, and a second refusal shows on the card again.
+    []() -> QCoro::Task<> {
+        try {
+            co_await AppSecured::saveAgain();
+        } catch (const std::exception &) {
+        }
+    }();
     checkValidity();
 }
 
