@@ -65,9 +65,16 @@ AppDialog::AppDialog(QWidget *context, bool dismissible)
     column->addLayout(m_content);
     column->addLayout(m_actions);
 
+    // The card sits between stretches in a row of its own, so it is given the height its content
+    // needs at the width it gets. Aligned in the column, it was given the height for its greatest
+    // width but laid out at its preferred one, narrower: a wrapped text lost its last lines.
     auto *outer = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_card);
+    row->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
 
     GlobalColors::watch(m_card, [this] {

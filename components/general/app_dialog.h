@@ -11,8 +11,9 @@ class QScrollArea;
 class QVBoxLayout;
 
 // A modal dialog inside the window: a dimmed layer over the whole window with a card in the
-// middle (on GlobalColors::card, corners of radius 20, right to left). A dismissible one closes on
-// a tap outside the card and on Escape. open() returns at once, so tests never block on it.
+// middle (on GlobalColors::card, corners of radius 20, right to left), as tall as its content needs
+// at the width it gets. A dismissible one closes on a tap outside the card and on Escape. open()
+// returns at once, so tests never block on it.
 class AppDialog : public QWidget
 {
     Q_OBJECT
