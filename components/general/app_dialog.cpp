@@ -2,6 +2,7 @@
 
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "components/general/scrolling_column.h"
 #include "src/app_colors.h"
@@ -39,6 +40,7 @@ AppDialog::AppDialog(QWidget *context, bool dismissible)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
+    Accessibility::markDialog(this);
     parentWidget()->installEventFilter(this);
     setGeometry(parentWidget()->rect());
 
@@ -90,6 +92,12 @@ void AppDialog::open()
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
+}
+
+void AppDialog::describeAs(const QString &title, const QString &text)
+{
+    setAccessibleName(title);
+    setAccessibleDescription(text);
 }
 
 void AppDialog::dismiss()

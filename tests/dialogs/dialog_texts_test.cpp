@@ -18,6 +18,7 @@
 #include "tests/support/page_harness.h"
 #include "tests/support/records.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -314,6 +315,33 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         for (const QString &text : shown)
             QVERIFY2(texts.contains(text), qPrintable(u"not shown: "_s + text + u"\nshown: "_s + texts.join(u" | "_s)));
+    }
+
+    void described_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("title");
+        for (const char *which : {"transaction", "client", "clients", "product", "productSold"})
+            QTest::addRow("%s", which) << QString::fromLatin1(which) << u"تأكيد الحذف"_s;
+        QTest::addRow("products") << u"products"_s << u"حذف المحددة"_s;
+        QTest::addRow("signOut") << u"signOut"_s << u"تسجيل الخروج"_s;
+    }
+
+    // A confirmation is a dialog to a screen reader, named by its title and described by its whole
+    // question, which is read out when the dialog opens and takes the focus.
+    void described()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, title);
+        PageHarness h;
+        QPointer<AppDialog> dialog = open(which, h);
+        QVERIFY(dialog);
+        QVERIFY(dialog->hasFocus());
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(dialog.data());
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::Dialog);
+        QCOMPARE(spoken->text(QAccessible::Name), title);
+        QCOMPARE(spoken->text(QAccessible::Description), question(which));
     }
 
     void screenshots_data()
