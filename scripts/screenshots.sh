@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the README's screenshots from the demo shop of the stand-in backend, offscreen:
 # the till with a full cart, the products page with its panel and dialog. Small PNGs under docs/screenshots.
-# Uses the test build (build/, as test.sh configures it).
+# Also the transaction delete confirmation at 1366 x 768 and 1024 x 768 in both themes, under
+# build/shots/dialogs (not for the README). Uses the test build (build/, as test.sh configures it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -11,7 +12,7 @@ BUILD=build
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON -DPOS_SHARED_LIBS=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
 cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target cashier_page_shop_test product_dialogs_shop_test \
-  products_page_shop_test test_import_dialog
+  products_page_shop_test test_import_dialog dialog_texts_test
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d)
@@ -25,4 +26,8 @@ SHOTS=$(mktemp -d)
 POS_SCREENSHOT_DIR="$SHOTS" "$BUILD/tests/product_import/test_import_dialog" stepsThrough >/dev/null
 cp "$SHOTS/import_2_map_light.png" "$SHOTS/import_3_review_dark.png" "$POS_SCREENSHOT_SMALL/"
 rm -rf "$SHOTS"
+DIALOG_SHOTS="$BUILD/shots/dialogs"
+mkdir -p "$DIALOG_SHOTS"
+POS_SCREENSHOT_DIR="$DIALOG_SHOTS" "$BUILD/tests/dialogs/dialog_texts_test" screenshots >/dev/null
+ls -l "$DIALOG_SHOTS"
 ls -l "$POS_SCREENSHOT_SMALL"

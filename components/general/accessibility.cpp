@@ -533,6 +533,15 @@ void markAlert(QWidget *widget)
     renew(widget);
 }
 
+void markDialog(QWidget *widget)
+{
+    if (!widget)
+        return;
+    install();
+    widget->setProperty(roleProperty, int(QAccessible::Dialog));
+    renew(widget);
+}
+
 void announce(QWidget *widget)
 {
     if (!widget)

@@ -72,6 +72,9 @@ void keepInTabOrder(QWidget *container);
 
 // A message that shows by itself (message bar, toast): the alert role.
 void markAlert(QWidget *widget);
+// A card over the window (AppDialog): the dialog role, so a screen reader says its name and its
+// description when it opens and takes the focus.
+void markDialog(QWidget *widget);
 // Tells the screen reader that widget, marked as an alert, now shows its message.
 void announce(QWidget *widget);
 

@@ -2,6 +2,7 @@
 
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "components/general/scrolling_column.h"
 #include "src/app_colors.h"
@@ -39,6 +40,7 @@ AppDialog::AppDialog(QWidget *context, bool dismissible)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
+    Accessibility::markDialog(this);
     parentWidget()->installEventFilter(this);
     setGeometry(parentWidget()->rect());
 
@@ -65,9 +67,16 @@ AppDialog::AppDialog(QWidget *context, bool dismissible)
     column->addLayout(m_content);
     column->addLayout(m_actions);
 
+    // The card sits between stretches in a row of its own, so it is given the height its content
+    // needs at the width it gets. Aligned in the column, it was given the height for its greatest
+    // width but laid out at its preferred one, narrower: a wrapped text lost its last lines.
     auto *outer = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_card);
+    row->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
 
     GlobalColors::watch(m_card, [this] {
@@ -83,6 +92,12 @@ void AppDialog::open()
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
+}
+
+void AppDialog::describeAs(const QString &title, const QString &text)
+{
+    setAccessibleName(title);
+    setAccessibleDescription(text);
 }
 
 void AppDialog::dismiss()

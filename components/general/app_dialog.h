@@ -11,8 +11,9 @@ class QScrollArea;
 class QVBoxLayout;
 
 // A modal dialog inside the window: a dimmed layer over the whole window with a card in the
-// middle (on GlobalColors::card, corners of radius 20, right to left). A dismissible one closes on
-// a tap outside the card and on Escape. open() returns at once, so tests never block on it.
+// middle (on GlobalColors::card, corners of radius 20, right to left), as tall as its content needs
+// at the width it gets. A dismissible one closes on a tap outside the card and on Escape. open()
+// returns at once, so tests never block on it. A screen reader finds it as a dialog.
 class AppDialog : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     // whose body (dialogBody) is the column returned, with these margins and spacing.
     QVBoxLayout *addScrollingForm(int spacing, const QMargins &margins = {});
     QScrollArea *formScroll() const { return m_formScroll; }
+
+    // Names the dialog by its title and describes it by its text: what a screen reader says when
+    // the dialog opens and takes the focus. Every confirmation calls it with its whole question.
+    void describeAs(const QString &title, const QString &text);
 
     void open();
     // Hides the dialog and deletes it later; emits closed once.

@@ -685,6 +685,7 @@ void ClientsScreen2::confirmDelete(std::optional<qint64> clientId)
     const QString question = clientId ? u"هل أنت متأكد من حذف هذا العنصر؟"_s
                                       : u"هل أنت متأكد من حذف "_s
                                             + QString::number(m_cubit->selectedClients().size()) + u" عنصر؟"_s;
+    dialog->describeAs(title->text(), question);
     auto *text = plainLabel(question, dialog->card(), u"confirmText"_s);
     text->setWordWrap(true);
     text->setStyleSheet(u"color:%1;font-size:14px;"_s.arg(css(GlobalColors::textSecondary(this))));

@@ -551,6 +551,7 @@ AppDialog *deletionDialog(QWidget *context, const QString &icon, const QString &
 {
     auto *dialog = new AppDialog(context, true);
     dialog->setObjectName(u"deleteDialog"_s);
+    dialog->describeAs(title, text);
     auto *iconLabel = new QLabel;
     iconLabel->setPixmap(Icons::material(icon, GlobalColors::error, 24));
     auto *titleLabel = new QLabel(title);

@@ -394,6 +394,7 @@ void SettingsScreen2::showLogoutDialog()
     dialog->titleRow()->addWidget(title);
     dialog->titleRow()->addStretch(1);
     auto *question = new QLabel(u"هل أنت متأكد من تسجيل الخروج من الحساب؟"_s, dialog->card());
+    dialog->describeAs(title->text(), question->text());
     question->setWordWrap(true);
     QFont qf = question->font();
     qf.setPixelSize(14);

@@ -416,9 +416,11 @@ void TransactionDetailPanel::confirmDelete()
     dialog->titleRow()->addWidget(icon);
     dialog->titleRow()->addWidget(title, 1);
     const QString seq = m_tx->transactionSeq ? QString::number(*m_tx->transactionSeq) : QString();
+    const QString question = u"هل أنت متأكد من حذف الفاتورة #"_s + seq + u"؟ هذا الإجراء لا يمكن التراجع عنه."_s;
+    dialog->describeAs(title->text(), question);
     // Wrapped with its full height, so the card is as tall as the text.
     auto *text = new TextBlock(dialog->card());
-    text->setText(u"هل أنت متأكد من حذف الفاتورة #"_s + seq + u"؟ هذا الإجراء لا يمكن التراجع عنه."_s);
+    text->setText(question);
     text->setObjectName(u"txDeleteText"_s);
     QFont textFont = text->font();
     textFont.setPixelSize(13);
