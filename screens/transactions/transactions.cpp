@@ -152,7 +152,7 @@ QWidget *TransactionsScreen2::_buildTabsAndSearch()
 
     m_tabRow = new ChipRow(bar, u"typeTab"_s,
                            {.chipHeight = 36, .radius = 10, .padding = 14, .borderTint = 0.5, .chosenBorder = 1.5,
-                            .scrolls = true, .barAlwaysOn = true});
+                            .scrolls = true, .barAlwaysOn = true, .fadeMs = 200});
     m_tabRow->setIcons([](const QString &tab) { return TxLook::tabIcon(tab); });
     m_tabRow->setChips(TransactionsCubit::tabs(), [](const QString &tab) { return TxLook::tabColor(tab); });
     connect(m_tabRow, &ChipRow::picked, this, [this](const QString &tab) {

@@ -20,6 +20,7 @@
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
+#include <QVariantAnimation>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -405,6 +406,19 @@ private slots:
         QTest::mouseClick(d->resetButton(), Qt::LeftButton);
         QCOMPARE(page->dateButton()->label(), u"اليوم"_s);
         QCOMPARE(page->table()->model()->rowCount(), 3);
+    }
+
+    // The type tabs' highlight fades over 200 ms.
+    void tabFadeLength()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        QPushButton *sales = page->tabs().at(1);
+        QTest::mouseClick(sales, Qt::LeftButton);
+        auto *fade = sales->findChild<QVariantAnimation *>();
+        QVERIFY(fade);
+        QCOMPARE(fade->duration(), 200);
+        QCOMPARE(page->tabs().first()->findChild<QVariantAnimation *>()->duration(), 200);
     }
 
 private:
