@@ -1,4 +1,5 @@
 #include "blocs/transactions_bloc/transactions_cubit.h"
+#include "components/general/app_dialog.h"
 #include "components/general/message_bar.h"
 #include "components/general/summary_card.h"
 #include "components/general/text_block.h"
@@ -14,6 +15,7 @@
 #include "screens/transactions/transactions_table.h"
 #include "services/apis/request_frame.h"
 #include "services/printer/print_service.h"
+#include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/page_harness.h"
@@ -419,6 +421,61 @@ private slots:
         QVERIFY(fade);
         QCOMPARE(fade->duration(), 200);
         QCOMPARE(page->tabs().first()->findChild<QVariantAnimation *>()->duration(), 200);
+    }
+
+    // The date dialog's month bar follows the theme: the card behind it, its title and arrows drawn
+    // in the theme's text colour, the arrows named.
+    void dateDialogTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+
+    void dateDialogTheme()
+    {
+        QFETCH(bool, dark);
+        PageHarness harness;
+        harness.setDark(dark);
+        auto *page = openPage(harness);
+        QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+        auto *d = harness.findChild<DateRangeDialog *>();
+        QVERIFY(d);
+        QTest::qWait(400);
+        harness.shot(dark ? u"transactions_dates_dark"_s : u"transactions_dates_light"_s);
+        RangeCalendar *calendar = d->calendar();
+        QWidget *bar = calendar->findChild<QWidget *>(u"qt_calendar_navigationbar"_s);
+        QVERIFY(bar && bar->isVisible());
+        const QImage shot = harness.grab().toImage();
+        const QPoint origin = bar->mapTo(&harness, QPoint());
+        const QColor card = GlobalColors::card(d->dialog()), ink = GlobalColors::textPrimary(d->dialog());
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const auto near = [&](const QColor &a, const QColor &b) { return distance(a, b) < 24; };
+        // The strip between the arrows and the title is the card.
+        auto *month = calendar->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s);
+        auto *previous = calendar->findChild<QToolButton *>(u"qt_calendar_prevmonth"_s);
+        auto *next = calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s);
+        QVERIFY(month && previous && next);
+        const QPoint gap = origin + QPoint((month->geometry().right() + previous->geometry().left()) / 2,
+                                           bar->height() / 2);
+        QVERIFY2(near(shot.pixelColor(gap), card), qPrintable(shot.pixelColor(gap).name() + u" is not "_s + card.name()));
+        // Each of the title and the arrows has pixels far nearer the text colour than the strip's.
+        for (const QToolButton *part : {month, previous, next}) {
+            const QRect area(part->mapTo(&harness, QPoint()), part->size());
+            bool inked = false;
+            for (int y = area.top(); y <= area.bottom() && !inked; ++y)
+                for (int x = area.left(); x <= area.right() && !inked; ++x)
+                    inked = 3 * distance(shot.pixelColor(x, y), ink) < distance(shot.pixelColor(x, y), card);
+            QVERIFY2(inked, qPrintable(part->objectName()));
+        }
+        QCOMPARE(previous->accessibleName(), u"الشهر السابق"_s);
+        QCOMPARE(next->accessibleName(), u"الشهر التالي"_s);
+        // The arrows do what they say.
+        const int shown = calendar->monthShown();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(calendar->monthShown(), shown % 12 + 1);
     }
 
 private:
