@@ -21,6 +21,7 @@
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QVariantAnimation>
 #include <QFileInfo>
@@ -421,6 +422,50 @@ private slots:
         QVERIFY(fade);
         QCOMPARE(fade->duration(), 200);
         QCOMPARE(page->tabs().first()->findChild<QVariantAnimation *>()->duration(), 200);
+    }
+
+    // The panel's figures read as caption and value.
+    void panelFiguresRead()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        TransactionDetailPanel *panel = page->panel();
+        tapCell(page->table(), 1, TransactionsTableModel::total);
+        const QList<std::pair<QString, QString>> figures {
+            {u"الإجمالي"_s, u"الإجمالي: 100.00 ج.م"_s}, {u"نقدي"_s, u"نقدي: 40.00 ج.م"_s},
+            {u"بنك / شبكة"_s, u"بنك / شبكة: 0.00 ج.م"_s}, {u"المحصّل"_s, u"المحصّل: 40.00 ج.م"_s},
+            {u"المتبقي"_s, u"المتبقي: 60.00 ج.م"_s},      {u"الحالة"_s, u"الحالة: غير مكتملة"_s},
+            {u"ملاحظة"_s, u"ملاحظة: دفعة أولى"_s}};
+        for (const auto &[caption, name] : figures) {
+            QAccessibleInterface *value = QAccessible::queryAccessibleInterface(panel->detailValue(caption));
+            QVERIFY2(value, qPrintable(caption));
+            QCOMPARE(plain(value->text(QAccessible::Name)), name);
+        }
+    }
+
+    // A client's card opens the profile from the keyboard: Tab reaches it, Enter and Space press
+    // it; a cash customer's is no Tab stop.
+    void clientCardFromKeyboard()
+    {
+        PageHarness harness;
+        AppGlobals::clientsModel = clients();
+        auto *page = openPage(harness);
+        TransactionDetailPanel *panel = page->panel();
+        tapCell(page->table(), 0, TransactionsTableModel::total);
+        QFrame *card = panel->clientCard();
+        QVERIFY(card->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), u"Samir Adel"_s);
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Return);
+        QTest::keyClick(card, Qt::Key_Space);
+        QCOMPARE(m_opened, (QStringList {u"5"_s, u"5"_s}));
+        // The cash expense's card takes no focus and opens nothing.
+        tapCell(page->table(), 2, TransactionsTableModel::total);
+        QCOMPARE(card->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(m_opened.size(), 2);
     }
 
     // The date dialog's month bar follows the theme: the card behind it, its title and arrows drawn
