@@ -253,6 +253,13 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
     }(this, m_cubit, payment);
 }
 
+void TransactionsScreen2::_closeIfGone()
+{
+    // A transaction the list no longer holds (deleted here or elsewhere) is not shown as current.
+    if (m_selected && m_selected->transactionId && !TransactionsCubit::current(*m_selected->transactionId))
+        _select(nullptr);
+}
+
 void TransactionsScreen2::onState()
 {
     if (m_closing)
@@ -265,6 +272,8 @@ void TransactionsScreen2::onState()
         _showSnack(f->message, false);
     } else if (m_cubit->is<TransactionsLoaded>()) {
         m_paidId.reset();
+    } else if (m_cubit->is<TransactionsInitial>()) {
+        _closeIfGone();
     }
     render();
 }
