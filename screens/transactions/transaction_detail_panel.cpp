@@ -152,7 +152,7 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     m_payButton->setFixedHeight(40);
     m_paySection->layout()->addWidget(m_payButton);
     connect(m_payButton, &QPushButton::clicked, this, [this] {
-        if (!m_tx || m_cubit->changeInFlight())
+        if (!m_tx || busy())
             return;
         emit payRequested(m_tx->transactionId.value_or(0));
         m_cubit->alterTransaction(u"pay"_s, TxLook::clientId(*m_tx),
@@ -329,11 +329,21 @@ void TransactionDetailPanel::render()
     renderBusy();
 }
 
+bool TransactionDetailPanel::busy() const
+{
+    return m_cubit->changeInFlight() || m_settling;
+}
+
 void TransactionDetailPanel::renderBusy()
 {
-    const bool busy = m_cubit->changeInFlight();
-    m_payButton->setEnabled(!busy);
-    m_delete->setEnabled(!busy);
+    m_payButton->setEnabled(!busy());
+    m_delete->setEnabled(!busy());
+}
+
+void TransactionDetailPanel::setSettling(bool settling)
+{
+    m_settling = settling;
+    renderBusy();
 }
 
 void TransactionDetailPanel::applyTheme()

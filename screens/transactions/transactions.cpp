@@ -239,17 +239,24 @@ void TransactionsScreen2::_showSnack(const QString &message, bool success)
 
 void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
 {
+    // A change is handled once the list shows it: until then the panel offers no other change, so
+    // a second press cannot pay again what the panel still shows as owed.
+    ++m_refetching;
+    m_panel->setSettling(true);
     [](QPointer<TransactionsScreen2> self, TransactionsCubit *cubit, std::optional<qint64> payment) -> QCoro::Task<> {
+        bool fetched = true;
         try {
             co_await cubit->fetchTransactions();
         } catch (const std::exception &) {
-            co_return; // the page has shown the failure
+            fetched = false; // the page has shown the failure
         }
-        // After a payment the panel shows the transaction as it now stands.
-        if (!self || self->m_closing || !payment || !self->m_selected || self->m_selected->transactionId != payment)
+        if (!self || self->m_closing)
             co_return;
-        if (const Transactions *now = TransactionsCubit::current(*payment))
-            self->_select(now);
+        // After a payment the panel shows the transaction as it now stands.
+        if (fetched && payment && self->m_selected && self->m_selected->transactionId == payment)
+            if (const Transactions *now = TransactionsCubit::current(*payment))
+                self->_select(now);
+        self->m_panel->setSettling(--self->m_refetching > 0);
     }(this, m_cubit, payment);
 }
 

@@ -90,4 +90,6 @@ private:
     TransactionDetailPanel *m_panel;
     MessageBar *m_bar;
     std::optional<qint64> m_paidId;
+    // Refetches after a change still running.
+    int m_refetching = 0;
 };
