@@ -195,6 +195,9 @@ void TransactionsCubit::filterByDate()
         _filtered.append(&all.at(i));
     }
     dropList(std::exchange(_filterPin, all));
+    // The matches follow the list: a refetch shows them as they now stand, a deleted one gone.
+    if (_isSearching)
+        matchSearch(searchController.text().trimmed().toCaseFolded());
     refreshState();
 }
 
@@ -291,6 +294,14 @@ void TransactionsCubit::runSearch(const QString &text)
         refreshState();
         return;
     }
+    matchSearch(needle);
+    _isSearching = true;
+    refreshState();
+}
+
+void TransactionsCubit::matchSearch(const QString &needle)
+{
+    _searchResults.clear();
     const QList<Transactions> &all = allTransactions();
     const std::shared_ptr<const TransactionKeys> keys = keysOf(all);
     const QList<qsizetype> hits = keys->matches(needle, all);
@@ -298,6 +309,4 @@ void TransactionsCubit::runSearch(const QString &text)
     for (const qsizetype i : hits)
         _searchResults.append(&all.at(i));
     dropList(std::exchange(_searchPin, all));
-    _isSearching = true;
-    refreshState();
 }

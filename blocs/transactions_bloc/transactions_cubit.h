@@ -43,7 +43,8 @@ public:
     TextField dateLabelController;
     TextField cashController;
     TextField bankController;
-    // The search text; every change runs the search.
+    // The search text; every change runs the search, and so does every filtering (a fetched list,
+    // a new range or tab) while a search is active.
     TextField searchController;
 
     // Records of AppGlobals::transactionsModel that pass the range and the tab, in list order.
@@ -76,6 +77,8 @@ public:
 
 private:
     void runSearch(const QString &text);
+    // Fills the matches of needle (trimmed, case-folded) from the list held now; emits nothing.
+    void matchSearch(const QString &needle);
 
     QList<const Transactions *> _filtered;
     QList<Transactions> _filterPin;

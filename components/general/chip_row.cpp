@@ -97,7 +97,7 @@ void ChipRow::setChosen(const QString &title)
             continue;
         }
         auto *move = new QVariantAnimation(chip);
-        move->setDuration(fadeMs);
+        move->setDuration(m_look.fadeMs);
         move->setStartValue(from);
         move->setEndValue(target);
         connect(move, &QVariantAnimation::valueChanged, chip,

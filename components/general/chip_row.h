@@ -14,7 +14,7 @@ class QScrollArea;
 // A row of filter chips, one of them chosen. A chosen chip has its accent at 15 % behind, a border
 // in the accent (at borderTint) and a bold label in the accent (or chosenInk); the others have the
 // surface colour (or none), a 1 px border and secondary text. A change of the chosen chip fades over
-// 180 ms, or shows at once.
+// fadeMs (180 ms unless the look says otherwise), or shows at once.
 // A tap emits picked; the page decides and calls setChosen. Each chip carries the properties
 // "title" (its text) and "selected".
 //
@@ -25,8 +25,6 @@ class ChipRow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int fadeMs = 180;
-
     struct Look
     {
         int chipHeight = 34;
@@ -42,6 +40,7 @@ public:
         bool clearIdle = false;    // the chips not chosen have no fill
         bool centred = false;      // the chips in the middle of the row; else at its start
         bool fades = true;         // a change of the chosen chip fades; else it shows at once
+        int fadeMs = 180;          // how long that fade takes
     };
 
     ChipRow(QWidget *parent, const QString &chipName, Look look);

@@ -11,6 +11,7 @@
 #include "models/app_clock.h"
 #include "src/app_colors.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -133,8 +134,45 @@ RangeCalendar::RangeCalendar(QWidget *parent) : QCalendarWidget(parent)
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     setNavigationBarVisible(true);
+    // The card shows through: the toolkit fills a calendar with the application's light window colour.
+    setAutoFillBackground(false);
+    if (QToolButton *previous = previousMonthButton())
+        previous->setAccessibleName(u"الشهر السابق"_s);
+    if (QToolButton *next = nextMonthButton())
+        next->setAccessibleName(u"الشهر التالي"_s);
     connect(this, &QCalendarWidget::clicked, this, &RangeCalendar::pick);
     connect(this, &QCalendarWidget::activated, this, &RangeCalendar::pick);
+}
+
+QToolButton *RangeCalendar::previousMonthButton() const
+{
+    return findChild<QToolButton *>(u"qt_calendar_prevmonth"_s);
+}
+
+QToolButton *RangeCalendar::nextMonthButton() const
+{
+    return findChild<QToolButton *>(u"qt_calendar_nextmonth"_s);
+}
+
+bool RangeCalendar::event(QEvent *event)
+{
+    const bool handled = QCalendarWidget::event(event);
+    // The toolkit puts its own arrows back when the direction changes.
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::StyleChange)
+        setArrows();
+    return handled;
+}
+
+void RangeCalendar::setArrows()
+{
+    if (!m_text.isValid())
+        return;
+    // Each arrow points the way its month lies: the month before is at the right in right to left.
+    const bool rtl = isRightToLeft();
+    if (QToolButton *previous = previousMonthButton())
+        previous->setIcon(Icons::materialIcon(rtl ? u"chevron_right"_s : u"chevron_left"_s, m_text, 22));
+    if (QToolButton *next = nextMonthButton())
+        next->setIcon(Icons::materialIcon(rtl ? u"chevron_left"_s : u"chevron_right"_s, m_text, 22));
 }
 
 void RangeCalendar::setRange(const QDate &start, const QDate &end)
@@ -165,6 +203,7 @@ void RangeCalendar::setColours(const QColor &text, const QColor &secondary)
     setWeekdayTextFormat(Qt::Sunday, plain);
     for (int d = Qt::Monday; d <= Qt::Friday; ++d)
         setWeekdayTextFormat(Qt::DayOfWeek(d), plain);
+    setArrows();
     updateCells();
 }
 
@@ -464,10 +503,6 @@ void DateRangeDialog::applyTheme()
                                 css(GlobalColors::card(m_dialog))));
         view->viewport()->setAutoFillBackground(false);
     }
-    if (auto *prev = m_calendar->findChild<QToolButton *>(u"qt_calendar_prevmonth"_s))
-        prev->setIcon(Icons::materialIcon(u"chevron_left"_s, primaryText, 22));
-    if (auto *next = m_calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s))
-        next->setIcon(Icons::materialIcon(u"chevron_right"_s, primaryText, 22));
     m_infoIcon->setPixmap(Icons::material(u"info_outline"_s, GlobalColors::primaryLight, 18));
     m_countText->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 600;"_s.arg(css(secondary)));
     m_reset->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: 1.5px solid %2;"

@@ -11,6 +11,7 @@
 class AppDialog;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class TransactionsCubit;
 
 // The top bar's date button: calendar icon, the holder's range label ("اختر نطاق تاريخ" while it is
@@ -45,17 +46,22 @@ public:
     void setRange(const QDate &start, const QDate &end);
     QDate rangeStart() const { return m_start; }
     QDate rangeEnd() const { return m_end; }
+    // The days, the weekday captions and the month bar's title and arrows in the theme's colours.
     void setColours(const QColor &text, const QColor &secondary);
+    QToolButton *previousMonthButton() const;
+    QToolButton *nextMonthButton() const;
 
 signals:
     // The user's own choice: the end is the start while only one day is picked.
     void rangePicked(const QDate &start, const QDate &end);
 
 protected:
+    bool event(QEvent *event) override;
     void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
 
 private:
     void pick(QDate date);
+    void setArrows();
 
     QDate m_start;
     QDate m_end;

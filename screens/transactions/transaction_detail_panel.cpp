@@ -2,6 +2,7 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
+#include "components/general/accessibility.h"
 #include "components/general/app_dialog.h"
 #include "components/general/css.h"
 #include "components/general/detail_parts.h"
@@ -101,6 +102,11 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     m_clientCard = client.frame;
     m_clientCard->setObjectName(u"txClientCard"_s);
     m_clientCard->installEventFilter(this);
+    // Tab reaches a client's card and Enter or Space opens the profile, as a tap does.
+    Accessibility::makePressable(m_clientCard, QString(), [this] {
+        if (m_tx && !m_clientCard->property("cashLook").toBool())
+            emit clientRequested(*m_tx);
+    });
     m_avatar = client.avatar;
     m_clientName = client.upper;
     m_clientName->setObjectName(u"txClientName"_s);
@@ -146,7 +152,7 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     m_payButton->setFixedHeight(40);
     m_paySection->layout()->addWidget(m_payButton);
     connect(m_payButton, &QPushButton::clicked, this, [this] {
-        if (!m_tx || m_cubit->changeInFlight())
+        if (!m_tx || busy())
             return;
         emit payRequested(m_tx->transactionId.value_or(0));
         m_cubit->alterTransaction(u"pay"_s, TxLook::clientId(*m_tx),
@@ -194,7 +200,6 @@ TransactionDetailPanel::Line &TransactionDetailPanel::line(QFrame *section, cons
 {
     // At the row's end whatever the text's own direction (numbers read left to right).
     const DetailParts::Line l = DetailParts::line(section, label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, true);
-    l.value->setAccessibleName(label);
     l.value->setWordWrap(true);
     section->layout()->addWidget(l.row);
     m_lines.append({l.row, l.label, l.value, QColor(), bold});
@@ -245,6 +250,8 @@ void TransactionDetailPanel::setLine(const QString &label, const QString &value,
         if (l.label->text() != label)
             continue;
         l.value->setText(value);
+        // A screen reader reads the figure with its caption.
+        l.value->setAccessibleName(label + u": "_s + value);
         if (colour.isValid())
             l.colour = colour;
         l.row->setVisible(shown);
@@ -281,8 +288,10 @@ void TransactionDetailPanel::render()
     m_clientStatus->setVisible(!cashLook);
     m_clientOpen->setVisible(!cashLook);
     m_clientCard->setCursor(cashLook ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_clientCard->setFocusPolicy(cashLook ? Qt::NoFocus : Qt::StrongFocus);
     m_clientCard->setProperty("cashLook", cashLook);
     m_clientCard->setAccessibleName(tx.clientName.value_or(u"نقدي"_s));
+    m_clientCard->setAccessibleDescription(cashLook ? QString() : client->statusAr());
     if (!cashLook) {
         m_clientStatus->setText(client->statusAr());
         m_clientStatus->setProperty("debit", client->isDebit());
@@ -320,11 +329,21 @@ void TransactionDetailPanel::render()
     renderBusy();
 }
 
+bool TransactionDetailPanel::busy() const
+{
+    return m_cubit->changeInFlight() || m_settling;
+}
+
 void TransactionDetailPanel::renderBusy()
 {
-    const bool busy = m_cubit->changeInFlight();
-    m_payButton->setEnabled(!busy);
-    m_delete->setEnabled(!busy);
+    m_payButton->setEnabled(!busy());
+    m_delete->setEnabled(!busy());
+}
+
+void TransactionDetailPanel::setSettling(bool settling)
+{
+    m_settling = settling;
+    renderBusy();
 }
 
 void TransactionDetailPanel::applyTheme()

@@ -38,8 +38,10 @@ public:
     void showTransaction(const Transactions *record, QList<Transactions> pin, const QString &currency);
     const Transactions *record() const { return m_tx; }
     void applyTheme();
-    // Buttons follow the holder: disabled while a change is in flight.
+    // Buttons follow the holder: disabled while a change is in flight, and while the page is still
+    // handling one (settling: the list fetched again after it).
     void renderBusy();
+    void setSettling(bool settling);
 
     QToolButton *deleteButton() const { return m_delete; }
     QToolButton *printButton() const { return m_print; }
@@ -83,7 +85,10 @@ private:
     void render();
     void setLine(const QString &label, const QString &value, const QColor &colour, bool shown = true);
 
+    bool busy() const;
+
     TransactionsCubit *m_cubit;
+    bool m_settling = false;
     const Transactions *m_tx = nullptr;
     QList<Transactions> m_pin;
     QString m_currency;

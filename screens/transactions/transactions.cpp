@@ -152,7 +152,7 @@ QWidget *TransactionsScreen2::_buildTabsAndSearch()
 
     m_tabRow = new ChipRow(bar, u"typeTab"_s,
                            {.chipHeight = 36, .radius = 10, .padding = 14, .borderTint = 0.5, .chosenBorder = 1.5,
-                            .scrolls = true, .barAlwaysOn = true});
+                            .scrolls = true, .barAlwaysOn = true, .fadeMs = 200});
     m_tabRow->setIcons([](const QString &tab) { return TxLook::tabIcon(tab); });
     m_tabRow->setChips(TransactionsCubit::tabs(), [](const QString &tab) { return TxLook::tabColor(tab); });
     connect(m_tabRow, &ChipRow::picked, this, [this](const QString &tab) {
@@ -239,18 +239,32 @@ void TransactionsScreen2::_showSnack(const QString &message, bool success)
 
 void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
 {
+    // A change is handled once the list shows it: until then the panel offers no other change, so
+    // a second press cannot pay again what the panel still shows as owed.
+    ++m_refetching;
+    m_panel->setSettling(true);
     [](QPointer<TransactionsScreen2> self, TransactionsCubit *cubit, std::optional<qint64> payment) -> QCoro::Task<> {
+        bool fetched = true;
         try {
             co_await cubit->fetchTransactions();
         } catch (const std::exception &) {
-            co_return; // the page has shown the failure
+            fetched = false; // the page has shown the failure
         }
-        // After a payment the panel shows the transaction as it now stands.
-        if (!self || self->m_closing || !payment || !self->m_selected || self->m_selected->transactionId != payment)
+        if (!self || self->m_closing)
             co_return;
-        if (const Transactions *now = TransactionsCubit::current(*payment))
-            self->_select(now);
+        // After a payment the panel shows the transaction as it now stands.
+        if (fetched && payment && self->m_selected && self->m_selected->transactionId == payment)
+            if (const Transactions *now = TransactionsCubit::current(*payment))
+                self->_select(now);
+        self->m_panel->setSettling(--self->m_refetching > 0);
     }(this, m_cubit, payment);
+}
+
+void TransactionsScreen2::_closeIfGone()
+{
+    // A transaction the list no longer holds (deleted here or elsewhere) is not shown as current.
+    if (m_selected && m_selected->transactionId && !TransactionsCubit::current(*m_selected->transactionId))
+        _select(nullptr);
 }
 
 void TransactionsScreen2::onState()
@@ -265,6 +279,8 @@ void TransactionsScreen2::onState()
         _showSnack(f->message, false);
     } else if (m_cubit->is<TransactionsLoaded>()) {
         m_paidId.reset();
+    } else if (m_cubit->is<TransactionsInitial>()) {
+        _closeIfGone();
     }
     render();
 }

@@ -64,6 +64,7 @@ private:
     void _select(const Transactions *record);
     void _showSnack(const QString &message, bool success);
     void _refetchAfter(std::optional<qint64> payment);
+    void _closeIfGone();
     QList<const Transactions *> _displayList() const;
     QString _currency() const;
     void onState();
@@ -89,4 +90,6 @@ private:
     TransactionDetailPanel *m_panel;
     MessageBar *m_bar;
     std::optional<qint64> m_paidId;
+    // Refetches after a change still running.
+    int m_refetching = 0;
 };

@@ -302,6 +302,59 @@ private slots:
         QVERIFY(cubit.searchController.text().isEmpty());
     }
 
+    // An active search follows the list: a fetch runs it again on the new list (new figures, a
+    // deleted transaction gone, a new one found), a new range too, each with its one state; a failed
+    // fetch keeps the matches it had.
+    void searchFollowsTheList()
+    {
+        const auto entry = [](int id, const QString &name, int cash) {
+            return uR"({"transaction_id":%1,"transaction_seq":%1,"transaction_type":"sale","transaction_price":100,
+                "transaction_cashAmount":%3,"transaction_bankAmount":0,"client_name":"%2",
+                "transaction_dateCreated":"2025-03-11 10:00:00","items":[]})"_s.arg(id).arg(name).arg(cash).toUtf8();
+        };
+        const auto list = [](const QByteArrayList &entries) {
+            return R"({"success":true,"message":"ok","transactions":[)" + entries.join(',') + "]}";
+        };
+        QByteArray reply = list({entry(1, u"Samir Adel"_s, 100), entry(2, u"samir"_s, 40), entry(3, u"Mona"_s, 0)});
+        int status = 200;
+        FakeBackend fake;
+        fake.setHandler([&](const RecordedRequest &) { return ScriptedReply::json(reply, status); });
+        RequestFrame::setBaseUrlForTesting(fake.url());
+        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        auto restore = qScopeGuard([] { RequestFrame::setTokenSourceForTesting({}); });
+        AppClock::setNowForTesting(at(u"2025-03-11 12:00:00"_s));
+        TransactionsCubit cubit;
+        waitTask(cubit.fetchTransactions());
+        cubit.searchController.setText(u"SAMIR"_s);
+        QCOMPARE(ids(cubit.searchResults()), (QList<qint64> {1, 2}));
+
+        // Paid in full, the first deleted, a new match added.
+        reply = list({entry(2, u"samir"_s, 100), entry(3, u"Mona"_s, 0), entry(4, u"Samira"_s, 10)});
+        Recorder recorder(cubit);
+        waitTask(cubit.fetchTransactions());
+        QCOMPARE(recorder.states, QStringList {u"initial"_s});
+        QVERIFY(cubit.isSearching());
+        QCOMPARE(ids(cubit.displayed()), (QList<qint64> {2, 4}));
+        QCOMPARE(cubit.searchResults().first()->transactionCashAmount, std::optional<double>(100));
+        for (const Transactions *t : cubit.searchResults())
+            QVERIFY(t >= all().constData() && t < all().constData() + all().size());
+
+        // A new range: the same matches, one state.
+        recorder.states.clear();
+        cubit.dateRange = *DatePresets::range(u"Last 7 Days"_s, AppClock::now());
+        cubit.filterByDate();
+        QCOMPARE(recorder.states, QStringList {u"initial"_s});
+        QCOMPARE(ids(cubit.searchResults()), (QList<qint64> {2, 4}));
+
+        // A failed fetch keeps them.
+        status = 500;
+        recorder.states.clear();
+        waitTask(cubit.fetchTransactions());
+        QCOMPARE(recorder.states, QStringList {u"failure: error"_s});
+        QVERIFY(cubit.isSearching());
+        QCOMPARE(ids(cubit.searchResults()), (QList<qint64> {2, 4}));
+    }
+
     // Replies of a fake server: every outcome of a fetch and of a change.
     void replies_data()
     {

@@ -1,4 +1,5 @@
 #include "blocs/transactions_bloc/transactions_cubit.h"
+#include "components/general/app_dialog.h"
 #include "components/general/message_bar.h"
 #include "components/general/summary_card.h"
 #include "components/general/text_block.h"
@@ -14,13 +15,20 @@
 #include "screens/transactions/transactions_table.h"
 #include "services/apis/request_frame.h"
 #include "services/printer/print_service.h"
+#include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/typing.h"
 #include "tests/support/wait_task.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QSet>
+#include <QSignalSpy>
+#include <QVariantAnimation>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,28 +46,33 @@ namespace {
 const QDateTime today(QDate(2025, 3, 11), QTime(15, 0));
 
 // Three transactions today (a paid sale of a client, a purchase on credit, a cash expense), one
-// sale last week; after a payment the purchase is paid in full.
-QByteArray listReply(bool paid)
+// sale last week; after a payment the purchase is paid in full; deleted ones are left out.
+QByteArray listReply(bool paid, const QSet<qint64> &deleted = {})
 {
     const QByteArray purchaseCash = paid ? "100" : "40";
-    return R"({"success":true,"message":"ok","transactions":[
-      {"transaction_id":1,"transaction_seq":11,"transaction_type":"sale","transaction_price":75,
+    const QList<std::pair<qint64, QByteArray>> entries {
+        {1, R"({"transaction_id":1,"transaction_seq":11,"transaction_type":"sale","transaction_price":75,
        "transaction_cashAmount":75,"transaction_bankAmount":0,"transaction_clientId":"5","client_name":"Samir Adel",
        "transaction_createdBy":"9","transaction_dateCreated":"2025-03-11 10:00:00","transaction_comment":"",
        "items":[{"item_productId":3,"product_name":"قلم","product_category":"أدوات","item_price":2.5,"item_cost":1,
                  "item_quantity":3,"item_totalPrice":7.5},
                 {"item_productId":4,"product_name":"Green Tea","product_category":"مشروبات","item_price":67.5,
-                 "item_cost":50,"item_quantity":1,"item_totalPrice":67.5}]},
-      {"transaction_id":2,"transaction_seq":12,"transaction_type":"inventory","transaction_price":100,
+                 "item_cost":50,"item_quantity":1,"item_totalPrice":67.5}]})"},
+        {2, R"({"transaction_id":2,"transaction_seq":12,"transaction_type":"inventory","transaction_price":100,
        "transaction_cashAmount":)" + purchaseCash + R"(,"transaction_bankAmount":0,"transaction_clientId":"6",
        "client_name":"مورد النور","transaction_createdBy":"1","transaction_dateCreated":"2025-03-11 11:00:00",
-       "transaction_dateModified":"2025-03-11 12:00:00","transaction_comment":"دفعة أولى","items":[]},
-      {"transaction_id":3,"transaction_seq":13,"transaction_type":"expense","transaction_price":20,
+       "transaction_dateModified":"2025-03-11 12:00:00","transaction_comment":"دفعة أولى","items":[]})"},
+        {3, R"({"transaction_id":3,"transaction_seq":13,"transaction_type":"expense","transaction_price":20,
        "transaction_cashAmount":20,"transaction_bankAmount":0,"transaction_clientId":"0",
-       "transaction_dateCreated":"2025-03-11 12:30:00","items":[]},
-      {"transaction_id":4,"transaction_seq":14,"transaction_type":"sale","transaction_price":30,
+       "transaction_dateCreated":"2025-03-11 12:30:00","items":[]})"},
+        {4, R"({"transaction_id":4,"transaction_seq":14,"transaction_type":"sale","transaction_price":30,
        "transaction_cashAmount":30,"transaction_bankAmount":0,"transaction_clientId":"5","client_name":"samir",
-       "transaction_dateCreated":"2025-03-05 09:00:00","items":[]}]})";
+       "transaction_dateCreated":"2025-03-05 09:00:00","items":[]})"}};
+    QByteArrayList kept;
+    for (const auto &[id, entry] : entries)
+        if (!deleted.contains(id))
+            kept << entry;
+    return R"({"success":true,"message":"ok","transactions":[)" + kept.join(',') + "]}";
 }
 
 // A text without the direction marks that keep numbers in order.
@@ -103,10 +116,18 @@ private slots:
     {
         m_fake = std::make_unique<FakeBackend>();
         m_paid = false;
+        m_deleted.clear();
         m_fake->setHandler([this](const RecordedRequest &r) {
             if (r.path.endsWith(u"show_transactions.php"_s))
-                return ScriptedReply::json(listReply(m_paid));
+                return ScriptedReply::json(listReply(m_paid, m_deleted));
             if (r.path.endsWith(u"alter_transaction.php"_s)) {
+                QHash<QString, QString> form;
+                for (const auto &[key, value] : FakeBackend::parseForm(r.body))
+                    form.insert(key, value);
+                if (form.value(u"action"_s) == u"delete"_s) {
+                    m_deleted.insert(form.value(u"transaction_id"_s).toLongLong());
+                    return ScriptedReply::json(R"({"success":true,"message":"تم حذف الفاتورة"})");
+                }
                 m_paid = true;
                 return ScriptedReply::json(R"({"success":true,"message":"تم تسجيل الدفعة بنجاح"})");
             }
@@ -407,6 +428,194 @@ private slots:
         QCOMPARE(page->table()->model()->rowCount(), 3);
     }
 
+    // With a search typed, the list shown stays current: a payment's new figures reach the row, the
+    // cards, the count and the panel; a deleted transaction leaves the matches and its panel closes.
+    void searchFollowsChanges()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        typeKeys(page->searchField(), u"النور"_s);
+        TransactionsTable *table = page->table();
+        QCOMPARE(table->model()->rowCount(), 1);
+        tapCell(table, 0, TransactionsTableModel::total);
+        TransactionDetailPanel *panel = page->panel();
+        QTest::keyClicks(panel->cashField(), u"60"_s);
+        QTest::mouseClick(panel->payButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !panel->paySection()->isVisibleTo(panel); }));
+        QVERIFY(page->cubit()->isSearching());
+        QCOMPARE(table->model()->rowCount(), 1);
+        const Transactions *row = table->model()->at(0);
+        QCOMPARE(TransactionsTableModel::cellText(*row, TransactionsTableModel::cash), u"100.00"_s);
+        QCOMPARE(TransactionsTableModel::cellText(*row, TransactionsTableModel::status), u"مكتملة"_s);
+        QCOMPARE(page->cardValue(0)->text(), u"1"_s);
+        QVERIFY(plain(page->cardValue(2)->text()).contains(u"100.00 ج.م"_s));
+        QVERIFY(plain(page->cardValue(3)->text()).contains(u"0.00 ج.م"_s));
+        QCOMPARE(page->cardValue(4)->text(), u"0"_s);
+        QCOMPARE(table->countLabel()->text(), u"1 معاملة"_s);
+        QCOMPARE(page->selected(), row);
+        QCOMPARE(panel->detailValue(u"الحالة"_s)->text(), u"مكتملة"_s);
+
+        // Deleted while the search is still typed.
+        QTest::mouseClick(panel->deleteButton(), Qt::LeftButton);
+        auto *dialog = harness.findChild<QWidget *>(u"txDeleteDialog"_s);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"txDeleteConfirm"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return m_deleted.contains(2) && page->cubit()->is<TransactionsInitial>(); }));
+        QTest::qWait(50);
+        QVERIFY(page->cubit()->isSearching());
+        QCOMPARE(page->searchField()->text(), u"النور"_s);
+        QCOMPARE(table->model()->rowCount(), 0);
+        QCOMPARE(table->countLabel()->text(), u"0 معاملة"_s);
+        QCOMPARE(page->resultChip()->text(), u"0 نتيجة"_s);
+        QCOMPARE(page->cardValue(0)->text(), u"0"_s);
+        QVERIFY(!page->selected());
+    }
+
+    // A refetch that no longer holds the transaction in the panel (deleted elsewhere) closes the
+    // panel; one that still holds it leaves the panel open.
+    void goneTransactionClosesPanel_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("deleted elsewhere") << QString() << true;
+        QTest::newRow("deleted elsewhere, while searching") << u"samir"_s << true;
+        QTest::newRow("still there") << QString() << false;
+    }
+
+    void goneTransactionClosesPanel()
+    {
+        QFETCH(QString, search);
+        QFETCH(bool, gone);
+        PageHarness harness;
+        auto *page = openPage(harness);
+        if (!search.isEmpty())
+            typeKeys(page->searchField(), search);
+        tapCell(page->table(), 0, TransactionsTableModel::total);
+        QCOMPARE(page->selected()->transactionId, std::optional<qint64>(1));
+        if (gone)
+            m_deleted.insert(1);
+        QSignalSpy states(page->cubit(), &StateHolder::changed);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"refresh"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !states.isEmpty(); }));
+        QVERIFY(page->cubit()->is<TransactionsInitial>());
+        QCOMPARE(page->selected() != nullptr, !gone);
+        QCOMPARE(page->panelTarget(), gone ? 0 : TransactionsScreen2::panelWidth);
+        for (int row = 0; row < page->table()->model()->rowCount(); ++row)
+            QVERIFY(page->table()->model()->at(row)->transactionId != 1 || !gone);
+    }
+
+    // The type tabs' highlight fades over 200 ms.
+    void tabFadeLength()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        QPushButton *sales = page->tabs().at(1);
+        QTest::mouseClick(sales, Qt::LeftButton);
+        auto *fade = sales->findChild<QVariantAnimation *>();
+        QVERIFY(fade);
+        QCOMPARE(fade->duration(), 200);
+        QCOMPARE(page->tabs().first()->findChild<QVariantAnimation *>()->duration(), 200);
+    }
+
+    // The panel's figures read as caption and value.
+    void panelFiguresRead()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        TransactionDetailPanel *panel = page->panel();
+        tapCell(page->table(), 1, TransactionsTableModel::total);
+        const QList<std::pair<QString, QString>> figures {
+            {u"الإجمالي"_s, u"الإجمالي: 100.00 ج.م"_s}, {u"نقدي"_s, u"نقدي: 40.00 ج.م"_s},
+            {u"بنك / شبكة"_s, u"بنك / شبكة: 0.00 ج.م"_s}, {u"المحصّل"_s, u"المحصّل: 40.00 ج.م"_s},
+            {u"المتبقي"_s, u"المتبقي: 60.00 ج.م"_s},      {u"الحالة"_s, u"الحالة: غير مكتملة"_s},
+            {u"ملاحظة"_s, u"ملاحظة: دفعة أولى"_s}};
+        for (const auto &[caption, name] : figures) {
+            QAccessibleInterface *value = QAccessible::queryAccessibleInterface(panel->detailValue(caption));
+            QVERIFY2(value, qPrintable(caption));
+            QCOMPARE(plain(value->text(QAccessible::Name)), name);
+        }
+    }
+
+    // A client's card opens the profile from the keyboard: Tab reaches it, Enter and Space press
+    // it; a cash customer's is no Tab stop.
+    void clientCardFromKeyboard()
+    {
+        PageHarness harness;
+        AppGlobals::clientsModel = clients();
+        auto *page = openPage(harness);
+        TransactionDetailPanel *panel = page->panel();
+        tapCell(page->table(), 0, TransactionsTableModel::total);
+        QFrame *card = panel->clientCard();
+        QVERIFY(card->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), u"Samir Adel"_s);
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Return);
+        QTest::keyClick(card, Qt::Key_Space);
+        QCOMPARE(m_opened, (QStringList {u"5"_s, u"5"_s}));
+        // The cash expense's card takes no focus and opens nothing.
+        tapCell(page->table(), 2, TransactionsTableModel::total);
+        QCOMPARE(card->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(m_opened.size(), 2);
+    }
+
+    // The date dialog's month bar follows the theme: the card behind it, its title and arrows drawn
+    // in the theme's text colour, the arrows named.
+    void dateDialogTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+
+    void dateDialogTheme()
+    {
+        QFETCH(bool, dark);
+        PageHarness harness;
+        harness.setDark(dark);
+        auto *page = openPage(harness);
+        QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+        auto *d = harness.findChild<DateRangeDialog *>();
+        QVERIFY(d);
+        QTest::qWait(400);
+        harness.shot(dark ? u"transactions_dates_dark"_s : u"transactions_dates_light"_s);
+        RangeCalendar *calendar = d->calendar();
+        QWidget *bar = calendar->findChild<QWidget *>(u"qt_calendar_navigationbar"_s);
+        QVERIFY(bar && bar->isVisible());
+        const QImage shot = harness.grab().toImage();
+        const QPoint origin = bar->mapTo(&harness, QPoint());
+        const QColor card = GlobalColors::card(d->dialog()), ink = GlobalColors::textPrimary(d->dialog());
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const auto near = [&](const QColor &a, const QColor &b) { return distance(a, b) < 24; };
+        // The strip between the arrows and the title is the card.
+        auto *month = calendar->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s);
+        auto *previous = calendar->findChild<QToolButton *>(u"qt_calendar_prevmonth"_s);
+        auto *next = calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s);
+        QVERIFY(month && previous && next);
+        const QPoint gap = origin + QPoint((month->geometry().right() + previous->geometry().left()) / 2,
+                                           bar->height() / 2);
+        QVERIFY2(near(shot.pixelColor(gap), card), qPrintable(shot.pixelColor(gap).name() + u" is not "_s + card.name()));
+        // Each of the title and the arrows has pixels far nearer the text colour than the strip's.
+        for (const QToolButton *part : {month, previous, next}) {
+            const QRect area(part->mapTo(&harness, QPoint()), part->size());
+            bool inked = false;
+            for (int y = area.top(); y <= area.bottom() && !inked; ++y)
+                for (int x = area.left(); x <= area.right() && !inked; ++x)
+                    inked = 3 * distance(shot.pixelColor(x, y), ink) < distance(shot.pixelColor(x, y), card);
+            QVERIFY2(inked, qPrintable(part->objectName()));
+        }
+        QCOMPARE(previous->accessibleName(), u"الشهر السابق"_s);
+        QCOMPARE(next->accessibleName(), u"الشهر التالي"_s);
+        // The arrows do what they say.
+        const int shown = calendar->monthShown();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(calendar->monthShown(), shown % 12 + 1);
+    }
+
 private:
     TransactionsScreen2 *openPage(PageHarness &harness)
     {
@@ -434,6 +643,7 @@ private:
     std::function<void(QWidget *, const Client &)> m_defaultOpener;
     std::unique_ptr<FakeBackend> m_fake;
     bool m_paid = false;
+    QSet<qint64> m_deleted;
     QStringList m_opened;
 };
 
