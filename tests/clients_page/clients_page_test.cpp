@@ -1,13 +1,18 @@
+#include "blocs/cashier_bloc/cashier_cubit.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "components/general/chip_row.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
 #include "components/general/search_box.h"
 #include "components/general/summary_card.h"
+#include "screens/cashier/cashier.h"
+#include "screens/cashier/cashier_summary.h"
 #include "screens/clients/add_edit_client_dialog.h"
 #include "screens/clients/client_profile.h"
+#include "screens/clients/client_transactions.h"
 #include "screens/clients/clients.h"
 #include "services/apis/clients_api.h"
+#include "services/apis/transaction_api.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 #include "tests/support/backend_process.h"
@@ -25,6 +30,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -77,6 +84,30 @@ std::optional<Client> stored(const QString &name)
     return std::nullopt;
 }
 
+// The ids of the stored transactions of one client, and of those a list holds.
+QList<qint64> idsOf(const QList<Transactions> &list, const QString &clientId)
+{
+    QList<qint64> ids;
+    for (const Transactions &t : list)
+        if (t.transactionClientId == clientId)
+            ids.append(t.transactionId.value_or(-1));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<qint64> storedIds(const QString &clientId)
+{
+    const ServiceResult reply = waitTask(TransactionsApi().fetchTransactions());
+    return idsOf(TransactionsModel::fromJson(reply.json()).transactions.value_or(QList<Transactions>()), clientId);
+}
+
+QList<qint64> sharedIds(const QString &clientId)
+{
+    if (!AppGlobals::transactionsModel || !AppGlobals::transactionsModel->transactions)
+        return {};
+    return idsOf(*AppGlobals::transactionsModel->transactions, clientId);
+}
+
 } // namespace
 
 // The clients page against the demo shop of the stand-in backend.
@@ -104,6 +135,11 @@ private slots:
     void init()
     {
         QVERIFY(openShop(m_shop));
+    }
+
+    void cleanup()
+    {
+        AppGlobals::selectedClient.reset();
     }
 
     // The page's own fetch fills the table; the cards count the tab's kind whatever the filter; the
@@ -285,6 +321,64 @@ private slots:
         harness.shot(u"client_profile"_s);
         profile->backButton()->click();
         QTRY_VERIFY(host->top() == page);
+    }
+
+    // A sale on credit at the till shows at once in the client's profile: its count and its list
+    // are the client's stored transactions, the new sale among them.
+    void saleShowsInProfile()
+    {
+        QVERIFY(openShop(m_shop, {.catalogue = true, .clients = true, .transactions = true}));
+        std::optional<Client> client;
+        for (const Client &c : AppGlobals::clientsModel->clients.value())
+            if (!c.isSupplier()) {
+                client = c;
+                break;
+            }
+        QVERIFY(client);
+        const QString id = client->clientId.value();
+        std::optional<Product> product;
+        for (const Product &p : AppGlobals::productsModel->products.value())
+            if (p.productQuota.value_or(0) >= 1) {
+                product = p;
+                break;
+            }
+        QVERIFY(product);
+        const QList<qint64> before = storedIds(id);
+        QCOMPARE(sharedIds(id), before);
+
+        PageHarness harness;
+        auto *till = new CashierScreen2(harness.host());
+        harness.show(till);
+        QTest::qWait(100);
+        till->searchEdit()->setText(product->productCode.value());
+        QTest::keyClick(till->searchEdit(), Qt::Key_Return);
+        QCOMPARE(till->cubit()->cart().size(), 1);
+        AppGlobals::selectedClient = client;
+        till->cubit()->refreshState();
+        till->summary()->confirmButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(till->cubit()->cart().isEmpty(), 5000);
+        const QList<qint64> after = storedIds(id);
+        QCOMPARE(after.size(), before.size() + 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(sharedIds(id), after, 5000);
+        const auto refreshed = [&]() -> std::optional<Client> {
+            for (const Client &c : AppGlobals::clientsModel->clients.value())
+                if (c.clientId == id)
+                    return c;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed() && refreshed()->transactions
+                                     && refreshed()->transactions->size() == after.size(),
+                                 5000);
+        auto *profile = new ClientProfileScreen(harness.host(), *refreshed());
+        AppNavigator::push(till, profile);
+        QTRY_VERIFY(!till->isVisible());
+        QCOMPARE(bare(profile->findChild<QLabel *>(u"countPill"_s)->text()),
+                 QString::number(after.size()) + u" معاملة"_s);
+        QCOMPARE(idsOf(profile->transactionsModel()->all(), id), after);
+        QCOMPARE(profile->transactionsModel()->rowCount(), int(after.size()));
+        QCOMPARE(profile->listStates()->page(), ListStates::list);
+        harness.shot(u"client_profile_after_sale"_s);
     }
 };
 
