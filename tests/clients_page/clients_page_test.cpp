@@ -11,6 +11,7 @@
 #include "screens/clients/client_profile.h"
 #include "screens/clients/client_transactions.h"
 #include "screens/clients/clients.h"
+#include "screens/transactions/transactions.h"
 #include "services/apis/clients_api.h"
 #include "services/apis/transaction_api.h"
 #include "src/app_globals.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -106,6 +108,16 @@ QList<qint64> sharedIds(const QString &clientId)
     if (!AppGlobals::transactionsModel || !AppGlobals::transactionsModel->transactions)
         return {};
     return idsOf(*AppGlobals::transactionsModel->transactions, clientId);
+}
+
+// The navigator's transitions under way.
+QList<QVariantAnimation *> transitions(NavigatorHost *host)
+{
+    QList<QVariantAnimation *> out;
+    for (QVariantAnimation *a : host->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
+        if (a->state() == QAbstractAnimation::Running)
+            out.append(a);
+    return out;
 }
 
 } // namespace
@@ -321,6 +333,58 @@ private slots:
         harness.shot(u"client_profile"_s);
         profile->backButton()->click();
         QTRY_VERIFY(host->top() == page);
+    }
+
+    void profileRoute_data()
+    {
+        QTest::addColumn<bool>("fromTransactions");
+        QTest::newRow("a row of the clients page") << false;
+        QTest::newRow("a client of the transactions table") << true;
+    }
+
+    // Both openers show the profile on a plain page route: it fades in while it grows to its full
+    // size, in place, over 300 ms; its back control plays that backwards.
+    void profileRoute()
+    {
+        QFETCH(bool, fromTransactions);
+        PageHarness harness;
+        NavigatorHost *host = harness.host();
+        QWidget *opener = nullptr;
+        if (fromTransactions) {
+            QVERIFY(openShop(m_shop, {.clients = true}));
+            opener = new TransactionsScreen2(host);
+            harness.show(opener);
+            TransactionsScreen2::clientProfileOpener()(opener, AppGlobals::clientsModel->clients->first());
+        } else {
+            ClientsScreen2 *page = openPage(harness);
+            QVERIFY(page);
+            opener = page;
+            page->openProfile(*page->tableModel()->at(0));
+        }
+        auto *profile = qobject_cast<ClientProfileScreen *>(host->top());
+        QVERIFY(profile);
+        QCOMPARE(host->kindOf(profile), std::optional(NavigatorAnimation::zoomAnimation));
+        QCOMPARE(profile->pos(), QPoint(0, 0));
+        QVERIFY(profile->graphicsEffect());
+        QList<QVariantAnimation *> under = transitions(host);
+        QCOMPARE(under.size(), 1);
+        QCOMPARE(under.first()->duration(), 300);
+        QCOMPARE(under.first()->direction(), QAbstractAnimation::Forward);
+        QTRY_VERIFY(!profile->graphicsEffect() && !opener->isVisible());
+        QCOMPARE(profile->geometry(), host->rect());
+
+        QPointer<ClientProfileScreen> leaving(profile);
+        profile->backButton()->click();
+        QCOMPARE(host->top(), opener);
+        QVERIFY(opener->isVisible());
+        QCOMPARE(leaving->pos(), QPoint(0, 0));
+        QVERIFY(leaving->graphicsEffect());
+        under = transitions(host);
+        QCOMPARE(under.size(), 1);
+        QCOMPARE(under.first()->duration(), 300);
+        QCOMPARE(under.first()->direction(), QAbstractAnimation::Backward);
+        QTRY_VERIFY(leaving.isNull());
+        QVERIFY(opener->isVisible());
     }
 
     // A sale on credit at the till shows at once in the client's profile: its count and its list
