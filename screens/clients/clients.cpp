@@ -288,6 +288,32 @@ bool ClientRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, co
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
+// --- ClientsTabPill ---------------------------------------------------------------------------
+
+ClientsTabPill::ClientsTabPill(const QString &text, QWidget *parent)
+    : ChoiceButton(text, QString(), parent, {.fadeMs = fadeMs, .jumpWhileHidden = true})
+{
+    setAccessibleName(text);
+}
+
+QSize ClientsTabPill::sizeHint() const
+{
+    return QSize(QFontMetrics(sized(font(), 13, 700)).horizontalAdvance(text()) + 32, 32);
+}
+
+void ClientsTabPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = level();
+    p.setPen(Qt::NoPen);
+    p.setBrush(RowFade::mix(GlobalColors::withOpacity(GlobalColors::primary, 0), GlobalColors::primary, t));
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    p.setFont(sized(font(), 13, t >= 0.5 ? 700 : 500));
+    p.setPen(RowFade::mix(GlobalColors::textSecondary(this), Qt::white, t));
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 // --- ClientsScreen2 ---------------------------------------------------------------------------
 
 const QStringList &ClientsScreen2::statusFilters()
@@ -335,18 +361,14 @@ QWidget *ClientsScreen2::buildTopBar(QWidget *body)
     auto *row = new QHBoxLayout(tabs);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    m_clientsTab = new QPushButton(u"👤 العملاء"_s, tabs);
+    m_clientsTab = new ClientsTabPill(u"👤 العملاء"_s, tabs);
     m_clientsTab->setObjectName(u"clientsTab"_s);
-    m_suppliersTab = new QPushButton(u"🏭 الموردون"_s, tabs);
+    m_suppliersTab = new ClientsTabPill(u"🏭 الموردون"_s, tabs);
     m_suppliersTab->setObjectName(u"suppliersTab"_s);
-    for (QPushButton *b : {m_clientsTab, m_suppliersTab}) {
-        b->setAccessibleName(b->text());
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(32);
+    for (ClientsTabPill *b : {m_clientsTab, m_suppliersTab})
         row->addWidget(b);
-    }
-    connect(m_clientsTab, &QPushButton::clicked, this, [this] { showSuppliers(false); });
-    connect(m_suppliersTab, &QPushButton::clicked, this, [this] { showSuppliers(true); });
+    connect(m_clientsTab, &QAbstractButton::clicked, this, [this] { showSuppliers(false); });
+    connect(m_suppliersTab, &QAbstractButton::clicked, this, [this] { showSuppliers(true); });
     m_topBar->addSpacingAfterTitle(16);
     m_topBar->addAfterTitle(tabs);
     m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight, PageTopBar::tinted);
@@ -564,18 +586,8 @@ void ClientsScreen2::render()
 {
     const bool loading = m_cubit->is<ClientsLoading>();
     const QString symbol = shopCurrency();
-    // Tabs: restyled only when the tab changed (a style sheet costs a new polish).
-    const QColor secondary = GlobalColors::textSecondary(this);
-    if (m_styledTab != int(_showSuppliers)) {
-        m_styledTab = int(_showSuppliers);
-        for (QPushButton *b : {m_clientsTab, m_suppliersTab}) {
-            const bool on = (b == m_suppliersTab) == _showSuppliers;
-            b->setStyleSheet(on ? u"QPushButton{background:%1;color:white;border:none;border-radius:10px;"
-                                  u"padding:0 16px;font-size:13px;font-weight:700;}"_s.arg(css(GlobalColors::primary))
-                                : u"QPushButton{background:transparent;color:%1;border:none;border-radius:10px;"
-                                  u"padding:0 16px;font-size:13px;font-weight:500;}"_s.arg(css(secondary)));
-        }
-    }
+    m_clientsTab->setChosen(!_showSuppliers);
+    m_suppliersTab->setChosen(_showSuppliers);
     m_topBar->setBusy(loading);
     m_refresh->setVisible(!loading);
     if (m_add) {
@@ -619,7 +631,7 @@ void ClientsScreen2::render()
     m_innerEmpty[1]->setText(_showSuppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s);
     m_innerEmpty[2]->setText(u"اضغط على إضافة للبدء"_s);
     m_innerEmpty[0]->setPixmap(Icons::material(_showSuppliers ? u"factory"_s : u"person_off"_s,
-                                               GlobalColors::withOpacity(secondary, 0.45), 48));
+                                               GlobalColors::withOpacity(GlobalColors::textSecondary(this), 0.45), 48));
     m_selectAll->setChecked(selected > 0 && selected == rows.size());
     QString footer = u"إجمالي: "_s + isolated(QString::number(rows.size())) + u' '
         + (_showSuppliers ? u"مورد"_s : u"عميل"_s);
@@ -651,7 +663,8 @@ void ClientsScreen2::renderTheme()
                                          css(GlobalColors::withOpacity(GlobalColors::error, 0.10)), css(GlobalColors::error),
                                          css(GlobalColors::withOpacity(GlobalColors::error, 0.35))));
     m_delegate->clearFades();
-    m_styledTab = -1;
+    m_clientsTab->update();
+    m_suppliersTab->update();
 }
 
 void ClientsScreen2::showAddEditDialog(const Client *client)

@@ -14,6 +14,7 @@
 #include "screens/transactions/transactions.h"
 #include "services/apis/clients_api.h"
 #include "services/apis/transaction_api.h"
+#include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 #include "tests/support/backend_process.h"
@@ -385,6 +386,31 @@ private slots:
         QCOMPARE(under.first()->direction(), QAbstractAnimation::Backward);
         QTRY_VERIFY(leaving.isNull());
         QVERIFY(opener->isVisible());
+    }
+
+    // The tab pills change their look over 200 ms: the one tapped fills, the other empties.
+    void tabPillsFade()
+    {
+        PageHarness harness;
+        ClientsScreen2 *page = openPage(harness);
+        QVERIFY(page);
+        const auto fade = [](ClientsTabPill *pill) { return pill->findChild<QVariantAnimation *>(); };
+        QVERIFY(page->clientsTab()->chosen() && !page->suppliersTab()->chosen());
+        page->suppliersTab()->click();
+        QVERIFY(page->suppliersTab()->chosen() && !page->clientsTab()->chosen());
+        for (ClientsTabPill *pill : {page->suppliersTab(), page->clientsTab()}) {
+            QVariantAnimation *a = fade(pill);
+            QVERIFY(a);
+            QCOMPARE(a->duration(), 200);
+            QCOMPARE(a->state(), QAbstractAnimation::Running);
+            QCOMPARE(a->endValue().toDouble(), pill == page->suppliersTab() ? 1.0 : 0.0);
+        }
+        QTRY_COMPARE(fade(page->suppliersTab())->state(), QAbstractAnimation::Stopped);
+        QTRY_VERIFY(!page->findChild<QWidget *>(u"clientsBody"_s)->graphicsEffect()); // faded in
+        // Filled with the primary colour at the end.
+        const QImage shot = harness.shot(u"clients_tabs_suppliers"_s);
+        const QRect pill(page->suppliersTab()->mapTo(&harness, QPoint(0, 0)), page->suppliersTab()->size());
+        QCOMPARE(shot.pixelColor(pill.left() + 12, pill.top() + 3), GlobalColors::primary);
     }
 
     // A sale on credit at the till shows at once in the client's profile: its count and its list
