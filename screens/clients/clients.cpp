@@ -57,6 +57,13 @@ bool signedInOwner()
     return AppGlobals::currentUser && AppGlobals::currentUser->userType == u"owner"_s;
 }
 
+// The empty panel of a tab: its icon on a tinted circle, the title and the hint.
+ListStates::Empty emptyLook(bool suppliers)
+{
+    return {suppliers ? u"factory"_s : u"person_off"_s, 48, suppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s,
+            u"اضغط على إضافة للبدء"_s, 1, 100};
+}
+
 QColor statusInk(const QString &status, const QWidget *context)
 {
     if (status == u"مستحق المدفوعات"_s)
@@ -476,9 +483,10 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     for (const QString &name : {u"innerEmptyIcon"_s, u"innerEmptyTitle"_s, u"innerEmptyHint"_s}) {
         auto *l = plainLabel(QString(), none, name);
         l->setAlignment(Qt::AlignCenter);
-        noneColumn->addWidget(l);
+        noneColumn->addWidget(l, 0, Qt::AlignHCenter);
         m_innerEmpty.append(l);
     }
+    noneColumn->insertSpacing(2, 10);
     noneColumn->addStretch(1);
     m_frameStack->addWidget(none);
     column->addWidget(m_frameStack, 1);
@@ -487,8 +495,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     m_footer->setContentsMargins(16, 0, 16, 0);
     column->addWidget(m_footer);
 
-    m_area = new ListStates(body, m_frame, {u"person_off"_s, 56, u"لا يوجد عملاء"_s, u"اضغط على إضافة للبدء"_s},
-                            u"clientsEmpty"_s);
+    m_area = new ListStates(body, m_frame, emptyLook(false), u"clientsEmpty"_s);
     return m_area;
 }
 
@@ -624,14 +631,16 @@ void ClientsScreen2::render()
         m_model->setRecords(rows);
     else
         m_table->viewport()->update();
-    m_area->setEmpty({_showSuppliers ? u"factory"_s : u"person_off"_s, 56,
-                      _showSuppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s, u"اضغط على إضافة للبدء"_s});
+    const ListStates::Empty empty = emptyLook(_showSuppliers);
+    m_area->setEmpty(empty);
     m_area->showFor(tabList.size(), loading);
     m_frameStack->setCurrentIndex(rows.isEmpty() ? 1 : 0);
-    m_innerEmpty[1]->setText(_showSuppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s);
-    m_innerEmpty[2]->setText(u"اضغط على إضافة للبدء"_s);
-    m_innerEmpty[0]->setPixmap(Icons::material(_showSuppliers ? u"factory"_s : u"person_off"_s,
-                                               GlobalColors::withOpacity(GlobalColors::textSecondary(this), 0.45), 48));
+    m_innerEmpty[1]->setText(empty.title);
+    m_innerEmpty[2]->setText(empty.hint);
+    if (m_emptyIconOf != int(_showSuppliers)) {
+        m_emptyIconOf = int(_showSuppliers);
+        ListStates::showIcon(m_innerEmpty[0], empty.icon, empty.iconPx, empty.badgePx);
+    }
     m_selectAll->setChecked(selected > 0 && selected == rows.size());
     QString footer = u"إجمالي: "_s + isolated(QString::number(rows.size())) + u' '
         + (_showSuppliers ? u"مورد"_s : u"عميل"_s);
@@ -665,6 +674,7 @@ void ClientsScreen2::renderTheme()
     m_delegate->clearFades();
     m_clientsTab->update();
     m_suppliersTab->update();
+    m_emptyIconOf = -1;
 }
 
 void ClientsScreen2::showAddEditDialog(const Client *client)

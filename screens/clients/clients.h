@@ -200,4 +200,7 @@ private:
     // Both tabs' summaries, worked out once per shared list.
     const void *m_summaryOf = nullptr;
     Summary m_summaries[2];
+    // The tab the inner empty panel's icon was last drawn for (a style sheet costs a new polish);
+    // -1 after a theme switch.
+    int m_emptyIconOf = -1;
 };

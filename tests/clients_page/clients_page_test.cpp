@@ -13,11 +13,13 @@
 #include "screens/clients/clients.h"
 #include "screens/transactions/transactions.h"
 #include "services/apis/clients_api.h"
+#include "services/apis/request_frame.h"
 #include "services/apis/transaction_api.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "src/app_navigator.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/typing.h"
@@ -121,6 +123,24 @@ QList<QVariantAnimation *> transitions(NavigatorHost *host)
     return out;
 }
 
+// An empty panel's icon stands on a circle tinted with the primary colour: inside the circle, above
+// the icon, the picture leans to the primary's blue; at the square's corner, outside it, it does not.
+void checkBadge(PageHarness &harness, QLabel *icon)
+{
+    QVERIFY(icon && icon->isVisible());
+    const QRect r(icon->mapTo(&harness, QPoint(0, 0)), icon->size());
+    QVERIFY2(r.width() >= 80 && r.width() == r.height(), qPrintable(u"%1 x %2"_s.arg(r.width()).arg(r.height())));
+    const QImage shot = harness.shot();
+    const auto lean = [&](QPoint at) {
+        const QColor c = shot.pixelColor(at);
+        return c.blue() - c.red();
+    };
+    const int corner = lean(r.topLeft() + QPoint(3, 3));
+    QVERIFY2(lean(QPoint(r.center().x(), r.top() + 5)) >= corner + 8, "no tint inside the circle");
+    QVERIFY2(lean(QPoint(r.left() + 5, r.center().y())) >= corner + 8, "no tint inside the circle");
+    QCOMPARE(shot.pixelColor(r.topLeft() + QPoint(3, 3)), shot.pixelColor(r.topLeft() - QPoint(3, 3)));
+}
+
 } // namespace
 
 // The clients page against the demo shop of the stand-in backend.
@@ -147,11 +167,13 @@ private slots:
 
     void init()
     {
+        RequestFrame::setBaseUrlForTesting(m_shop.baseUrl());
         QVERIFY(openShop(m_shop));
     }
 
     void cleanup()
     {
+        RequestFrame::setBaseUrlForTesting(m_shop.baseUrl());
         AppGlobals::selectedClient.reset();
     }
 
@@ -411,6 +433,52 @@ private slots:
         const QImage shot = harness.shot(u"clients_tabs_suppliers"_s);
         const QRect pill(page->suppliersTab()->mapTo(&harness, QPoint(0, 0)), page->suppliersTab()->size());
         QCOMPARE(shot.pixelColor(pill.left() + 12, pill.top() + 3), GlobalColors::primary);
+    }
+
+    void emptyPanels_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+
+    // The empty panels, the page's own (a tab with no record) and the table's (a search that finds
+    // nothing), show their icon on a tinted circle.
+    void emptyPanels()
+    {
+        QFETCH(bool, dark);
+        FakeBackend fake;
+        fake.setDefaultReply(ScriptedReply::json(
+            R"({"success":true,"clients":[{"client_id":"5","client_name":"عميل وحيد","client_type":"client"}]})"));
+        RequestFrame::setBaseUrlForTesting(fake.url());
+        PageHarness harness;
+        harness.setDark(dark);
+        auto *page = new ClientsScreen2(harness.host());
+        harness.show(page);
+        QTRY_COMPARE(page->cubit()->clientsList().size(), 1);
+        QTRY_VERIFY(!page->findChild<QWidget *>(u"clientsBody"_s)->graphicsEffect()); // faded in
+        const QString theme = dark ? u"dark"_s : u"light"_s;
+
+        const auto tabsSettled = [page] {
+            return page->suppliersTab()->findChild<QVariantAnimation *>()->state() == QAbstractAnimation::Stopped;
+        };
+        page->suppliersTab()->click();
+        QTRY_VERIFY(tabsSettled());
+        QCOMPARE(page->tableArea()->page(), ListStates::empty);
+        checkBadge(harness, page->tableArea()->emptyIcon());
+        if (QTest::currentTestFailed())
+            return;
+        harness.shot(u"clients_empty_tab_"_s + theme);
+
+        page->clientsTab()->click();
+        QTRY_VERIFY(tabsSettled());
+        typeKeys(page->searchBox()->edit(), u"لا أحد"_s);
+        QCOMPARE(page->tableArea()->page(), ListStates::list);
+        QCOMPARE(page->frameStack()->currentIndex(), 1);
+        checkBadge(harness, page->findChild<QLabel *>(u"innerEmptyIcon"_s));
+        if (QTest::currentTestFailed())
+            return;
+        harness.shot(u"clients_empty_search_"_s + theme);
     }
 
     // A sale on credit at the till shows at once in the client's profile: its count and its list
