@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
 
         std::vector<double> tabs;
         for (int round = 0; round < 10; ++round)
-            for (QPushButton *tab : {page->suppliersTab(), page->clientsTab()})
+            for (ClientsTabPill *tab : {page->suppliersTab(), page->clientsTab()})
                 tabs.push_back(timed([&] {
                     tab->click();
                     view->viewport()->repaint();

@@ -2,14 +2,18 @@
 # The clients and suppliers page used as a person would, through the window only (see
 # app_harness.sh): the demo owner adds a client and a supplier with the add dialog, edits the
 # client's address from its row, sells to the new client at the till with part of the sale left
-# owed, opens the client's profile from the clients page (the debt in its summary, the sale in its
-# list and detail panel), then tries to delete the client (refused: it has a transaction) and
-# deletes the supplier. Shots in both themes. At the end the backend's data is read: the client's
-# stored fields, its one sale and what it owes, and the supplier gone; the figures are printed and
-# the script fails when they differ.
+# owed, opens the client's profile from the clients page right after (the debt in its summary, the
+# sale in its list and detail panel), then tries to delete the client (refused: it has a
+# transaction) and deletes the supplier. Shots in both themes. At the end the backend's data is
+# read: the client's stored fields, its one sale and what it owes, and the supplier gone; the
+# profile as a screen reader read it (its count and its list) is held against the stored sale; the
+# figures are printed and the script fails when they differ.
 # Usage: scripts/app_walkthrough_clients.sh [OUT_DIR]   (default build-shots/walkthrough-clients)
 OUT=${1:-${BUILD:-build-shots}/walkthrough-clients}
 . "$(dirname "$0")/app_harness.sh"
+# The window is read through its accessibility tree.
+cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target pos_read_window >/dev/null
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PROFILE_TREE=$OUT/13-profile.txt
 
 export CLIENT_NAME="عميل الجولة" CLIENT_PHONE=01099988877 CLIENT_ADDRESS="طنطا" EDITED_ADDRESS="المنصورة"
 export SUPPLIER_NAME="مورد الجولة" SUPPLIER_PHONE=01077766655 PRODUCT=P0042 SOLD=2 SALE_CASH=50
@@ -52,6 +56,8 @@ row_edit() { click 151 411 1.2; }
 row_delete() { click 115 411 1.2; }
 confirm_delete() { click 522 429 0.4; }
 type_arabic() { click "$1" "$2" 0.2; xdotool type --delay 150 "$3"; sleep 0.3; }
+# What the window shows, as a screen reader reads it: one element a line, indented, role and name.
+read_window() { "$BUILD/tools/pos_read_window" > "$1"; }
 
 # The till (see app_walkthrough_till.sh).
 scroll_up() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 8 --delay 30 4; sleep 0.4; }
@@ -90,6 +96,31 @@ gone = db.execute("SELECT COUNT(*) FROM clients WHERE phone = ?", (env["SUPPLIER
 print("supplier rows left:", gone)
 if gone:
     failures.append("the supplier was not deleted")
+
+# The profile opened right after the sale, as read from the window: both pills count the client's
+# stored transactions, and its list has one row per stored transaction (kind, number and total).
+lines = []
+for line in open(env["PROFILE_TREE"], encoding="utf-8"):
+    line = line.rstrip("\n")
+    role, _, name = line.lstrip(" ").partition("\t")
+    lines.append((len(line) - len(line.lstrip(" ")), role, name.replace("\u2066", "").replace("\u2069", "")))
+stored = db.execute("SELECT seq, price_cents FROM transactions WHERE client_id = ? ORDER BY seq", (cid,)).fetchall()
+pills = [name for _, role, name in lines if role == "label" and name.endswith(" معاملة")]
+print("profile pills:", pills)
+if not pills or pills != ["%d معاملة" % len(stored)] * len(pills):
+    failures.append("the profile's counts %r, expected %d" % (pills, len(stored)))
+rows = []
+for i, (depth, role, name) in enumerate(lines):
+    if role == "list" and name == "سجل المعاملات":
+        for below, r, n in lines[i + 1:]:
+            if below <= depth:
+                break
+            if below == depth + 2 and r == "list item":
+                rows.append(n)
+print("profile rows:", rows)
+want_rows = ["#%d %.2f" % (seq, cents / 100) for seq, cents in stored]
+if len(rows) != len(stored) or any(not any(w in r for r in rows) for w in want_rows):
+    failures.append("the profile's list %r, expected rows with %r" % (rows, want_rows))
 if failures:
     sys.exit("FAIL: " + "; ".join(failures))
 print("OK")
@@ -102,6 +133,7 @@ scenario() {
   backend --seed-demo
   wait_seeded
   prefs true
+  read_window /dev/null # starts the session's accessibility bus, which the application joins
   start_app
   sign_in owner@demo.shop demo-shop-2025
   sleep 7
@@ -157,15 +189,13 @@ scenario() {
   shoot 12-till-recorded
   sleep 3
 
-  # The profiles list the transactions the application loaded at its start: start it again (the
-  # token is kept), then the client's profile from the clients page shows the debt and the sale.
-  start_app
-  sleep 7
+  # The client's profile from the clients page, right after the sale: the debt and the sale.
   nav_clients
   profile_tour() { # suffix of the shots' names
     search "$CLIENT_PHONE"
     row_profile
     shoot "13-profile$1"
+    [ -n "$1" ] || read_window "$PROFILE_TREE"
     click 650 244 1.2 # the sale: its detail panel
     shoot "14-profile-sale$1"
     click 1245 31 2.5 # back to the page
@@ -198,5 +228,6 @@ scenario() {
 }
 
 export -f wait_seeded expect_party nav_clients nav_till clients_tab suppliers_tab add_party search row_profile \
-  row_edit row_delete confirm_delete type_arabic scroll_up add_product plus open_picker pick_first cash confirm_only check
+  row_edit row_delete confirm_delete type_arabic read_window scroll_up add_product plus open_picker pick_first cash \
+  confirm_only check
 run_scenario

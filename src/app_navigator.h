@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,7 +20,8 @@ const QEasingCurve &easeInOut();
 
 namespace NavigatorAnimation {
 // Slide: the page enters from one page width to the right, linearly. Fade: opacity through ease-in.
-enum Kind { slideAnimation, fadeAnimation };
+// Zoom, the plain page route: the page fades in while it grows from 85 % to its full size, ease-out.
+enum Kind { slideAnimation, fadeAnimation, zoomAnimation };
 }
 
 // A stack of pages filling this widget; the top one is shown.
@@ -36,17 +38,21 @@ public:
     void push(QWidget *page, NavigatorAnimation::Kind kind);
     // The current page is removed once the new one has arrived.
     void replaceTop(QWidget *page, NavigatorAnimation::Kind kind);
-    // Plays the slide backwards and removes the top page; the page below shows again.
+    // Plays the top page's arrival backwards (the plain route's zoom, else the slide) and removes
+    // it; the page below shows again.
     void pop();
 
     QWidget *top() const
     {
         for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it)
-            if (*it)
-                return it->data();
+            if (it->page)
+                return it->page.data();
         return nullptr;
     }
-    int depth() const { return int(std::count_if(m_routes.begin(), m_routes.end(), [](const auto &p) { return !p.isNull(); })); }
+    int depth() const { return int(std::count_if(m_routes.begin(), m_routes.end(), [](const auto &r) { return !r.page.isNull(); })); }
+    // The transition page arrived with; none for a page that is not on this stack, or was put there
+    // by setRoot.
+    std::optional<NavigatorAnimation::Kind> kindOf(const QWidget *page) const;
 
 signals:
     // Another page has become the top one (its transition may still run).
@@ -59,7 +65,12 @@ private:
     void arrive(QWidget *page, NavigatorAnimation::Kind kind, std::function<void()> done);
     void prune();
 
-    QList<QPointer<QWidget>> m_routes;
+    struct Route
+    {
+        QPointer<QWidget> page;
+        std::optional<NavigatorAnimation::Kind> kind;
+    };
+    QList<Route> m_routes;
 };
 
 // Page changes from inside a page: the nearest navigator above the context.
@@ -70,7 +81,8 @@ public:
 
     // The navigator a page opened from context belongs to: construct the page with it as parent.
     static QWidget *host(QWidget *context);
-    static void push(QWidget *context, QWidget *page);
+    static void push(QWidget *context, QWidget *page,
+                     NavigatorAnimation::Kind kind = NavigatorAnimation::slideAnimation);
     static void pushR(QWidget *context, QWidget *page, NavigatorAnimation::Kind kind);
     static void pop(QWidget *context);
 

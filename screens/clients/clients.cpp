@@ -57,6 +57,13 @@ bool signedInOwner()
     return AppGlobals::currentUser && AppGlobals::currentUser->userType == u"owner"_s;
 }
 
+// The empty panel of a tab: its icon on a tinted circle, the title and the hint.
+ListStates::Empty emptyLook(bool suppliers)
+{
+    return {suppliers ? u"factory"_s : u"person_off"_s, 48, suppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s,
+            u"اضغط على إضافة للبدء"_s, 1, 100};
+}
+
 QColor statusInk(const QString &status, const QWidget *context)
 {
     if (status == u"مستحق المدفوعات"_s)
@@ -288,6 +295,32 @@ bool ClientRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, co
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
+// --- ClientsTabPill ---------------------------------------------------------------------------
+
+ClientsTabPill::ClientsTabPill(const QString &text, QWidget *parent)
+    : ChoiceButton(text, QString(), parent, {.fadeMs = fadeMs, .jumpWhileHidden = true})
+{
+    setAccessibleName(text);
+}
+
+QSize ClientsTabPill::sizeHint() const
+{
+    return QSize(QFontMetrics(sized(font(), 13, 700)).horizontalAdvance(text()) + 32, 32);
+}
+
+void ClientsTabPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = level();
+    p.setPen(Qt::NoPen);
+    p.setBrush(RowFade::mix(GlobalColors::withOpacity(GlobalColors::primary, 0), GlobalColors::primary, t));
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    p.setFont(sized(font(), 13, t >= 0.5 ? 700 : 500));
+    p.setPen(RowFade::mix(GlobalColors::textSecondary(this), Qt::white, t));
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 // --- ClientsScreen2 ---------------------------------------------------------------------------
 
 const QStringList &ClientsScreen2::statusFilters()
@@ -335,18 +368,14 @@ QWidget *ClientsScreen2::buildTopBar(QWidget *body)
     auto *row = new QHBoxLayout(tabs);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    m_clientsTab = new QPushButton(u"👤 العملاء"_s, tabs);
+    m_clientsTab = new ClientsTabPill(u"👤 العملاء"_s, tabs);
     m_clientsTab->setObjectName(u"clientsTab"_s);
-    m_suppliersTab = new QPushButton(u"🏭 الموردون"_s, tabs);
+    m_suppliersTab = new ClientsTabPill(u"🏭 الموردون"_s, tabs);
     m_suppliersTab->setObjectName(u"suppliersTab"_s);
-    for (QPushButton *b : {m_clientsTab, m_suppliersTab}) {
-        b->setAccessibleName(b->text());
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(32);
+    for (ClientsTabPill *b : {m_clientsTab, m_suppliersTab})
         row->addWidget(b);
-    }
-    connect(m_clientsTab, &QPushButton::clicked, this, [this] { showSuppliers(false); });
-    connect(m_suppliersTab, &QPushButton::clicked, this, [this] { showSuppliers(true); });
+    connect(m_clientsTab, &QAbstractButton::clicked, this, [this] { showSuppliers(false); });
+    connect(m_suppliersTab, &QAbstractButton::clicked, this, [this] { showSuppliers(true); });
     m_topBar->addSpacingAfterTitle(16);
     m_topBar->addAfterTitle(tabs);
     m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight, PageTopBar::tinted);
@@ -454,9 +483,10 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     for (const QString &name : {u"innerEmptyIcon"_s, u"innerEmptyTitle"_s, u"innerEmptyHint"_s}) {
         auto *l = plainLabel(QString(), none, name);
         l->setAlignment(Qt::AlignCenter);
-        noneColumn->addWidget(l);
+        noneColumn->addWidget(l, 0, Qt::AlignHCenter);
         m_innerEmpty.append(l);
     }
+    noneColumn->insertSpacing(2, 10);
     noneColumn->addStretch(1);
     m_frameStack->addWidget(none);
     column->addWidget(m_frameStack, 1);
@@ -465,8 +495,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     m_footer->setContentsMargins(16, 0, 16, 0);
     column->addWidget(m_footer);
 
-    m_area = new ListStates(body, m_frame, {u"person_off"_s, 56, u"لا يوجد عملاء"_s, u"اضغط على إضافة للبدء"_s},
-                            u"clientsEmpty"_s);
+    m_area = new ListStates(body, m_frame, emptyLook(false), u"clientsEmpty"_s);
     return m_area;
 }
 
@@ -564,18 +593,8 @@ void ClientsScreen2::render()
 {
     const bool loading = m_cubit->is<ClientsLoading>();
     const QString symbol = shopCurrency();
-    // Tabs: restyled only when the tab changed (a style sheet costs a new polish).
-    const QColor secondary = GlobalColors::textSecondary(this);
-    if (m_styledTab != int(_showSuppliers)) {
-        m_styledTab = int(_showSuppliers);
-        for (QPushButton *b : {m_clientsTab, m_suppliersTab}) {
-            const bool on = (b == m_suppliersTab) == _showSuppliers;
-            b->setStyleSheet(on ? u"QPushButton{background:%1;color:white;border:none;border-radius:10px;"
-                                  u"padding:0 16px;font-size:13px;font-weight:700;}"_s.arg(css(GlobalColors::primary))
-                                : u"QPushButton{background:transparent;color:%1;border:none;border-radius:10px;"
-                                  u"padding:0 16px;font-size:13px;font-weight:500;}"_s.arg(css(secondary)));
-        }
-    }
+    m_clientsTab->setChosen(!_showSuppliers);
+    m_suppliersTab->setChosen(_showSuppliers);
     m_topBar->setBusy(loading);
     m_refresh->setVisible(!loading);
     if (m_add) {
@@ -612,14 +631,16 @@ void ClientsScreen2::render()
         m_model->setRecords(rows);
     else
         m_table->viewport()->update();
-    m_area->setEmpty({_showSuppliers ? u"factory"_s : u"person_off"_s, 56,
-                      _showSuppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s, u"اضغط على إضافة للبدء"_s});
+    const ListStates::Empty empty = emptyLook(_showSuppliers);
+    m_area->setEmpty(empty);
     m_area->showFor(tabList.size(), loading);
     m_frameStack->setCurrentIndex(rows.isEmpty() ? 1 : 0);
-    m_innerEmpty[1]->setText(_showSuppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s);
-    m_innerEmpty[2]->setText(u"اضغط على إضافة للبدء"_s);
-    m_innerEmpty[0]->setPixmap(Icons::material(_showSuppliers ? u"factory"_s : u"person_off"_s,
-                                               GlobalColors::withOpacity(secondary, 0.45), 48));
+    m_innerEmpty[1]->setText(empty.title);
+    m_innerEmpty[2]->setText(empty.hint);
+    if (m_emptyIconOf != int(_showSuppliers)) {
+        m_emptyIconOf = int(_showSuppliers);
+        ListStates::showIcon(m_innerEmpty[0], empty.icon, empty.iconPx, empty.badgePx);
+    }
     m_selectAll->setChecked(selected > 0 && selected == rows.size());
     QString footer = u"إجمالي: "_s + isolated(QString::number(rows.size())) + u' '
         + (_showSuppliers ? u"مورد"_s : u"عميل"_s);
@@ -651,7 +672,9 @@ void ClientsScreen2::renderTheme()
                                          css(GlobalColors::withOpacity(GlobalColors::error, 0.10)), css(GlobalColors::error),
                                          css(GlobalColors::withOpacity(GlobalColors::error, 0.35))));
     m_delegate->clearFades();
-    m_styledTab = -1;
+    m_clientsTab->update();
+    m_suppliersTab->update();
+    m_emptyIconOf = -1;
 }
 
 void ClientsScreen2::showAddEditDialog(const Client *client)
@@ -720,5 +743,5 @@ void ClientsScreen2::confirmDelete(std::optional<qint64> clientId)
 void ClientsScreen2::openProfile(const Client &client)
 {
     auto *profile = new ClientProfileScreen(AppNavigator::host(this), client);
-    AppNavigator::push(this, profile);
+    AppNavigator::push(this, profile, NavigatorAnimation::zoomAnimation);
 }

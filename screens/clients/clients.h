@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/general/accessibility.h"
+#include "components/general/choice_button.h"
 
 #include "models/clients_model.h"
 
@@ -90,6 +91,23 @@ private:
     bool m_canDelete = false;
 };
 
+// A pill of the top bar's tab switch: filled with the primary colour, its text white and bold,
+// while chosen; plain secondary text otherwise. The look changes over 200 ms.
+class ClientsTabPill : public ChoiceButton
+{
+    Q_OBJECT
+public:
+    static constexpr int fadeMs = 200;
+
+    ClientsTabPill(const QString &text, QWidget *parent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The dashboard's clients and suppliers page: tabs, summary cards, search, status chips, the
 // selection's delete, and the table with a profile, edit and delete per row. Runs on a holder of
 // its own, fetched when the page is made.
@@ -122,8 +140,8 @@ public:
     void openProfile(const Client &client);
 
     PageTopBar *topBar() const { return m_topBar; }
-    QPushButton *clientsTab() const { return m_clientsTab; }
-    QPushButton *suppliersTab() const { return m_suppliersTab; }
+    ClientsTabPill *clientsTab() const { return m_clientsTab; }
+    ClientsTabPill *suppliersTab() const { return m_suppliersTab; }
     QPushButton *refreshButton() const { return m_refresh; }
     QPushButton *addButton() const { return m_add; }
     QList<SummaryCard *> cards() const;
@@ -159,8 +177,8 @@ private:
     bool _showSuppliers = false;
     QWidget *m_body = nullptr;
     PageTopBar *m_topBar = nullptr;
-    QPushButton *m_clientsTab = nullptr;
-    QPushButton *m_suppliersTab = nullptr;
+    ClientsTabPill *m_clientsTab = nullptr;
+    ClientsTabPill *m_suppliersTab = nullptr;
     QPushButton *m_refresh = nullptr;
     QPushButton *m_add = nullptr;
     SummaryStrip *m_strip;
@@ -182,6 +200,7 @@ private:
     // Both tabs' summaries, worked out once per shared list.
     const void *m_summaryOf = nullptr;
     Summary m_summaries[2];
-    // The tab the tab pills were last styled for; -1 after a theme switch.
-    int m_styledTab = -1;
+    // The tab the inner empty panel's icon was last drawn for (a style sheet costs a new polish);
+    // -1 after a theme switch.
+    int m_emptyIconOf = -1;
 };

@@ -44,7 +44,8 @@ using namespace Qt::Literals::StringLiterals;
 std::function<void(QWidget *, const Client &)> &TransactionsScreen2::clientProfileOpener()
 {
     static std::function<void(QWidget *, const Client &)> opener = [](QWidget *context, const Client &client) {
-        AppNavigator::push(context, new ClientProfileScreen(AppNavigator::host(context), client));
+        AppNavigator::push(context, new ClientProfileScreen(AppNavigator::host(context), client),
+                           NavigatorAnimation::zoomAnimation);
     };
     return opener;
 }

@@ -4,6 +4,7 @@
 #include "services/apis/clients_api.h"
 #include "services/apis/employees_api.h"
 #include "services/apis/products_api.h"
+#include "services/apis/transaction_api.h"
 #include "src/app_globals.h"
 #include "tests/support/wait_task.h"
 
@@ -33,6 +34,12 @@ bool openShop(BackendProcess &shop, ShopLoad load, const char *email)
         if (!employees.hasValue())
             return false;
         AppGlobals::usersModel = UsersModel::fromJson(employees.json());
+    }
+    if (load.transactions) {
+        const ServiceResult transactions = waitTask(TransactionsApi().fetchTransactions());
+        if (!transactions.hasValue())
+            return false;
+        AppGlobals::transactionsModel = TransactionsModel::fromJson(transactions.json());
     }
     return true;
 }

@@ -8,6 +8,7 @@ struct ShopLoad
     bool catalogue = false;
     bool clients = false;
     bool employees = false;
+    bool transactions = false;
 };
 
 // Signs in on the running stand-in backend, checks the token and sets the signed-in user and the
