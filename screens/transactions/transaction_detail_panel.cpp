@@ -2,6 +2,7 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
+#include "components/general/accessibility.h"
 #include "components/general/app_dialog.h"
 #include "components/general/css.h"
 #include "components/general/detail_parts.h"
@@ -101,6 +102,11 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     m_clientCard = client.frame;
     m_clientCard->setObjectName(u"txClientCard"_s);
     m_clientCard->installEventFilter(this);
+    // Tab and Enter open the client's profile as a tap does; a cash customer's card takes neither.
+    Accessibility::makePressable(m_clientCard, QString(), [this] {
+        if (m_tx && !m_clientCard->property("cashLook").toBool())
+            emit clientRequested(*m_tx);
+    });
     m_avatar = client.avatar;
     m_clientName = client.upper;
     m_clientName->setObjectName(u"txClientName"_s);
@@ -283,6 +289,7 @@ void TransactionDetailPanel::render()
     m_clientCard->setCursor(cashLook ? Qt::ArrowCursor : Qt::PointingHandCursor);
     m_clientCard->setProperty("cashLook", cashLook);
     m_clientCard->setAccessibleName(tx.clientName.value_or(u"نقدي"_s));
+    Accessibility::setPressable(m_clientCard, !cashLook);
     if (!cashLook) {
         m_clientStatus->setText(client->statusAr());
         m_clientStatus->setProperty("debit", client->isDebit());
