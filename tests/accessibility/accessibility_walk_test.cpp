@@ -466,12 +466,12 @@ private slots:
                 QVERIFY(p);
                 for (QPushButton *refresh : p->findChildren<QPushButton *>(u"refresh"_s)) {
                     refresh->click();
-                    QTest::qWait(600);
+                    QTest::qWait(400);
                     // A second fetch before the first is shown.
                     refresh->click();
                     QTest::qWait(30);
                     refresh->click();
-                    QTest::qWait(800);
+                    QTest::qWait(500);
                 }
             }
             break;
@@ -484,11 +484,11 @@ private slots:
                     if (!search->objectName().endsWith(u"Search"_s) || !search->isVisible())
                         continue;
                     replaceText(search, name.left(1));
-                    QTest::qWait(300);
+                    QTest::qWait(150);
                     replaceText(search, u"لا شيء بهذا الاسم"_s);
-                    QTest::qWait(300);
+                    QTest::qWait(150);
                     replaceText(search, QString());
-                    QTest::qWait(300);
+                    QTest::qWait(150);
                 }
             }
             break;

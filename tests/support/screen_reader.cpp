@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,7 +46,10 @@ bool pathFor(QAccessibleInterface *iface, QSet<QAccessible::Id> &known)
 
 QString described(QAccessibleInterface *iface)
 {
-    QString text = QString::fromLatin1(typeid(*iface).name());
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(*iface).name(), nullptr, nullptr, &status);
+    QString text = QString::fromLatin1(status == 0 && name ? name : typeid(*iface).name());
+    std::free(name);
     if (QObject *o = iface->object())
         text += u' ' + QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName();
     return text;
@@ -212,9 +217,10 @@ int ScreenReader::revisit()
 void ScreenReader::keepReading(QWidget *root)
 {
     m_timer.disconnect();
-    QObject::connect(&m_timer, &QTimer::timeout, [this, root = QPointer<QWidget>(root)] {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, root = QPointer<QWidget>(root), turn = 0]() mutable {
         revisit();
-        if (root)
+        // The whole window now and then, as a reader browses it.
+        if (root && turn++ % 8 == 0)
             read(root);
     });
     // A few milliseconds apart, so that the pages' animations still run their course.

@@ -27,8 +27,8 @@ public:
     // Asks again every interface met so far that the cache still holds (the ids it dropped are
     // forgotten), after the validity check the bridge makes; the number asked.
     int revisit();
-    // From now on revisits and reads root again at every turn of the event loop, where the bus's
-    // requests arrive, until stopped.
+    // From now on revisits every few milliseconds, at a turn of the event loop where the bus's
+    // requests arrive, and reads root again now and then, until stopped.
     void keepReading(QWidget *root);
     void stopReading();
 
