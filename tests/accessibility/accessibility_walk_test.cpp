@@ -434,8 +434,8 @@ private slots:
         AppGlobals::selectedClient.reset();
     }
 
-    // A screen reader reads the window, asking again at every turn of the event loop for every
-    // object it was told of, while pages, lists, panels and dialogs are replaced under it: every
+    // A screen reader reads the window, asking again every few milliseconds for every object it
+    // was told of, while pages, lists, panels and dialogs are replaced under it: every
     // interface leaves Qt's cache with its object, view, model or row, so nothing it asks for
     // reaches one that is gone (AddressSanitizer would stop the test there).
     void readWhileReplacing_data()
