@@ -1,24 +1,31 @@
 // Times the till's product search per keystroke over large catalogues, from the key press in the
 // page's search field to the result list drawn again in its view, and prints the figures beside
-// one pass of memmem over the names lowered once, for the same text, timed in the same run:
-//   till_search_bench [--rounds N] [products ...]   (default 100000 300000, 7 rounds)
+// one pass of memmem over the names lowered once, for the same text, timed in the same run; then
+// the first keystroke of a session, each in a process of its own, with and without accessibility
+// active (a screen reader answered as the bus's bridge answers it):
+//   till_search_bench [--rounds N] [--sessions N] [products ...]
+//     (default 100000 300000, 7 rounds, 7 sessions of 100000 products)
+//   till_search_bench --first-keystroke [--accessible] PRODUCTS   (one session; prints its figures)
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "blocs/products_bloc/products_cubit.h"
 #include "screens/cashier/cashier.h"
 #include "services/heap_limits.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/screen_reader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +168,88 @@ std::vector<Keystroke> type(CashierScreen2 &page, const Reference &reference, co
     return keys;
 }
 
+// The first keystroke of a session: the catalogue read, the till opened and past its fade-in, then
+// one key pressed in its search field. Prints the milliseconds from the press to the search field
+// drawn with the key and to the result list drawn, the results and the accessibility events the
+// screen reader answered.
+int firstKeystroke(int count, bool accessible)
+{
+    std::optional<ScreenReader> reader;
+    if (accessible)
+        reader.emplace();
+    AppGlobals::currentUser = Users();
+    AppGlobals::currentUser->userType = u"owner"_s;
+    ProductsModel model;
+    model.products = catalogue(count);
+    AppGlobals::productsModel = model;
+    // A fetch makes these with the records, off the user-interface thread.
+    ProductsCubit::searchKeys(*std::as_const(AppGlobals::productsModel)->products);
+    PageHarness harness;
+    auto *page = new CashierScreen2(harness.host());
+    harness.show(page);
+    QTest::qWait(800);
+    QLineEdit *field = page->searchEdit();
+    QListView *view = page->resultsView();
+    PaintCount fieldPainted, listPainted;
+    field->installEventFilter(&fieldPainted);
+    view->viewport()->installEventFilter(&listPainted);
+    QElapsedTimer t;
+    t.start();
+    press(field, u'P');
+    // Drawn on the next turns of the event loop; should the list not have been drawn with the
+    // field, it is drawn here.
+    for (int turn = 0; turn < 50 && fieldPainted.count == 0; ++turn)
+        QApplication::processEvents();
+    const double fieldMs = double(t.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
+    if (listPainted.count == 0 && view->isVisible())
+        view->viewport()->repaint();
+    const double listMs = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%.3f %.3f %lld %d\n", fieldMs, listMs, static_cast<long long>(page->cubit()->resultCount()),
+                reader ? reader->events() : 0);
+    delete page;
+    return listPainted.count > 0 || view->isVisible() ? 0 : 1;
+}
+
+// Runs sessions fresh processes of this program, each timing its first keystroke, and prints the
+// figures of both kinds of session, taken in turns.
+void firstKeystrokes(const char *self, int count, int sessions)
+{
+    std::printf("\nfirst keystroke of a session, %d products, %d sessions each, each in a process of its own, "
+                "min / median / max:\n",
+                count, sessions);
+    std::vector<double> field[2], list[2], events;
+    for (int s = 0; s < sessions; ++s) {
+        for (const bool accessible : {false, true}) {
+            QStringList args{u"--first-keystroke"_s, QString::number(count)};
+            if (accessible)
+                args.prepend(u"--accessible"_s);
+            QProcess session;
+            session.start(QString::fromLocal8Bit(self), args);
+            if (!session.waitForFinished(120000) || session.exitCode() != 0) {
+                std::printf("  a session failed: %s\n", session.readAllStandardError().constData());
+                continue;
+            }
+            const QList<QByteArray> figures = session.readAllStandardOutput().trimmed().split(' ');
+            if (figures.size() < 2)
+                continue;
+            field[accessible].push_back(figures.at(0).toDouble());
+            list[accessible].push_back(figures.at(1).toDouble());
+            if (accessible)
+                events.push_back(figures.value(3).toDouble());
+        }
+    }
+    for (const bool accessible : {false, true}) {
+        const Spread f = spread(field[accessible]), l = spread(list[accessible]);
+        std::printf("  %-30s search field drawn %7.1f / %7.1f / %7.1f ms, result list drawn %7.1f / %7.1f / %7.1f ms "
+                    "(bound 100 ms)\n",
+                    accessible ? "accessibility active:" : "accessibility off:", f.min, f.median, f.max, l.min,
+                    l.median, l.max);
+    }
+    std::printf("  (accessibility active: %.0f accessibility events answered in a session, median)\n",
+                spread(events).median);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,13 +259,23 @@ int main(int argc, char **argv)
     HeapLimits::apply(); // as the application does
     QApplication app(argc, argv);
     int rounds = 7;
+    int sessions = 7;
+    bool first = false, accessible = false;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--sessions") == 0 && i + 1 < argc)
+            sessions = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--first-keystroke") == 0)
+            first = true;
+        else if (std::strcmp(argv[i], "--accessible") == 0)
+            accessible = true;
         else
             sizes.append(std::max(1, std::atoi(argv[i])));
     }
+    if (first)
+        return firstKeystroke(sizes.value(0, 100000), accessible);
     if (sizes.isEmpty())
         sizes = {100000, 300000};
 
@@ -226,5 +325,6 @@ int main(int argc, char **argv)
         delete page;
         QApplication::processEvents();
     }
+    firstKeystrokes(argv[0], 100000, sessions);
     return 0;
 }

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -20,6 +22,7 @@ namespace {
 
 constexpr char roleProperty[] = "posAccessibleRole";
 constexpr char rowsProperty[] = "posAccessibleRows";
+constexpr char presserProperty[] = "posAccessiblePresser";
 
 QWindow *windowOf(const QWidget *w)
 {
@@ -33,16 +36,22 @@ class RowItem;
 class ButtonItem;
 
 // Lives on the view: how its rows read, and the interfaces made for them so far (owned by Qt's
-// accessibility cache, deleted here when the rows change).
+// accessibility cache, deleted here when the rows change, the model goes or the view goes).
 class PaintedRows : public QObject
 {
 public:
     PaintedRows(QAbstractItemView *view, RowDescriber describe)
         : QObject(view), m_view(view), m_describe(std::move(describe))
     {}
-    ~PaintedRows() override { forget(); }
+    ~PaintedRows() override
+    {
+        forget();
+        dropRetired();
+    }
 
     QAbstractItemView *view() const { return m_view; }
+    // Interfaces made before the rows last changed under them belong to an older generation.
+    int generation() const { return m_generation; }
 
     int rowCount()
     {
@@ -83,12 +92,27 @@ public:
     {
         return m_view && viewportRect.intersects(m_view->viewport()->rect());
     }
+    // The row the view's keyboard is on, while the view has the focus; -1 otherwise.
+    int focusedRow() const
+    {
+        if (!m_view || !m_view->hasFocus())
+            return -1;
+        const QModelIndex current = m_view->currentIndex();
+        return current.isValid() && current.model() == m_view->model() ? current.row() : -1;
+    }
+    bool isSelectedRow(int row) const
+    {
+        const QItemSelectionModel *selection = m_view ? m_view->selectionModel() : nullptr;
+        return selection && selection->isRowSelected(row, m_view->rootIndex());
+    }
 
     QAccessibleInterface *row(int row);
     QAccessibleInterface *button(int row, int index);
 
 private:
-    // A new model, or rows that moved: the interfaces made so far point at the wrong rows.
+    // Another model: the interfaces made so far point at rows of the old one. They may be the ones
+    // asking (this runs inside their calls), so they are made invalid now and deleted on the next
+    // turn of the event loop.
     void follow()
     {
         QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
@@ -96,15 +120,23 @@ private:
             return;
         if (m_model)
             disconnect(m_model, nullptr, this, nullptr);
-        forget();
+        retire();
         m_model = model;
         if (!model)
             return;
+        // The rows change under the interfaces: the old ones go before the change, and again after
+        // it (a reader may have asked in between) with the reader told.
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &PaintedRows::forget);
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &PaintedRows::forget);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &PaintedRows::forget);
+        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &PaintedRows::forget);
         connect(model, &QAbstractItemModel::modelReset, this, &PaintedRows::reset);
         connect(model, &QAbstractItemModel::layoutChanged, this, &PaintedRows::reset);
         connect(model, &QAbstractItemModel::rowsInserted, this, &PaintedRows::reset);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &PaintedRows::reset);
         connect(model, &QAbstractItemModel::rowsMoved, this, &PaintedRows::reset);
+        // And with the model itself.
+        connect(model, &QObject::destroyed, this, &PaintedRows::forget);
     }
     void reset()
     {
@@ -116,11 +148,32 @@ private:
     }
     void forget()
     {
+        ++m_generation;
         const auto rows = std::exchange(m_rows, {});
         const auto buttons = std::exchange(m_buttons, {});
         for (const QAccessible::Id id : buttons)
             QAccessible::deleteAccessibleInterface(id);
         for (const QAccessible::Id id : rows)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    void retire()
+    {
+        ++m_generation;
+        if (m_rows.isEmpty() && m_buttons.isEmpty())
+            return;
+        const bool scheduled = !m_retired.isEmpty();
+        for (const QAccessible::Id id : std::as_const(m_buttons))
+            m_retired.append(id);
+        for (const QAccessible::Id id : std::as_const(m_rows))
+            m_retired.append(id);
+        m_rows.clear();
+        m_buttons.clear();
+        if (!scheduled)
+            QTimer::singleShot(0, this, &PaintedRows::dropRetired);
+    }
+    void dropRetired()
+    {
+        for (const QAccessible::Id id : std::exchange(m_retired, {}))
             QAccessible::deleteAccessibleInterface(id);
     }
 
@@ -129,11 +182,14 @@ private:
     RowDescriber m_describe;
     QHash<int, QAccessible::Id> m_rows;
     QHash<qint64, QAccessible::Id> m_buttons;
+    QList<QAccessible::Id> m_retired;
+    int m_generation = 0;
 };
 
+// Held by the view as a guarded pointer: the view is still asked for while it deletes its children.
 PaintedRows *rowsOf(const QObject *view)
 {
-    return view ? dynamic_cast<PaintedRows *>(view->property(rowsProperty).value<QObject *>()) : nullptr;
+    return view ? dynamic_cast<PaintedRows *>(view->property(rowsProperty).value<QPointer<QObject>>().data()) : nullptr;
 }
 
 // Where child stands among the children of parent; -1 where it is none of them.
@@ -159,9 +215,16 @@ QAccessibleInterface *childHolding(const QAccessibleInterface *parent, int x, in
 class PaintedItem : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    PaintedItem(PaintedRows *rows, int row) : m_rows(rows), m_row(row) {}
+    PaintedItem(PaintedRows *rows, int row) : m_rows(rows), m_row(row), m_generation(rows->generation()) {}
 
-    bool isValid() const override { return m_rows && m_rows->view() && m_row < m_rows->rowCount(); }
+    // Valid while its view lives and its row is still the one it was made for.
+    bool isValid() const override
+    {
+        if (!current())
+            return false;
+        const int rows = m_rows->rowCount();
+        return current() && m_row < rows;
+    }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_rows ? windowOf(m_rows->view()) : nullptr; }
     QAccessibleInterface *focusChild() const override { return nullptr; }
@@ -171,21 +234,23 @@ public:
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
-    QRect rect() const override { return m_rows ? m_rows->toScreen(area()) : QRect(); }
+    QRect rect() const override { return current() ? m_rows->toScreen(area()) : QRect(); }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!m_rows || !m_rows->shows(area()))
+        if (!current() || !m_rows->shows(area()))
             s.offscreen = true;
         return s;
     }
 
 protected:
     virtual QRect area() const { return m_rows ? m_rows->rowRect(m_row) : QRect(); }
-    PaintedRow describe() const { return m_rows ? m_rows->describe(m_row) : PaintedRow(); }
+    PaintedRow describe() const { return current() ? m_rows->describe(m_row) : PaintedRow(); }
+    bool current() const { return m_rows && m_rows->view() && m_rows->generation() == m_generation; }
 
     QPointer<PaintedRows> m_rows;
     int m_row;
+    int m_generation;
 };
 
 class ButtonItem : public PaintedItem
@@ -194,7 +259,7 @@ public:
     ButtonItem(PaintedRows *rows, int row, int index) : PaintedItem(rows, row), m_index(index) {}
 
     bool isValid() const override { return PaintedItem::isValid() && m_index < describe().buttons.size(); }
-    QAccessibleInterface *parent() const override { return m_rows ? m_rows->row(m_row) : nullptr; }
+    QAccessibleInterface *parent() const override { return current() ? m_rows->row(m_row) : nullptr; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
@@ -262,6 +327,19 @@ public:
         return t == QAccessible::Name ? describe().name : QString();
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
+    // The row the keyboard is on is the focused one: Enter acts on it.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = PaintedItem::state();
+        if (!current())
+            return s;
+        const QAbstractItemView *view = m_rows->view();
+        s.focusable = view->focusPolicy() != Qt::NoFocus;
+        s.focused = m_rows->focusedRow() == m_row;
+        s.selectable = view->selectionMode() != QAbstractItemView::NoSelection;
+        s.selected = m_rows->isSelectedRow(m_row);
+        return s;
+    }
     QStringList actionNames() const override
     {
         return describe().activate ? QStringList{pressAction()} : QStringList();
@@ -306,6 +384,14 @@ public:
     QAccessibleInterface *child(int index) const override { return m_rows ? m_rows->row(index) : nullptr; }
     int indexOfChild(const QAccessibleInterface *child) const override { return indexAmong(this, child); }
     QAccessibleInterface *childAt(int x, int y) const override { return childHolding(this, x, y, true); }
+    // With the focus on the view, the row the keyboard is on.
+    QAccessibleInterface *focusChild() const override
+    {
+        if (const int row = m_rows ? m_rows->focusedRow() : -1; row >= 0)
+            if (QAccessibleInterface *item = m_rows->row(row))
+                return item;
+        return QAccessibleWidget::focusChild();
+    }
 
 private:
     QPointer<PaintedRows> m_rows;
@@ -320,7 +406,14 @@ public:
     Presser(QWidget *box, std::function<void()> press) : QObject(box), m_press(std::move(press))
     {
         box->installEventFilter(this);
+        box->setProperty(presserProperty, QVariant::fromValue(QPointer<QObject>(this)));
     }
+    // The box's own, found by the property makePressable sets (a child of another kind is no press).
+    static Presser *of(const QWidget *box)
+    {
+        return box ? dynamic_cast<Presser *>(box->property(presserProperty).value<QPointer<QObject>>().data()) : nullptr;
+    }
+    void setPress(std::function<void()> press) { m_press = std::move(press); }
     void press() const
     {
         if (m_press)
@@ -328,12 +421,15 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+            return false;
+        // A box that takes no tap for now lets the keys go on.
+        if (static_cast<QWidget *>(watched)->property(roleProperty).toInt() != int(QAccessible::Button))
             return false;
         press();
         return true;
@@ -355,7 +451,7 @@ public:
             QAccessibleWidget::doAction(action);
             return;
         }
-        if (auto *presser = widget()->findChild<Presser *>(QString(), Qt::FindDirectChildrenOnly))
+        if (Presser *presser = Presser::of(widget()))
             presser->press();
     }
 };
@@ -457,7 +553,7 @@ void exposeRows(QAbstractItemView *view, RowDescriber describe)
         return;
     install();
     auto *rows = new PaintedRows(view, std::move(describe));
-    view->setProperty(rowsProperty, QVariant::fromValue<QObject *>(rows));
+    view->setProperty(rowsProperty, QVariant::fromValue(QPointer<QObject>(rows)));
     renew(view);
 }
 
@@ -502,8 +598,25 @@ void makePressable(QWidget *box, const QString &name, std::function<void()> pres
     box->setFocusPolicy(Qt::StrongFocus);
     box->setAccessibleName(name);
     box->setProperty(roleProperty, int(QAccessible::Button));
-    new Presser(box, std::move(press));
+    if (Presser *presser = Presser::of(box))
+        presser->setPress(std::move(press));
+    else
+        new Presser(box, std::move(press));
     renew(box);
+}
+
+void setPressable(QWidget *box, bool pressable)
+{
+    if (!box || !Presser::of(box) || (box->property(roleProperty).toInt() == int(QAccessible::Button)) == pressable)
+        return;
+    box->setFocusPolicy(pressable ? Qt::StrongFocus : Qt::NoFocus);
+    if (pressable)
+        box->setProperty(roleProperty, int(QAccessible::Button));
+    else
+        box->setProperty(roleProperty, QVariant());
+    // The interface of the other kind goes; the next look-up makes the one that fits.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(box))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void keepInTabOrder(QWidget *container)

@@ -16,6 +16,8 @@ class QWidget;
 // Views whose rows a delegate paints: exposeRows lists each row of the view in the accessibility
 // tree as an item named by describe(), with the buttons the delegate paints on it as children,
 // each a button that can be found by name and pressed. Pressing runs the same action as a click.
+// The row the view's keyboard is on is the focused item while the view has the focus. The items
+// leave the accessibility cache when their rows change, their model goes or their view goes.
 //
 // Boxes that take a tap (a frame with a mouse handler): makePressable gives them the focus, Enter
 // and Space, a name and the button role.
@@ -63,8 +65,11 @@ void exposeRows(QAbstractItemView *view, RowDescriber describe);
 void enterChooses(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose);
 
 // A box that a tap presses: it takes the focus with Tab, Enter and Space press it, and it is a
-// button named name in the accessibility tree.
+// button named name in the accessibility tree. Again on the same box: its name and press change.
 void makePressable(QWidget *box, const QString &name, std::function<void()> press);
+// A box made pressable that takes no tap for a while (pressable false: out of the Tab order, keys
+// pass through, a plain box in the tree), and again does.
+void setPressable(QWidget *box, bool pressable);
 
 // Widgets rebuilt inside container (chips made anew) go to the end of the Tab order; this puts
 // container's focusable widgets back in their place, after the control that precedes container.

@@ -350,6 +350,8 @@ QWidget *CashierScreen2::buildWorkArea()
     });
     Accessibility::exposeRows(m_results, [this](const QModelIndex &index) {
         Accessibility::PaintedRow row;
+        if (index.row() >= m_cubit->resultCount())
+            return row;
         const Product &product = m_cubit->result(index.row());
         const bool inCart = m_cubit->inCart(product.productId);
         row.name = product.productName.value_or(QString()) + u"، "_s + money(product.productPrice.value_or(0))

@@ -102,7 +102,7 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     m_clientCard = client.frame;
     m_clientCard->setObjectName(u"txClientCard"_s);
     m_clientCard->installEventFilter(this);
-    // Tab reaches a client's card and Enter or Space opens the profile, as a tap does.
+    // Tab and Enter open the client's profile as a tap does; a cash customer's card takes neither.
     Accessibility::makePressable(m_clientCard, QString(), [this] {
         if (m_tx && !m_clientCard->property("cashLook").toBool())
             emit clientRequested(*m_tx);
@@ -288,10 +288,10 @@ void TransactionDetailPanel::render()
     m_clientStatus->setVisible(!cashLook);
     m_clientOpen->setVisible(!cashLook);
     m_clientCard->setCursor(cashLook ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    m_clientCard->setFocusPolicy(cashLook ? Qt::NoFocus : Qt::StrongFocus);
     m_clientCard->setProperty("cashLook", cashLook);
     m_clientCard->setAccessibleName(tx.clientName.value_or(u"نقدي"_s));
     m_clientCard->setAccessibleDescription(cashLook ? QString() : client->statusAr());
+    Accessibility::setPressable(m_clientCard, !cashLook);
     if (!cashLook) {
         m_clientStatus->setText(client->statusAr());
         m_clientStatus->setProperty("debit", client->isDebit());

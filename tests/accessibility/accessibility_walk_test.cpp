@@ -25,12 +25,17 @@
 #include "tests/support/backend_process.h"
 #include "tests/support/open_shop.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/records.h"
+#include "tests/support/screen_reader.h"
+#include "tests/support/typing.h"
 #include "tests/support/wait_task.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -41,10 +46,43 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The demo shop with everything its pages list, the transactions too.
+// A sale made now to a client of the demo shop, part of it owed: the transactions page opens on
+// today's range, so its panel and the panel's client card always have one to show.
+bool sellToClientToday()
+{
+    const Client *client = nullptr;
+    for (const Client &c : AppGlobals::clientsModel->clients.value())
+        if (!c.isSupplier() && c.clientId && c.clientName) {
+            client = &c;
+            break;
+        }
+    const Product *product = nullptr;
+    for (const Product &p : AppGlobals::productsModel->products.value())
+        if (p.productQuota.value_or(0) > 5 && p.productId && p.productName) {
+            product = &p;
+            break;
+        }
+    if (!client || !product)
+        return false;
+    Transactions sale = makeTransaction(u"sale"_s, product->productPrice.value_or(10), 1);
+    TransactionItem line;
+    line.itemProductId = product->productId;
+    line.productName = product->productName;
+    line.itemPrice = product->productPrice.value_or(10);
+    line.itemCost = product->productCost.value_or(0);
+    line.itemQuantity = 1;
+    sale.items = {line};
+    sale.transactionComment = QString();
+    sale.transactionClientId = client->clientId;
+    sale.clientName = client->clientName;
+    const ServiceResult made = waitTask(TransactionsApi().createTransaction(sale));
+    return made.hasValue() && !made.successIsFalse();
+}
+
+// The demo shop with everything its pages list, the transactions too, one of them made today.
 bool openDemoShop(BackendProcess &shop)
 {
-    if (!openShop(shop, {.catalogue = true, .clients = true, .employees = true}))
+    if (!openShop(shop, {.catalogue = true, .clients = true, .employees = true}) || !sellToClientToday())
         return false;
     const ServiceResult transactions = waitTask(TransactionsApi().fetchTransactions());
     if (!transactions.hasValue())
@@ -316,8 +354,7 @@ private slots:
         QFETCH(int, screen);
         QWidget *p = page(AppScreen(screen));
         QVERIFY(p);
-        if (qobject_cast<PlaceholderPage *>(p))
-            QSKIP("the page is not built yet");
+        QVERIFY(!qobject_cast<PlaceholderPage *>(p));
         QVERIFY(interactiveCount(p) >= 5);
         const QStringList missing = unnamed(m_harness);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
@@ -394,6 +431,166 @@ private slots:
         // The cart's delete button, pressed through the tree, empties it.
         press(findNamed(cart->view(), QAccessible::Button, u"حذف"_s));
         QTRY_VERIFY(cart->showsPlaceholder());
+        AppGlobals::selectedClient.reset();
+    }
+
+    // A screen reader reads the window, asking again every few milliseconds for every object it
+    // was told of, while pages, lists, panels and dialogs are replaced under it: every
+    // interface leaves Qt's cache with its object, view, model or row, so nothing it asks for
+    // reaches one that is gone (AddressSanitizer would stop the test there).
+    void readWhileReplacing_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addRow("every page in turn") << 0;
+        QTest::addRow("lists fetched again") << 1;
+        QTest::addRow("searches that empty a list") << 2;
+        QTest::addRow("panels shown and replaced") << 3;
+        QTest::addRow("the picker searched and closed") << 4;
+        QTest::addRow("the settings page from the till") << 5;
+    }
+    void readWhileReplacing()
+    {
+        QFETCH(int, step);
+        ScreenReader reader;
+        reader.keepReading(m_harness);
+        const QList<AppScreen> screens = AppGlobals::currentUser->allowedScreens();
+        switch (step) {
+        case 0:
+            for (const AppScreen screen : screens)
+                QVERIFY(page(screen));
+            QVERIFY(page(screens.first()));
+            break;
+        case 1:
+            for (const AppScreen screen : screens) {
+                QWidget *p = page(screen);
+                QVERIFY(p);
+                for (QPushButton *refresh : p->findChildren<QPushButton *>(u"refresh"_s)) {
+                    refresh->click();
+                    QTest::qWait(400);
+                    // A second fetch before the first is shown.
+                    refresh->click();
+                    QTest::qWait(30);
+                    refresh->click();
+                    QTest::qWait(500);
+                }
+            }
+            break;
+        case 2: {
+            const QString name = AppGlobals::productsModel->products->first().productName.value_or(QString());
+            for (const AppScreen screen : screens) {
+                QWidget *p = page(screen);
+                QVERIFY(p);
+                for (QLineEdit *search : p->findChildren<QLineEdit *>()) {
+                    if (!search->objectName().endsWith(u"Search"_s) || !search->isVisible())
+                        continue;
+                    replaceText(search, name.left(1));
+                    QTest::qWait(150);
+                    replaceText(search, u"لا شيء بهذا الاسم"_s);
+                    QTest::qWait(150);
+                    replaceText(search, QString());
+                    QTest::qWait(150);
+                }
+            }
+            break;
+        }
+        case 3: {
+            QWidget *transactions = page(AppScreen::transactions);
+            QVERIFY(transactions);
+            auto *txView = transactions->findChild<QAbstractItemView *>(u"txView"_s);
+            QTRY_VERIFY(txView->model()->rowCount() > 0);
+            for (int i = 0; i < 3; ++i) {
+                press(QAccessible::queryAccessibleInterface(txView)->child(0));
+                QTest::qWait(400);
+            }
+            QWidget *products = page(AppScreen::products);
+            QVERIFY(products);
+            auto *productsView = products->findChild<QTableView *>(u"productsView"_s);
+            QTRY_VERIFY(productsView->model()->rowCount() > 2);
+            for (const int row : {0, 1, 2, 2}) {
+                press(QAccessible::queryAccessibleInterface(productsView)->child(row));
+                QTest::qWait(400);
+            }
+            break;
+        }
+        case 4: {
+            auto *till = pageAs<CashierScreen2>(AppScreen::cashier);
+            QVERIFY(till);
+            for (const bool suppliers : {false, true}) {
+                till->showClientPicker(suppliers);
+                QTRY_VERIFY(till->picker() && till->picker()->isVisible());
+                replaceText(till->picker()->searchEdit(), u"لا شيء بهذا الاسم"_s);
+                QTest::qWait(200);
+                replaceText(till->picker()->searchEdit(), QString());
+                QTest::qWait(200);
+                till->picker()->close();
+                QTest::qWait(300);
+            }
+            break;
+        }
+        case 5: {
+            auto *till = pageAs<CashierScreen2>(AppScreen::cashier);
+            QVERIFY(till);
+            for (int i = 0; i < 3; ++i) {
+                replaceText(till->searchEdit(),
+                            AppGlobals::productsModel->products->first().productName.value_or(QString()).left(1));
+                QTest::qWait(200);
+                press(findNamed(m_dashboard, QAccessible::Button, u"الإعدادات"_s));
+                QTRY_VERIFY(m_harness->host()->top() != m_dashboard);
+                QTest::qWait(600);
+                press(findNamed(m_harness->host()->top(), QAccessible::Button, u"رجوع"_s));
+                QTRY_VERIFY(m_harness->host()->top() == m_dashboard);
+                QTest::qWait(600);
+            }
+            replaceText(till->searchEdit(), QString());
+            break;
+        }
+        }
+        QTest::qWait(50);
+        reader.stopReading();
+        reader.revisit();
+        const QStringList stale = reader.stale();
+        QVERIFY2(stale.isEmpty(), qPrintable(stale.join(u'\n')));
+        QVERIFY(reader.known() > 50);
+    }
+
+    // In the till's picker the record Enter would choose is the focused row, so a screen reader
+    // says which one it is.
+    void pickerSaysTheRecordEnterChooses()
+    {
+        ScreenReader reader;
+        auto *till = pageAs<CashierScreen2>(AppScreen::cashier);
+        QVERIFY(till);
+        till->showClientPicker(false);
+        QPointer<ClientPickerDialog> picker = till->picker();
+        QTRY_VERIFY(picker && picker->isVisible());
+        picker->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        QListView *list = picker->list();
+        QVERIFY(list->model()->rowCount() > 1);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list);
+        for (const int current : {1, 0}) {
+            list->setCurrentIndex(list->model()->index(current, 0));
+            const QString record = list->model()->index(current, 0).data().toString();
+            QVERIFY(rows->focusChild());
+            QVERIFY2(rows->focusChild()->text(QAccessible::Name).startsWith(record),
+                     qPrintable(rows->focusChild()->text(QAccessible::Name)));
+            for (int r = 0; r < rows->childCount(); ++r)
+                QCOMPARE(bool(rows->child(r)->state().focused), r == current);
+            QVERIFY2(reader.lastFocus().startsWith(record), qPrintable(reader.lastFocus()));
+        }
+        // Out of the list, no row has the focus.
+        picker->searchEdit()->setFocus();
+        QTRY_VERIFY(!list->hasFocus());
+        QVERIFY(!rows->child(0)->state().focused);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        const QString chosen = list->model()->index(0, 0).data().toString();
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!picker || !picker->isVisible());
+        QVERIFY(AppGlobals::selectedClient);
+        QCOMPARE(AppGlobals::selectedClient->clientName.value_or(QString()), chosen);
         AppGlobals::selectedClient.reset();
     }
 
@@ -478,8 +675,6 @@ private slots:
     {
         QWidget *clients = page(AppScreen::clients);
         QVERIFY(clients);
-        if (qobject_cast<PlaceholderPage *>(clients))
-            QSKIP("the page is not built yet");
         auto *table = clients->findChild<QAbstractItemView *>(u"clientsTable"_s);
         QVERIFY(table);
         QTRY_VERIFY(table->model()->rowCount() > 0);
@@ -501,15 +696,31 @@ private slots:
         QVERIFY(transactions);
         auto *view = transactions->findChild<QAbstractItemView *>(u"txView"_s);
         QVERIFY(view);
-        // The page opens on a date range that may hold none of the demo shop's transactions.
-        if (QTest::qWaitFor([view] { return view->model()->rowCount() > 0; }, 3000)) {
-            QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(view);
-            QVERIFY(rows && rows->childCount() == view->model()->rowCount());
-            press(rows->child(0));
-            QTest::qWait(500);
-        }
+        // Today's sale to a client is in the range the page opens on.
+        QTRY_VERIFY(view->model()->rowCount() > 0);
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(rows && rows->childCount() == view->model()->rowCount());
+        press(rows->child(0));
+        auto *card = transactions->findChild<QWidget *>(u"txClientCard"_s);
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible());
+        QTest::qWait(500);
         missing = unnamed(m_harness);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        QWidget *slot = transactions->findChild<QWidget *>(u"txPanelSlot"_s);
+        QVERIFY(slot);
+        const QStringList unreached = unreachable(slot);
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+
+        // The client card opens the client's profile, pressed through the tree.
+        press(findNamed(slot, QAccessible::Button, card->accessibleName()));
+        QTest::qWait(800);
+        QWidget *clientProfile = m_harness->host()->top();
+        QVERIFY(clientProfile && clientProfile != m_dashboard);
+        missing = unnamed(m_harness);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        m_harness->host()->pop();
+        QTest::qWait(600);
     }
 
     // The settings page, opened from the title bar.

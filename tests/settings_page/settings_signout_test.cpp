@@ -8,6 +8,7 @@
 #include "src/app_secured.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/page_harness.h"
+#include "tests/support/sign_in_window.h"
 #include "tests/support/wait_task.h"
 #include "view/auth/splash_screen.h"
 
@@ -48,49 +49,6 @@ QStringList textsIn(QWidget *window)
     }
     out.removeAll(QString());
     return out;
-}
-
-QLineEdit *field(QWidget *page, const QString &label)
-{
-    for (QLineEdit *e : page->findChildren<QLineEdit *>())
-        if (e->accessibleName() == label && e->isVisible())
-            return e;
-    return nullptr;
-}
-
-AuthScreen *signInPage(PageHarness &h)
-{
-    auto *root = qobject_cast<AppRoot *>(h.host()->top());
-    if (!root || !qobject_cast<MainDashboard *>(root->navigator()->top()))
-        return nullptr;
-    auto *page = root->navigator()->top()->findChild<AuthScreen *>();
-    return page && page->isVisible() ? page : nullptr;
-}
-
-// Signs in through the sign-in page and waits for the dashboard the splash screen opens.
-MainDashboard *signIn(PageHarness &h, const QString &email, const QString &password)
-{
-    AuthScreen *page = nullptr;
-    if (!QTest::qWaitFor([&] { return (page = signInPage(h)); }, 15000))
-        return nullptr;
-    for (const auto &[label, text] : {std::pair{u"البريد الإلكتروني"_s, email}, std::pair{u"كلمة المرور"_s, password}}) {
-        QLineEdit *e = field(page, label);
-        if (!e)
-            return nullptr;
-        e->setFocus();
-        QTest::keyClicks(e, text);
-    }
-    QTest::mouseClick(page->findChild<QPushButton *>(u"submit"_s), Qt::LeftButton);
-    MainDashboard *dashboard = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            auto *root = qobject_cast<AppRoot *>(h.host()->top());
-            dashboard = root ? qobject_cast<MainDashboard *>(root->navigator()->top()) : nullptr;
-            return dashboard && AppGlobals::currentUser && AppGlobals::currentUser->userEmail == email
-                   && dashboard->findChild<QWidget *>(u"settingsButton"_s);
-        },
-        60000);
-    return dashboard && AppGlobals::currentUser ? dashboard : nullptr;
 }
 
 SettingsScreen2 *openSettings(MainDashboard *dashboard)
@@ -149,7 +107,7 @@ private slots:
 
         PageHarness h;
         h.show(new AppRoot(h.host()));
-        MainDashboard *first = signIn(h, QString::fromLatin1(BackendProcess::demoOwnerEmail),
+        MainDashboard *first = signInThroughPage(h, QString::fromLatin1(BackendProcess::demoOwnerEmail),
                                       QString::fromLatin1(BackendProcess::demoPassword));
         QVERIFY(first);
         // The clients list may come after the dashboard.
@@ -168,10 +126,10 @@ private slots:
         QTest::mouseClick(h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
                           Qt::LeftButton);
         QTRY_VERIFY(!firstRoot);
-        QTRY_VERIFY_WITH_TIMEOUT(signInPage(h), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownSignInPage(h), 10000);
         QCOMPARE(waitTask(AppSecured::readString()), std::optional<QString>());
 
-        MainDashboard *second = signIn(h, secondEmail, secondPassword);
+        MainDashboard *second = signInThroughPage(h, secondEmail, secondPassword);
         QVERIFY(second);
         QCOMPARE(AppGlobals::currentVendor->gymName, std::optional<QString>(secondShop));
         // Its own lists have come; the clients list a little later.
