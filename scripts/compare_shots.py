@@ -188,7 +188,7 @@ def pictures(folder):
 
 def main(argv):
     if len(argv) not in (3, 4) or not os.path.isdir(argv[1]) or not os.path.isdir(argv[2]):
-        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        print("usage: " + __doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
     before_dir, after_dir = argv[1], argv[2]
     diff_dir = argv[3] if len(argv) == 4 else None
