@@ -429,7 +429,8 @@ private slots:
         QSignalSpy read(import, &BulkImportDialog::fileRead);
         BulkImportDialog::setNextFileName(QStringLiteral(POS_IMPORT_WORKBOOK));
         import->pickFile();
-        QVERIFY(read.wait(10000));
+        // A quick read may have ended within the call.
+        QVERIFY(QTest::qWaitFor([&] { return !read.isEmpty(); }, 10000));
         QCOMPARE(import->step(), BulkImportDialog::Step::map);
         shoot(harness, u"import"_s, u"map"_s);
         import->parseProducts();
