@@ -416,10 +416,12 @@ private slots:
         showAddEditDialog(page, page->cubit(), false);
         shoot(harness, u"products"_s, u"add"_s);
         dismissDialogs(&harness);
-        showAddEditDialog(page, page->cubit(), true, *productCoded(page, u"TEA-250"_s));
+        showAddEditDialog(page, page->cubit(), true, *tea);
         shoot(harness, u"products"_s, u"edit"_s);
         dismissDialogs(&harness);
-        confirmDelete(page, page->cubit(), *productCoded(page, u"WAT-15"_s), [] {});
+        const Product *water = productCoded(page, u"WAT-15"_s);
+        QVERIFY(water);
+        confirmDelete(page, page->cubit(), *water, [] {});
         shoot(harness, u"products"_s, u"delete_one"_s);
         dismissDialogs(&harness);
 
