@@ -12,6 +12,11 @@ bool openShop(BackendProcess &shop, ShopLoad load, const char *email)
 {
     if (!shop.signIn(QString::fromLatin1(email), QString::fromLatin1(BackendProcess::demoPassword)))
         return false;
+    return loadShop(load);
+}
+
+bool loadShop(ShopLoad load)
+{
     const ServiceResult check = waitTask(AuthApi().tokenChecker());
     if (!check.hasValue() || check.successIsFalse())
         return false;
