@@ -6,6 +6,7 @@
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/message_bar.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
@@ -113,7 +114,7 @@ public:
         QFont priceFont = option.font;
         priceFont.setPixelSize(14);
         priceFont.setBold(true);
-        const QString price = money(product.productPrice.value_or(0));
+        const QString price = Money::shop(product.productPrice.value_or(0));
         const qint64 stock = product.productQuota.value_or(0);
         const QString stockText = u"مخزون: "_s + QString::number(stock);
         const int stockWidth = advance(small, stockText);
@@ -354,9 +355,9 @@ QWidget *CashierScreen2::buildWorkArea()
             return row;
         const Product &product = m_cubit->result(index.row());
         const bool inCart = m_cubit->inCart(product.productId);
-        row.name = product.productName.value_or(QString()) + u"، "_s + money(product.productPrice.value_or(0))
-                + u"، مخزون: "_s + QString::number(product.productQuota.value_or(0))
-                + (inCart ? u"، في السلة"_s : QString());
+        row.name = product.productName.value_or(QString()) + u"، "_s
+                + Money::shop(product.productPrice.value_or(0)) + u"، مخزون: "_s
+                + QString::number(product.productQuota.value_or(0)) + (inCart ? u"، في السلة"_s : QString());
         if (!inCart)
             row.activate = [this, r = index.row()] { QTimer::singleShot(0, this, [this, r] { m_cubit->addToCart(r); }); };
         return row;

@@ -7,6 +7,7 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/list_states.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
@@ -14,7 +15,6 @@
 #include "components/general/row_table.h"
 #include "components/general/scrolling_column.h"
 #include "components/general/share_bar.h"
-#include "components/general/shop_currency.h"
 #include "screens/clients/client_transactions.h"
 #include "src/app_colors.h"
 #include "src/app_navigator.h"
@@ -450,12 +450,12 @@ void ClientProfileScreen::render()
 {
     // The client stays as it was; the shared transactions, the shop's currency and the users list
     // are read again.
-    const QString symbol = shopCurrency();
+    const QString symbol = Money::symbol();
     const double price = _client.totalPrice();
     const double paid = _client.totalPaid();
     const double amounts[] = {price, paid, price - paid, _client.totalReturned()};
     for (int i = 0; i < m_cards.size(); ++i)
-        m_cards.at(i)->findChild<QLabel *>(u"cardAmount"_s)->setText(ClientTx::money(amounts[i], symbol));
+        m_cards.at(i)->findChild<QLabel *>(u"cardAmount"_s)->setText(Money::text(amounts[i], symbol));
     m_chips->setChosen(_txFilter);
     refreshList();
     if (_selectedTx)

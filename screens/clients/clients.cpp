@@ -8,6 +8,7 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
 #include "components/general/page_body.h"
@@ -17,7 +18,6 @@
 #include "components/general/row_fade.h"
 #include "components/general/row_table.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
 #include "screens/clients/add_edit_client_dialog.h"
@@ -152,11 +152,6 @@ ClientRowDelegate::Actions ClientRowDelegate::actionsOf(const QRect &row) const
     return a;
 }
 
-QString ClientRowDelegate::money(double value, const QString &symbol)
-{
-    return isolated(QString::number(value, 'f', 2)) + u' ' + symbol;
-}
-
 void ClientRowDelegate::setPermissions(bool canEdit, bool canDelete)
 {
     m_canEdit = canEdit;
@@ -243,9 +238,9 @@ void ClientRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const double price = c->totalPrice();
     const double paid = c->totalPaid();
     const double due = price - paid;
-    draw(cell[3], Qt::AlignCenter, money(price, m_symbol), text, sized(base, 13, 600));
-    draw(cell[4], Qt::AlignCenter, money(paid, m_symbol), GlobalColors::success, sized(base, 13, 600));
-    draw(cell[5], Qt::AlignCenter, money(due, m_symbol), due > 0 ? GlobalColors::error : secondary, sized(base, 13, 600));
+    draw(cell[3], Qt::AlignCenter, Money::text(price, m_symbol), text, sized(base, 13, 600));
+    draw(cell[4], Qt::AlignCenter, Money::text(paid, m_symbol), GlobalColors::success, sized(base, 13, 600));
+    draw(cell[5], Qt::AlignCenter, Money::text(due, m_symbol), due > 0 ? GlobalColors::error : secondary, sized(base, 13, 600));
     // The status badge.
     const QString status = c->statusAr();
     const QColor ink = statusInk(status, m_view);
@@ -592,7 +587,7 @@ void ClientsScreen2::onState()
 void ClientsScreen2::render()
 {
     const bool loading = m_cubit->is<ClientsLoading>();
-    const QString symbol = shopCurrency();
+    const QString symbol = Money::symbol();
     m_clientsTab->setChosen(!_showSuppliers);
     m_suppliersTab->setChosen(_showSuppliers);
     m_topBar->setBusy(loading);
@@ -614,7 +609,7 @@ void ClientsScreen2::render()
     m_strip->card(0)->title()->setText(_showSuppliers ? u"إجمالي الموردين"_s : u"إجمالي العملاء"_s);
     m_strip->card(0)->value()->setText(isolated(QString::number(summary.records)));
     m_strip->card(1)->value()->setText(isolated(QString::number(summary.debtors)));
-    m_strip->card(2)->value()->setText(ClientRowDelegate::money(summary.owed, symbol));
+    m_strip->card(2)->value()->setText(Money::text(summary.owed, symbol));
     m_strip->card(3)->value()->setText(isolated(QString::number(summary.transactions)));
 
     m_chips->setChosen(m_cubit->statusFilter());

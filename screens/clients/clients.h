@@ -70,7 +70,6 @@ public:
         QRect profile, edit, remove;
     };
     Actions actionsOf(const QRect &row) const;
-    static QString money(double value, const QString &symbol);
 
     void setPermissions(bool canEdit, bool canDelete);
     void setCurrency(const QString &symbol) { m_symbol = symbol; }

@@ -4,6 +4,7 @@
 #include "components/general/detail_parts.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/tx_texts.h"
 #include "screens/employees/employee_tx_texts.h"
@@ -122,7 +123,7 @@ void EmployeeTxDetailPanel::show(const Transactions &tx, const QString &currency
     m_tx = tx;
     m_currency = currency;
     const auto money = [&currency](const std::optional<double> &value) {
-        return value ? TxTexts::money(*value, currency) : u"-"_s;
+        return value ? Money::text(*value, currency) : u"-"_s;
     };
     m_head.type->setText(tx.typeAR());
     m_head.number->setText(u"فاتورة "_s + isolated(EmployeeTx::number(tx)));

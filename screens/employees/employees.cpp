@@ -8,17 +8,16 @@
 #include "components/general/initial_avatar.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/row_fade.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
 #include "components/general/left_release.h"
-#include "models/json_rules.h"
 #include "screens/employees/add_edit_employee_dialog.h"
 #include "screens/employees/attendance_dialog.h"
 #include "screens/employees/employee_look.h"
@@ -287,7 +286,7 @@ QString EmployeeCardDelegate::shiftText(const Users &employee)
 
 QString EmployeeCardDelegate::salaryText(const Users &employee, const QString &symbol)
 {
-    return employee.userSalary.value_or(u"0"_s) + u' ' + symbol;
+    return Money::withSymbol(employee.userSalary.value_or(u"0"_s), symbol);
 }
 
 void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -366,7 +365,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     } rows[] = {
         {u"phone"_s, e->userPhone.value_or(u"-"_s), primaryText},
         {u"schedule"_s, shiftText(*e), primaryText},
-        {u"payments"_s, salaryText(*e, shopCurrency()), GlobalColors::success},
+        {u"payments"_s, salaryText(*e, Money::symbol()), GlobalColors::success},
     };
     for (int i = 0; i < 3; ++i) {
         const QRectF row = l.info[i];
@@ -786,7 +785,7 @@ void EmployeesScreen2::renderCards()
         QString::number(active),
         QString::number(present),
         QString::number(late),
-        QChar(0x2066) + JsonRules::moneyText(salaries) + QChar(0x2069) + u' ' + shopCurrency(),
+        Money::shop(salaries),
     };
     for (int i = 0; i < m_strip->cards().size(); ++i)
         m_strip->value(i)->setText(values[i]);

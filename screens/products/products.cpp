@@ -6,13 +6,13 @@
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/money_text.h"
 #include "components/general/my_toast.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
 #include "components/product_screen/add_edit_dialog.h"
@@ -70,12 +70,6 @@ QStringList productCategories()
         if (c.categoryType && *c.categoryType == u"products"_s)
             titles.append(c.categoryTitle.value_or(QString()));
     return titles;
-}
-
-QString wholeText(double value)
-{
-    const double rounded = std::round(value);
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
 
 struct SortEntry
@@ -468,7 +462,7 @@ void ProductsScreen2::renderCards()
         }
     }
     const auto [revenue, profit, stock, sold, low] = m_sums;
-    const QString symbol = shopCurrency();
+    const QString symbol = Money::symbol();
     const struct
     {
         QString value;
@@ -476,8 +470,8 @@ void ProductsScreen2::renderCards()
         QColor accent;
     } figures[] = {
         {QString::number(all.size()), u"صنف مختلف"_s, GlobalColors::primary},
-        {wholeText(revenue) + u' ' + symbol, u"من المبيعات"_s, GlobalColors::success},
-        {wholeText(profit) + u' ' + symbol, u"ربح فعلي"_s, GlobalColors::primaryLight},
+        {Money::withSymbol(Money::whole(revenue), symbol), u"من المبيعات"_s, GlobalColors::success},
+        {Money::withSymbol(Money::whole(profit), symbol), u"ربح فعلي"_s, GlobalColors::primaryLight},
         {QString::number(stock), u"وحدة · مباع: "_s + QString::number(sold), GlobalColors::info},
         {QString::number(low), u"أقل من 10 وحدات"_s, low == 0 ? GlobalColors::success : GlobalColors::error},
     };

@@ -7,6 +7,7 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/list_states.h"
+#include "components/general/money_text.h"
 #include "components/general/row_paint.h"
 #include "components/general/row_table.h"
 #include "components/general/left_release.h"
@@ -43,12 +44,6 @@ constexpr int shares[] = {2, 4, 3, 2, 2, 2, 2, 2, 2, 2};
 QString orDash(const std::optional<QString> &text)
 {
     return text && !text->isEmpty() ? *text : u"-"_s;
-}
-
-QString wholeText(double value)
-{
-    const double rounded = std::round(value);
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
 
 // A check box drawn like the view's: rounded square, ticked in primary.
@@ -114,17 +109,17 @@ QString ProductsTableModel::cellText(const Product &p, int column)
     case category:
         return orDash(p.productCategory);
     case price:
-        return JsonRules::moneyText(p.productPrice.value_or(0));
+        return Money::plain(p.productPrice.value_or(0));
     case cost:
-        return JsonRules::moneyText(p.productCost.value_or(0));
+        return Money::plain(p.productCost.value_or(0));
     case stock:
         return QString::number(p.productQuota.value_or(0));
     case sold:
         return QString::number(p.productSales.value_or(0));
     case revenue:
-        return wholeText(p.productRevenue.value_or(0));
+        return Money::whole(p.productRevenue.value_or(0));
     case profit:
-        return wholeText(p.productProfit.value_or(0));
+        return Money::whole(p.productProfit.value_or(0));
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/text_block.h"
 #include "components/general/tx_item_lines.h"
@@ -297,7 +298,7 @@ void TransactionDetailPanel::render()
         m_clientStatus->setProperty("debit", client->isDebit());
     }
 
-    const auto money = [this](double v) { return TxTexts::money(v, m_currency); };
+    const auto money = [this](double v) { return Money::text(v, m_currency); };
     const double price = tx.transactionPrice.value_or(0), cash = tx.transactionCashAmount.value_or(0),
                  bank = tx.transactionBankAmount.value_or(0);
     const bool paid = TxLook::paidInFull(tx);

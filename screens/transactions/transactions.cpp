@@ -5,14 +5,13 @@
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
-#include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/message_bar.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/side_panel_slot.h"
 #include "components/general/summary_strip.h"
 #include "screens/clients/client_profile.h"
@@ -205,7 +204,7 @@ SummaryCard *TransactionsScreen2::card(int i) const
 
 QString TransactionsScreen2::_currency() const
 {
-    return shopCurrency();
+    return Money::symbol();
 }
 
 QList<const Transactions *> TransactionsScreen2::_displayList() const
@@ -333,16 +332,13 @@ void TransactionsScreen2::renderCards(const QList<const Transactions *> &shown)
             ++incomplete;
     }
     const QString currency = _currency();
-    const auto money = [&currency](double v) { return isolated(QString::number(v, 'f', 2)) + u' ' + currency; };
     // To the cent: sums of many amounts leave crumbs that are not money.
-    double left = std::round((price - paid) * 100.0) / 100.0;
-    if (left == 0)
-        left = 0; // no "-0.00"
+    const double left = std::round((price - paid) * 100.0) / 100.0;
     m_strip->card(0)->value()->setText(QString::number(shown.size()));
     m_strip->card(0)->caption()->setText(QString::number(lines) + u" صنف"_s);
-    m_strip->card(1)->value()->setText(money(price));
-    m_strip->card(2)->value()->setText(money(paid));
-    m_strip->card(3)->value()->setText(money(left));
+    m_strip->card(1)->value()->setText(Money::text(price, currency));
+    m_strip->card(2)->value()->setText(Money::text(paid, currency));
+    m_strip->card(3)->value()->setText(Money::text(left, currency));
     m_strip->card(3)->setAccent(left > 0 ? GlobalColors::error : GlobalColors::success);
     m_strip->card(4)->value()->setText(QString::number(incomplete));
 }

@@ -10,6 +10,7 @@
 #include "components/general/isolated.h"
 #include "components/general/left_release.h"
 #include "components/general/list_states.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
@@ -19,7 +20,6 @@
 #include "components/general/scrolling_column.h"
 #include "components/general/search_box.h"
 #include "components/general/share_bar.h"
-#include "components/general/shop_currency.h"
 #include "components/general/side_panel_slot.h"
 #include "components/general/summary_strip.h"
 #include "components/general/tx_item_lines.h"
@@ -51,6 +51,7 @@
 Q_DECLARE_METATYPE(Transactions)
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(SidePanelSlot::Restart)
 
 using namespace Qt::Literals::StringLiterals;
@@ -503,8 +504,59 @@ private slots:
                 v.gymCurrency = symbol;
             AppGlobals::currentVendor = v;
         }
-        QCOMPARE(shopCurrency(), shown);
+        QCOMPARE(Money::symbol(), shown);
         QCOMPARE(isolated(u"-5.00"_s), QChar(0x2066) + u"-5.00"_s + QChar(0x2069));
+    }
+
+    // Money as every page writes it: two decimals rounded on the stored value, half-way away from
+    // zero, never "-0.00"; whole amounts the same way; with the symbol, the figure in a left-to-right
+    // isolate and the shop's symbol, "ج.م" without one.
+    void money_data()
+    {
+        QTest::addColumn<double>("amount");
+        // None: no shop signed in; a null text: a shop without a symbol.
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<QString>("symbol");
+        const std::optional<QString> noShop;
+        QTest::addRow("plain") << 35.0 << std::optional(u"ر.س"_s) << u"35.00"_s << u"35"_s << u"ر.س"_s;
+        QTest::addRow("one decimal") << 12.5 << std::optional(u"$"_s) << u"12.50"_s << u"13"_s << u"$"_s;
+        QTest::addRow("a minus stays in front") << -150.0 << noShop << u"-150.00"_s << u"-150"_s << u"ج.م"_s;
+        QTest::addRow("symbol as stored") << 1.0 << std::optional(u" $ "_s) << u"1.00"_s << u"1"_s
+                                          << u" $ "_s;
+        QTest::addRow("blank symbol falls back") << 3.0 << std::optional(u"  "_s) << u"3.00"_s << u"3"_s
+                                                 << u"ج.م"_s;
+        QTest::addRow("no symbol falls back") << 3.0 << std::optional<QString>(QString()) << u"3.00"_s
+                                              << u"3"_s << u"ج.م"_s;
+        QTest::addRow("no -0.00") << -0.001 << noShop << u"0.00"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("negative zero") << -0.0 << noShop << u"0.00"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("no -0 when whole") << -0.4 << noShop << u"-0.40"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("half away on the stored value") << 0.125 << noShop << u"0.13"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("half away below zero") << -0.125 << noShop << u"-0.13"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("stored just below half") << 1.005 << noShop << u"1.00"_s << u"1"_s << u"ج.م"_s;
+        QTest::addRow("whole half away") << -2.5 << noShop << u"-2.50"_s << u"-3"_s << u"ج.م"_s;
+    }
+    void money()
+    {
+        QFETCH(double, amount);
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(QString, plain);
+        QFETCH(QString, whole);
+        QFETCH(QString, symbol);
+        if (stored) {
+            Vendors shop;
+            if (!stored->isNull())
+                shop.gymCurrency = *stored;
+            AppGlobals::currentVendor = shop;
+        }
+        QCOMPARE(Money::plain(amount), plain);
+        QCOMPARE(Money::whole(amount), whole);
+        QCOMPARE(Money::symbol(), symbol);
+        const QString shown = QChar(0x2066) + plain + QChar(0x2069) + u' ' + symbol;
+        QCOMPARE(Money::shop(amount), shown);
+        QCOMPARE(Money::text(amount, symbol), shown);
+        QCOMPARE(Money::withSymbol(whole, symbol), QChar(0x2066) + whole + QChar(0x2069) + u' ' + symbol);
     }
 
     // A type's colour and icon: sales, purchases and returns alike everywhere; an expense, a deposit
@@ -586,7 +638,7 @@ private slots:
                 passed.append(filter);
         QCOMPARE(passed, filters);
         QVERIFY(TxTexts::passes(tx, u"الكل"_s));
-        QCOMPARE(TxTexts::money(-150, u"ج.م"_s), isolated(u"-150.00"_s) + u" ج.م"_s);
+        QCOMPARE(Money::text(-150, u"ج.م"_s), isolated(u"-150.00"_s) + u" ج.م"_s);
 
         Transactions empty;
         empty.transactionDateCreated = QString();
