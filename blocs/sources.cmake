@@ -16,6 +16,8 @@ list(APPEND POS_CORE_SOURCES
   blocs/provider.h
   blocs/reports_bloc/reports_cubit.cpp
   blocs/reports_bloc/reports_cubit.h
+  blocs/reply_outcome.cpp
+  blocs/reply_outcome.h
   blocs/state_holder.h
   blocs/text_field.h
   blocs/time_limit.h

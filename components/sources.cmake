@@ -32,6 +32,8 @@ list(APPEND POS_KIT_SOURCES
   components/general/left_release.h
   components/general/list_states.cpp
   components/general/list_states.h
+  components/general/money_text.cpp
+  components/general/money_text.h
   components/general/page_body.h
   components/general/page_fade.cpp
   components/general/page_fade.h
@@ -54,8 +56,6 @@ list(APPEND POS_KIT_SOURCES
   components/general/search_box.h
   components/general/share_bar.cpp
   components/general/share_bar.h
-  components/general/shop_currency.cpp
-  components/general/shop_currency.h
   components/general/side_panel_slot.cpp
   components/general/side_panel_slot.h
   components/general/summary_card.cpp
@@ -68,7 +68,6 @@ list(APPEND POS_KIT_SOURCES
   components/general/tx_texts.h
   components/general/user_may.cpp
   components/general/user_may.h
-  components/pdf_layout/money_text.h
 )
 list(APPEND POS_UI_SOURCES
   components/general/app_exit.cpp
