@@ -341,13 +341,13 @@ ClientsScreen2::ClientsScreen2(QWidget *parent) : QWidget(parent)
     m_cubit = lookup<ClientsCubit>(this);
 
     auto *column = pageBody<QVBoxLayout>(this, m_body, u"clientsBody"_s);
-    column->addWidget(buildTopBar(m_body));
+    column->addWidget(buildTopBar());
     auto *inner = new QVBoxLayout();
     inner->setContentsMargins(24, 18, 24, 18);
     inner->setSpacing(16);
-    inner->addWidget(buildCards(m_body));
-    inner->addWidget(buildToolbar(m_body));
-    inner->addWidget(buildTable(m_body), 1);
+    inner->addWidget(buildCards());
+    inner->addWidget(buildToolbar());
+    inner->addWidget(buildTable(), 1);
     column->addLayout(inner, 1);
 
     m_bar = new MessageBar(this, MessageBar::Look {20, 12, 0});
@@ -359,9 +359,9 @@ ClientsScreen2::ClientsScreen2(QWidget *parent) : QWidget(parent)
     });
 }
 
-QWidget *ClientsScreen2::buildTopBar(QWidget *body)
+QWidget *ClientsScreen2::buildTopBar()
 {
-    m_topBar = new PageTopBar(body, u"العملاء والموردين"_s, u"people"_s);
+    m_topBar = new PageTopBar(m_body, u"العملاء والموردين"_s, u"people"_s);
     auto *tabs = new QFrame(m_topBar);
     tabs->setObjectName(u"tabSwitch"_s);
     tabs->setFixedHeight(42);
@@ -387,9 +387,9 @@ QWidget *ClientsScreen2::buildTopBar(QWidget *body)
     return m_topBar;
 }
 
-QWidget *ClientsScreen2::buildCards(QWidget *body)
+QWidget *ClientsScreen2::buildCards()
 {
-    m_strip = new SummaryStrip(body,
+    m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي العملاء"_s, u"people"_s, u"مسجل"_s, GlobalColors::primary},
                                 {u"مستحقو الدفع"_s, u"warning_amber"_s, u"بحاجة متابعة"_s, GlobalColors::error},
                                 {u"إجمالي المستحق"_s, u"account_balance_wallet"_s, u"غير مسدد"_s, GlobalColors::warning},
@@ -403,9 +403,9 @@ QList<SummaryCard *> ClientsScreen2::cards() const
     return m_strip->cards();
 }
 
-QWidget *ClientsScreen2::buildToolbar(QWidget *body)
+QWidget *ClientsScreen2::buildToolbar()
 {
-    auto *bar = new QWidget(body);
+    auto *bar = new QWidget(m_body);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -432,9 +432,9 @@ QWidget *ClientsScreen2::buildToolbar(QWidget *body)
     return bar;
 }
 
-QWidget *ClientsScreen2::buildTable(QWidget *body)
+QWidget *ClientsScreen2::buildTable()
 {
-    m_frame = new QFrame(body);
+    m_frame = new QFrame(m_body);
     m_frame->setObjectName(u"clientsFrame"_s);
     auto *column = new QVBoxLayout(m_frame);
     column->setContentsMargins(0, 0, 0, 0);
@@ -495,7 +495,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     m_footer->setContentsMargins(16, 0, 16, 0);
     column->addWidget(m_footer);
 
-    m_area = new ListStates(body, m_frame, emptyLook(false), u"clientsEmpty"_s);
+    m_area = new ListStates(m_body, m_frame, emptyLook(false), u"clientsEmpty"_s);
     return m_area;
 }
 

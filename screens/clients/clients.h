@@ -162,10 +162,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildTopBar(QWidget *body);
-    QWidget *buildCards(QWidget *body);
-    QWidget *buildToolbar(QWidget *body);
-    QWidget *buildTable(QWidget *body);
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildToolbar();
+    QWidget *buildTable();
     void onState();
     void render();
     void renderTheme();

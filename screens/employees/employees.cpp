@@ -468,14 +468,14 @@ EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
     m_cubit = EmployeesCubit::get(this);
 
     auto *column = pageBody<QVBoxLayout>(this, m_body);
-    column->addWidget(_buildTopBar());
+    column->addWidget(buildTopBar());
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 16, 20, 0);
     content->setSpacing(14);
-    content->addWidget(_buildDashCards());
-    content->addWidget(_buildToolbar());
+    content->addWidget(buildCards());
+    content->addWidget(buildToolbar());
     column->addLayout(content);
-    column->addWidget(_buildGrid(), 1);
+    column->addWidget(buildGrid(), 1);
 
     m_bar = new MessageBar(this, {.iconPx = 18, .radius = 10});
 
@@ -509,7 +509,7 @@ QList<Users> EmployeesScreen2::_displayList() const
     return m_cubit->searchController.text().isEmpty() ? m_cubit->employeesList() : m_cubit->searchResults();
 }
 
-QWidget *EmployeesScreen2::_buildTopBar()
+QWidget *EmployeesScreen2::buildTopBar()
 {
     m_topBar = new PageTopBar(m_body, u"الموظفون"_s, u"badge"_s, {.shadow = true});
     m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
@@ -526,7 +526,7 @@ QWidget *EmployeesScreen2::_buildTopBar()
     return m_topBar;
 }
 
-QWidget *EmployeesScreen2::_buildDashCards()
+QWidget *EmployeesScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي الموظفين"_s, u"groups"_s, u"مسجل"_s, GlobalColors::primary},
@@ -538,7 +538,7 @@ QWidget *EmployeesScreen2::_buildDashCards()
     return m_strip;
 }
 
-QWidget *EmployeesScreen2::_buildToolbar()
+QWidget *EmployeesScreen2::buildToolbar()
 {
     auto *bar = new QWidget(m_body);
     auto *row = new QHBoxLayout(bar);
@@ -561,7 +561,7 @@ QWidget *EmployeesScreen2::_buildToolbar()
     return bar;
 }
 
-QWidget *EmployeesScreen2::_buildGrid()
+QWidget *EmployeesScreen2::buildGrid()
 {
     auto *gridPage = new QWidget(m_body);
     auto *gridLayout = new QVBoxLayout(gridPage);

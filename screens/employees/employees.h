@@ -151,10 +151,10 @@ protected:
 
 private:
 
-    QWidget *_buildTopBar();
-    QWidget *_buildDashCards();
-    QWidget *_buildToolbar();
-    QWidget *_buildGrid();
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildToolbar();
+    QWidget *buildGrid();
     void _showSnack(const QString &message, bool success);
     void _showAddEditDialog(bool edit, std::optional<Users> emp);
     void _showAttendanceDialog();

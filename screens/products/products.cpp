@@ -132,7 +132,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(20, 16, 20, 16);
     contentColumn->setSpacing(14);
-    contentColumn->addWidget(buildDashCards());
+    contentColumn->addWidget(buildCards());
     contentColumn->addWidget(buildToolbar());
 
     ProductRowHooks hooks;
@@ -305,7 +305,7 @@ QWidget *ProductsScreen2::buildTopBar()
     return m_topBar;
 }
 
-QWidget *ProductsScreen2::buildDashCards()
+QWidget *ProductsScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي المنتجات"_s, u"inventory_2"_s},

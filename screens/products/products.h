@@ -77,7 +77,7 @@ public:
 
 private:
     QWidget *buildTopBar();
-    QWidget *buildDashCards();
+    QWidget *buildCards();
     QWidget *buildToolbar();
     void applyTheme();
     void onState();

@@ -69,12 +69,12 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(_buildTopBar());
+    column->addWidget(buildTopBar());
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 16, 20, 16);
     content->setSpacing(14);
-    content->addWidget(_buildDashCards());
-    content->addWidget(_buildTabsAndSearch());
+    content->addWidget(buildCards());
+    content->addWidget(buildTabsAndSearch());
     m_table = new TransactionsTable(main);
     content->addWidget(m_table, 1);
     column->addLayout(content, 1);
@@ -119,7 +119,7 @@ TransactionsScreen2::~TransactionsScreen2()
     delete m_body;
 }
 
-QWidget *TransactionsScreen2::_buildTopBar()
+QWidget *TransactionsScreen2::buildTopBar()
 {
     m_topBar = new PageTopBar(m_body, u"المعاملات"_s, u"receipt_long"_s, {.shadow = true});
     m_dateButton = new DateRangeButton(m_topBar, m_cubit);
@@ -131,7 +131,7 @@ QWidget *TransactionsScreen2::_buildTopBar()
     return m_topBar;
 }
 
-QWidget *TransactionsScreen2::_buildDashCards()
+QWidget *TransactionsScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"عدد المعاملات"_s, u"receipt_long"_s, QString(), GlobalColors::primary},
@@ -144,7 +144,7 @@ QWidget *TransactionsScreen2::_buildDashCards()
     return m_strip;
 }
 
-QWidget *TransactionsScreen2::_buildTabsAndSearch()
+QWidget *TransactionsScreen2::buildTabsAndSearch()
 {
     auto *bar = new QWidget(m_body);
     auto *row = new QHBoxLayout(bar);

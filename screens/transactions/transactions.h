@@ -58,9 +58,9 @@ public:
     static std::function<void(QWidget *context, const Client &client)> &clientProfileOpener();
 
 private:
-    QWidget *_buildTopBar();
-    QWidget *_buildDashCards();
-    QWidget *_buildTabsAndSearch();
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildTabsAndSearch();
     void _select(const Transactions *record);
     void _showSnack(const QString &message, bool success);
     void _refetchAfter(std::optional<qint64> payment);
