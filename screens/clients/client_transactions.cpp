@@ -39,7 +39,9 @@ QColor typeColor(const std::optional<QString> &type, const QWidget *context)
 
 QString typeIcon(const std::optional<QString> &type)
 {
-    return TxTexts::typeIcon(type, 0, {u"keyboard_return"_s, u"undo"_s, u"receipt_long"_s});
+    return TxTexts::typeIcon(type, 0,
+                             {.saleReturn = u"keyboard_return"_s, .inventoryReturn = u"undo"_s,
+                              .other = u"receipt_long"_s});
 }
 
 QString money(double value, const QString &symbol)
@@ -115,7 +117,13 @@ QVariant ClientTxModel::data(const QModelIndex &index, int role) const
 // --- ClientTxDelegate -------------------------------------------------------------------------
 
 ClientTxDelegate::ClientTxDelegate(ClientTxModel *model, QListView *view)
-    : PaintedRowDelegate(view, {rowHeight, 100, 180, 0.40, true, [model](int row) { return model->source(row); }}), m_model(model)
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .hintWidth = 100,
+                                .fadeMs = 180,
+                                .oddShare = 0.40,
+                                .lastDivider = true,
+                                .sourceOf = [model](int row) { return model->source(row); }}),
+      m_model(model)
 {
     connect(model, &QAbstractItemModel::modelReset, this, &PaintedRowDelegate::clearFades);
 }
@@ -228,7 +236,10 @@ ClientTxPanel::ClientTxPanel(QWidget *parent) : QWidget(parent)
     m_frame = frame.frame;
     QVBoxLayout *column = frame.column;
 
-    m_head = DetailParts::head(m_frame, 40, {16, 14, 16, 14}, {u"panelHead"_s, {}, u"panelType"_s, u"panelNumber"_s}, false);
+    m_head = DetailParts::head(m_frame, 40, {16, 14, 16, 14},
+                               {.head = u"panelHead"_s, .tile = {}, .type = u"panelType"_s,
+                                .number = u"panelNumber"_s},
+                               false);
     m_close = DetailParts::iconButton(m_head.widget, u"panelClose"_s, u"إغلاق"_s, 0, 20, true);
     connect(m_close, &QToolButton::clicked, this, &ClientTxPanel::closeRequested);
     m_head.row->addWidget(m_close);

@@ -60,8 +60,12 @@ bool signedInOwner()
 // The empty panel of a tab: its icon on a tinted circle, the title and the hint.
 ListStates::Empty emptyLook(bool suppliers)
 {
-    return {suppliers ? u"factory"_s : u"person_off"_s, 48, suppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s,
-            u"اضغط على إضافة للبدء"_s, 1, 100};
+    return {.icon = suppliers ? u"factory"_s : u"person_off"_s,
+            .iconPx = 48,
+            .title = suppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s,
+            .hint = u"اضغط على إضافة للبدء"_s,
+            .stretchBelow = 1,
+            .badgePx = 100};
 }
 
 QColor statusInk(const QString &status, const QWidget *context)
@@ -350,7 +354,7 @@ ClientsScreen2::ClientsScreen2(QWidget *parent) : QWidget(parent)
     inner->addWidget(buildTable(), 1);
     column->addLayout(inner, 1);
 
-    m_bar = new MessageBar(this, MessageBar::Look {20, 12, 0});
+    m_bar = new MessageBar(this, {.iconPx = 20, .radius = 12});
     fadeInPage(m_body);
     connect(m_cubit, &ClientsCubit::changed, this, &ClientsScreen2::onState);
     GlobalColors::watch(this, [this] {
@@ -394,7 +398,7 @@ QWidget *ClientsScreen2::buildCards()
                                 {u"مستحقو الدفع"_s, u"warning_amber"_s, u"بحاجة متابعة"_s, GlobalColors::error},
                                 {u"إجمالي المستحق"_s, u"account_balance_wallet"_s, u"غير مسدد"_s, GlobalColors::warning},
                                 {u"إجمالي المعاملات"_s, u"receipt_long"_s, u"فاتورة"_s, GlobalColors::success}},
-                               {44, 12, 0.12, 200}, 14);
+                               {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200}, 14);
     return m_strip;
 }
 
@@ -410,7 +414,7 @@ QWidget *ClientsScreen2::buildToolbar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_search = new SearchBox(bar, &m_cubit->searchController, u"ابحث بالاسم أو الهاتف..."_s,
-                             [this] { m_cubit->getMatch(_showSuppliers); }, {true});
+                             [this] { m_cubit->getMatch(_showSuppliers); }, {.clearButton = true});
     m_search->edit()->setObjectName(u"clientsSearch"_s);
     m_search->edit()->setAccessibleName(u"ابحث بالاسم أو الهاتف..."_s);
     m_search->setMinimumWidth(300);

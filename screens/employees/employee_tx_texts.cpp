@@ -8,7 +8,9 @@ namespace EmployeeTx {
 
 namespace {
 // Both returns share the row's return arrow.
-const TxTexts::TypeIcons icons {u"assignment_return"_s, u"assignment_return"_s, u"receipt"_s};
+const TxTexts::TypeIcons icons {.saleReturn = u"assignment_return"_s,
+                                 .inventoryReturn = u"assignment_return"_s,
+                                 .other = u"receipt"_s};
 } // namespace
 
 const QStringList &filters()

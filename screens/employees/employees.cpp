@@ -534,7 +534,7 @@ QWidget *EmployeesScreen2::buildCards()
                                 {u"حاضر اليوم"_s, u"how_to_reg"_s, u"في الدوام"_s, GlobalColors::info},
                                 {u"متأخر اليوم"_s, u"schedule"_s, u"تأخر في الحضور"_s, GlobalColors::warning},
                                 {u"إجمالي المرتبات"_s, u"payments"_s, u"شهرياً"_s, GlobalColors::error}},
-                               {44, 12, 0.12, 200});
+                               {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200});
     return m_strip;
 }
 
@@ -605,7 +605,8 @@ QWidget *EmployeesScreen2::buildGrid()
     connect(m_grid, &QListView::viewportEntered, this, [this] { m_delegate->setHoveredRow(-1); });
     gridLayout->addWidget(m_grid);
     m_stack = new ListStates(m_body, gridPage,
-                             {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط على إضافة موظف للبدء"_s, 2},
+                             {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
+                              .hint = u"اضغط على إضافة موظف للبدء"_s, .stretchBelow = 2},
                              u"employeesEmpty"_s);
     m_stack->setObjectName(u"gridStack"_s);
     return m_stack;

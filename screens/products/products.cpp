@@ -313,7 +313,7 @@ QWidget *ProductsScreen2::buildCards()
                                 {u"صافي الأرباح"_s, u"trending_up"_s},
                                 {u"المخزون المتاح"_s, u"warehouse"_s},
                                 {u"مخزون منخفض"_s, u"warning_amber"_s}},
-                               {42, 11, 0.14, 210});
+                               {.tile = 42, .tileRadius = 11, .tileTint = 0.14, .narrowWidth = 210});
     return m_strip;
 }
 

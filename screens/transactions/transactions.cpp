@@ -140,7 +140,7 @@ QWidget *TransactionsScreen2::buildCards()
                                 {u"المحصّل"_s, u"savings"_s, u"نقدي + بنك"_s, GlobalColors::success},
                                 {u"المتبقي"_s, u"pending_actions"_s, u"غير مسدد"_s, GlobalColors::error},
                                 {u"غير مكتملة"_s, u"warning_amber"_s, u"تحتاج متابعة"_s, GlobalColors::warning}},
-                               {40, 12, 0.12, 190});
+                               {.tile = 40, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 190});
     return m_strip;
 }
 

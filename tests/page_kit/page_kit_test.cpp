@@ -323,7 +323,8 @@ private slots:
         auto *strip = new SummaryStrip(page(harness),
                                        {{u"الأول"_s, u"groups"_s, u"مسجل"_s, GlobalColors::success},
                                         {u"الثاني"_s, u"payments"_s}},
-                                       {44, 12, 0.12, 200}, 14);
+                                       {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200},
+                                       14);
         QCOMPARE(strip->cards().size(), 2);
         QCOMPARE(strip->layout()->spacing(), 14);
         QCOMPARE(strip->card(0)->title()->text(), u"الأول"_s);
@@ -463,7 +464,10 @@ private slots:
         QFETCH(int, page);
         PageHarness harness;
         QWidget *host = ::page(harness);
-        auto *states = new ListStates(host, new QWidget, {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط"_s}, u"empty"_s);
+        auto *states = new ListStates(host, new QWidget,
+                                      {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
+                                       .hint = u"اضغط"_s},
+                                      u"empty"_s);
         host->layout()->addWidget(states);
         harness.show(host);
         states->showFor(rows, loading);
@@ -541,7 +545,8 @@ private slots:
         QFETCH(bool, ownIcons);
         QFETCH(QColor, colour);
         QFETCH(QString, icon);
-        const TxTexts::TypeIcons own {u"own_return"_s, u"own_undo"_s, u"own_other"_s};
+        const TxTexts::TypeIcons own {.saleReturn = u"own_return"_s, .inventoryReturn = u"own_undo"_s,
+                                      .other = u"own_other"_s};
         QCOMPARE(TxTexts::typeColor(type, nullptr, kinds), colour);
         QCOMPARE(TxTexts::typeIcon(type, kinds, ownIcons ? own : TxTexts::TypeIcons {}), icon);
     }
