@@ -1,7 +1,6 @@
 #include "screens/clients/clients.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
-#include "blocs/provider.h"
 #include "components/general/accessibility.h"
 #include "components/general/app_dialog.h"
 #include "components/general/chip_row.h"
@@ -333,16 +332,12 @@ const QStringList &ClientsScreen2::statusFilters()
     return list;
 }
 
-ClientsScreen2::ClientsScreen2(QWidget *parent) : QWidget(parent)
+ClientsScreen2::ClientsScreen2(QWidget *parent)
+    : QWidget(parent), m_skeleton(this, m_body, &ClientsCubit::fetchClient)
 {
     setObjectName(u"clientsPage"_s);
     setLayoutDirection(Qt::RightToLeft);
-    Providers::provide<ClientsCubit>(this, [] {
-        auto *c = new ClientsCubit();
-        c->fetchClient();
-        return c;
-    });
-    m_cubit = lookup<ClientsCubit>(this);
+    m_cubit = m_skeleton.holder();
 
     auto *column = pageBody<QVBoxLayout>(this, m_body, u"clientsBody"_s);
     column->addWidget(buildTopBar());

@@ -2,6 +2,7 @@
 
 #include "components/general/accessibility.h"
 #include "components/general/choice_button.h"
+#include "components/general/feature_page.h"
 
 #include "models/clients_model.h"
 
@@ -203,4 +204,6 @@ private:
     // The tab the inner empty panel's icon was last drawn for (a style sheet costs a new polish);
     // -1 after a theme switch.
     int m_emptyIconOf = -1;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<ClientsCubit> m_skeleton;
 };

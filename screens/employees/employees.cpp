@@ -1,7 +1,6 @@
 #include "screens/employees/employees.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
-#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
@@ -455,17 +454,13 @@ QList<ButtonTipDelegate::Tip> EmployeeCardDelegate::buttonTips(const QStyleOptio
 
 // --- EmployeesScreen2 ---------------------------------------------------------------------------
 
-EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
+EmployeesScreen2::EmployeesScreen2(QWidget *parent)
+    : QWidget(parent), m_skeleton(this, m_body, &EmployeesCubit::fetchEmployees)
 {
     setObjectName(u"employeesScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<EmployeesCubit>(this, [] {
-        auto *cubit = new EmployeesCubit();
-        cubit->fetchEmployees();
-        return cubit;
-    });
-    m_cubit = EmployeesCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *column = pageBody<QVBoxLayout>(this, m_body);
     column->addWidget(buildTopBar());
@@ -487,10 +482,8 @@ EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
 
 EmployeesScreen2::~EmployeesScreen2()
 {
-    // The view and its delegate go before the holder the page provides; the filters stop first.
-    m_closing = true;
+    // The bar over a page pushed above this one is the navigator's child: it goes with the page.
     delete m_coveredBar;
-    delete m_body;
 }
 
 QStringList EmployeesScreen2::filters()
@@ -677,17 +670,12 @@ void EmployeesScreen2::_openProfile(const Users &employee)
     auto *profile = new EmployeeProfilePage(AppNavigator::host(this), employee, m_cubit);
     m_profile = profile;
     // Closing it brings the list up to date.
-    connect(profile, &QObject::destroyed, this, [this] {
-        if (!m_closing)
-            m_cubit->fetchEmployees();
-    });
+    connect(profile, &QObject::destroyed, this, [this] { m_cubit->fetchEmployees(); });
     AppNavigator::push(this, profile);
 }
 
 bool EmployeesScreen2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_closing)
-        return false;
     if (event->type() == QEvent::Resize) {
         if (watched == m_grid)
             layoutGrid();

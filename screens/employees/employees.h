@@ -2,6 +2,7 @@
 
 #include "components/general/accessibility.h"
 #include "components/general/button_tips.h"
+#include "components/general/feature_page.h"
 
 #include "models/users_model.h"
 
@@ -188,5 +189,6 @@ private:
     QListView *m_grid;
     EmployeesGridModel *m_model;
     EmployeeCardDelegate *m_delegate;
-    bool m_closing = false;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<EmployeesCubit> m_skeleton;
 };

@@ -2,7 +2,6 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "services/products_order.h"
-#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
@@ -113,13 +112,13 @@ const QString &dateOf(const Product *p)
 // --- Page ---------------------------------------------------------------------------------------
 
 ProductsScreen2::ProductsScreen2(QWidget *parent)
-    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories)
+    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories),
+      m_skeleton(this, m_body, &ProductsCubit::fetchProducts)
 {
     setObjectName(u"productsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<ProductsCubit>(this);
-    m_cubit = ProductsCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *row = pageBody<QHBoxLayout>(this, m_body);
 
@@ -161,13 +160,12 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
 
     connect(m_cubit, &StateHolder::changed, this, &ProductsScreen2::onState);
     GlobalColors::watch(this, [this] { applyTheme(); });
-    m_cubit->fetchProducts();
 }
 
 ProductsScreen2::~ProductsScreen2()
 {
     // The rows point into lists this page keeps; the view goes first.
-    delete m_body;
+    m_skeleton.dropBody();
     for (QList<Product> *pin : {&m_selectedPin, &m_cardsPin, &m_visiblePin, &m_sortedPin})
         ProductsCubit::releaseList(std::move(*pin));
 }

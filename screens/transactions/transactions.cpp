@@ -1,6 +1,5 @@
 #include "screens/transactions/transactions.h"
 
-#include "blocs/provider.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
@@ -50,17 +49,13 @@ std::function<void(QWidget *, const Client &)> &TransactionsScreen2::clientProfi
     return opener;
 }
 
-TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
+TransactionsScreen2::TransactionsScreen2(QWidget *parent)
+    : QWidget(parent), m_skeleton(this, m_body, &TransactionsCubit::fetchTransactions)
 {
     setObjectName(u"transactionsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<TransactionsCubit>(this, [] {
-        auto *cubit = new TransactionsCubit();
-        cubit->fetchTransactions();
-        return cubit;
-    });
-    m_cubit = TransactionsCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *row = pageBody<QHBoxLayout>(this, m_body);
 
@@ -110,13 +105,6 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
 
     connect(m_cubit, &StateHolder::changed, this, &TransactionsScreen2::onState);
     GlobalColors::watch(this, [this] { applyTheme(); });
-}
-
-TransactionsScreen2::~TransactionsScreen2()
-{
-    // The widgets go before the holder the page provides.
-    m_closing = true;
-    delete m_body;
 }
 
 QWidget *TransactionsScreen2::buildTopBar()
@@ -251,7 +239,7 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
         } catch (const std::exception &) {
             fetched = false; // the page has shown the failure
         }
-        if (!self || self->m_closing)
+        if (!self)
             co_return;
         // After a payment the panel shows the transaction as it now stands.
         if (fetched && payment && self->m_selected && self->m_selected->transactionId == payment)
@@ -270,8 +258,6 @@ void TransactionsScreen2::_closeIfGone()
 
 void TransactionsScreen2::onState()
 {
-    if (m_closing)
-        return;
     const auto &state = m_cubit->state();
     if (const auto *s = std::get_if<TransactionsSuccess>(&state)) {
         _showSnack(s->message, true);
