@@ -23,6 +23,8 @@ list(APPEND POS_KIT_SOURCES
   components/general/detail_parts.h
   components/general/dialog_fit.cpp
   components/general/dialog_fit.h
+  components/general/feature_page.cpp
+  components/general/feature_page.h
   components/general/field_binding.cpp
   components/general/field_binding.h
   components/general/icons.cpp

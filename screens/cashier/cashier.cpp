@@ -219,13 +219,13 @@ void SearchResultsModel::reload()
     endResetModel();
 }
 
-CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent)
+CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent), m_skeleton(this, m_body)
 {
     setObjectName(u"cashierScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<CashierCubit>(this);
-    m_cubit = CashierCubit::get(this);
+    // The till fetches nothing when it is made: it opens on a sale after its first frame.
+    m_cubit = m_skeleton.holder();
     m_cubit->releaseFocus = [] {
         if (QWidget *w = QApplication::focusWidget())
             w->clearFocus();

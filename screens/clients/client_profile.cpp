@@ -295,7 +295,9 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     Accessibility::exposeRows(m_list, [this](const QModelIndex &i) {
         return Accessibility::PaintedRow{Accessibility::rowText(i), [this, r = i.row()] { pickRow(r); }, {}};
     });
-    m_states = new ListStates(table, m_list, {u"receipt_long"_s, 56, u"لا توجد معاملات"_s, QString()},
+    m_states = new ListStates(table, m_list,
+                              {.icon = u"receipt_long"_s, .iconPx = 56, .title = u"لا توجد معاملات"_s,
+                               .hint = QString()},
                               u"txEmpty"_s);
     tableColumn->addWidget(m_states, 1);
     column->addWidget(table, 1);

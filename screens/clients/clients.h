@@ -2,6 +2,7 @@
 
 #include "components/general/accessibility.h"
 #include "components/general/choice_button.h"
+#include "components/general/feature_page.h"
 
 #include "models/clients_model.h"
 
@@ -161,10 +162,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildTopBar(QWidget *body);
-    QWidget *buildCards(QWidget *body);
-    QWidget *buildToolbar(QWidget *body);
-    QWidget *buildTable(QWidget *body);
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildToolbar();
+    QWidget *buildTable();
     void onState();
     void render();
     void renderTheme();
@@ -202,4 +203,6 @@ private:
     // The tab the inner empty panel's icon was last drawn for (a style sheet costs a new polish);
     // -1 after a theme switch.
     int m_emptyIconOf = -1;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<ClientsCubit> m_skeleton;
 };

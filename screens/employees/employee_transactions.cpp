@@ -99,7 +99,13 @@ void EmployeeTxModel::setRows(QList<int> rows)
 // --- EmployeeTxDelegate ------------------------------------------------------------------------
 
 EmployeeTxDelegate::EmployeeTxDelegate(EmployeeTxModel *model, QTableView *view)
-    : PaintedRowDelegate(view, {rowHeight, 60, 150, 0.25, false, [model](int row) { return model->source(row); }}), m_model(model)
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .hintWidth = 60,
+                                .fadeMs = 150,
+                                .oddShare = 0.25,
+                                .lastDivider = false,
+                                .sourceOf = [model](int row) { return model->source(row); }}),
+      m_model(model)
 {
     connect(model, &QAbstractItemModel::modelReset, this, &PaintedRowDelegate::clearFades);
 }

@@ -32,7 +32,9 @@ EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
 
     // Header: type tile, type label and number, close.
     m_head = DetailParts::head(m_frame, 38, {14, 12, 14, 12},
-                               {u"txPanelHead"_s, u"txTypeTile"_s, u"txTypeLabel"_s, u"txInvoiceNumber"_s}, true);
+                               {.head = u"txPanelHead"_s, .tile = u"txTypeTile"_s, .type = u"txTypeLabel"_s,
+                                .number = u"txInvoiceNumber"_s},
+                               true);
     m_close = DetailParts::iconButton(m_head.widget, u"txPanelClose"_s, u"إغلاق"_s, 32, 18, false);
     connect(m_close, &QToolButton::clicked, this, &EmployeeTxDetailPanel::closeRequested);
     m_head.row->addWidget(m_close, 0, Qt::AlignTop);

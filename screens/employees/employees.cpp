@@ -1,7 +1,6 @@
 #include "screens/employees/employees.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
-#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
@@ -454,27 +453,23 @@ QList<ButtonTipDelegate::Tip> EmployeeCardDelegate::buttonTips(const QStyleOptio
 
 // --- EmployeesScreen2 ---------------------------------------------------------------------------
 
-EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
+EmployeesScreen2::EmployeesScreen2(QWidget *parent)
+    : QWidget(parent), m_skeleton(this, m_body, &EmployeesCubit::fetchEmployees)
 {
     setObjectName(u"employeesScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<EmployeesCubit>(this, [] {
-        auto *cubit = new EmployeesCubit();
-        cubit->fetchEmployees();
-        return cubit;
-    });
-    m_cubit = EmployeesCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *column = pageBody<QVBoxLayout>(this, m_body);
-    column->addWidget(_buildTopBar());
+    column->addWidget(buildTopBar());
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 16, 20, 0);
     content->setSpacing(14);
-    content->addWidget(_buildDashCards());
-    content->addWidget(_buildToolbar());
+    content->addWidget(buildCards());
+    content->addWidget(buildToolbar());
     column->addLayout(content);
-    column->addWidget(_buildGrid(), 1);
+    column->addWidget(buildGrid(), 1);
 
     m_bar = new MessageBar(this, {.iconPx = 18, .radius = 10});
 
@@ -486,10 +481,8 @@ EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
 
 EmployeesScreen2::~EmployeesScreen2()
 {
-    // The view and its delegate go before the holder the page provides; the filters stop first.
-    m_closing = true;
+    // The bar over a page pushed above this one is the navigator's child: it goes with the page.
     delete m_coveredBar;
-    delete m_body;
 }
 
 QStringList EmployeesScreen2::filters()
@@ -508,7 +501,7 @@ QList<Users> EmployeesScreen2::_displayList() const
     return m_cubit->searchController.text().isEmpty() ? m_cubit->employeesList() : m_cubit->searchResults();
 }
 
-QWidget *EmployeesScreen2::_buildTopBar()
+QWidget *EmployeesScreen2::buildTopBar()
 {
     m_topBar = new PageTopBar(m_body, u"الموظفون"_s, u"badge"_s, {.shadow = true});
     m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
@@ -525,7 +518,7 @@ QWidget *EmployeesScreen2::_buildTopBar()
     return m_topBar;
 }
 
-QWidget *EmployeesScreen2::_buildDashCards()
+QWidget *EmployeesScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي الموظفين"_s, u"groups"_s, u"مسجل"_s, GlobalColors::primary},
@@ -533,11 +526,11 @@ QWidget *EmployeesScreen2::_buildDashCards()
                                 {u"حاضر اليوم"_s, u"how_to_reg"_s, u"في الدوام"_s, GlobalColors::info},
                                 {u"متأخر اليوم"_s, u"schedule"_s, u"تأخر في الحضور"_s, GlobalColors::warning},
                                 {u"إجمالي المرتبات"_s, u"payments"_s, u"شهرياً"_s, GlobalColors::error}},
-                               {44, 12, 0.12, 200});
+                               {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200});
     return m_strip;
 }
 
-QWidget *EmployeesScreen2::_buildToolbar()
+QWidget *EmployeesScreen2::buildToolbar()
 {
     auto *bar = new QWidget(m_body);
     auto *row = new QHBoxLayout(bar);
@@ -560,7 +553,7 @@ QWidget *EmployeesScreen2::_buildToolbar()
     return bar;
 }
 
-QWidget *EmployeesScreen2::_buildGrid()
+QWidget *EmployeesScreen2::buildGrid()
 {
     auto *gridPage = new QWidget(m_body);
     auto *gridLayout = new QVBoxLayout(gridPage);
@@ -604,7 +597,8 @@ QWidget *EmployeesScreen2::_buildGrid()
     connect(m_grid, &QListView::viewportEntered, this, [this] { m_delegate->setHoveredRow(-1); });
     gridLayout->addWidget(m_grid);
     m_stack = new ListStates(m_body, gridPage,
-                             {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط على إضافة موظف للبدء"_s, 2},
+                             {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
+                              .hint = u"اضغط على إضافة موظف للبدء"_s, .stretchBelow = 2},
                              u"employeesEmpty"_s);
     m_stack->setObjectName(u"gridStack"_s);
     return m_stack;
@@ -675,17 +669,12 @@ void EmployeesScreen2::_openProfile(const Users &employee)
     auto *profile = new EmployeeProfilePage(AppNavigator::host(this), employee, m_cubit);
     m_profile = profile;
     // Closing it brings the list up to date.
-    connect(profile, &QObject::destroyed, this, [this] {
-        if (!m_closing)
-            m_cubit->fetchEmployees();
-    });
+    connect(profile, &QObject::destroyed, this, [this] { m_cubit->fetchEmployees(); });
     AppNavigator::push(this, profile);
 }
 
 bool EmployeesScreen2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_closing)
-        return false;
     if (event->type() == QEvent::Resize) {
         if (watched == m_grid)
             layoutGrid();

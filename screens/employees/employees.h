@@ -2,6 +2,7 @@
 
 #include "components/general/accessibility.h"
 #include "components/general/button_tips.h"
+#include "components/general/feature_page.h"
 
 #include "models/users_model.h"
 
@@ -151,10 +152,10 @@ protected:
 
 private:
 
-    QWidget *_buildTopBar();
-    QWidget *_buildDashCards();
-    QWidget *_buildToolbar();
-    QWidget *_buildGrid();
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildToolbar();
+    QWidget *buildGrid();
     void _showSnack(const QString &message, bool success);
     void _showAddEditDialog(bool edit, std::optional<Users> emp);
     void _showAttendanceDialog();
@@ -188,5 +189,6 @@ private:
     QListView *m_grid;
     EmployeesGridModel *m_model;
     EmployeeCardDelegate *m_delegate;
-    bool m_closing = false;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<EmployeesCubit> m_skeleton;
 };

@@ -2,7 +2,6 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "services/products_order.h"
-#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
@@ -107,13 +106,13 @@ const QString &dateOf(const Product *p)
 // --- Page ---------------------------------------------------------------------------------------
 
 ProductsScreen2::ProductsScreen2(QWidget *parent)
-    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories)
+    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories),
+      m_skeleton(this, m_body, &ProductsCubit::fetchProducts)
 {
     setObjectName(u"productsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<ProductsCubit>(this);
-    m_cubit = ProductsCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *row = pageBody<QHBoxLayout>(this, m_body);
 
@@ -126,7 +125,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(20, 16, 20, 16);
     contentColumn->setSpacing(14);
-    contentColumn->addWidget(buildDashCards());
+    contentColumn->addWidget(buildCards());
     contentColumn->addWidget(buildToolbar());
 
     ProductRowHooks hooks;
@@ -155,13 +154,12 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
 
     connect(m_cubit, &StateHolder::changed, this, &ProductsScreen2::onState);
     GlobalColors::watch(this, [this] { applyTheme(); });
-    m_cubit->fetchProducts();
 }
 
 ProductsScreen2::~ProductsScreen2()
 {
     // The rows point into lists this page keeps; the view goes first.
-    delete m_body;
+    m_skeleton.dropBody();
     for (QList<Product> *pin : {&m_selectedPin, &m_cardsPin, &m_visiblePin, &m_sortedPin})
         ProductsCubit::releaseList(std::move(*pin));
 }
@@ -299,7 +297,7 @@ QWidget *ProductsScreen2::buildTopBar()
     return m_topBar;
 }
 
-QWidget *ProductsScreen2::buildDashCards()
+QWidget *ProductsScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي المنتجات"_s, u"inventory_2"_s},
@@ -307,7 +305,7 @@ QWidget *ProductsScreen2::buildDashCards()
                                 {u"صافي الأرباح"_s, u"trending_up"_s},
                                 {u"المخزون المتاح"_s, u"warehouse"_s},
                                 {u"مخزون منخفض"_s, u"warning_amber"_s}},
-                               {42, 11, 0.14, 210});
+                               {.tile = 42, .tileRadius = 11, .tileTint = 0.14, .narrowWidth = 210});
     return m_strip;
 }
 

@@ -416,7 +416,9 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {
         m_delegate->setHoveredRow(index.isValid() ? index.row() : -1);
     });
-    m_stack = new ListStates(this, m_view, {u"inventory_2"_s, 56, u"لا توجد منتجات"_s, u"اضغط إضافة منتج للبدء"_s},
+    m_stack = new ListStates(this, m_view,
+                             {.icon = u"inventory_2"_s, .iconPx = 56, .title = u"لا توجد منتجات"_s,
+                              .hint = u"اضغط إضافة منتج للبدء"_s},
                              u"productsEmpty"_s);
     column->addWidget(m_stack, 1);
 

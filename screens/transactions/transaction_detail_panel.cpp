@@ -71,7 +71,10 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     column->setSpacing(0);
 
     // Header: badge, type and number, the three icon buttons.
-    m_head = DetailParts::head(this, 40, {16, 14, 12, 14}, {u"txPanelHead"_s, {}, u"txPanelType"_s, u"txPanelNumber"_s}, true);
+    m_head = DetailParts::head(this, 40, {16, 14, 12, 14},
+                               {.head = u"txPanelHead"_s, .tile = {}, .type = u"txPanelType"_s,
+                                .number = u"txPanelNumber"_s},
+                               true);
     QHBoxLayout *headRow = m_head.row;
     const auto iconButton = [this](const QString &name, const QString &label) {
         return DetailParts::iconButton(m_head.widget, name, label, 34, 18, true);

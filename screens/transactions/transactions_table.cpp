@@ -114,7 +114,8 @@ QString TransactionsTableModel::cellText(const Transactions &tx, int column)
 }
 
 TransactionRowDelegate::TransactionRowDelegate(TransactionsTableModel *model, QTableView *view)
-    : PaintedRowDelegate(view, {rowHeight, 80, 150, 0.30}), m_model(model)
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight, .hintWidth = 80, .fadeMs = 150, .oddShare = 0.30}),
+      m_model(model)
 {}
 
 bool TransactionRowDelegate::isSelectedRow(int row) const
@@ -259,7 +260,8 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
         return row;
     });
     m_states = new ListStates(this, m_view,
-                              {u"receipt_long"_s, 64, u"لا توجد معاملات"_s, u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},
+                              {.icon = u"receipt_long"_s, .iconPx = 64, .title = u"لا توجد معاملات"_s,
+                               .hint = u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},
                               u"txEmpty"_s);
     column->addWidget(m_states, 1);
 
