@@ -442,4 +442,4 @@ void TestAuthApi::currencyOutcome()
 }
 
 QTEST_GUILESS_MAIN(TestAuthApi)
-#include "test_auth_api.moc"
+#include "auth_api_test.moc"

@@ -271,4 +271,4 @@ void TestCashierApis::outcomes()
 }
 
 QTEST_GUILESS_MAIN(TestCashierApis)
-#include "tst_cashier_apis.moc"
+#include "cashier_apis_test.moc"

@@ -264,4 +264,4 @@ void TestProductsApi::outcomes()
 }
 
 QTEST_GUILESS_MAIN(TestProductsApi)
-#include "tst_products_api.moc"
+#include "products_api_test.moc"

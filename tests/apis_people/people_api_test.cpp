@@ -273,4 +273,4 @@ void TestPeopleApi::replies()
 }
 
 QTEST_GUILESS_MAIN(TestPeopleApi)
-#include "test_people_api.moc"
+#include "people_api_test.moc"

@@ -1,4 +1,4 @@
-#include "tests/auth/auth_states.h"
+#include "tests/auth_holder/auth_states.h"
 
 #include "src/app_globals.h"
 #include "src/app_secured.h"
@@ -225,4 +225,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestAuthCubitReplies)
-#include "test_auth_cubit_replies.moc"
+#include "auth_cubit_replies_test.moc"

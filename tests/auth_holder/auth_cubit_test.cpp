@@ -1,4 +1,4 @@
-#include "tests/auth/auth_states.h"
+#include "tests/auth_holder/auth_states.h"
 
 #include "services/apis/auth_api.h"
 #include "services/apis/request_frame.h"
@@ -194,4 +194,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestAuthCubit)
-#include "test_auth_cubit.moc"
+#include "auth_cubit_test.moc"

@@ -344,4 +344,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAuthScreen)
-#include "tst_auth_screen.moc"
+#include "auth_screen_test.moc"

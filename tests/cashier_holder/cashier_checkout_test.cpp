@@ -6,7 +6,7 @@
 #include "services/apis/transaction_api.h"
 #include "services/receipt_printing.h"
 #include "src/app_globals.h"
-#include "tests/cashier/cashier_fixture.h"
+#include "tests/cashier_holder/cashier_fixture.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/open_shop.h"
 #include "tests/support/wait_task.h"

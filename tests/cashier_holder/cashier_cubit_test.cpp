@@ -1,6 +1,6 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "src/app_globals.h"
-#include "tests/cashier/cashier_fixture.h"
+#include "tests/cashier_holder/cashier_fixture.h"
 #include "tests/support/records.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "services/apis/request_frame.h"
 #include "src/app_globals.h"
-#include "tests/cashier/cashier_fixture.h"
+#include "tests/cashier_holder/cashier_fixture.h"
 #include "tests/support/backend_faults.h"
 #include "tests/support/records.h"
 #include "tests/support/wait_task.h"

@@ -501,4 +501,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestClientsCubit)
-#include "tst_clients_cubit.moc"
+#include "clients_cubit_test.moc"

@@ -205,4 +205,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCurrency)
-#include "test_currency.moc"
+#include "currency_test.moc"

@@ -482,4 +482,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestEmployeesCubit)
-#include "tst_employees_cubit.moc"
+#include "employees_cubit_test.moc"

@@ -154,4 +154,4 @@ print(len(wb.worksheets), ws.sheet_view.rightToLeft, len(widths), round(widths.p
 };
 
 QTEST_GUILESS_MAIN(TestExcelExport)
-#include "test_excel_export.moc"
+#include "excel_export_test.moc"

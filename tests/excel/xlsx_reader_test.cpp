@@ -603,4 +603,4 @@ void TestXlsxReader::progress()
 }
 
 QTEST_GUILESS_MAIN(TestXlsxReader)
-#include "test_xlsx_reader.moc"
+#include "xlsx_reader_test.moc"

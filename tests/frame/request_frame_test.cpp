@@ -896,4 +896,4 @@ void TestRequestFrame::tokenReadFailurePropagates()
 }
 
 QTEST_GUILESS_MAIN(TestRequestFrame)
-#include "tst_request_frame.moc"
+#include "request_frame_test.moc"

@@ -61,4 +61,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestFuzzReplay)
-#include "test_fuzz_replay.moc"
+#include "fuzz_replay_test.moc"

@@ -668,4 +668,4 @@ private slots:
 };
 
 QTEST_MAIN(PageGallery)
-#include "page_gallery.moc"
+#include "page_gallery_test.moc"

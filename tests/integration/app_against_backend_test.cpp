@@ -277,4 +277,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TstAppAgainstBackend)
-#include "tst_app_against_backend.moc"
+#include "app_against_backend_test.moc"

@@ -182,4 +182,4 @@ private slots:
 };
 
 QTEST_MAIN(TestLogoDownload)
-#include "test_logo_download.moc"
+#include "logo_download_test.moc"

@@ -188,4 +188,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPayslipLayout)
-#include "test_payslip_layout.moc"
+#include "payslip_layout_test.moc"

@@ -330,4 +330,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPrintService)
-#include "test_print_service.moc"
+#include "print_service_test.moc"

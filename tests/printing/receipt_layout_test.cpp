@@ -251,4 +251,4 @@ private slots:
 };
 
 QTEST_MAIN(TestReceiptLayout)
-#include "test_receipt_layout.moc"
+#include "receipt_layout_test.moc"

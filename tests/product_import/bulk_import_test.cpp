@@ -299,4 +299,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestBulkImport)
-#include "test_bulk_import.moc"
+#include "bulk_import_test.moc"

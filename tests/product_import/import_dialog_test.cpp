@@ -545,4 +545,4 @@ private slots:
 };
 
 QTEST_MAIN(TestImportDialog)
-#include "test_import_dialog.moc"
+#include "import_dialog_test.moc"

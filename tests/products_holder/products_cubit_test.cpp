@@ -658,4 +658,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestProductsCubit)
-#include "tst_products_cubit.moc"
+#include "products_cubit_test.moc"

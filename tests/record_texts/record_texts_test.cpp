@@ -367,4 +367,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRecordTexts)
-#include "test_record_texts.moc"
+#include "record_texts_test.moc"

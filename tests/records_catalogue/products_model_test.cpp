@@ -666,4 +666,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestProductsModel)
-#include "test_products_model.moc"
+#include "products_model_test.moc"

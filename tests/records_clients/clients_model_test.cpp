@@ -209,4 +209,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestClientsModel)
-#include "test_clients_model.moc"
+#include "clients_model_test.moc"

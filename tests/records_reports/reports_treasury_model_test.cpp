@@ -206,4 +206,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestReportsTreasury)
-#include "test_reports_treasury.moc"
+#include "reports_treasury_model_test.moc"

@@ -123,4 +123,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestShopRecords)
-#include "test_shop_records.moc"
+#include "shop_records_test.moc"

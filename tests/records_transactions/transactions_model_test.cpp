@@ -472,4 +472,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTransactionsModel)
-#include "test_transactions_model.moc"
+#include "transactions_model_test.moc"

@@ -64,4 +64,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestAppGlobals)
-#include "test_app_globals.moc"
+#include "app_globals_test.moc"

@@ -324,4 +324,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestUsersModel)
-#include "test_users_model.moc"
+#include "users_model_test.moc"

@@ -277,4 +277,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TstReportsTreasury)
-#include "tst_reports_treasury.moc"
+#include "reports_treasury_cubit_test.moc"

@@ -74,4 +74,4 @@ private slots:
 };
 
 QTEST_MAIN(TstFirstScreen)
-#include "tst_first_screen.moc"
+#include "first_screen_test.moc"

@@ -378,4 +378,4 @@ private slots:
 };
 
 QTEST_MAIN(TstShell)
-#include "tst_shell.moc"
+#include "shell_test.moc"

@@ -423,4 +423,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSplashScreen)
-#include "test_splash_screen.moc"
+#include "splash_screen_test.moc"

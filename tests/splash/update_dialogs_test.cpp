@@ -327,4 +327,4 @@ private slots:
 };
 
 QTEST_MAIN(TestUpdateDialogs)
-#include "test_update_dialogs.moc"
+#include "update_dialogs_test.moc"

@@ -286,4 +286,4 @@ private slots:
 };
 
 QTEST_MAIN(TestKeyringSignIn)
-#include "test_keyring_sign_in.moc"
+#include "keyring_sign_in_test.moc"

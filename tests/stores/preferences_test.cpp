@@ -97,4 +97,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPreferences)
-#include "test_preferences.moc"
+#include "preferences_test.moc"

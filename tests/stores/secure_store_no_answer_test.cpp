@@ -180,4 +180,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSecureStoreNoAnswer)
-#include "test_secure_store_no_answer.moc"
+#include "secure_store_no_answer_test.moc"

@@ -201,4 +201,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSecureStorePrompts)
-#include "test_secure_store_prompts.moc"
+#include "secure_store_prompts_test.moc"

@@ -145,4 +145,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSecureStore)
-#include "test_secure_store.moc"
+#include "secure_store_test.moc"

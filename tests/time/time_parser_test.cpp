@@ -53,4 +53,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTimeParser)
-#include "test_time_parser.moc"
+#include "time_parser_test.moc"

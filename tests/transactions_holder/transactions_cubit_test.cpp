@@ -569,4 +569,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTransactionsCubit)
-#include "tst_transactions_cubit.moc"
+#include "transactions_cubit_test.moc"

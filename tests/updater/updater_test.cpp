@@ -293,4 +293,4 @@ private slots:
 };
 
 QTEST_MAIN(TestUpdater)
-#include "test_updater.moc"
+#include "updater_test.moc"

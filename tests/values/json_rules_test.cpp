@@ -272,4 +272,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestJsonRules)
-#include "test_json_rules.moc"
+#include "json_rules_test.moc"
