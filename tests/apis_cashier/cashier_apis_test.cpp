@@ -1,5 +1,4 @@
 #include "services/apis/reports_api.h"
-#include "services/apis/request_frame.h"
 #include "services/apis/transaction_api.h"
 #include "services/apis/treasury_api.h"
 #include "src/app_globals.h"
@@ -9,16 +8,10 @@
 #include <QTimeZone>
 
 #include <limits>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QCoro::Task<std::optional<QString>> fakeToken()
-{
-    co_return u"tok-1"_s;
-}
 
 // A cash sale as the till builds it.
 Transactions sale()
@@ -49,41 +42,23 @@ QDateTime local(int y, int m, int d, int h, int min)
 
 } // namespace
 
-class TestCashierApis : public QObject
+class TestCashierApis : public ServiceCasesTest
 {
     Q_OBJECT
 
+    void setUpRow() override
+    {
+        Users cashier;
+        cashier.userId = 4;
+        cashier.userName = u"سارة"_s;
+        AppGlobals::currentUser = cashier;
+    }
+    void tearDownRow() override { AppGlobals::currentUser.reset(); }
+
 private slots:
-    void init();
-    void cleanup();
-
     void sends_data();
-    void sends();
     void outcomes_data();
-    void outcomes();
-
-private:
-    std::unique_ptr<FakeBackend> m_backend;
 };
-
-void TestCashierApis::init()
-{
-    m_backend = std::make_unique<FakeBackend>();
-    RequestFrame::setBaseUrlForTesting(m_backend->url());
-    RequestFrame::setTokenSourceForTesting(&fakeToken);
-    Users cashier;
-    cashier.userId = 4;
-    cashier.userName = u"سارة"_s;
-    AppGlobals::currentUser = cashier;
-}
-
-void TestCashierApis::cleanup()
-{
-    RequestFrame::setBaseUrlForTesting({});
-    RequestFrame::setTokenSourceForTesting({});
-    AppGlobals::currentUser.reset();
-    m_backend.reset();
-}
 
 void TestCashierApis::sends_data()
 {
@@ -159,12 +134,6 @@ void TestCashierApis::sends_data()
                                                 std::nullopt,
                                                 std::nullopt,
                                                 QByteArray()};
-}
-
-void TestCashierApis::sends()
-{
-    QFETCH(SentCase, c);
-    verifySent(*m_backend, c);
 }
 
 void TestCashierApis::outcomes_data()
@@ -262,12 +231,6 @@ void TestCashierApis::outcomes_data()
     QTest::newRow("treasury: html") << describedFailure(treasury, R::typed(200, "text/html", htmlPage),
                                                         u"parse"_s);
     QTest::newRow("treasury: network down") << describedFailure(treasury, R()).down();
-}
-
-void TestCashierApis::outcomes()
-{
-    QFETCH(OutcomeCase, c);
-    verifyOutcome(*m_backend, c);
 }
 
 QTEST_GUILESS_MAIN(TestCashierApis)

@@ -1,21 +1,11 @@
 #include "services/apis/products_api.h"
-#include "services/apis/request_frame.h"
 #include "tests/support/service_cases.h"
 
 #include <QTest>
 
-#include <memory>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-std::optional<QString> g_token;
-
-QCoro::Task<std::optional<QString>> fakeToken()
-{
-    co_return g_token;
-}
 
 Product mug()
 {
@@ -49,36 +39,14 @@ Product editedMug()
 
 } // namespace
 
-class TestProductsApi : public QObject
+class TestProductsApi : public ServiceCasesTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void sends_data();
-    void sends();
     void outcomes_data();
-    void outcomes();
-
-private:
-    std::unique_ptr<FakeBackend> m_backend;
 };
-
-void TestProductsApi::init()
-{
-    m_backend = std::make_unique<FakeBackend>();
-    RequestFrame::setBaseUrlForTesting(m_backend->url());
-    RequestFrame::setTokenSourceForTesting(&fakeToken);
-}
-
-void TestProductsApi::cleanup()
-{
-    RequestFrame::setBaseUrlForTesting({});
-    RequestFrame::setTokenSourceForTesting({});
-    m_backend.reset();
-}
 
 void TestProductsApi::sends_data()
 {
@@ -152,13 +120,6 @@ void TestProductsApi::sends_data()
                                                 QByteArray("application/json"),
                                                 std::nullopt,
                                                 R"({"product_ids":[3,7]})"};
-}
-
-void TestProductsApi::sends()
-{
-    QFETCH(SentCase, c);
-    g_token = c.token;
-    verifySent(*m_backend, c);
 }
 
 void TestProductsApi::outcomes_data()
@@ -254,13 +215,6 @@ void TestProductsApi::outcomes_data()
     QTest::newRow("delete: 500 html gives the reader's text")
         << describedFailure(remove, R::typed(500, "text/html", htmlPage), u"parse"_s);
     QTest::newRow("delete: network down") << describedFailure(remove, R()).down();
-}
-
-void TestProductsApi::outcomes()
-{
-    QFETCH(OutcomeCase, c);
-    g_token = u"tok-1"_s;
-    verifyOutcome(*m_backend, c);
 }
 
 QTEST_GUILESS_MAIN(TestProductsApi)
