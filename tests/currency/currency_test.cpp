@@ -190,17 +190,7 @@ private slots:
         body["date"] = "2025-03-01";
         body["egp"] = fullRates();
         body = patched(body, pointer, value);
-        switch (outcome) {
-        case ReadOutcome::Value:
-            CurrencyApiModel::fromJson(base, body);
-            break;
-        case ReadOutcome::Format:
-            QVERIFY_THROWS_EXCEPTION(JsonRules::FormatError, CurrencyApiModel::fromJson(base, body));
-            break;
-        case ReadOutcome::Type:
-            QVERIFY_THROWS_EXCEPTION(JsonRules::TypeError, CurrencyApiModel::fromJson(base, body));
-            break;
-        }
+        verifyReading([&] { return CurrencyApiModel::fromJson(base, body); }, outcome);
     }
 };
 

@@ -23,20 +23,6 @@ const QString sampleReply = uR"({"success":true,"message":"ok","products":[{
     "item_quantity":3,"item_price":"7.5","item_totalPrice":22.5}]}],
     "categories":[{"category_title":"أدوات","category_type":"products"}]})"_s;
 
-QString opt(const std::optional<QString> &v)
-{
-    return v ? *v : u"none"_s;
-}
-template<class N> QString num(const std::optional<N> &v)
-{
-    if (!v)
-        return u"none"_s;
-    if constexpr (std::is_floating_point_v<N>)
-        return JsonRules::numberText(*v);
-    else
-        return QString::number(*v);
-}
-
 // The first product, its first history line and the first category, by JSON key.
 QMap<QString, QString> fields(const ProductsModel &m)
 {

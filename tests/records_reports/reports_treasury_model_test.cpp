@@ -82,17 +82,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(ReadOutcome, outcome);
         const Json reply = patched(reportsReply(), pointer, value);
-        switch (outcome) {
-        case ReadOutcome::Value:
-            ReportsModel::fromJson(reply);
-            break;
-        case ReadOutcome::Format:
-            QVERIFY_THROWS_EXCEPTION(JsonRules::FormatError, ReportsModel::fromJson(reply));
-            break;
-        case ReadOutcome::Type:
-            QVERIFY_THROWS_EXCEPTION(JsonRules::TypeError, ReportsModel::fromJson(reply));
-            break;
-        }
+        verifyReading([&] { return ReportsModel::fromJson(reply); }, outcome);
     }
 
     void reportsValues()
@@ -153,17 +143,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(ReadOutcome, outcome);
         const Json reply = patched(parsed(treasuryReply), pointer, value);
-        switch (outcome) {
-        case ReadOutcome::Value:
-            TreasuryModel::fromJson(reply);
-            break;
-        case ReadOutcome::Format:
-            QVERIFY_THROWS_EXCEPTION(JsonRules::FormatError, TreasuryModel::fromJson(reply));
-            break;
-        case ReadOutcome::Type:
-            QVERIFY_THROWS_EXCEPTION(JsonRules::TypeError, TreasuryModel::fromJson(reply));
-            break;
-        }
+        verifyReading([&] { return TreasuryModel::fromJson(reply); }, outcome);
     }
 
     void treasuryValues()

@@ -24,20 +24,6 @@ const QString sampleReply = uR"({"success":true,"message":"ok","transactions":[{
     "transaction_dateModified":null,"transaction_type":"sale","transaction_comment":"",
     "transaction_clientId":"0","client_name":"سعيد"}]})"_s;
 
-QString opt(const std::optional<QString> &v)
-{
-    return v ? *v : u"none"_s;
-}
-template<class N> QString num(const std::optional<N> &v)
-{
-    if (!v)
-        return u"none"_s;
-    if constexpr (std::is_floating_point_v<N>)
-        return JsonRules::numberText(*v);
-    else
-        return QString::number(*v);
-}
-
 // Every field of the first transaction and of its first line, by JSON key.
 QMap<QString, QString> fields(const Transactions &t)
 {
