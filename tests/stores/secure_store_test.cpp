@@ -116,29 +116,32 @@ private slots:
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(u"showcased"_s).toString(), u"false"_s);
     }
 
-    void presentShowcasedOfAnyValueWipesNothing()
+    // A "showcased" of any value wipes nothing; one of another type fails the start.
+    void presentShowcasedWipesNothing_data()
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(u"prefs.ini"_s);
-        QSettings(file, QSettings::IniFormat).setValue(u"showcased"_s, true);
-        waitTask(AppSecured::saveString(u"kept"_s));
-
-        AppShared::useSettingsFile(file);
-        waitTask(AppShared::init());
-        QCOMPARE(readToken(), u"kept"_s);
-        QCOMPARE(QSettings(file, QSettings::IniFormat).value(u"showcased"_s).toString(), u"true"_s);
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("of any value") << QVariant(true) << false;
+        QTest::newRow("of another type fails") << QVariant(7) << true;
     }
-
-    void showcasedOfAnotherTypeFailsAndWipesNothing()
+    void presentShowcasedWipesNothing()
     {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, fails);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"prefs.ini"_s);
-        QSettings(file, QSettings::IniFormat).setValue(u"showcased"_s, 7);
+        QSettings(file, QSettings::IniFormat).setValue(u"showcased"_s, stored);
         waitTask(AppSecured::saveString(u"kept"_s));
 
         AppShared::useSettingsFile(file);
-        QVERIFY_THROWS_EXCEPTION(PreferencesError, waitTask(AppShared::init()));
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(PreferencesError, waitTask(AppShared::init()));
+        } else {
+            waitTask(AppShared::init());
+        }
         QCOMPARE(readToken(), u"kept"_s);
+        if (!fails)
+            QCOMPARE(QSettings(file, QSettings::IniFormat).value(u"showcased"_s).toString(), u"true"_s);
     }
 
     void cleanupTestCase() { waitTask(AppSecured::clear()); }

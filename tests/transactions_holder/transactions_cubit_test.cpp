@@ -171,22 +171,26 @@ private slots:
     }
 
     // A new holder's range is one moment: "اليوم"; a single other day shows its date.
-    void labels()
+    void dateLabelNamesTheRange_data()
     {
+        QTest::addColumn<QString>("preset"); // none: the new holder's own range
+        QTest::addColumn<QString>("label");
+        QTest::newRow("new holder") << QString() << u"اليوم"_s;
+        QTest::newRow("today") << u"Today"_s << u"اليوم"_s;
+        QTest::newRow("yesterday") << u"Yesterday"_s << u"2025-03-10"_s;
+        QTest::newRow("last 7 days") << u"Last 7 Days"_s << u"من 2025-03-05 إلى  2025-03-11"_s;
+    }
+    void dateLabelNamesTheRange()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, label);
         AppClock::setNowForTesting(at(u"2025-03-11 15:20:00"_s));
         TransactionsCubit cubit;
         QCOMPARE(cubit.dateRange.start, cubit.dateRange.end);
+        if (!preset.isEmpty())
+            cubit.dateRange = *DatePresets::range(preset, AppClock::now());
         cubit.filterByDate();
-        QCOMPARE(cubit.dateLabelController.text(), u"اليوم"_s);
-        cubit.dateRange = *DatePresets::range(u"Today"_s, AppClock::now());
-        cubit.filterByDate();
-        QCOMPARE(cubit.dateLabelController.text(), u"اليوم"_s);
-        cubit.dateRange = *DatePresets::range(u"Yesterday"_s, AppClock::now());
-        cubit.filterByDate();
-        QCOMPARE(cubit.dateLabelController.text(), u"2025-03-10"_s);
-        cubit.dateRange = *DatePresets::range(u"Last 7 Days"_s, AppClock::now());
-        cubit.filterByDate();
-        QCOMPARE(cubit.dateLabelController.text(), u"من 2025-03-05 إلى  2025-03-11"_s);
+        QCOMPARE(cubit.dateLabelController.text(), label);
     }
 
     void filters_data()
