@@ -97,19 +97,19 @@ private slots:
     void init();
     void cleanup();
 
-    void requests_data();
-    void requests();
+    void eachCallSendsItsRequest_data();
+    void eachCallSendsItsRequest();
     void signUpWithLogo();
-    void replies_data();
-    void replies();
+    void eachReplyEndsInItsOutcome_data();
+    void eachReplyEndsInItsOutcome();
     void configs_data();
     void configs();
-    void tokenRead_data();
-    void tokenRead();
-    void currencyPath_data();
-    void currencyPath();
-    void currencyOutcome_data();
-    void currencyOutcome();
+    void tokenReadFailureSendsNothing_data();
+    void tokenReadFailureSendsNothing();
+    void ratesFetchedForTheShopsCurrency_data();
+    void ratesFetchedForTheShopsCurrency();
+    void ratesReplyEndsInItsOutcome_data();
+    void ratesReplyEndsInItsOutcome();
 
 private:
     std::unique_ptr<ServiceBench> m_bench;
@@ -129,7 +129,7 @@ void TestAuthApi::cleanup()
     AppGlobals::currentVendor.reset();
 }
 
-void TestAuthApi::requests_data()
+void TestAuthApi::eachCallSendsItsRequest_data()
 {
     QTest::addColumn<ServiceCall>("call");
     QTest::addColumn<QByteArray>("method");
@@ -170,7 +170,7 @@ void TestAuthApi::requests_data()
                                     << SentFields {{u"body"_s, u"الطابعة لا تطبع & تتوقف"_s}};
 }
 
-void TestAuthApi::requests()
+void TestAuthApi::eachCallSendsItsRequest()
 {
     QFETCH(ServiceCall, call);
     QFETCH(QByteArray, method);
@@ -222,7 +222,7 @@ void TestAuthApi::signUpWithLogo()
     QCOMPARE(file.data, image);
 }
 
-void TestAuthApi::replies_data()
+void TestAuthApi::eachReplyEndsInItsOutcome_data()
 {
     addReplyColumns();
 
@@ -266,7 +266,7 @@ void TestAuthApi::replies_data()
     }) << R::json(okJson) << described << 0;
 }
 
-void TestAuthApi::replies()
+void TestAuthApi::eachReplyEndsInItsOutcome()
 {
     verifyReplyRow(m_bench->backend);
 }
@@ -312,7 +312,7 @@ void TestAuthApi::configs()
     }
 }
 
-void TestAuthApi::tokenRead_data()
+void TestAuthApi::tokenReadFailureSendsNothing_data()
 {
     QTest::addColumn<ServiceCall>("call");
     QTest::addColumn<bool>("throws");
@@ -328,7 +328,7 @@ void TestAuthApi::tokenRead_data()
     QTest::newRow("sign-up reads no token") << ServiceCall([] { return signUp(std::nullopt); }) << false;
 }
 
-void TestAuthApi::tokenRead()
+void TestAuthApi::tokenReadFailureSendsNothing()
 {
     QFETCH(ServiceCall, call);
     QFETCH(bool, throws);
@@ -344,7 +344,7 @@ void TestAuthApi::tokenRead()
     QCOMPARE(m_bench->backend.requests().size(), throws ? 0 : 1);
 }
 
-void TestAuthApi::currencyPath_data()
+void TestAuthApi::ratesFetchedForTheShopsCurrency_data()
 {
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("code");
@@ -358,7 +358,7 @@ void TestAuthApi::currencyPath_data()
     QTest::newRow("L is ALL") << u"L"_s << u"all"_s;
 }
 
-void TestAuthApi::currencyPath()
+void TestAuthApi::ratesFetchedForTheShopsCurrency()
 {
     QFETCH(QString, symbol);
     QFETCH(QString, code);
@@ -378,7 +378,7 @@ void TestAuthApi::currencyPath()
         QVERIFY2(isTransportHeader(name), name.constData());
 }
 
-void TestAuthApi::currencyOutcome_data()
+void TestAuthApi::ratesReplyEndsInItsOutcome_data()
 {
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<std::optional<QString>>("symbol");
@@ -419,7 +419,7 @@ void TestAuthApi::currencyOutcome_data()
         << true << pound << R::json(bytesOf(rates), 404) << QString() << 1;
 }
 
-void TestAuthApi::currencyOutcome()
+void TestAuthApi::ratesReplyEndsInItsOutcome()
 {
     QFETCH(bool, signedIn);
     QFETCH(std::optional<QString>, symbol);

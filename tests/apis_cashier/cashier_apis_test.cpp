@@ -56,11 +56,11 @@ class TestCashierApis : public ServiceCasesTest
     void tearDownRow() override { AppGlobals::currentUser.reset(); }
 
 private slots:
-    void sends_data();
-    void outcomes_data();
+    void eachCallSendsItsRequest_data();
+    void eachReplyEndsInItsOutcome_data();
 };
 
-void TestCashierApis::sends_data()
+void TestCashierApis::eachCallSendsItsRequest_data()
 {
     QTest::addColumn<SentCase>("c");
     const QString base = u"/backend/public/"_s;
@@ -136,7 +136,7 @@ void TestCashierApis::sends_data()
                                                 QByteArray()};
 }
 
-void TestCashierApis::outcomes_data()
+void TestCashierApis::eachReplyEndsInItsOutcome_data()
 {
     QTest::addColumn<OutcomeCase>("c");
     using R = ScriptedReply;

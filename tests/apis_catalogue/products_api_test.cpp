@@ -44,11 +44,11 @@ class TestProductsApi : public ServiceCasesTest
     Q_OBJECT
 
 private slots:
-    void sends_data();
-    void outcomes_data();
+    void eachCallSendsItsRequest_data();
+    void eachReplyEndsInItsOutcome_data();
 };
 
-void TestProductsApi::sends_data()
+void TestProductsApi::eachCallSendsItsRequest_data()
 {
     QTest::addColumn<SentCase>("c");
     const QString base = u"/backend/public/products/"_s;
@@ -122,7 +122,7 @@ void TestProductsApi::sends_data()
                                                 R"({"product_ids":[3,7]})"};
 }
 
-void TestProductsApi::outcomes_data()
+void TestProductsApi::eachReplyEndsInItsOutcome_data()
 {
     QTest::addColumn<OutcomeCase>("c");
     using R = ScriptedReply;

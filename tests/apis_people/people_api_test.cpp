@@ -93,10 +93,10 @@ private slots:
     void init();
     void cleanup();
 
-    void requests_data();
-    void requests();
-    void replies_data();
-    void replies();
+    void eachCallSendsItsRequest_data();
+    void eachCallSendsItsRequest();
+    void eachReplyEndsInItsOutcome_data();
+    void eachReplyEndsInItsOutcome();
 
 private:
     std::unique_ptr<ServiceBench> m_bench;
@@ -114,7 +114,7 @@ void TestPeopleApi::cleanup()
     AppGlobals::currentUser.reset();
 }
 
-void TestPeopleApi::requests_data()
+void TestPeopleApi::eachCallSendsItsRequest_data()
 {
     QTest::addColumn<ServiceCall>("call");
     QTest::addColumn<QByteArray>("method");
@@ -176,7 +176,7 @@ void TestPeopleApi::requests_data()
                                 << form << SentFields {{u"user_id"_s, u"9"_s}} << QByteArray();
 }
 
-void TestPeopleApi::requests()
+void TestPeopleApi::eachCallSendsItsRequest()
 {
     QFETCH(ServiceCall, call);
     QFETCH(QByteArray, method);
@@ -202,7 +202,7 @@ void TestPeopleApi::requests()
         QCOMPARE(r.body, rawBody);
 }
 
-void TestPeopleApi::replies_data()
+void TestPeopleApi::eachReplyEndsInItsOutcome_data()
 {
     addReplyColumns();
 
@@ -267,7 +267,7 @@ void TestPeopleApi::replies_data()
     }) << R::json(okJson) << described << 0;
 }
 
-void TestPeopleApi::replies()
+void TestPeopleApi::eachReplyEndsInItsOutcome()
 {
     verifyReplyRow(m_bench->backend);
 }

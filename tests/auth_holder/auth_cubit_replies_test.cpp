@@ -38,7 +38,7 @@ private slots:
         AppGlobals::country = u"egypt"_s;
     }
 
-    void replyHandling_data()
+    void replyGivesStatesTokenAndFields_data()
     {
         QTest::addColumn<AuthOp>("op");
         QTest::addColumn<ScriptedReply>("reply");
@@ -100,7 +100,7 @@ private slots:
                                             << QStringList {u"Loading"_s, connection} << u"<none>"_s << false;
     }
 
-    void replyHandling()
+    void replyGivesStatesTokenAndFields()
     {
         QFETCH(AuthOp, op);
         QFETCH(ScriptedReply, reply);
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(fieldTexts(c), emptied ? noFields : typed);
     }
 
-    void requestFields_data()
+    void requestCarriesTheTypedFields_data()
     {
         QTest::addColumn<AuthOp>("op");
         QTest::addColumn<QStringList>("fields");
@@ -157,7 +157,7 @@ private slots:
                            {u"user_country"_s, u"egypt"_s}, {u"user_currency"_s, u"ج.م"_s}};
     }
 
-    void requestFields()
+    void requestCarriesTheTypedFields()
     {
         QFETCH(AuthOp, op);
         QFETCH(QStringList, fields);

@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(storedToken(), std::nullopt);
     }
 
-    void backendDown_data()
+    void backendDownKeepsFieldsAndStoresNoToken_data()
     {
         QTest::addColumn<AuthOp>("op");
         QTest::newRow("sign-in") << AuthOp::signIn;
@@ -176,7 +176,7 @@ private slots:
         QTest::newRow("reset") << AuthOp::reset;
     }
 
-    void backendDown()
+    void backendDownKeepsFieldsAndStoresNoToken()
     {
         QFETCH(AuthOp, op);
         RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:%1"_s.arg(FakeBackend::unusedPort())));

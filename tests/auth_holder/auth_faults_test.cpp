@@ -36,7 +36,7 @@ class AuthFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatWasTyped_data()
     {
         BackendFaults::addColumns();
         QTest::addColumn<QString>("path");
@@ -50,7 +50,7 @@ private slots:
         rows(u"reset, "_s, u"/auth/reset_password.php"_s, [](AuthCubit &c) { return c.resetPassword(); });
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatWasTyped()
     {
         QFETCH(BackendFault, fault);
         QFETCH(QString, message);

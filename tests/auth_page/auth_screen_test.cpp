@@ -104,7 +104,7 @@ private slots:
         bench.reset();
     }
 
-    void confirmationCheck_data()
+    void signUpSentOnlyWithMatchingConfirmation_data()
     {
         QTest::addColumn<QString>("pass");
         QTest::addColumn<QString>("confirm");
@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("case differs") << u"Secret"_s << u"secret"_s << false;
     }
 
-    void confirmationCheck()
+    void signUpSentOnlyWithMatchingConfirmation()
     {
         QFETCH(QString, pass);
         QFETCH(QString, confirm);

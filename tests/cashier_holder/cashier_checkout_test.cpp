@@ -120,7 +120,7 @@ private slots:
         backToShop();
     }
 
-    void checkout_data()
+    void checkoutMovesStockSalesAndPayments_data()
     {
         QTest::addColumn<OperationType>("op");
         QTest::addColumn<int>("quantity");
@@ -152,7 +152,7 @@ private slots:
             << 0 << 0.0 << 1.0;
     }
 
-    void checkout()
+    void checkoutMovesStockSalesAndPayments()
     {
         QFETCH(OperationType, op);
         QFETCH(int, quantity);
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(productOnBackend(p.productId.value()).productQuota.value(), p.productQuota.value() + 4);
     }
 
-    void refusals_data()
+    void refusedCheckoutStoresNothing_data()
     {
         QTest::addColumn<bool>("emptyCart");
         QTest::addColumn<QString>("message"); // empty: the backend's own
@@ -266,7 +266,7 @@ private slots:
         QTest::newRow("more than in stock") << false << QString();
     }
 
-    void refusals()
+    void refusedCheckoutStoresNothing()
     {
         QFETCH(bool, emptyCart);
         QFETCH(QString, message);
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(productOnBackend(p.productId.value()).productQuota, p.productQuota);
     }
 
-    void backendDown()
+    void backendDownFailsTheCheckout()
     {
         BackendProcess gone;
         QVERIFY(gone.start(true));

@@ -52,7 +52,7 @@ private slots:
         AppGlobals::selectedClient.reset();
     }
 
-    void search_data()
+    void searchFindsMatchingProducts_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<qint64>>("ids");
@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("no match") << u"zzz"_s << QList<qint64>{};
     }
 
-    void search()
+    void searchFindsMatchingProducts()
     {
         QFETCH(QString, text);
         QFETCH(QList<qint64>, ids);
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(c.cart().size(), 1);
     }
 
-    void caps_data()
+    void quantityStaysWithinItsCap_data()
     {
         QTest::addColumn<OperationType>("op");
         QTest::addColumn<QString>("name");
@@ -200,7 +200,7 @@ private slots:
             << OperationType::inventoryReturn << u"Tea"_s << QString() << 5 << qint64(3);
     }
 
-    void caps()
+    void quantityStaysWithinItsCap()
     {
         QFETCH(OperationType, op);
         QFETCH(QString, name);
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(c.cart().size(), 1);
     }
 
-    void editLine_data()
+    void lineEditSavedOrRefused_data()
     {
         QTest::addColumn<OperationType>("op");
         QTest::addColumn<QString>("price");
@@ -292,7 +292,7 @@ private slots:
         QTest::newRow("purchase cost") << OperationType::inventory << u"7.5"_s << u"2"_s << true << 7.5 << qint64(2);
     }
 
-    void editLine()
+    void lineEditSavedOrRefused()
     {
         QFETCH(OperationType, op);
         QFETCH(QString, price);
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(c.priceController.text(), u"9"_s);
     }
 
-    void permissions_data()
+    void operationsFollowPermissions_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("keys");
@@ -390,7 +390,7 @@ private slots:
         QTest::newRow("admin is not the owner") << u"admin"_s << cashier << OperationType::saleReturn << false;
     }
 
-    void permissions()
+    void operationsFollowPermissions()
     {
         QFETCH(QString, type);
         QFETCH(QStringList, keys);
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(c.cart().size(), allowed && op != OperationType::sale ? 0 : 1);
     }
 
-    void clearAll()
+    void clearAllEmptiesCartFieldsAndClient()
     {
         CashierCubit c;
         c.switchPOS(OperationType::saleReturn);
@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(c.operationType, OperationType::saleReturn);
     }
 
-    void split_data()
+    void paymentSplitStaysWithinTheTotal_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("bank");
@@ -448,7 +448,7 @@ private slots:
         QTest::newRow("negative counts as 0") << u"-50"_s << u"20"_s << 0.0 << 20.0;
     }
 
-    void split()
+    void paymentSplitStaysWithinTheTotal()
     {
         QFETCH(QString, cash);
         QFETCH(QString, bank);

@@ -24,14 +24,14 @@ private slots:
         setCatalogue({makeProduct(1, u"شاي"_s, u"tea"_s, u"مشروبات"_s, 15, 10, 20, 0)});
     }
 
-    void checkout_data()
+    void checkoutFailsUnderEachFaultAndKeepsTheCart_data()
     {
         // A failure text is shown as it is (raw service texts included); "error" under status rule S1.
         BackendFaults::addColumns();
         BackendFaults::addRows({.all = u"error …"_s, .serverError = u"error"_s});
     }
 
-    void checkout()
+    void checkoutFailsUnderEachFaultAndKeepsTheCart()
     {
         QFETCH(BackendFault, fault);
         QFETCH(QString, message);

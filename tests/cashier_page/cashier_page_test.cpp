@@ -237,7 +237,7 @@ private slots:
         QVERIFY(m_page->cart()->showsPlaceholder());
     }
 
-    void paymentCards_data()
+    void paymentCardsShowPaidAndChange_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("bank");
@@ -249,7 +249,7 @@ private slots:
         QTest::newRow("paid in two") << u"70"_s << u"30"_s << u"تم الدفع"_s << u"100.00 ج.م"_s << u"0.00 ج.م"_s;
     }
 
-    void paymentCards()
+    void paymentCardsShowPaidAndChange()
     {
         QFETCH(QString, cash);
         QFETCH(QString, bank);

@@ -147,7 +147,7 @@ private slots:
 
     // The fetch is done once its request is on its way: lists empty, shared list and state as they
     // were; its reply brings one Initial and both kinds, whatever the filter.
-    void fetch()
+    void fetchEmptiesListsUntilItsReply()
     {
         useList({party(u"قديم|1|client"_s, u"none"_s)});
         ClientsCubit cubit;
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(cubit.statusFilter(), u"مستحق المدفوعات"_s);
     }
 
-    void filters_data()
+    void filtersListTheirRecords_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("suppliers");
@@ -202,7 +202,7 @@ private slots:
                                         << QStringList {u"مخزن"_s};
         QTest::newRow("unknown text keeps nothing") << u"شيء"_s << true << allClients << QStringList();
     }
-    void filters()
+    void filtersListTheirRecords()
     {
         QFETCH(QString, filter);
         QFETCH(bool, suppliers);
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(names(cubit.suppliersList()), suppliersListed);
     }
 
-    void search_data()
+    void searchFindsWithinTheFilter_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("suppliers");
@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("part of a phone") << u"الكل"_s << true << u"22"_s << QStringList {u"Factory One"_s};
         QTest::newRow("record text trimmed") << u"الكل"_s << false << u"ليلى"_s << QStringList {u" ليلى "_s};
     }
-    void search()
+    void searchFindsWithinTheFilter()
     {
         QFETCH(QString, filter);
         QFETCH(bool, suppliers);
@@ -269,7 +269,7 @@ private slots:
     }
 
     // The selection is by record; ticking all on a partly ticked tab empties it instead.
-    void selection()
+    void selectionIsByRecord()
     {
         useList({party(u"a|1|client"_s, u"none"_s), party(u"b|2|client"_s, u"none"_s),
                  party(u"c|3|supplier"_s, u"none"_s)});
@@ -306,7 +306,7 @@ private slots:
 
     // An add goes Loading, Success, Loaded while the lists are empty, then the refetch's Initial;
     // the form is reset and the record stored with trimmed fields, its kind and its opening balance.
-    void add_data()
+    void addStoresTrimmedRecordAndResetsForm_data()
     {
         QTest::addColumn<bool>("supplier");
         QTest::addColumn<QString>("message");
@@ -314,7 +314,7 @@ private slots:
         QTest::newRow("client") << false << u"تم إضافة العميل بنجاح"_s << u"sale"_s;
         QTest::newRow("supplier") << true << u"تم إضافة المورد بنجاح"_s << u"inventory"_s;
     }
-    void add()
+    void addStoresTrimmedRecordAndResetsForm()
     {
         QFETCH(bool, supplier);
         QFETCH(QString, message);
@@ -344,7 +344,7 @@ private slots:
     }
 
     // An edit changes the record and keeps its kind; the balance it sends opens nothing.
-    void edit()
+    void editKeepsKindAndOpensNoBalance()
     {
         ClientsCubit cubit;
         fill(cubit, u"للتعديل"_s, u"1"_s, u"0"_s);
@@ -366,7 +366,7 @@ private slots:
     }
 
     // A refused save fails with the server's message and keeps what was typed.
-    void refusedSave_data()
+    void refusedSaveKeepsWhatWasTyped_data()
     {
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<bool>("edit");
@@ -377,7 +377,7 @@ private slots:
                                           << u"-5"_s;
         QTest::newRow("no clients_edit") << QByteArray("cashier@demo.shop") << true << u"ممنوع"_s << u"0"_s;
     }
-    void refusedSave()
+    void refusedSaveKeepsWhatWasTyped()
     {
         QFETCH(QByteArray, user);
         QFETCH(bool, edit);
@@ -403,7 +403,7 @@ private slots:
 
     // A deletion of records of which one has transactions sends nothing and keeps the selection;
     // the others alone go through and the refetch empties the selection.
-    void deleteSelection()
+    void deletionWithTransactionsSendsNothing()
     {
         ClientsCubit cubit;
         for (const QString &name : {u"حذف أ"_s, u"حذف ب"_s}) {
@@ -443,7 +443,7 @@ private slots:
 
     // One id deletes that record alone, whatever is ticked; the backend refuses what the holder
     // lets through when its list is out of date, and a user without clients_edit.
-    void deleteOne()
+    void deleteOneRemovesThatRecordAlone()
     {
         ClientsCubit cubit;
         fill(cubit, u"واحد"_s, QString(), u"0"_s);

@@ -33,7 +33,7 @@ private slots:
         BackendFaults::signInOwner();
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
         Faults::addColumns();
         const auto rows = &Faults::addRows;
@@ -49,7 +49,7 @@ private slots:
              [](ClientsCubit &c) { return c.deleteClient(9); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
         const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});

@@ -30,7 +30,7 @@ class TestCurrency : public QObject
 {
     Q_OBJECT
 private slots:
-    void tableShape()
+    void tableHoldsIsoCodesAndSymbols()
     {
         const auto &table = allCurrencies();
         QCOMPARE(table.size(), 88);
@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(euroRows, (QList<int> {25, 57, 62, 63, 64}));
     }
 
-    void tableRows_data()
+    void tableRowsHoldTheirCodeAndSymbol_data()
     {
         QTest::addColumn<int>("row"); // counted from 1
         QTest::addColumn<QString>("code");
@@ -67,7 +67,7 @@ private slots:
         QTest::newRow("rupee of Seychelles") << 87 << u"SCR"_s << u"\u20A8"_s;
         QTest::newRow("ariary last") << 88 << u"MGA"_s << u"Ar"_s;
     }
-    void tableRows()
+    void tableRowsHoldTheirCodeAndSymbol()
     {
         QFETCH(int, row);
         QFETCH(QString, code);
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(data.symbol, symbol);
     }
 
-    void bySymbol_data()
+    void currencyFoundBySymbol_data()
     {
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("code"); // empty: no row
@@ -94,7 +94,7 @@ private slots:
         QTest::newRow("other case") << u"KR"_s << QString();
         QTest::newRow("empty") << QString() << QString();
     }
-    void bySymbol()
+    void currencyFoundBySymbol()
     {
         QFETCH(QString, symbol);
         QFETCH(QString, code);
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(row ? row->code : QString(), code);
     }
 
-    void toDouble_data()
+    void rateReadAsNumberOrRefused_data()
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("reads");
@@ -118,7 +118,7 @@ private slots:
         QTest::newRow("word") << uR"("abc")"_s << false << 0.0;
         QTest::newRow("list") << u"[1]"_s << false << 0.0;
     }
-    void toDouble()
+    void rateReadAsNumberOrRefused()
     {
         QFETCH(QString, json);
         QFETCH(bool, reads);
@@ -129,7 +129,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(JsonRules::FormatError, CurrencyModel::toDouble(parsed(json)));
     }
 
-    void ratesTable()
+    void ratesTableReadsItsKeysOnly()
     {
         QCOMPARE(CurrencyModel::rateKeys().size(), 338);
         CurrencyModel::fromJson(fullRates());
@@ -163,7 +163,7 @@ private slots:
         }
     }
 
-    void reply_data()
+    void ratesReplyReadsOrFails_data()
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("pointer");
@@ -180,7 +180,7 @@ private slots:
         QTest::newRow("date number") << u"EGP"_s << u"/date"_s << u"5"_s << Type;
         QTest::newRow("date absent") << u"EGP"_s << u"/date"_s << absentKey << Value;
     }
-    void reply()
+    void ratesReplyReadsOrFails()
     {
         QFETCH(QString, base);
         QFETCH(QString, pointer);

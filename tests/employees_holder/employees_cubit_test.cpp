@@ -105,7 +105,7 @@ private slots:
         EmployeesCubit::payTimeLimit = 10000ms;
     }
 
-    void fetch_data()
+    void fetchReplyGivesStateAndList_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("no employees key") << 200 << QByteArray(R"({"success":true,"message":""})")
                                           << u"failure: خطأ الرد لا يحمل قائمة الموظفين"_s << -1;
     }
-    void fetch()
+    void fetchReplyGivesStateAndList()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(names(cubit.searchResults()), found);
     }
 
-    void paymentNote_data()
+    void paymentNoteJoinsItsParts_data()
     {
         QTest::addColumn<QString>("comment");
         QTest::addColumn<double>("bonus");
@@ -193,7 +193,7 @@ private slots:
         QTest::newRow("trimmed comment, fraction")
             << u"  مايو  "_s << 12.5 << 0.0 << u"comment:مايو||gift:12.5||cut:0.0||exchange:0.0"_s;
     }
-    void paymentNote()
+    void paymentNoteJoinsItsParts()
     {
         QFETCH(QString, comment);
         QFETCH(double, bonus);
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(partValue(update, u"user_shift"_s), u"-"_s);
     }
 
-    void saveOutcomes_data()
+    void saveReplyGivesItsStates_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
@@ -254,7 +254,7 @@ private slots:
         QTest::newRow("unreadable: the failure text itself")
             << 200 << QByteArray("oops") << QStringList {u"loading"_s, u"failure: error [json*"_s, u"loaded"_s};
     }
-    void saveOutcomes()
+    void saveReplyGivesItsStates()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(partValue(m_fake.requests().first(), u"user_type"_s), u"null"_s);
     }
 
-    void payment_data()
+    void paymentSendsAndMakesItsPayslip_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
@@ -357,7 +357,7 @@ private slots:
                                        << false;
     }
     // The payment's request, its payslip made from the payment's own amounts, and what follows.
-    void payment()
+    void paymentSendsAndMakesItsPayslip()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(cubit.nameController.text().isEmpty(), refetched);
     }
 
-    void attendance_data()
+    void attendanceReplyGivesItsStates_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
@@ -419,7 +419,7 @@ private slots:
                                           << QStringList {u"loading"_s, u"failure: تحقق من الإتصال."_s,
                                                           u"loaded"_s};
     }
-    void attendance()
+    void attendanceReplyGivesItsStates()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
@@ -458,7 +458,7 @@ private slots:
     }
 
     // A page hands its holder to a page it opens: found there, never owned there.
-    void sharedHolder()
+    void sharedHolderFoundButNeverOwned()
     {
         QObject root;
         Providers::provide<EmployeesCubit>(&root);

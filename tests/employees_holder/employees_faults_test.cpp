@@ -39,7 +39,7 @@ private slots:
         EmployeesCubit::payTimeLimit = 300ms;
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
         Faults::addColumns();
         const auto rows = &Faults::addRows;
@@ -58,7 +58,7 @@ private slots:
              [](EmployeesCubit &c) { return c.attendEmployee(u"5"_s); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
         const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});

@@ -61,14 +61,14 @@ private slots:
         AppClock::setNowForTesting({});
     }
 
-    void fileName_data()
+    void fileNameCarriesTheDate_data()
     {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("expected");
         QTest::newRow("1 May 2024") << QDate(2024, 5, 1) << u"دليل المنتجات_2024-05-01.xlsx"_s;
         QTest::newRow("last day of a year") << QDate(2025, 12, 31) << u"دليل المنتجات_2025-12-31.xlsx"_s;
     }
-    void fileName()
+    void fileNameCarriesTheDate()
     {
         QFETCH(QDate, date);
         QFETCH(QString, expected);

@@ -33,19 +33,19 @@ class TestXlsxReader : public QObject
     Q_OBJECT
 
 private slots:
-    void cells_data();
-    void cells();
-    void texts_data();
-    void texts();
-    void columns_data();
-    void columns();
+    void cellsReadInPlace_data();
+    void cellsReadInPlace();
+    void escapedTextsReadAsWritten_data();
+    void escapedTextsReadAsWritten();
+    void columnLettersGiveTheIndex_data();
+    void columnLettersGiveTheIndex();
     void matchesPatternForm();
-    void archives_data();
-    void archives();
+    void archivesReadOrRefused_data();
+    void archivesReadOrRefused();
     void truncatedArchive();
-    void libxlsxwriterWorkbooks_data();
-    void libxlsxwriterWorkbooks();
-    void openpyxlWorkbooks();
+    void libxlsxwriterWorkbooksRead_data();
+    void libxlsxwriterWorkbooksRead();
+    void openpyxlWorkbooksReadAsOpenpyxlReads();
     void hostile_data();
     void hostile();
     void limits_data();
@@ -53,7 +53,7 @@ private slots:
     void progress();
 };
 
-void TestXlsxReader::cells_data()
+void TestXlsxReader::cellsReadInPlace_data()
 {
     QTest::addColumn<QByteArray>("rows");
     QTest::addColumn<QStringList>("expected");
@@ -118,14 +118,14 @@ void TestXlsxReader::cells_data()
         << QByteArray(R"(<row><c r="C1" s="1"/></row>)") << QStringList{uR"("" | "" | "")"_s};
 }
 
-void TestXlsxReader::cells()
+void TestXlsxReader::cellsReadInPlace()
 {
     QFETCH(QByteArray, rows);
     QFETCH(QStringList, expected);
     QCOMPARE(readSheet(rows, nameSst), expected);
 }
 
-void TestXlsxReader::texts_data()
+void TestXlsxReader::escapedTextsReadAsWritten_data()
 {
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("expected");
@@ -142,7 +142,7 @@ void TestXlsxReader::texts_data()
     QTest::newRow("malformed UTF-8") << QByteArray("a\xC3<b") << u"a\uFFFD<b"_s;
 }
 
-void TestXlsxReader::texts()
+void TestXlsxReader::escapedTextsReadAsWritten()
 {
     QFETCH(QByteArray, raw);
     QFETCH(QString, expected);
@@ -151,7 +151,7 @@ void TestXlsxReader::texts()
     QCOMPARE(XlsxParser::parseSST(sst({"<t>" + raw + "</t>"})), QStringList{expected});
 }
 
-void TestXlsxReader::columns_data()
+void TestXlsxReader::columnLettersGiveTheIndex_data()
 {
     QTest::addColumn<QByteArray>("letters");
     QTest::addColumn<int>("expected"); // 0: refused
@@ -166,7 +166,7 @@ void TestXlsxReader::columns_data()
     QTest::newRow("far right") << QByteArray("ZZZZZZZZZZZZZZZZZZZZ") << 0;
 }
 
-void TestXlsxReader::columns()
+void TestXlsxReader::columnLettersGiveTheIndex()
 {
     QFETCH(QByteArray, letters);
     QFETCH(int, expected);
@@ -281,7 +281,7 @@ void TestXlsxReader::matchesPatternForm()
     }
 }
 
-void TestXlsxReader::archives_data()
+void TestXlsxReader::archivesReadOrRefused_data()
 {
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<QStringList>("expected");
@@ -337,7 +337,7 @@ void TestXlsxReader::archives_data()
     QTest::newRow("archive without worksheets") << zip({strings}) << QStringList{};
 }
 
-void TestXlsxReader::archives()
+void TestXlsxReader::archivesReadOrRefused()
 {
     QFETCH(QByteArray, archive);
     QFETCH(QStringList, expected);
@@ -357,14 +357,14 @@ void TestXlsxReader::truncatedArchive()
     }
 }
 
-void TestXlsxReader::libxlsxwriterWorkbooks_data()
+void TestXlsxReader::libxlsxwriterWorkbooksRead_data()
 {
     QTest::addColumn<bool>("constantMemory");
     QTest::newRow("shared strings") << false;
     QTest::newRow("constant memory, inline strings") << true;
 }
 
-void TestXlsxReader::libxlsxwriterWorkbooks()
+void TestXlsxReader::libxlsxwriterWorkbooksRead()
 {
     QFETCH(bool, constantMemory);
     QTemporaryDir dir;
@@ -395,7 +395,7 @@ void TestXlsxReader::libxlsxwriterWorkbooks()
 
 // openpyxl writes texts inline with numeric references; its read-back is the reference here, and
 // the same workbook zipped to a stream (data descriptors) reads the same.
-void TestXlsxReader::openpyxlWorkbooks()
+void TestXlsxReader::openpyxlWorkbooksReadAsOpenpyxlReads()
 {
     QTemporaryDir dir;
     const QString script = uR"PY(

@@ -32,7 +32,7 @@ private slots:
         }
     }
 
-    void replay_data()
+    void keptInputsReplayWithoutFault_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("file");
@@ -48,7 +48,7 @@ private slots:
         }
     }
 
-    void replay()
+    void keptInputsReplayWithoutFault()
     {
         QFETCH(QString, entry);
         QFETCH(QString, file);

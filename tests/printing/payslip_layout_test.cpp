@@ -48,7 +48,7 @@ private slots:
         AppClock::setNowForTesting(QDateTime());
     }
 
-    void amounts_data()
+    void amountsAndNetPayShown_data()
     {
         QTest::addColumn<double>("base");
         QTest::addColumn<double>("bonus");
@@ -63,7 +63,7 @@ private slots:
         QTest::newRow("allowance counts in the gross pay") << 1000.5 << 0.25 << 30.0 << 0.0
                                                            << QStringList {u"1000.50"_s, u"30.00"_s, u"0.25"_s, u"1030.75"_s, u"0.00"_s, u"1030.75"_s};
     }
-    void amounts()
+    void amountsAndNetPayShown()
     {
         QFETCH(double, base);
         QFETCH(double, bonus);
@@ -82,7 +82,7 @@ private slots:
         checkLine(lines, u"صافي الراتب:"_s, {shown[5], u"ج.م"_s});
     }
 
-    void employee_data()
+    void employeeLinesWithRoleAndPhone_data()
     {
         QTest::addColumn<Users>("employee");
         QTest::addColumn<QString>("role"); // empty: no role shown
@@ -98,7 +98,7 @@ private slots:
         employee.userPhone.reset();
         QTest::newRow("no type, no phone") << employee << QString() << false;
     }
-    void employee()
+    void employeeLinesWithRoleAndPhone()
     {
         QFETCH(Users, employee);
         QFETCH(QString, role);
@@ -129,14 +129,14 @@ private slots:
         checkLine(lines, u"معاملات هذا الشهر: 2"_s, {});
     }
 
-    void header_data()
+    void headerWithOrWithoutShopDetails_data()
     {
         QTest::addColumn<bool>("fullShop");
         QTest::addColumn<bool>("withLogo");
         QTest::newRow("full shop, logo") << true << true;
         QTest::newRow("bare shop, no logo") << false << false;
     }
-    void header()
+    void headerWithOrWithoutShopDetails()
     {
         QFETCH(bool, fullShop);
         QFETCH(bool, withLogo);

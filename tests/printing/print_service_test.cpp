@@ -92,7 +92,7 @@ private slots:
         PrintService::setPrinterChooser({});
     }
 
-    void previousBalance_data()
+    void previousBalanceFromTheClientsList_data()
     {
         QTest::addColumn<std::optional<QList<Client>>>("clients");
         QTest::addColumn<Transactions>("printed");
@@ -124,7 +124,7 @@ private slots:
         withReturn[1].transactions->append(returned);
         QTest::newRow("returns do not count") << std::optional(withReturn) << fresh << 150.0;
     }
-    void previousBalance()
+    void previousBalanceFromTheClientsList()
     {
         QFETCH(std::optional<QList<Client>>, clients);
         QFETCH(Transactions, printed);
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(QFileInfo(_opened.last()).fileName(), u"مرتب أحمد علي_2025-03-15 (3).pdf"_s);
     }
 
-    void fileName_data()
+    void payslipFileNameNumberedAndSafe_data()
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<int>("number");
@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("forbidden characters") << u"مرتب a<b>c:d\"e|f?g*h"_s << 1 << u"مرتب a_b_c_d_e_f_g_h_2025-03-15.pdf"_s;
         QTest::newRow("control characters") << u"مرتب a\nb\tc"_s << 1 << u"مرتب a_b_c_2025-03-15.pdf"_s;
     }
-    void fileName()
+    void payslipFileNameNumberedAndSafe()
     {
         QFETCH(QString, base);
         QFETCH(int, number);
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(savedFiles(), QStringList {u"مرتب 7_2025-03-15.pdf"_s});
     }
 
-    void payslipFailures_data()
+    void payslipFailsWithoutItsEmployee_data()
     {
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QString>("employeeId");
@@ -265,7 +265,7 @@ private slots:
         QTest::newRow("no such employee") << true << u"8"_s;
         QTest::newRow("id compared as decimal text") << true << u"07"_s;
     }
-    void payslipFailures()
+    void payslipFailsWithoutItsEmployee()
     {
         QFETCH(bool, loaded);
         QFETCH(QString, employeeId);
@@ -278,14 +278,14 @@ private slots:
     }
 
     // The payment stands: the caller sees no failure, standard output has the reason.
-    void saveFailures_data()
+    void saveFailureLeavesThePaymentStanding_data()
     {
         QTest::addColumn<QString>("downloads"); // "FILE": a file where the folder should be
         QTest::addColumn<QString>("reason");
         QTest::newRow("no downloads folder") << QString() << u"Unable to access downloads directory."_s;
         QTest::newRow("folder cannot be made") << u"FILE"_s << QString();
     }
-    void saveFailures()
+    void saveFailureLeavesThePaymentStanding()
     {
         QFETCH(QString, downloads);
         QFETCH(QString, reason);

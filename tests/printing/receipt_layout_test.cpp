@@ -50,7 +50,7 @@ private slots:
         AppClock::setNowForTesting(QDateTime());
     }
 
-    void summary_data()
+    void summaryFiguresOfThePayment_data()
     {
         QTest::addColumn<Transactions>("transaction");
         QTest::addColumn<double>("previous");
@@ -70,7 +70,7 @@ private slots:
         QTest::newRow("half cents on the stored value") << priced(12.125, 0, 0) << 1.005
                                                         << QStringList {u"12.13"_s, u"0.00"_s, u"12.13"_s, u"1.00"_s, u"13.13"_s};
     }
-    void summary()
+    void summaryFiguresOfThePayment()
     {
         QFETCH(Transactions, transaction);
         QFETCH(double, previous);
@@ -88,7 +88,7 @@ private slots:
             QVERIFY2(!line.contains(u"-0.00"_s), qPrintable(line));
     }
 
-    void itemLines()
+    void itemLinesWithQuantityPriceAndTotal()
     {
         const QStringList lines = PdfText::lines(render(sampleTransaction()));
         checkLine(lines, u"تفاصيل المنتجات"_s, {});
@@ -107,7 +107,7 @@ private slots:
         checkLine(lines, u"غير محدد"_s, {u"0"_s, u"0.000.00"_s});
     }
 
-    void withoutLines()
+    void receiptWithoutLinesSaysSo()
     {
         Transactions t = sampleTransaction();
         t.items.clear();
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(!PdfText::contains(lines, u"كمية"_s));
     }
 
-    void details_data()
+    void detailsShownOnlyWhenPresent_data()
     {
         QTest::addColumn<Transactions>("transaction");
         QTest::addColumn<QStringList>("present"); // a label and what its line holds, "|" between
@@ -150,7 +150,7 @@ private slots:
                                          << QStringList {u"النوع: مرتجع مشتريات"_s, u"العميل: مورد الشرق"_s}
                                          << QStringList {};
     }
-    void details()
+    void detailsShownOnlyWhenPresent()
     {
         QFETCH(Transactions, transaction);
         QFETCH(QStringList, present);
@@ -166,13 +166,13 @@ private slots:
             QVERIFY2(!PdfText::contains(lines, text), qPrintable(text));
     }
 
-    void header_data()
+    void headerWithOrWithoutAddressAndEmail_data()
     {
         QTest::addColumn<bool>("withAddressAndEmail");
         QTest::newRow("full shop") << true;
         QTest::newRow("no address, no e-mail") << false;
     }
-    void header()
+    void headerWithOrWithoutAddressAndEmail()
     {
         QFETCH(bool, withAddressAndEmail);
         if (!withAddressAndEmail) {
@@ -200,7 +200,7 @@ private slots:
         QVERIFY2(dark > logo.width() * logo.height() / 10, qPrintable(QString::number(dark)));
     }
 
-    void footer()
+    void footerThanksAndCreationDate()
     {
         const QStringList lines = PdfText::lines(render(sampleTransaction()));
         const int count = static_cast<int>(lines.size());

@@ -66,7 +66,7 @@ class TestBulkImport : public QObject
 private slots:
     void cleanup() { AppGlobals::productsModel.reset(); }
 
-    void readSheet_data()
+    void sheetReadToHeadersAndRows_data()
     {
         QTest::addColumn<QList<XlsxRow>>("sheet");
         QTest::addColumn<QStringList>("headers"); // empty: the message below
@@ -86,7 +86,7 @@ private slots:
         QTest::newRow("header without data") << rows({{u"Name"_s}, {u" "_s}}) << QStringList{} << 0
                                              << u"لا توجد بيانات في الملف"_s;
     }
-    void readSheet()
+    void sheetReadToHeadersAndRows()
     {
         QFETCH(QList<XlsxRow>, sheet);
         QFETCH(QStringList, headers);
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(std::get<BulkImport::Sheet>(read).rows.size(), dataRows);
     }
 
-    void guess_data()
+    void headersGuessTheirField_data()
     {
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("guessed"); // per field, "-" for none
@@ -118,7 +118,7 @@ private slots:
         QTest::newRow("nothing known") << QStringList{u"x"_s, u""_s}
                                        << QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s};
     }
-    void guess()
+    void headersGuessTheirField()
     {
         QFETCH(QStringList, headers);
         QFETCH(QStringList, guessed);
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(got, guessed);
     }
 
-    void numCell_data()
+    void numberReadFromTheCell_data()
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("isInt");
@@ -159,7 +159,7 @@ private slots:
         QTest::newRow("Arabic-Indic digits") << u"١٢"_s << false << QString();
         QTest::newRow("empty text") << u""_s << false << QString();
     }
-    void numCell()
+    void numberReadFromTheCell()
     {
         QFETCH(QString, cell);
         QFETCH(bool, isInt);
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(BulkImport::numCell(XlsxSheet::fromRows({row({cell})}), 0, 1, isInt), QString()); // past the row's end
     }
 
-    void parseProducts_data()
+    void rowsBecomeProductsOrSkipped_data()
     {
         QTest::addColumn<QList<XlsxRow>>("data");
         QTest::addColumn<QStringList>("chosen"); // header per field, null for none
@@ -201,7 +201,7 @@ private slots:
         QTest::newRow("name unmapped") << rows({{u"a"_s}}) << QStringList{n, u"Code"_s} << QStringList{}
                                        << QStringList{u"يجب اختيار عمود اسم المنتج على الأقل"_s} << 0;
     }
-    void parseProducts()
+    void rowsBecomeProductsOrSkipped()
     {
         QFETCH(QList<XlsxRow>, data);
         QFETCH(QStringList, chosen);
@@ -267,7 +267,7 @@ private slots:
     }
 
     // The listed rows follow the search; additions and deletions keep the others.
-    void reviewModel()
+    void reviewRowsFollowTheSearch()
     {
         ReviewModel model;
         BulkImport::ProductList products;

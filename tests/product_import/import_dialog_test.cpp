@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(model->rowCount(), 3);
     }
 
-    void failures_data()
+    void unreadableWorkbookSaysWhy_data()
     {
         QTest::addColumn<QByteArray>("file"); // written as is; empty: a workbook of the rows below
         QTest::addColumn<QList<QStringList>>("rows");
@@ -283,7 +283,7 @@ private slots:
         QTest::newRow("headers only") << QByteArray() << QList<QStringList>{header} << u"لا توجد بيانات في الملف"_s;
         QTest::newRow("missing file") << QByteArray("-") << QList<QStringList>{} << u"حدث خطأ أثناء قراءة الملف: "_s;
     }
-    void failures()
+    void unreadableWorkbookSaysWhy()
     {
         QFETCH(QByteArray, file);
         QFETCH(QList<QStringList>, rows);
@@ -359,7 +359,7 @@ private slots:
     }
 
     // Workbooks of other writers, the product table on the first of two tabs.
-    void otherWriters_data()
+    void otherWritersWorkbooksRead_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("expected"); // the review rows, fields joined by "|"
@@ -375,7 +375,7 @@ private slots:
                                       << QStringList{u"جبنة رومي|R-10|15.75|11.0|ألبان|48"_s,
                                                      u"خبز بلدي|00456|36.0|30.0||4"_s};
     }
-    void otherWriters()
+    void otherWritersWorkbooksRead()
     {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
@@ -403,7 +403,7 @@ private slots:
 
     // A success closes the dialog and the rows reach the catalogue; a failure leaves the dialog
     // open with the rows as they were edited, and says why.
-    void upload()
+    void uploadClosesOrKeepsTheRows()
     {
         BackendProcess backend;
         QVERIFY(backend.start(true));

@@ -129,7 +129,7 @@ private slots:
     }
 
     // Each change operation against the stand-in backend: its states in order, and what it left.
-    void operations_data()
+    void operationsGoThroughTheirStates_data()
     {
         QTest::addColumn<std::function<QCoro::Task<>(ProductsCubit &)>>("operation");
         QTest::addColumn<QStringList>("states");
@@ -287,7 +287,7 @@ private slots:
             << QStringList {u"loading"_s, u"failure: القسم موجود بالفعل"_s, u"loaded"_s}
             << Check([](ProductsCubit &c) { QCOMPARE(c.newCategoryController.text(), u"HOT DRINKS"_s); });
     }
-    void operations()
+    void operationsGoThroughTheirStates()
     {
         QFETCH(std::function<QCoro::Task<>(ProductsCubit &)>, operation);
         QFETCH(QStringList, states);
@@ -538,7 +538,7 @@ private slots:
         QCOMPARE(forms[2], (F {{u"category_title"_s, u"new shelf"_s}, {u"category_type"_s, u"products"_s}}));
     }
 
-    void getMatch_data()
+    void searchFindsByNameOrCategory_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
@@ -548,7 +548,7 @@ private slots:
         QTest::newRow("code is not searched") << u"zz-9"_s << QStringList {};
         QTest::newRow("Arabic") << u"قلم"_s << QStringList {u"قلم رصاص"_s};
     }
-    void getMatch()
+    void searchFindsByNameOrCategory()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, found);

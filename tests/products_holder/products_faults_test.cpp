@@ -40,7 +40,7 @@ private slots:
         AppGlobals::selectedCategory = u"عام"_s;
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
         Faults::addColumns();
         const auto rows = &Faults::addRows;
@@ -64,7 +64,7 @@ private slots:
              [](ProductsCubit &c) { return c.addProductCategory(); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
         const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});

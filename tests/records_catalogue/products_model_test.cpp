@@ -209,7 +209,7 @@ class TestProductsModel : public QObject
 {
     Q_OBJECT
 private slots:
-    void reading_data()
+    void patchedReplyReadsOrFails_data()
     {
         QTest::addColumn<QString>("pointer");
         QTest::addColumn<QString>("value");
@@ -280,7 +280,7 @@ private slots:
         row("success text", reply, "success", R"("true")", Type);
         row("message number", reply, "message", "1", Type);
     }
-    void reading()
+    void patchedReplyReadsOrFails()
     {
         QFETCH(QString, pointer);
         QFETCH(QString, value);
@@ -595,7 +595,7 @@ private slots:
         QCOMPARE(ProductHistroyModel::fromJson(line).typeAR(), label);
     }
 
-    void addJson_data()
+    void addJsonCarriesTheFields_data()
     {
         QTest::addColumn<Product>("product");
         QTest::addColumn<QString>("json");
@@ -618,14 +618,14 @@ private slots:
             << uR"({"product_name":null,"product_code":null,"product_cost":"1e-7","product_price":"1e+21",)"
                uR"("product_category":null,"product_quota":"null"})"_s;
     }
-    void addJson()
+    void addJsonCarriesTheFields()
     {
         QFETCH(Product, product);
         QFETCH(QString, json);
         QCOMPARE(dumped(product.addJson()), json);
     }
 
-    void updateJson_data()
+    void updateJsonCarriesTheFields_data()
     {
         QTest::addColumn<Product>("product");
         QTest::addColumn<QString>("json");
@@ -643,7 +643,7 @@ private slots:
             << uR"({"product_id":"null","product_name":"قلم","product_cost":"12.0","product_price":"15.5",)"
                uR"("product_category":null,"product_code":"null"})"_s;
     }
-    void updateJson()
+    void updateJsonCarriesTheFields()
     {
         QFETCH(Product, product);
         QFETCH(QString, json);

@@ -34,7 +34,7 @@ class TestClientsModel : public QObject
 private slots:
     void cleanup() { AppGlobals::transactionsModel.reset(); }
 
-    void fromJson_data()
+    void clientReadsOrFails_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("fails");
@@ -61,7 +61,7 @@ private slots:
             << QByteArray(R"({"client_id":1,"transactions":[{"transaction_id":1}]})") << true << QString()
             << QString() << -1;
     }
-    void fromJson()
+    void clientReadsOrFails()
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, fails);
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(c.transactions ? int(c.transactions->size()) : -1, transactions);
     }
 
-    void clientsModel()
+    void clientsListReadAndWritten()
     {
         const ClientsModel empty = ClientsModel::fromJson(Json::parse(R"({})"));
         QVERIFY(!empty.success && !empty.message && !empty.clients);
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(JsonRules::textForm(withBalance, "client_id"), u"null"_s);
     }
 
-    void totals_data()
+    void totalsOfTheTransactions_data()
     {
         QTest::addColumn<Json>("transactions"); // null: the key is absent
         QTest::addColumn<double>("price");
@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("overpaid deposit counts as debit")
             << Json::array({tx("deposit", 10, 15, 0)}) << 0.0 << 0.0 << 0.0 << 0.0 << true << due;
     }
-    void totals()
+    void totalsOfTheTransactions()
     {
         QFETCH(Json, transactions);
         QFETCH(double, price);
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!c.isSupplier());
     }
 
-    void txs()
+    void transactionsFromTheSharedList()
     {
         const Client c = Client::fromJson(Json {{"client_id", 42}});
         QVERIFY(c.txs().isEmpty()); // before the transactions list is fetched

@@ -41,7 +41,7 @@ class TestReportsTreasury : public QObject
 {
     Q_OBJECT
 private slots:
-    void reportsReading_data()
+    void reportsReadOrFail_data()
     {
         QTest::addColumn<QString>("pointer");
         QTest::addColumn<QString>("value");
@@ -76,7 +76,7 @@ private slots:
         row("success text", "/success", R"("yes")", Type);
         row("message list", "/message", "[]", Type);
     }
-    void reportsReading()
+    void reportsReadOrFail()
     {
         QFETCH(QString, pointer);
         QFETCH(QString, value);
@@ -85,7 +85,7 @@ private slots:
         verifyReading([&] { return ReportsModel::fromJson(reply); }, outcome);
     }
 
-    void reportsValues()
+    void reportsValuesRead()
     {
         const ReportsModel m = ReportsModel::fromJson(reportsReply());
         QVERIFY(m.totals && m.totalsPercentChange);
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(empty.bestProducts && empty.bestProducts->isEmpty());
     }
 
-    void treasuryReading_data()
+    void treasuryReadsOrFails_data()
     {
         QTest::addColumn<QString>("pointer");
         QTest::addColumn<QString>("value");
@@ -137,7 +137,7 @@ private slots:
         row("type number", "/treasury/0/tx_type", "3", Type);
         row("date number", "/treasury/0/tx_dateCreated", "20250301", Type);
     }
-    void treasuryReading()
+    void treasuryReadsOrFails()
     {
         QFETCH(QString, pointer);
         QFETCH(QString, value);
@@ -146,7 +146,7 @@ private slots:
         verifyReading([&] { return TreasuryModel::fromJson(reply); }, outcome);
     }
 
-    void treasuryValues()
+    void treasuryValuesRead()
     {
         const TreasuryModel m = TreasuryModel::fromJson(parsed(treasuryReply));
         QVERIFY(m.treasury);

@@ -9,7 +9,7 @@ class TestShopRecords : public QObject
 {
     Q_OBJECT
 private slots:
-    void vendor_data()
+    void shopReadsOrFails_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("fails");
@@ -20,7 +20,7 @@ private slots:
         QTest::newRow("status number") << QByteArray(R"({"gym_id":1,"gym_status":1})") << true;
         QTest::newRow("not an object") << QByteArray(R"([1])") << true;
     }
-    void vendor()
+    void shopReadsOrFails()
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, fails);
@@ -34,7 +34,7 @@ private slots:
         QVERIFY(!v.gymCurrency); // pages fall back to their own symbol
     }
 
-    void vendorFields()
+    void shopFieldsRead()
     {
         const Vendors v = Vendors::fromJson(Json {{"gym_id", 5},
                                                   {"gym_name", "Nile"},
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(v.gymDateCreated, u"2024-01-01"_s);
     }
 
-    void configDefaults()
+    void configurationWithoutValuesTakesDefaults()
     {
         for (const char *text :
              {"{}",
@@ -79,7 +79,7 @@ private slots:
                  u"التطبيق تحت الصيانة حالياً، سنعود قريباً"_s + u" \U0001F6E0\uFE0F"_s);
     }
 
-    void configFields()
+    void configurationFieldsRead()
     {
         const ConfigsModel c = ConfigsModel::fromJson(Json {{"success", "ignored"},
                                                             {"update_needed", true},
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(c.newFeatures, (QStringList {u"a"_s, u"b"_s}));
     }
 
-    void configFails_data()
+    void configurationFailsOnBrokenRules_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("is_maintenance 1") << QByteArray(R"({"is_maintenance":1})");
@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("new_features number element") << QByteArray(R"({"new_features":["a",2]})");
         QTest::newRow("not an object") << QByteArray(R"("configs")");
     }
-    void configFails()
+    void configurationFailsOnBrokenRules()
     {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ConfigsModel::fromJson(Json::parse(json.constData())));

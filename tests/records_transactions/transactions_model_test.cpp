@@ -102,7 +102,7 @@ private slots:
     }
 
     // One value of the list reply changed; the whole reply reads or fails.
-    void reading_data()
+    void patchedReplyReadsOrFails_data()
     {
         QTest::addColumn<QString>("pointer");
         QTest::addColumn<QString>("value");
@@ -167,7 +167,7 @@ private slots:
         item("line name number", "product_name", "3", Type);
         item("line category null", "product_category", "null", Value, "none");
     }
-    void reading()
+    void patchedReplyReadsOrFails()
     {
         QFETCH(QString, pointer);
         QFETCH(QString, value);
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(fields(t), expected);
     }
 
-    void listReply_data()
+    void listReplyReadsOrFails_data()
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<ReadOutcome>("outcome");
@@ -237,7 +237,7 @@ private slots:
         QTest::newRow("transactions object") << uR"({"transactions":{}})"_s << ReadOutcome::Type << 0;
         QTest::newRow("reply not an object") << u"[]"_s << ReadOutcome::Type << 0;
     }
-    void listReply()
+    void listReplyReadsOrFails()
     {
         QFETCH(QString, json);
         QFETCH(ReadOutcome, outcome);
@@ -251,7 +251,7 @@ private slots:
     }
 
     // The body's text: head holds every key before "transaction_items", items the text under it.
-    void createBody_data()
+    void createBodyCarriesHeadAndItems_data()
     {
         QTest::addColumn<Transactions>("transaction");
         QTest::addColumn<QString>("head");
@@ -296,7 +296,7 @@ private slots:
                uR"("item_totalPrice":250.0},{"item_cost":null,"item_price":0.1,"item_quantity":3,)"
                uR"("item_productId":null,"item_totalPrice":0.30000000000000004}])"_s;
     }
-    void createBody()
+    void createBodyCarriesHeadAndItems()
     {
         QFETCH(Transactions, transaction);
         QFETCH(QString, head);

@@ -51,7 +51,7 @@ private slots:
     void cleanup() { AppClock::setNowForTesting({}); }
 
     // Reading: valid forms give the named fields, every broken rule fails the whole user.
-    void fromJson_data()
+    void userReadsOrFails_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("fails");
@@ -93,7 +93,7 @@ private slots:
             << QByteArray(R"({"user_id":1,"transactions":[{"transaction_id":1}]})") << true << 0LL << none
             << 0;
     }
-    void fromJson()
+    void userReadsOrFails()
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, fails);
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(u.transactions.first().transactionId, 9);
     }
 
-    void usersModel()
+    void employeesListRead()
     {
         QVERIFY(!UsersModel::fromJson(parse(R"({"success":true,"message":"ok"})")).employees);
         QVERIFY(!UsersModel::fromJson(parse(R"({"employees":null})")).employees);
@@ -196,7 +196,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(MissingFieldError, u.manageEmployeeJson());
     }
 
-    void hasPermission()
+    void permissionHeldByOwnerOrListedKey()
     {
         Users owner;
         owner.userType = u"owner"_s;
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(!employee.hasPermission(u"products"_s));
     }
 
-    void allowedScreens()
+    void allowedScreensFollowPermissions()
     {
         Users owner;
         owner.userType = u"owner"_s;
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(employee.allowedScreens(), (QList<AppScreen> {AppScreen::cashier, AppScreen::employees}));
     }
 
-    void attStatus_data()
+    void attendanceStatusOfToday_data()
     {
         QTest::addColumn<Users>("user");
         QTest::addColumn<QString>("status");
@@ -242,7 +242,7 @@ private slots:
             << withLogs({log(std::nullopt, true), log(today, false)}) << u"حاضر"_s;
         QTest::newRow("date only") << withLogs({log(u"2025-03-01"_s, false)}) << u"حاضر"_s;
     }
-    void attStatus()
+    void attendanceStatusOfToday()
     {
         QFETCH(Users, user);
         QFETCH(QString, status);
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(user.attStatus(), status);
     }
 
-    void getBalance()
+    void balanceOfTheTransactions()
     {
         QCOMPARE(Users().getBalance(), 0.0);
         Json json = {{"user_id", 1},
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(Users::fromJson(json).getBalance(), 70.0);
     }
 
-    void permissions()
+    void permissionTableInItsOrder()
     {
         const auto all = PermissionEnum::allPermissions();
         QCOMPARE(all.size(), 20);

@@ -116,7 +116,7 @@ private slots:
                                                             {u"end_date"_s, u"2025-03-16"_s}}));
     }
 
-    void reportsReplies_data()
+    void reportsReplyGivesItsStates_data()
     {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QStringList>("states");
@@ -140,7 +140,7 @@ private slots:
                                                << unreadable;
     }
 
-    void reportsReplies()
+    void reportsReplyGivesItsStates()
     {
         QFETCH(ScriptedReply, reply);
         QFETCH(QStringList, states);
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(AppGlobals::treasuryModel->treasury->size(), 5);
     }
 
-    void treasuryFailures_data()
+    void treasuryFailureKeepsTheEarlierModel_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
@@ -197,7 +197,7 @@ private slots:
             << QStringList{u"1"_s};
     }
 
-    void treasuryFailures()
+    void treasuryFailureKeepsTheEarlierModel()
     {
         QFETCH(QByteArray, body);
         QFETCH(int, status);

@@ -27,13 +27,13 @@ private slots:
         ReportsCubit::timeLimit = 300ms;
     }
 
-    void reports_data()
+    void reportsFailUnderEachFault_data()
     {
         BackendFaults::addColumns();
         BackendFaults::addRows({}, true);
     }
 
-    void reports()
+    void reportsFailUnderEachFault()
     {
         QFETCH(BackendFault, fault);
         FaultyBackend backend(fault, {u"/reports/show_reports.php"_s});
@@ -56,13 +56,13 @@ private slots:
             QTest::qWait(int(BackendFaults::lateBy.count()) + 200); // the late reply arrives harmlessly
     }
 
-    void treasury_data()
+    void treasuryFailsUnderEachFaultAndKeepsItsList_data()
     {
         BackendFaults::addColumns();
         BackendFaults::addRows({});
     }
 
-    void treasury()
+    void treasuryFailsUnderEachFaultAndKeepsItsList()
     {
         QFETCH(BackendFault, fault);
         FaultyBackend backend(fault, {u"/treasury/show_treasury.php"_s});

@@ -28,7 +28,7 @@ private slots:
     }
     void cleanupTestCase() { waitTask(AppSecured::clear()); }
 
-    void firstScreen_data()
+    void tokenDecidesTheFirstScreen_data()
     {
         QTest::addColumn<std::optional<QString>>("token");
         QTest::addColumn<bool>("splash");
@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("a token") << std::optional<QString>(u"abc"_s) << true;
         QTest::newRow("an empty token") << std::optional<QString>(QString()) << true;
     }
-    void firstScreen()
+    void tokenDecidesTheFirstScreen()
     {
         QFETCH(std::optional<QString>, token);
         QFETCH(bool, splash);

@@ -131,7 +131,7 @@ private slots:
         QTRY_VERIFY(old.isNull()); // no way back
     }
 
-    void chipName_data()
+    void chipNameFitsItsWidth_data()
     {
         QTest::addColumn<std::optional<QString>>("name");
         QTest::addColumn<int>("width");
@@ -144,7 +144,7 @@ private slots:
         QTest::newRow("no name narrow") << std::optional<QString>() << 1000 << u"..."_s;
         QTest::newRow("wide cut at 100") << std::optional<QString>(QString(120, u'ب')) << 1300 << QString(100, u'ب');
     }
-    void chipName()
+    void chipNameFitsItsWidth()
     {
         QFETCH(std::optional<QString>, name);
         QFETCH(int, width);
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(MyAppBar::chipName(name, width), expected);
     }
 
-    void chipLetter()
+    void chipLetterIsTheFirstOrDefault()
     {
         QCOMPARE(MyAppBar::chipLetter(u"سارة"_s), u"س"_s);
         QCOMPARE(MyAppBar::chipLetter(QString()), u"م"_s);

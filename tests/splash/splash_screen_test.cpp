@@ -159,7 +159,7 @@ private slots:
         QTRY_COMPARE(m_fake->requests().size(), 1);
     }
 
-    void tokenCheck_data()
+    void tokenCheckReplyGivesItsStep_data()
     {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<Step>("step");
@@ -194,7 +194,7 @@ private slots:
             << QString() << u"تحميل البيانات..."_s;
     }
 
-    void tokenCheck()
+    void tokenCheckReplyGivesItsStep()
     {
         QFETCH(ScriptedReply, reply);
         QFETCH(Step, step);
@@ -259,7 +259,7 @@ private slots:
 
     // A retry hides the card, starts again from init and moves at once to connecting; the
     // reload button waits for the seventh second after the retry.
-    void retry()
+    void retryStartsAgainFromInit()
     {
         m_reply = [](const RecordedRequest &) { return ScriptedReply::json(R"({"success":false})"); };
         PageHarness h;

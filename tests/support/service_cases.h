@@ -133,8 +133,8 @@ inline void verifyOutcome(FakeBackend &backend, const OutcomeCase &c)
     QCOMPARE(backend.requests().isEmpty(), !c.sent);
 }
 
-// A test of a service's two tables: what each call sends (sends_data, rows of
-// SentCase, each with its stored token) and how each reply ends (outcomes_data, rows
+// A test of a service's two tables: what each call sends (eachCallSendsItsRequest_data, rows of
+// SentCase, each with its stored token) and how each reply ends (eachReplyEndsInItsOutcome_data, rows
 // of OutcomeCase), every row against a ServiceBench of its own. A test derives from it and adds the
 // two _data slots.
 class ServiceCasesTest : public QObject
@@ -157,13 +157,13 @@ private slots:
         tearDownRow();
         m_bench.reset();
     }
-    void sends()
+    void eachCallSendsItsRequest()
     {
         QFETCH(SentCase, c);
         ServiceBench::token() = c.token;
         verifySent(m_bench->backend, c);
     }
-    void outcomes()
+    void eachReplyEndsInItsOutcome()
     {
         QFETCH(OutcomeCase, c);
         ServiceBench::token() = QStringLiteral("tok-1");

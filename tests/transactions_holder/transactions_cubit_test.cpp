@@ -106,7 +106,7 @@ private slots:
     }
 
     // The presets on a fixed clock, in a zone whose clocks move on 30 March and 26 October 2025.
-    void presets_data()
+    void presetsGiveTheirRange_data()
     {
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("key");
@@ -145,7 +145,7 @@ private slots:
                                              << u"31 يوم محدد"_s;
     }
 
-    void presets()
+    void presetsGiveTheirRange()
     {
         QFETCH(QString, now);
         QFETCH(QString, key);
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(DatePresets::dayCountText(range->start, range->end), count);
     }
 
-    void rangeTexts()
+    void rangeTextsAndDayCounts()
     {
         QVERIFY(!DatePresets::range(u"Custom"_s, at(u"2025-03-11 10:00:00"_s)));
         QCOMPARE(DatePresets::formatRange(at(u"2025-03-05 00:00:00"_s), at(u"2025-03-11 23:59:59"_s)),
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(cubit.dateLabelController.text(), label);
     }
 
-    void filters_data()
+    void filtersPickTheirTransactions_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
@@ -217,7 +217,7 @@ private slots:
         QTest::newRow("cash-outs") << first << last << u"سحب"_s << QList<qint64> {8};
     }
 
-    void filters()
+    void filtersPickTheirTransactions()
     {
         QFETCH(QString, start);
         QFETCH(QString, end);
@@ -261,7 +261,7 @@ private slots:
 
     // The search looks at names, comments, product names and categories, case-folded on both sides,
     // over the whole list whatever the range and tab.
-    void search_data()
+    void searchLooksEverywhereCaseFolded_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<qint64>>("found");
@@ -274,7 +274,7 @@ private slots:
         QTest::newRow("blanks leave the search") << u"   "_s << QList<qint64> {} << false;
     }
 
-    void search()
+    void searchLooksEverywhereCaseFolded()
     {
         QFETCH(QString, text);
         QFETCH(QList<qint64>, found);
@@ -360,7 +360,7 @@ private slots:
     }
 
     // Replies of a fake server: every outcome of a fetch and of a change.
-    void replies_data()
+    void eachReplyEndsInItsOutcome_data()
     {
         QTest::addColumn<bool>("fetch");
         QTest::addColumn<QByteArray>("body");
@@ -398,7 +398,7 @@ private slots:
             << QStringList {u"loading"_s, u"failure: error Connection closed"_s, u"loaded"_s} << false;
     }
 
-    void replies()
+    void eachReplyEndsInItsOutcome()
     {
         QFETCH(bool, fetch);
         QFETCH(QByteArray, body);
@@ -438,7 +438,7 @@ private slots:
 
     // What a change sends: the fields' amounts for a payment, none for a deletion; one press,
     // one request; without "transactions_edit" nothing at all.
-    void sent_data()
+    void changeSendsItsFieldsOnce_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("userType");
@@ -461,7 +461,7 @@ private slots:
                                                                u"loaded"_s};
     }
 
-    void sent()
+    void changeSendsItsFieldsOnce()
     {
         QFETCH(QString, action);
         QFETCH(QString, userType);
@@ -497,7 +497,7 @@ private slots:
 
     // Against the demo shop: the list, a further payment on a debt, a deletion, and the server's own
     // refusal for a user without the edit key.
-    void demoShop()
+    void demoShopPaymentDeletionAndRefusal()
     {
         BackendProcess backend;
         QVERIFY(backend.start(true));

@@ -34,7 +34,7 @@ private slots:
         BackendFaults::signInOwner();
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
         Faults::addColumns();
         const auto rows = &Faults::addRows;
@@ -49,7 +49,7 @@ private slots:
              [](TransactionsCubit &c) { return c.alterTransaction(u"delete"_s, u"3"_s, u"11"_s); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
         const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});
