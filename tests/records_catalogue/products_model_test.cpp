@@ -305,8 +305,8 @@ private slots:
     }
 
     // The catalogue read straight from its bytes gives what the full decoding gives, for every
-    // case of the reading table; what the rules refuse is left to the full decoding.
-    void readingFromBytes_data() { reading_data(); }
+    // case of patchedReplyReadsOrFails; what the rules refuse is left to the full decoding.
+    void readingFromBytes_data() { patchedReplyReadsOrFails_data(); }
     void readingFromBytes()
     {
         QFETCH(QString, pointer);

@@ -43,12 +43,8 @@ class TestReportsTreasury : public QObject
 private slots:
     void reportsReadOrFail_data()
     {
-        QTest::addColumn<QString>("pointer");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<ReadOutcome>("outcome");
-        const auto row = [](const char *name, const char *pointer, const char *value, ReadOutcome o) {
-            QTest::newRow(name) << QString::fromLatin1(pointer) << QString::fromUtf8(value) << o;
-        };
+        addPatchColumns();
+        const auto row = &addPatchRow;
         using enum ReadOutcome;
         row("as given", "/success", "true", Value);
         row("totals without sales_unpaid", "/totals/sales_unpaid", "<absent>", Format);
@@ -113,12 +109,8 @@ private slots:
 
     void treasuryReadsOrFails_data()
     {
-        QTest::addColumn<QString>("pointer");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<ReadOutcome>("outcome");
-        const auto row = [](const char *name, const char *pointer, const char *value, ReadOutcome o) {
-            QTest::newRow(name) << QString::fromLatin1(pointer) << QString::fromUtf8(value) << o;
-        };
+        addPatchColumns();
+        const auto row = &addPatchRow;
         using enum ReadOutcome;
         row("as given", "/success", "true", Value);
         row("balance absent", "/balance", "<absent>", Format);

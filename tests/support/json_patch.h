@@ -34,6 +34,19 @@ inline Json parsed(const QString &jsonText)
 enum class ReadOutcome { Value, Format, Type };
 Q_DECLARE_METATYPE(ReadOutcome)
 
+// The columns "pointer", "value" (a JSON text, or absentKey) and "outcome" of a table of patched
+// replies, and one row of it.
+inline void addPatchColumns()
+{
+    QTest::addColumn<QString>("pointer");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<ReadOutcome>("outcome");
+}
+inline void addPatchRow(const char *name, const char *pointer, const char *value, ReadOutcome outcome)
+{
+    QTest::newRow(name) << QString::fromLatin1(pointer) << QString::fromUtf8(value) << outcome;
+}
+
 // Reads with read (a record's fromJson of a patched reply) and checks that the reading ends as
 // outcome: a value, or the rules' format or type error.
 template<class Read> void verifyReading(const Read &read, ReadOutcome outcome)
