@@ -19,7 +19,7 @@ WERROR=OFF
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_WERROR=$WERROR -DPOS_SANITIZE=ON -DPOS_SHARED_LIBS=ON \
   -DPOS_UPDATER_PUBLIC_KEY="$(cat tests/support/fixtures/updater_test_key.pub)" -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
-cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target page_gallery
+cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target page_gallery_test
 
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
@@ -36,5 +36,5 @@ supp=$PWD/tests/sanitizers
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp
-POS_GALLERY_DIR="$OUT" "$BUILD/tests/gallery/page_gallery" -silent
+POS_GALLERY_DIR="$OUT" "$BUILD/tests/gallery/page_gallery_test" -silent
 echo "$(find "$OUT" -maxdepth 1 -name '*.png' | wc -l) pictures in $OUT"

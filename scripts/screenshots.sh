@@ -12,7 +12,7 @@ BUILD=build
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON -DPOS_SHARED_LIBS=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
 cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target cashier_page_shop_test product_dialogs_shop_test \
-  products_page_shop_test test_import_dialog dialog_texts_test
+  products_page_shop_test import_dialog_test dialog_texts_test
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d)
@@ -23,7 +23,7 @@ mkdir -p "$POS_SCREENSHOT_SMALL"
 POS_SCREENSHOT_DIR="$POS_SCREENSHOT_SMALL" "$BUILD/tests/product_dialogs/product_dialogs_shop_test" screenshots >/dev/null
 "$BUILD/tests/products_page/products_page_shop_test" screenshots >/dev/null
 SHOTS=$(mktemp -d)
-POS_SCREENSHOT_DIR="$SHOTS" "$BUILD/tests/product_import/test_import_dialog" stepsThrough >/dev/null
+POS_SCREENSHOT_DIR="$SHOTS" "$BUILD/tests/product_import/import_dialog_test" stepsThrough >/dev/null
 cp "$SHOTS/import_2_map_light.png" "$SHOTS/import_3_review_dark.png" "$POS_SCREENSHOT_SMALL/"
 rm -rf "$SHOTS"
 DIALOG_SHOTS="$BUILD/shots/dialogs"

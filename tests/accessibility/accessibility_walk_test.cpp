@@ -338,7 +338,7 @@ private slots:
         QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
     }
 
-    void pages_data()
+    void pagesNamedAndTabbedInReadingOrder_data()
     {
         QTest::addColumn<int>("screen");
         QTest::addRow("till") << int(AppScreen::cashier);
@@ -349,7 +349,7 @@ private slots:
     }
     // Each page of the dashboard with its title bar: every element named, every control reached by
     // Tab in reading order.
-    void pages()
+    void pagesNamedAndTabbedInReadingOrder()
     {
         QFETCH(int, screen);
         QWidget *p = page(AppScreen(screen));
@@ -595,7 +595,7 @@ private slots:
     }
 
     // The employees page's cards: pay and profile pressed through the tree; the dialogs read.
-    void employeeCards()
+    void employeeCardsPressedThroughTheTree()
     {
         auto *employees = pageAs<EmployeesScreen2>(AppScreen::employees);
         QVERIFY(employees);
@@ -639,7 +639,7 @@ private slots:
     }
 
     // The products page's rows: edit pressed through the tree opens the product dialog.
-    void productRows()
+    void productRowEditPressedThroughTheTree()
     {
         auto *products = pageAs<ProductsScreen2>(AppScreen::products);
         QVERIFY(products);
@@ -724,7 +724,7 @@ private slots:
     }
 
     // The settings page, opened from the title bar.
-    void settingsPage()
+    void settingsPageNamedAndTabbedInReadingOrder()
     {
         auto *gear = m_dashboard->findChild<QPushButton *>(u"settingsButton"_s);
         QVERIFY(gear);

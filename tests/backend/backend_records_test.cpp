@@ -59,7 +59,7 @@ private slots:
         QVERIFY(!m_owner.isEmpty() && !m_employee.isEmpty());
     }
 
-    void repliesRead_data()
+    void repliesReadByTheApplicationsRecords_data()
     {
         QTest::addColumn<QString>("endpoint");
         QTest::addColumn<bool>("asEmployee");
@@ -76,7 +76,7 @@ private slots:
         QTest::newRow("rates") << u"v1/currencies"_s << false;
     }
 
-    void repliesRead()
+    void repliesReadByTheApplicationsRecords()
     {
         QFETCH(QString, endpoint);
         QFETCH(bool, asEmployee);

@@ -11,7 +11,7 @@ class BackendRequestReaderTest : public QObject
     Q_OBJECT
 
 private slots:
-    void reads_data()
+    void requestBytesReadOrRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("status"); // 0: read
@@ -45,7 +45,7 @@ private slots:
             << QByteArray();
     }
 
-    void reads()
+    void requestBytesReadOrRefused()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, status);

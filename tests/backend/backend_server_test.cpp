@@ -564,7 +564,7 @@ private slots:
         QVERIFY(!fake.message().isEmpty());
     }
 
-    void permissions_data()
+    void endpointsNeedTheirPermissionKeys_data()
     {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("endpoint");
@@ -616,7 +616,7 @@ private slots:
             << u"cashier"_s << u"cashier/create_transaction:sale"_s << true << 200;
     }
 
-    void permissions()
+    void endpointsNeedTheirPermissionKeys()
     {
         QFETCH(QString, keys);
         QFETCH(QString, endpoint);
@@ -823,7 +823,7 @@ private slots:
     }
 
     // A token lives while it is used: refused once unused for 30 days, and after a new password.
-    void tokensEnd()
+    void tokenEndsUnusedOrAfterNewPassword()
     {
         const QString token = signUp(u"idle@shop.example"_s);
         auto check = [&](const QString &t) {

@@ -244,7 +244,7 @@ private slots:
         QVERIFY(m_page->cart()->showsPlaceholder());
     }
 
-    void paymentCards_data()
+    void paymentCardsShowPaidAndChange_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("bank");
@@ -259,7 +259,7 @@ private slots:
                                      << shown(u"0.00"_s);
     }
 
-    void paymentCards()
+    void paymentCardsShowPaidAndChange()
     {
         QFETCH(QString, cash);
         QFETCH(QString, bank);

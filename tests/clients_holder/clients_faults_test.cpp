@@ -15,8 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Operation = std::function<QCoro::Task<>(ClientsCubit &)>;
-using StateName = BackendFaults::StateNames<ClientsLoading, ClientsLoaded, ClientsFailure, ClientsSuccess>;
+using Faults = BackendFaults::HolderFaults<ClientsCubit, ClientsLoading, ClientsLoaded, ClientsFailure,
+                                          ClientsSuccess>;
+using Operation = Faults::Operation;
 
 } // namespace
 
@@ -32,35 +33,25 @@ private slots:
         BackendFaults::signInOwner();
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
-        BackendFaults::addColumns();
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<Operation>("operation");
-        QTest::addColumn<QStringList>("states");
+        Faults::addColumns();
+        const auto rows = &Faults::addRows;
         const QStringList change {u"loading"_s, u"failure"_s, u"loaded"_s};
-        auto rows = [](const QString &prefix, const FaultMessages &messages, const QString &path,
-                       const Operation &operation, const QStringList &states) {
-            BackendFaults::addRows(messages, false, prefix,
-                                   [&](QTestData &row) { row << path << operation << states; });
-        };
         const QString connection = u"تحقق من الإتصال."_s;
-        rows(u"fetch, "_s, {.all = connection}, u"/clients/show_clients.php"_s,
+        rows(u"fetch, "_s, {.all = connection}, false, u"/clients/show_clients.php"_s,
              [](ClientsCubit &c) { return c.fetchClient(); }, {u"failure"_s});
         // The save reads every status: "error: 500" under its status rule, other failure texts as they are.
-        rows(u"save, "_s, {.all = u"error …"_s, .serverError = u"error: 500"_s}, u"/clients/add_client.php"_s,
+        rows(u"save, "_s, {.all = u"error …"_s, .serverError = u"error: 500"_s}, false,
+             u"/clients/add_client.php"_s,
              [](ClientsCubit &c) { return c.manageClient(std::nullopt, false, false); }, change);
-        rows(u"delete, "_s, {.all = connection}, u"/clients/delete_client.php"_s,
+        rows(u"delete, "_s, {.all = connection}, false, u"/clients/delete_client.php"_s,
              [](ClientsCubit &c) { return c.deleteClient(9); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
-        QFETCH(BackendFault, fault);
-        QFETCH(QString, message);
-        QFETCH(QString, path);
-        QFETCH(Operation, operation);
-        QFETCH(QStringList, states);
+        const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});
         ClientsModel held;
         held.clients = QList<Client> {makeParty(u"9"_s, u"سمير"_s, u"0100"_s, u"client"_s)};
@@ -72,7 +63,7 @@ private slots:
             {&cubit.addressController, u"المنيا"_s}, {&cubit.balanceController, u"150"_s}};
         for (const auto &[field, text] : typed)
             field->setText(text);
-        StateRecorder<ClientsCubit> recorder(cubit, StateName());
+        StateRecorder<ClientsCubit> recorder(cubit, Faults::StateName());
 
         waitTask(operation(cubit));
 

@@ -62,7 +62,7 @@ private slots:
         signInAs(u"owner"_s);
     }
 
-    void progress_data()
+    void progressCountsPaidAndRemaining_data()
     {
         QTest::addColumn<QList<Transactions>>("embedded");
         QTest::addColumn<bool>("withList");
@@ -81,7 +81,7 @@ private slots:
             << QList<Transactions> {makeTransaction(u"sale"_s, 100, 50), makeTransaction(u"sale_return"_s, 40, 40)}
             << true << 0.5 << 50 << 50;
     }
-    void progress()
+    void progressCountsPaidAndRemaining()
     {
         QFETCH(QList<Transactions>, embedded);
         QFETCH(bool, withList);
@@ -99,7 +99,7 @@ private slots:
 
     // The sidebar: only the tiles that hold something, the four money cards with the shop's symbol or
     // "ج.م", the due card's colour, and the top bar's count from the shared list.
-    void sidebar()
+    void sidebarShowsFilledTilesAndMoneyCards()
     {
         Client c = makeParty(u"5"_s, u"null"_s, u"null"_s, u"supplier"_s);
         c.clientPhone2 = QString();
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(label(page, u"topAvatar"_s), u"ه"_s);
     }
 
-    void filters_data()
+    void filterChipsShowTheirTransactions_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QList<qint64>>("shown");
@@ -158,7 +158,7 @@ private slots:
         QTest::newRow("returns") << u"مرتجع"_s << QList<qint64> {4, 5};
         QTest::newRow("incomplete, any type") << u"غير مكتملة"_s << QList<qint64> {2, 6};
     }
-    void filters()
+    void filterChipsShowTheirTransactions()
     {
         QFETCH(QString, filter);
         QFETCH(QList<qint64>, shown);
@@ -184,7 +184,7 @@ private slots:
 
     // A row opens the panel, the same row closes it; a filter that hides the picked transaction keeps
     // the panel on it. The panel's lines for a sale of 1000 paid 600 + 100, and its product lines.
-    void detailPanel()
+    void rowOpensAndClosesTheDetailPanel()
     {
         Transactions sale = shared(u"3"_s, u"sale"_s, 1000, 600, 100, 11);
         sale.transactionCreatedBy = u"42"_s;

@@ -276,7 +276,7 @@ private slots:
     }
 
     // A row with transactions is refused; a new one is deleted after the confirmation.
-    void deletion()
+    void deletionRefusedForRowWithTransactions()
     {
         ClientsCubit maker;
         maker.nameController.setText(u"للحذف من الصفحة"_s);
@@ -358,7 +358,7 @@ private slots:
         QTRY_VERIFY(host->top() == page);
     }
 
-    void profileRoute_data()
+    void profileGrowsInAndBackOnItsRoute_data()
     {
         QTest::addColumn<bool>("fromTransactions");
         QTest::newRow("a row of the clients page") << false;
@@ -367,7 +367,7 @@ private slots:
 
     // Both openers show the profile on a plain page route: it fades in while it grows to its full
     // size, in place, over 300 ms; its back control plays that backwards.
-    void profileRoute()
+    void profileGrowsInAndBackOnItsRoute()
     {
         QFETCH(bool, fromTransactions);
         PageHarness harness;
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(shot.pixelColor(pill.left() + 12, pill.top() + 3), GlobalColors::primary);
     }
 
-    void emptyPanels_data()
+    void emptyPanelsShowTheirIconOnACircle_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("dark") << true;
@@ -444,7 +444,7 @@ private slots:
 
     // The empty panels, the page's own (a tab with no record) and the table's (a search that finds
     // nothing), show their icon on a tinted circle.
-    void emptyPanels()
+    void emptyPanelsShowTheirIconOnACircle()
     {
         QFETCH(bool, dark);
         FakeBackend fake;

@@ -249,7 +249,7 @@ private slots:
         m_fake.reset();
     }
 
-    void wholeText_data()
+    void wholeTextShownAtEveryWindowSize_data()
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QSize>("window");
@@ -281,7 +281,7 @@ private slots:
 
     // Every text of the card has the height its width needs and the width a line needs, lies inside
     // the card, and the card inside the window; the texts are the system's own, unchanged.
-    void wholeText()
+    void wholeTextShownAtEveryWindowSize()
     {
         QFETCH(QString, which);
         QFETCH(QSize, window);
@@ -317,7 +317,7 @@ private slots:
             QVERIFY2(texts.contains(text), qPrintable(u"not shown: "_s + text + u"\nshown: "_s + texts.join(u" | "_s)));
     }
 
-    void described_data()
+    void confirmationReadAsItsTitleAndQuestion_data()
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("title");
@@ -329,7 +329,7 @@ private slots:
 
     // A confirmation is a dialog to a screen reader, named by its title and described by its whole
     // question, which is read out when the dialog opens and takes the focus.
-    void described()
+    void confirmationReadAsItsTitleAndQuestion()
     {
         QFETCH(QString, which);
         QFETCH(QString, title);

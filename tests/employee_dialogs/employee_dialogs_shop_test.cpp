@@ -121,7 +121,7 @@ private slots:
     }
 
     // The backend stores the keys in the order they were chosen, the trimmed name and the shift.
-    void addEmployee()
+    void addStoresKeysInChosenOrder()
     {
         AddEditEmployeeDialog *d = openFilled(u"youssef@demo.shop"_s);
         QTest::mouseClick(d->roleButton(u"employee"_s), Qt::LeftButton);
@@ -142,7 +142,7 @@ private slots:
     }
 
     // A refused save keeps the dialog open with what was typed.
-    void refusedSave()
+    void refusedSaveKeepsTheDialog()
     {
         AddEditEmployeeDialog *d = openFilled(QString::fromLatin1(BackendProcess::demoOwnerEmail));
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
@@ -154,8 +154,8 @@ private slots:
     }
 
     // An arrival through the dialog: the request goes out after it closed, the refetched list shows
-    // the employee at work today. Runs after addEmployee, whose employee has no log yet.
-    void recordArrival()
+    // the employee at work today. Runs after addStoresKeysInChosenOrder, whose employee has no log yet.
+    void arrivalSentAfterTheDialogCloses()
     {
         const std::optional<Users> added = employeeWithEmail(u"youssef@demo.shop"_s);
         QVERIFY(added);

@@ -258,7 +258,7 @@ private slots:
 
     // The owner's form has the eight fields only; saving sends the keys unchanged and no type (the
     // owner's record keeps its own).
-    void ownerEdit()
+    void ownerEditSendsNoType()
     {
         AddEditEmployeeDialog *d = open(true, theOwner());
         QVERIFY(d && !d->showsRoleAndPermissions());
@@ -324,7 +324,7 @@ private slots:
     }
 
     // Only empty required fields stop the save, each with its message; blanks pass.
-    void validation_data()
+    void emptyRequiredFieldStopsTheSave_data()
     {
         QTest::addColumn<int>("field"); // index into edits(), -1 for none
         QTest::addColumn<QString>("text");
@@ -341,7 +341,7 @@ private slots:
         QTest::addRow("address empty") << 7 << QString() << true;
     }
 
-    void validation()
+    void emptyRequiredFieldStopsTheSave()
     {
         QFETCH(int, field);
         QFETCH(QString, text);
@@ -448,7 +448,7 @@ private slots:
 
     // The save button waits while the holder works; an accepted save closes the dialog and empties
     // the form, a refused or failed one keeps both.
-    void outcome_data()
+    void saveOutcomeClosesOrKeepsTheDialog_data()
     {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<bool>("closes");
@@ -457,7 +457,7 @@ private slots:
         QTest::addRow("not json") << ScriptedReply::typed(500, "text/html", "<html>oops</html>") << false;
     }
 
-    void outcome()
+    void saveOutcomeClosesOrKeepsTheDialog()
     {
         QFETCH(ScriptedReply, reply);
         QFETCH(bool, closes);
@@ -489,7 +489,7 @@ private slots:
 
     // Past the time limit the failure shows but the confirm button stays disabled until the late
     // reply has been handled: a late success closes the dialog, a late failure lets it be pressed.
-    void lateReply_data()
+    void lateReplyKeepsConfirmOffUntilHandled_data()
     {
         QTest::addColumn<bool>("payment");
         QTest::addColumn<bool>("accepted");
@@ -498,7 +498,7 @@ private slots:
         QTest::addRow("payment, late success") << true << true;
         QTest::addRow("payment, late refusal") << true << false;
     }
-    void lateReply()
+    void lateReplyKeepsConfirmOffUntilHandled()
     {
         using namespace std::chrono_literals;
         QFETCH(bool, payment);
@@ -643,7 +643,7 @@ private slots:
 
     // Every shared employee is offered, whatever the page's filter and search; the list is the one
     // loaded when the dialog opened; "تسجيل" waits for a choice, closes, then sends.
-    void attendanceFlow_data()
+    void attendanceOffersEveryEmployeeThenSends_data()
     {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("message");
@@ -652,7 +652,7 @@ private slots:
         QTest::addRow("status 500") << ScriptedReply::json(R"({"success":false})", 500) << u"تحقق من الإتصال."_s;
     }
 
-    void attendanceFlow()
+    void attendanceOffersEveryEmployeeThenSends()
     {
         QFETCH(ScriptedReply, reply);
         QFETCH(QString, message);
@@ -706,7 +706,7 @@ private slots:
     }
 
     // With nothing loaded the list is empty and nothing can be sent; "إلغاء" only closes.
-    void attendanceEmpty()
+    void attendanceWithNothingLoadedSendsNothing()
     {
         AppGlobals::usersModel.reset();
         showAttendanceDialog(m_page, m_cubit);

@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(textOf(second, u"topName"_s), QString());
     }
 
-    void labels_data()
+    void typeAndStatusLabelled_data()
     {
         QTest::addColumn<std::optional<QString>>("type");
         QTest::addColumn<std::optional<QString>>("status");
@@ -202,7 +202,7 @@ private slots:
                                          << GlobalColors::warning;
         QTest::newRow("absent") << T() << T() << u"مالك"_s << u"محظور"_s << GlobalColors::warning;
     }
-    void labels()
+    void typeAndStatusLabelled()
     {
         QFETCH(std::optional<QString>, type);
         QFETCH(std::optional<QString>, status);
@@ -218,7 +218,7 @@ private slots:
         QTEST(accentOf(page, u"statusBadge"_s), "statusColour");
     }
 
-    void todaysAttendance_data()
+    void todaysAttendanceBadge_data()
     {
         QTest::addColumn<QList<AttendanceModel>>("logs");
         QTest::addColumn<QString>("text");
@@ -228,7 +228,7 @@ private slots:
         QTest::newRow("yesterday only") << QList<AttendanceModel>{attLog(false, u"2025-01-04 09:00:00"_s)} << u"غائب"_s
                                         << GlobalColors::error;
     }
-    void todaysAttendance()
+    void todaysAttendanceBadge()
     {
         QFETCH(QList<AttendanceModel>, logs);
         PageHarness harness;
@@ -241,7 +241,7 @@ private slots:
     }
 
     // The sidebar's summary and the attendance tab count alike, over every record carried.
-    void attendanceCounts_data()
+    void attendanceCountedAlikeInSidebarAndTab_data()
     {
         QTest::addColumn<QList<std::optional<bool>>>("flags");
         QTest::addColumn<int>("onTime");
@@ -254,7 +254,7 @@ private slots:
             << QList<F>{false, true, true, true, true, true, true, true} << 1 << 7 << 13;
         QTest::newRow("false true absent") << QList<F>{false, true, F()} << 1 << 1 << 33;
     }
-    void attendanceCounts()
+    void attendanceCountedAlikeInSidebarAndTab()
     {
         QFETCH(QList<std::optional<bool>>, flags);
         QFETCH(int, onTime);
@@ -292,7 +292,7 @@ private slots:
                      flags[row].value_or(false));
     }
 
-    void logTimes_data()
+    void logRowShowsStartAndEnd_data()
     {
         QTest::addColumn<std::optional<QString>>("start");
         QTest::addColumn<std::optional<QString>>("end");
@@ -308,7 +308,7 @@ private slots:
                                   << u"17:01"_s;
         QTest::newRow("absent start") << T() << T() << u"-"_s << u"-"_s << u"-"_s;
     }
-    void logTimes()
+    void logRowShowsStartAndEnd()
     {
         QFETCH(std::optional<QString>, start);
         QFETCH(std::optional<QString>, end);
@@ -322,7 +322,7 @@ private slots:
         QTEST(i.data(AttendanceLogModel::OutRole).toString(), "out");
     }
 
-    void permissions_data()
+    void permissionCardsFollowTypeAndKeys_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<std::optional<QStringList>>("keys");
@@ -341,7 +341,7 @@ private slots:
         QTest::newRow("none stored") << u"employee"_s << K() << QStringList{};
         QTest::newRow("settings stored") << u"employee"_s << K(QStringList{u"settings"_s}) << QStringList{u"settings"_s};
     }
-    void permissions()
+    void permissionCardsFollowTypeAndKeys()
     {
         QFETCH(QString, type);
         QFETCH(std::optional<QStringList>, keys);

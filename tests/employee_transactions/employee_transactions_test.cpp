@@ -121,7 +121,7 @@ private slots:
         m_harness = nullptr;
     }
 
-    void filters_data()
+    void chipFiltersTheRows_data()
     {
         QTest::addColumn<int>("chip");
         QTest::addColumn<QList<int>>("rows");
@@ -130,7 +130,7 @@ private slots:
         QTest::addRow("purchases") << 2 << QList<int>{2};
         QTest::addRow("both returns") << 3 << QList<int>{3, 4};
     }
-    void filters()
+    void chipFiltersTheRows()
     {
         QFETCH(int, chip);
         QFETCH(QList<int>, rows);
@@ -148,7 +148,7 @@ private slots:
             QCOMPARE(tab->chips().at(i)->chosen(), i == chip);
     }
 
-    void emptyStates()
+    void emptyStateWithoutRowsOrMatch()
     {
         // No embedded transactions at all, then a chip with no match.
         EmployeeTransactionsTab *none = buildTab(Users());
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(plain(tab->countLabel()->text()), u"0 معاملة"_s);
     }
 
-    void rowTexts_data()
+    void rowShowsItsCells_data()
     {
         QTest::addColumn<Transactions>("record");
         QTest::addColumn<QStringList>("cells"); // type, client, total, cash, bank, status, date
@@ -200,7 +200,7 @@ private slots:
                                                    u"مكتملة"_s, u"2025-03"_s}
                                     << u"#9"_s;
     }
-    void rowTexts()
+    void rowShowsItsCells()
     {
         QFETCH(Transactions, record);
         QFETCH(QStringList, cells);
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!m_harness->shot().isNull());
     }
 
-    void typeStyles_data()
+    void typeGivesColourAndIcons_data()
     {
         QTest::addColumn<std::optional<QString>>("type");
         QTest::addColumn<QColor>("colour"); // invalid: the secondary text colour
@@ -235,7 +235,7 @@ private slots:
         QTest::addRow("deposit") << std::optional(u"deposit"_s) << QColor() << u"receipt"_s << u"receipt"_s;
         QTest::addRow("absent") << std::optional<QString>() << QColor() << u"receipt"_s << u"receipt"_s;
     }
-    void typeStyles()
+    void typeGivesColourAndIcons()
     {
         QFETCH(std::optional<QString>, type);
         QFETCH(QColor, colour);
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(tab->delegate()->rowBackground(4) != selectedTint);
     }
 
-    void hover()
+    void hoverShadesTheRow()
     {
         EmployeeTransactionsTab *tab = buildTab(employee());
         const QColor card = GlobalColors::card(tab);

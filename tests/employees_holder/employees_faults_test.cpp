@@ -16,8 +16,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Operation = std::function<QCoro::Task<>(EmployeesCubit &)>;
-using StateName = BackendFaults::StateNames<EmployeesLoading, EmployeesLoaded, EmployeesFailure, EmployeesSuccess>;
+using Faults = BackendFaults::HolderFaults<EmployeesCubit, EmployeesLoading, EmployeesLoaded,
+                                          EmployeesFailure, EmployeesSuccess>;
+using Operation = Faults::Operation;
 
 const QString timedOut = u"خطأ انتهت مهلة الطلب"_s;
 
@@ -38,18 +39,11 @@ private slots:
         EmployeesCubit::payTimeLimit = 300ms;
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
-        BackendFaults::addColumns();
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<Operation>("operation");
-        QTest::addColumn<QStringList>("states");
+        Faults::addColumns();
+        const auto rows = &Faults::addRows;
         const QStringList change {u"loading"_s, u"failure"_s, u"loaded"_s};
-        auto rows = [](const QString &prefix, const FaultMessages &messages, bool limited, const QString &path,
-                       const Operation &operation, const QStringList &states) {
-            BackendFaults::addRows(messages, limited, prefix,
-                                   [&](QTestData &row) { row << path << operation << states; });
-        };
         // "error" alone is a lost connection; any other failure text is an error shown after "خطأ ".
         const FaultMessages listed {.all = u"خطأ error …"_s, .serverError = u"تحقق من الإتصال."_s};
         rows(u"fetch, "_s, listed, false, u"/employees/show_employees.php"_s,
@@ -57,20 +51,16 @@ private slots:
         // The save reads every status and shows the failure text itself.
         rows(u"save, "_s, {.all = u"error …"_s, .late = timedOut}, true, u"/employees/create_employee.php"_s,
              [](EmployeesCubit &c) { return c.manageEmployee(std::nullopt, false); }, change);
-        rows(u"pay, "_s, {.all = u"خطأ error …"_s, .serverError = u"تحقق من الإتصال."_s, .late = timedOut}, true,
-             u"/employees/pay_employee.php"_s,
+        rows(u"pay, "_s, {.all = u"خطأ error …"_s, .serverError = u"تحقق من الإتصال."_s, .late = timedOut},
+             true, u"/employees/pay_employee.php"_s,
              [](EmployeesCubit &c) { return c.payEmployee(u"5"_s, 100, 2900, 0, 0, 3000); }, change);
         rows(u"attend, "_s, {.all = u"تحقق من الإتصال."_s}, false, u"/employees/attend_employee.php"_s,
              [](EmployeesCubit &c) { return c.attendEmployee(u"5"_s); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
-        QFETCH(BackendFault, fault);
-        QFETCH(QString, message);
-        QFETCH(QString, path);
-        QFETCH(Operation, operation);
-        QFETCH(QStringList, states);
+        const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});
         AppGlobals::selectedPermissions = {u"cashier"_s, u"products"_s};
         EmployeesCubit cubit;
@@ -84,7 +74,7 @@ private slots:
             {&cubit.noteController, u"شهر مايو"_s}};
         for (const auto &[field, text] : typed)
             field->setText(text);
-        StateRecorder<EmployeesCubit> recorder(cubit, StateName());
+        StateRecorder<EmployeesCubit> recorder(cubit, Faults::StateName());
 
         waitTask(operation(cubit));
 

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(page->gridPage(), 0);
     }
 
-    void gates_data()
+    void actionsFollowPermissions_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("keys");
@@ -153,7 +153,7 @@ private slots:
         QTest::addRow("edit") << u"admin"_s << QStringList{u"employees"_s, u"employees_edit"_s} << false << false << true << false;
     }
 
-    void gates()
+    void actionsFollowPermissions()
     {
         QFETCH(QString, type);
         QFETCH(QStringList, keys);
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(buttons.contains(u"صرف مرتب"_s) && buttons.contains(u"البروفايل"_s));
     }
 
-    void displayedList_data()
+    void chipAndSearchPickTheCards_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("search");
@@ -224,7 +224,7 @@ private slots:
         QTest::addRow("blanks") << u"الكل"_s << u"   "_s << QList<qint64>{};
     }
 
-    void displayedList()
+    void chipAndSearchPickTheCards()
     {
         QFETCH(QString, filter);
         QFETCH(QString, search);
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(ids(page), (QList<qint64>{2}));
     }
 
-    void summaryCards_data()
+    void summaryCardsCountTheWholeList_data()
     {
         QTest::addColumn<std::optional<QString>>("symbol");
         QTest::addColumn<QString>("salaries");
@@ -266,7 +266,7 @@ private slots:
 
     // The cards count the whole shared list: a salary that is no number counts 0, a log of
     // yesterday neither present nor late; search and chips change nothing.
-    void summaryCards()
+    void summaryCardsCountTheWholeList()
     {
         QFETCH(std::optional<QString>, symbol);
         QFETCH(QString, salaries);
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(page->gridPage(), 2);
     }
 
-    void cardTexts()
+    void cardShowsRoleSalaryAndStatus()
     {
         const QList<Users> &all = *AppGlobals::usersModel->employees;
         QCOMPARE(EmployeeLook::roleLabel(all.at(0)), u"مالك"_s);
@@ -310,7 +310,7 @@ private slots:
     }
 
     // Cards are about 300 wide at most, 0.82 as wide as high, and every column fits the view.
-    void gridColumns_data()
+    void cardsFitTheGridColumns_data()
     {
         QTest::addColumn<int>("width");
         QTest::addRow("wide") << 1280;
@@ -318,7 +318,7 @@ private slots:
         QTest::addRow("tiny") << 360;
     }
 
-    void gridColumns()
+    void cardsFitTheGridColumns()
     {
         QFETCH(int, width);
         for (int i = 0; i < 3; ++i) {
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(first.center().x() > viewport.center().x() || inFirstRow == 1);
     }
 
-    void netPay_data()
+    void netPayFollowsTheTyping_data()
     {
         QTest::addColumn<std::optional<QString>>("salary");
         QTest::addColumn<QString>("bonus");
@@ -371,7 +371,7 @@ private slots:
     }
 
     // The dialog opened from a card: base salary and the net pay following the typing.
-    void netPay()
+    void netPayFollowsTheTyping()
     {
         QFETCH(std::optional<QString>, salary);
         QFETCH(QString, bonus);
@@ -423,7 +423,7 @@ private slots:
     }
 
     // A tap on a card opens its profile on the page's holder; closing it fetches the list again.
-    void actions()
+    void cardTapOpensProfileAndRefetches()
     {
         PageHarness harness;
         EmployeesScreen2 *page = open(harness);

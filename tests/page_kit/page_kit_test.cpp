@@ -456,7 +456,7 @@ private slots:
 
     // The summary strip: one card per entry, in order, values named by place, the accent given or left
     // to the page, nothing outside the strip.
-    void summaryStrip()
+    void summaryStripHasACardPerEntry()
     {
         PageHarness harness;
         auto *strip = new SummaryStrip(page(harness),
@@ -521,7 +521,7 @@ private slots:
 
     // What is typed reaches the field and runs edited once per change; a change made to the field
     // shows in the box without running edited; the clear button shows only over text and empties it.
-    void searchBinding()
+    void searchBoxBindsItsField()
     {
         PageHarness harness;
         TextField field(u"te"_s);
@@ -550,7 +550,7 @@ private slots:
 
     // A tap only asks (picked); setChosen moves the mark, and reaches chips built later. The chips
     // are built anew only when the titles change.
-    void chips()
+    void chipTapOnlyAsks()
     {
         PageHarness harness;
         auto *row = new ChipRow(page(harness), u"chip"_s, {.scrolls = true});
@@ -586,7 +586,7 @@ private slots:
 
     // Rows show the list whether loading or not; no rows show the spinner while loading, else the
     // empty state with its texts.
-    void listStates_data()
+    void listStatesShowRowsSpinnerOrEmpty_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("loading");
@@ -596,7 +596,7 @@ private slots:
         QTest::addRow("loading") << 0 << true << int(ListStates::spinner);
         QTest::addRow("empty") << 0 << false << int(ListStates::empty);
     }
-    void listStates()
+    void listStatesShowRowsSpinnerOrEmpty()
     {
         QFETCH(int, rows);
         QFETCH(bool, loading);
@@ -822,7 +822,7 @@ private slots:
 
     // A chosen button: a hidden one that jumps takes its look at once; any other fades to it and
     // back.
-    void choiceButton_data()
+    void chosenButtonJumpsOrFades_data()
     {
         QTest::addColumn<bool>("jumps");
         QTest::addColumn<bool>("shown");
@@ -831,7 +831,7 @@ private slots:
         QTest::addRow("hidden, jumps") << true << false << true;
         QTest::addRow("hidden, fades") << false << false << false;
     }
-    void choiceButton()
+    void chosenButtonJumpsOrFades()
     {
         QFETCH(bool, jumps);
         QFETCH(bool, shown);
@@ -926,7 +926,7 @@ private slots:
 
     // An initial avatar: the circle shades from the primary to the light primary, nothing is
     // painted outside it, and the painter is left with the font and a white pen.
-    void initialAvatar()
+    void initialAvatarPaintsInsideItsCircle()
     {
         QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -998,7 +998,7 @@ private slots:
     // with the last cell taking what is left.
     // A painted button names itself while the pointer is on it; past every button the tip goes
     // and the event is taken, or it is left to Qt.
-    void buttonTips_data()
+    void paintedButtonNamesItselfUnderThePointer_data()
     {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("hideElsewhere");
@@ -1010,7 +1010,7 @@ private slots:
         QTest::newRow("past every button, hidden") << QPoint(70, 5) << true << QString() << true;
         QTest::newRow("past every button, to Qt") << QPoint(70, 5) << false << QString() << false;
     }
-    void buttonTips()
+    void paintedButtonNamesItselfUnderThePointer()
     {
         QFETCH(QPoint, at);
         QFETCH(bool, hideElsewhere);
@@ -1045,7 +1045,7 @@ private slots:
         QCOMPARE(QToolTip::text(), tip);
     }
 
-    void rowLook()
+    void rowBackgroundAndCellWeights()
     {
         const QColor card(40, 50, 60, 200);
         QCOMPARE(RowPaint::background(true, true, 1, card, 0.3), GlobalColors::withOpacity(GlobalColors::primary, 0.10));
@@ -1059,7 +1059,7 @@ private slots:
 
     // A detail panel's pieces: a section's title row with or without its icon, then the rule; a line
     // with its value stretched or at the end; the product titles with the lines' weights.
-    void detailParts()
+    void detailPartsTitleRuleAndLines()
     {
         QWidget host;
         const DetailParts::Section withIcon = DetailParts::section(&host, u"تفاصيل الدفع"_s);

@@ -135,7 +135,7 @@ private slots:
     }
 
     // Typing goes into the holder's fields; number fields keep only ASCII digits and points.
-    void numberFilter_data()
+    void numberFieldsKeepDigitsAndPoints_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
@@ -146,7 +146,7 @@ private slots:
         QTest::addRow("blank and comma") << u"1 000,5"_s << u"10005"_s;
     }
 
-    void numberFilter()
+    void numberFieldsKeepDigitsAndPoints()
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(m_holder->priceController.text(), u"1.59"_s);
     }
 
-    void preview_data()
+    void previewFollowsPriceAndCost_data()
     {
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("cost");
@@ -196,7 +196,7 @@ private slots:
     }
 
     // The preview follows every change of price and cost.
-    void preview()
+    void previewFollowsPriceAndCost()
     {
         QFETCH(QString, price);
         QFETCH(QString, cost);
@@ -217,7 +217,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d->profitLabel()->styleSheet().contains(GlobalColors::css(target)), 3000);
     }
 
-    void previewCurrency()
+    void previewInTheShopsCurrency()
     {
         Vendors shop;
         shop.gymCurrency = u"$"_s;
@@ -231,7 +231,7 @@ private slots:
     }
 
     // Only "products" categories become chips, in stored order; a tap chooses one.
-    void chips()
+    void onlyProductCategoriesBecomeChips()
     {
         AddEditDialog *d = open(false);
         QStringList titles;
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(d->categoryChips().at(0)->x() > d->categoryChips().at(1)->x());
     }
 
-    void noCategories()
+    void noCategoriesSaysSo()
     {
         AppGlobals::productsModel->categories = {makeCategory(u"rent"_s, u"expenses"_s)};
         AddEditDialog *d = open(false);
@@ -265,7 +265,7 @@ private slots:
     }
 
     // "إلغاء" empties the fields; a tap outside keeps them; neither saves.
-    void waysOut()
+    void cancelEmptiesAndTapOutsideKeeps()
     {
         AddEditDialog *d = open(false);
         typeKeys(d->nameEdit(), u"Coffee"_s, false);
@@ -304,7 +304,7 @@ private slots:
     }
 
     // Adding needs "products_add", changing needs "products_edit"; without the key nothing opens.
-    void permissions_data()
+    void openingNeedsItsKey_data()
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("add");
@@ -315,7 +315,7 @@ private slots:
         QTest::addRow("both") << QStringList{u"products_add"_s, u"products_edit"_s} << true << true;
     }
 
-    void permissions()
+    void openingNeedsItsKey()
     {
         QFETCH(QStringList, keys);
         QFETCH(bool, add);

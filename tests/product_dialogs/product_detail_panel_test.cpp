@@ -82,7 +82,7 @@ private slots:
         m_harness = nullptr;
     }
 
-    void figures_data()
+    void marginProfitAndSoldRatio_data()
     {
         QTest::addColumn<Product>("record");
         QTest::addColumn<QString>("margin1");
@@ -105,7 +105,7 @@ private slots:
     }
 
     // Margin (one decimal in the tile, two in the card), unit profit and the sold ratio with its bar.
-    void figures()
+    void marginProfitAndSoldRatio()
     {
         QFETCH(Product, record);
         QFETCH(QString, margin1);
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(panel->findChild<QWidget *>(u"soldBar"_s)->property("fill").toDouble(), fill);
     }
 
-    void stockColour_data()
+    void stockColouredByItsLevel_data()
     {
         QTest::addColumn<std::optional<qint64>>("stock");
         QTest::addColumn<QColor>("colour");
@@ -132,7 +132,7 @@ private slots:
         QTest::addRow("-2") << std::optional<qint64>(-2) << GlobalColors::warning;
     }
 
-    void stockColour()
+    void stockColouredByItsLevel()
     {
         QFETCH(std::optional<qint64>, stock);
         QFETCH(QColor, colour);
@@ -145,7 +145,7 @@ private slots:
     }
 
     // Money with two decimals and the shop's symbol; revenue and profit "0" when the reply had none.
-    void moneyFormats()
+    void moneyWithTwoDecimalsAndSymbol()
     {
         Product p = product(1250, 1000.125, 40, 3);
         p.productRevenue = 3750.5;
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(plain(Money::shop(-0.001)), u"0.00 ج.م"_s);
     }
 
-    void header_data()
+    void headerShowsNameCategoryAndCode_data()
     {
         QTest::addColumn<std::optional<QString>>("name");
         QTest::addColumn<std::optional<QString>>("category");
@@ -185,7 +185,7 @@ private slots:
                                      << u"-  ·  D"_s;
     }
 
-    void header()
+    void headerShowsNameCategoryAndCode()
     {
         QFETCH(std::optional<QString>, name);
         QFETCH(std::optional<QString>, category);
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
     }
 
-    void buttons_data()
+    void buttonsFollowSalesAndPermission_data()
     {
         QTest::addColumn<std::optional<qint64>>("sales");
         QTest::addColumn<Users>("who");
@@ -231,7 +231,7 @@ private slots:
     }
 
     // Delete only for an unsold product; both buttons only with "products_edit"; each calls its callback.
-    void buttons()
+    void buttonsFollowSalesAndPermission()
     {
         QFETCH(std::optional<qint64>, sales);
         QFETCH(Users, who);
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(panel->historyView()->height(), 3 * (HistoryRow::rowHeight + HistoryRow::gap));
     }
 
-    void historyRows_data()
+    void historyRowsColouredByType_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("themed");
@@ -294,7 +294,7 @@ private slots:
         QTest::addRow("expense") << u"expense"_s << true << QColor() << u"receipt"_s;
     }
 
-    void historyRows()
+    void historyRowsColouredByType()
     {
         QFETCH(QString, type);
         QFETCH(bool, themed);

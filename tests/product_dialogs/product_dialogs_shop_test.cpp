@@ -141,7 +141,7 @@ private slots:
 
     // Adding: the save button waits while the holder works, the dialog closes on the accepted add,
     // and the refetched catalogue holds the product as typed (code upper-cased).
-    void addProduct()
+    void addedProductReachesTheCatalogue()
     {
         AddEditDialog *d = open(false);
         QVERIFY(d);
@@ -175,7 +175,7 @@ private slots:
 
     // Editing saves the trimmed texts, leaves the stock alone and closes on the accepted update;
     // saving without changes sends back the whole price with its one decimal place.
-    void updateProduct()
+    void updateSavesTrimmedTextsAndKeepsStock()
     {
         const Product before = AppGlobals::productsModel->products->at(3);
         AddEditDialog *d = open(true, before);
@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(d->saveButton()->text(), u"حفظ التعديل"_s);
     }
 
-    void createCategory_data()
+    void newCategoryChosenAsStored_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("chosen");
@@ -240,7 +240,7 @@ private slots:
 
     // The new category is chosen as the backend stores it, so its chip shows as chosen; the dialog
     // stays open, and a product saved under it carries that title.
-    void createCategory()
+    void newCategoryChosenAsStored()
     {
         QFETCH(QString, typed);
         QFETCH(QString, chosen);

@@ -15,8 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Operation = std::function<QCoro::Task<>(ProductsCubit &)>;
-using StateName = BackendFaults::StateNames<ProductsLoading, ProductsLoaded, ProductsFailure, ProductsSuccess>;
+using Faults = BackendFaults::HolderFaults<ProductsCubit, ProductsLoading, ProductsLoaded, ProductsFailure,
+                                          ProductsSuccess>;
+using Operation = Faults::Operation;
 
 } // namespace
 
@@ -39,44 +40,33 @@ private slots:
         AppGlobals::selectedCategory = u"عام"_s;
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
-        BackendFaults::addColumns();
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<Operation>("operation");
-        QTest::addColumn<QStringList>("states");
+        Faults::addColumns();
+        const auto rows = &Faults::addRows;
         const QStringList change {u"loading"_s, u"failure"_s, u"loaded"_s};
-        auto rows = [](const QString &prefix, const FaultMessages &messages, const QString &path,
-                       const Operation &operation, const QStringList &states) {
-            BackendFaults::addRows(messages, false, prefix,
-                                   [&](QTestData &row) { row << path << operation << states; });
-        };
-        rows(u"fetch, "_s, {.all = u"تحقق من الإنترنت"_s}, u"/products/show_products.php"_s,
+        rows(u"fetch, "_s, {.all = u"تحقق من الإنترنت"_s}, false, u"/products/show_products.php"_s,
              [](ProductsCubit &c) { return c.fetchProducts(); }, {u"failure"_s});
         // Added only once the reply is decoded: an unsent or broken request has no reply.
         const FaultMessages added {.all = u"حدث خطأ"_s, .serverError = u"error"_s, .garbage = u"error …"_s};
-        rows(u"add, "_s, added, u"/products/add_product.php"_s, [](ProductsCubit &c) { return c.addProduct(); },
-             change);
-        rows(u"bulk add, "_s, added, u"/products/add_product_bulk.php"_s,
+        rows(u"add, "_s, added, false, u"/products/add_product.php"_s,
+             [](ProductsCubit &c) { return c.addProduct(); }, change);
+        rows(u"bulk add, "_s, added, false, u"/products/add_product_bulk.php"_s,
              [](ProductsCubit &c) { return c.addProductBulk({makeProduct({}, u"ممحاة"_s, u"E-1"_s, u"عام"_s, 2.5, 1.5, 40, {})}); }, change);
-        rows(u"update, "_s, {.all = u"خطأ"_s}, u"/products/update_product.php"_s,
+        rows(u"update, "_s, {.all = u"خطأ"_s}, false, u"/products/update_product.php"_s,
              [](ProductsCubit &c) {
                  return c.updateProduct({u"عام"_s, u"قلم"_s, u"3.0"_s, 1, u"قلم أزرق"_s, u"6.0"_s});
              },
              change);
-        rows(u"delete, "_s, {.all = u"خطأ"_s}, u"/products/delete_product.php"_s,
+        rows(u"delete, "_s, {.all = u"خطأ"_s}, false, u"/products/delete_product.php"_s,
              [](ProductsCubit &c) { return c.deleteProduct(2); }, change);
-        rows(u"category, "_s, {.all = u"حاول مجددًا"_s}, u"/products/add_category.php"_s,
+        rows(u"category, "_s, {.all = u"حاول مجددًا"_s}, false, u"/products/add_category.php"_s,
              [](ProductsCubit &c) { return c.addProductCategory(); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
-        QFETCH(BackendFault, fault);
-        QFETCH(QString, message);
-        QFETCH(QString, path);
-        QFETCH(Operation, operation);
-        QFETCH(QStringList, states);
+        const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});
         ProductsCubit cubit;
         cubit.nameController.setText(u"ممحاة"_s);
@@ -85,7 +75,7 @@ private slots:
         cubit.costController.setText(u"1.5"_s);
         cubit.quotaController.setText(u"40"_s);
         cubit.newCategoryController.setText(u"أدوات"_s);
-        StateRecorder<ProductsCubit> recorder(cubit, StateName());
+        StateRecorder<ProductsCubit> recorder(cubit, Faults::StateName());
 
         waitTask(operation(cubit));
 

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(page->table()->bodyPage(), 2);
     }
 
-    void search()
+    void searchFindsByNameAndCategory()
     {
         PageHarness harness;
         ProductsScreen2 *page = open(harness);
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(page->table()->countLabel()->text(), u"5 منتج"_s);
     }
 
-    void sort_data()
+    void sortOrdersThroughTheMenu_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QList<qint64>>("order");
@@ -190,7 +190,7 @@ private slots:
     }
 
     // Through the menu; ties may come in any order, so only the leading rows are compared.
-    void sort()
+    void sortOrdersThroughTheMenu()
     {
         QFETCH(QString, key);
         QFETCH(QList<qint64>, order);
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(!page->table()->categoryLabel()->isVisible());
     }
 
-    void checks()
+    void checkedRowsSelectTheirProducts()
     {
         PageHarness harness;
         ProductsScreen2 *page = open(harness);
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(image.pixelColor(scroll->viewport()->mapTo(panel, QPoint(4, 4))), surface);
     }
 
-    void deletion()
+    void soldProductRefusedUnsoldDeletedAlone()
     {
         PageHarness harness;
         ProductsScreen2 *page = open(harness);

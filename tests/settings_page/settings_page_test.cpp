@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(infoValues(page->findChild<QWidget *>(u"storeSection"_s)), store);
     }
 
-    void sections()
+    void sectionsListedWithTheirTitles()
     {
         PageHarness h;
         SettingsScreen2 *page = openPage(h);
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(!top->graphicsEffect());
     }
 
-    void aboutSection()
+    void aboutSectionShowsVersionAndLinks()
     {
         AppPresets::appVersion = u"2.4.1"_s;
         PageHarness h;
@@ -210,7 +210,7 @@ private slots:
         AppPresets::appVersion.reset();
     }
 
-    void supportReport_data()
+    void supportReportSentOrRefused_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<ScriptedReply>("reply");
@@ -230,7 +230,7 @@ private slots:
                                    << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 2;
     }
 
-    void supportReport()
+    void supportReportSentOrRefused()
     {
         QFETCH(QString, typed);
         QFETCH(ScriptedReply, reply);
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(!field->hasFocus());
     }
 
-    void logoutCancelled()
+    void cancelledLogoutKeepsTheAccount()
     {
         AppGlobals::currentUser = userWith(Json{{"user_id", 1}, {"user_name", "منى"}, {"user_type", "owner"}});
         PageHarness h;

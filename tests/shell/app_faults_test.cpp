@@ -34,13 +34,13 @@ private slots:
         AppGlobals::currentVendor = shop;
     }
 
-    void preload_data()
+    void preloadFailsEveryHolderAndKeepsTheCatalogue_data()
     {
         BackendFaults::addColumns();
         BackendFaults::addRows({.all = u"تحقق من الإنترنت"_s});
     }
 
-    void preload()
+    void preloadFailsEveryHolderAndKeepsTheCatalogue()
     {
         QFETCH(BackendFault, fault);
         QFETCH(QString, message);
@@ -69,13 +69,13 @@ private slots:
         QCOMPARE(AppGlobals::productsModel->products->size(), 1);
     }
 
-    void configuration_data()
+    void configurationFetchUnderFaultsGivesNone_data()
     {
         BackendFaults::addColumns();
         BackendFaults::addRows({});
     }
 
-    void configuration()
+    void configurationFetchUnderFaultsGivesNone()
     {
         QFETCH(BackendFault, fault);
         FaultyBackend backend(fault, {u"/app/configs.php"_s});

@@ -2,7 +2,9 @@
 
 #include "tests/support/fake_backend.h"
 
+#include <QCoroTask>
 #include <QMetaType>
+#include <QTest>
 #include <QTestData>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,49 @@ template<class Loading, class Loaded, class Failure, class Success> struct State
         if (std::holds_alternative<Success>(state))
             return QStringLiteral("success");
         return QStringLiteral("initial");
+    }
+};
+
+// The table of a holder's operations under every fault. Besides "fault" and "message", a row names
+// the path that fails, the operation and the states the holder goes through. A test declares
+// Operation as a metatype before it adds the columns.
+template<class Holder, class Loading, class Loaded, class Failure, class Success> struct HolderFaults
+{
+    using Operation = std::function<QCoro::Task<>(Holder &)>;
+    using StateName = StateNames<Loading, Loaded, Failure, Success>;
+
+    struct Row
+    {
+        BackendFault fault;
+        QString message;
+        QString path;
+        Operation operation;
+        QStringList states;
+    };
+
+    static void addColumns()
+    {
+        BackendFaults::addColumns();
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QStringList>("states");
+    }
+    // One row per fault of one operation, named prefix + the fault's name.
+    static void addRows(const QString &prefix, const FaultMessages &messages, bool withTimeLimit,
+                        const QString &path, const Operation &operation, const QStringList &states)
+    {
+        BackendFaults::addRows(messages, withTimeLimit, prefix,
+                               [&](QTestData &row) { row << path << operation << states; });
+    }
+    // The current row.
+    static Row row()
+    {
+        QFETCH(BackendFault, fault);
+        QFETCH(QString, message);
+        QFETCH(QString, path);
+        QFETCH(Operation, operation);
+        QFETCH(QStringList, states);
+        return {fault, message, path, operation, states};
     }
 };
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "tests/support/fake_backend.h"
+#include "tests/support/service_bench.h"
 #include "tests/support/service_outcome.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -129,3 +132,44 @@ inline void verifyOutcome(FakeBackend &backend, const OutcomeCase &c)
     }
     QCOMPARE(backend.requests().isEmpty(), !c.sent);
 }
+
+// A test of a service's two tables: what each call sends (eachCallSendsItsRequest_data, rows of
+// SentCase, each with its stored token) and how each reply ends (eachReplyEndsInItsOutcome_data, rows
+// of OutcomeCase), every row against a ServiceBench of its own. A test derives from it and adds the
+// two _data slots.
+class ServiceCasesTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    // What the calls read besides the frame (the signed-in user): set before each row, reset after it.
+    virtual void setUpRow() {}
+    virtual void tearDownRow() {}
+
+private slots:
+    void init()
+    {
+        m_bench = std::make_unique<ServiceBench>();
+        setUpRow();
+    }
+    void cleanup()
+    {
+        tearDownRow();
+        m_bench.reset();
+    }
+    void eachCallSendsItsRequest()
+    {
+        QFETCH(SentCase, c);
+        ServiceBench::token() = c.token;
+        verifySent(m_bench->backend, c);
+    }
+    void eachReplyEndsInItsOutcome()
+    {
+        QFETCH(OutcomeCase, c);
+        ServiceBench::token() = QStringLiteral("tok-1");
+        verifyOutcome(m_bench->backend, c);
+    }
+
+private:
+    std::unique_ptr<ServiceBench> m_bench;
+};

@@ -16,9 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Operation = std::function<QCoro::Task<>(TransactionsCubit &)>;
-using StateName
-    = BackendFaults::StateNames<TransactionsLoading, TransactionsLoaded, TransactionsFailure, TransactionsSuccess>;
+using Faults = BackendFaults::HolderFaults<TransactionsCubit, TransactionsLoading, TransactionsLoaded,
+                                          TransactionsFailure, TransactionsSuccess>;
+using Operation = Faults::Operation;
 
 } // namespace
 
@@ -34,34 +34,24 @@ private slots:
         BackendFaults::signInOwner();
     }
 
-    void underFaults_data()
+    void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
-        BackendFaults::addColumns();
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<Operation>("operation");
-        QTest::addColumn<QStringList>("states");
+        Faults::addColumns();
+        const auto rows = &Faults::addRows;
         // A failure text is shown as it is: "error" under the status rule, else with its description.
         const FaultMessages shown {.all = u"error …"_s, .serverError = u"error"_s};
-        auto rows = [&](const QString &prefix, const QString &path, const Operation &operation,
-                        const QStringList &states) {
-            BackendFaults::addRows(shown, false, prefix, [&](QTestData &row) { row << path << operation << states; });
-        };
         const QStringList change {u"loading"_s, u"failure"_s, u"loaded"_s};
-        rows(u"fetch, "_s, u"/cashier/show_transactions.php"_s,
+        rows(u"fetch, "_s, shown, false, u"/cashier/show_transactions.php"_s,
              [](TransactionsCubit &c) { return c.fetchTransactions(); }, {u"failure"_s});
-        rows(u"further payment, "_s, u"/cashier/alter_transaction.php"_s,
+        rows(u"further payment, "_s, shown, false, u"/cashier/alter_transaction.php"_s,
              [](TransactionsCubit &c) { return c.alterTransaction(u"pay"_s, u"3"_s, u"11"_s); }, change);
-        rows(u"deletion, "_s, u"/cashier/alter_transaction.php"_s,
+        rows(u"deletion, "_s, shown, false, u"/cashier/alter_transaction.php"_s,
              [](TransactionsCubit &c) { return c.alterTransaction(u"delete"_s, u"3"_s, u"11"_s); }, change);
     }
 
-    void underFaults()
+    void eachFaultFailsAndKeepsWhatIsHeld()
     {
-        QFETCH(BackendFault, fault);
-        QFETCH(QString, message);
-        QFETCH(QString, path);
-        QFETCH(Operation, operation);
-        QFETCH(QStringList, states);
+        const auto [fault, message, path, operation, states] = Faults::row();
         FaultyBackend backend(fault, {path});
         TransactionsModel held;
         held.transactions = QList<Transactions> {makeTransaction(u"sale"_s, 100, 40)};
@@ -69,7 +59,7 @@ private slots:
         TransactionsCubit cubit;
         cubit.cashController.setText(u"35"_s);
         cubit.bankController.setText(u"25"_s);
-        StateRecorder<TransactionsCubit> recorder(cubit, StateName());
+        StateRecorder<TransactionsCubit> recorder(cubit, Faults::StateName());
 
         waitTask(operation(cubit));
 

@@ -275,7 +275,7 @@ private slots:
 
     // A further payment: one request with the typed amounts, the green bar, the fields emptied
     // and the panel showing the transaction as it now stands.
-    void furtherPayment()
+    void furtherPaymentSendsAndUpdatesThePanel()
     {
         PageHarness harness;
         auto *page = openPage(harness);
@@ -302,7 +302,7 @@ private slots:
 
     // Deletion: cancelling sends nothing; "حذف" sends no amounts, closes the panel and refetches
     // the catalogue through the root products holder.
-    void deletion()
+    void deletionSendsNoAmountsAndRefetches()
     {
         PageHarness harness;
         auto *page = openPage(harness);
@@ -351,7 +351,7 @@ private slots:
     }
 
     // A client's card opens the client's profile over the page.
-    void clientProfile()
+    void clientCardOpensTheProfile()
     {
         PageHarness harness;
         AppGlobals::clientsModel = clients();
@@ -363,7 +363,7 @@ private slots:
     }
 
     // The print button hands the receipt of the selected transaction to the print dialog.
-    void reprint()
+    void reprintHandsTheReceiptToThePrintDialog()
     {
         PageHarness harness;
         auto *page = openPage(harness);
@@ -385,7 +385,7 @@ private slots:
     }
 
     // The date dialog: presets, the calendar's choice, apply and reset.
-    void dateDialog()
+    void dateDialogPresetsCalendarApplyReset()
     {
         PageHarness harness;
         auto *page = openPage(harness);
