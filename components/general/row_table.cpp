@@ -41,6 +41,18 @@ QList<int> weightedWidths(int total, const int *weights, int count)
     return widths;
 }
 
+QList<QRect> rowCells(const QRect &inner, const QList<int> &widths, bool rtl)
+{
+    QList<QRect> cells;
+    int offset = 0;
+    for (int w : widths) {
+        cells.append(rtl ? QRect(inner.right() + 1 - offset - w, inner.top(), w, inner.height())
+                         : QRect(inner.left() + offset, inner.top(), w, inner.height()));
+        offset += w;
+    }
+    return cells;
+}
+
 QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QStringList &titles,
                       QList<QLabel *> &labels, const ColumnTitles &look)
 {
@@ -65,10 +77,11 @@ QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QS
     return bar;
 }
 
-void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths)
+void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths,
+                     int firstColumn)
 {
     for (int i = 0; i < widths.size(); ++i) {
-        view->setColumnWidth(i, widths.at(i));
+        view->setColumnWidth(firstColumn + i, widths.at(i));
         titles.at(i)->setFixedWidth(widths.at(i));
     }
 }
@@ -98,5 +111,6 @@ void trackHoveredRow(QAbstractItemView *view, std::function<void(int row)> hover
 {
     QObject::connect(view, &QAbstractItemView::entered, view,
                      [hovered](const QModelIndex &index) { hovered(index.isValid() ? index.row() : -1); });
+    QObject::connect(view, &QAbstractItemView::viewportEntered, view, [hovered] { hovered(-1); });
     view->viewport()->installEventFilter(new LeaveWatch(view, std::move(hovered)));
 }
