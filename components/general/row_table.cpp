@@ -2,6 +2,7 @@
 
 #include "components/general/plain_label.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,12 +92,16 @@ namespace {
 class LeaveWatch : public QObject
 {
 public:
-    LeaveWatch(QObject *parent, std::function<void(int)> hovered) : QObject(parent), m_hovered(std::move(hovered)) {}
+    LeaveWatch(QAbstractItemView *view, std::function<void(int)> hovered)
+        : QObject(view), m_hovered(std::move(hovered))
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Leave)
+        // A viewport destroyed under the pointer is left while its view is being destroyed, no item
+        // view any more: nothing is told then.
+        if (event->type() == QEvent::Leave && qobject_cast<QAbstractItemView *>(parent()))
             m_hovered(-1);
         return QObject::eventFilter(watched, event);
     }

@@ -974,6 +974,32 @@ private slots:
         QCOMPARE(shot.pixelColor(81, 10).rgb(), shot.pixelColor(150, 10).rgb());
     }
 
+    // The hovered row follows the pointer and clears as it leaves; a view destroyed under the
+    // pointer takes its hover tracking with it, without telling a view half gone.
+    void rowHover()
+    {
+        QStringListModel model({u"صف"_s, u"صف آخر"_s});
+        QWidget window;
+        window.resize(200, 120);
+        auto *view = new QListView(&window);
+        view->setGeometry(0, 0, 200, 60);
+        view->setMouseTracking(true);
+        auto *delegate = new ButtonRow(view, {.rowHeight = 20, .hintWidth = 200, .handOverRows = true});
+        setUpPaintedRows(view, &model, delegate);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseMove(view->viewport(), view->visualRect(model.index(1, 0)).center());
+        QTRY_COMPARE(delegate->hoveredRow(), 1);
+        QTest::mouseMove(&window, QPoint(100, 100));
+        QTRY_COMPARE(delegate->hoveredRow(), -1);
+
+        QTest::mouseMove(view->viewport(), view->visualRect(model.index(0, 0)).center());
+        QTRY_COMPARE(delegate->hoveredRow(), 0);
+        delete view;
+        QCoreApplication::processEvents();
+    }
+
     // A detail panel's pieces: a section's title row with or without its icon, then the rule; a line
     // with its value stretched or at the end; the product titles with the lines' weights.
     void detailParts()
