@@ -1,23 +1,30 @@
 #pragma once
 
+#include "enums/transaction_kinds.h"
+
 #include <QString>
 
 // The four operations of the till, in the order the till offers them.
 enum class OperationType { sale, inventory, saleReturn, inventoryReturn };
 
+// The kind of transaction the operation records.
+constexpr TransactionKinds::Id operationKind(OperationType type)
+{
+    switch (type) {
+    case OperationType::sale:
+        return TransactionKinds::sale;
+    case OperationType::inventory:
+        return TransactionKinds::inventory;
+    case OperationType::saleReturn:
+        return TransactionKinds::saleReturn;
+    case OperationType::inventoryReturn:
+        return TransactionKinds::inventoryReturn;
+    }
+    return TransactionKinds::sale;
+}
+
 // The transaction type text the backend knows the operation by.
 inline QString operationTypeText(OperationType type)
 {
-    using namespace Qt::Literals::StringLiterals;
-    switch (type) {
-    case OperationType::sale:
-        return u"sale"_s;
-    case OperationType::inventory:
-        return u"inventory"_s;
-    case OperationType::saleReturn:
-        return u"sale_return"_s;
-    case OperationType::inventoryReturn:
-        return u"inventory_return"_s;
-    }
-    return {};
+    return TransactionKinds::kind(operationKind(type)).wire;
 }

@@ -1,5 +1,6 @@
 #include "models/clients_model.h"
 
+#include "enums/transaction_kinds.h"
 #include "models/json_rules.h"
 #include "src/app_globals.h"
 
@@ -15,9 +16,10 @@ double paidOf(const Transactions &tx)
     return tx.transactionCashAmount.value_or(0.0) + tx.transactionBankAmount.value_or(0.0);
 }
 
-bool typeIn(const Transactions &tx, QLatin1StringView a, QLatin1StringView b)
+bool inGroup(const Transactions &tx, TransactionKinds::Group group)
 {
-    return tx.transactionType && (*tx.transactionType == a || *tx.transactionType == b);
+    const TransactionKinds::Kind *kind = TransactionKinds::of(tx.transactionType);
+    return kind && kind->group == group;
 }
 
 // Amounts are money: 0.1 + 0.2 pays 0.3.
@@ -67,7 +69,7 @@ double Client::totalPaid() const
     double sum = 0.0;
     if (transactions) {
         for (const Transactions &tx : *transactions) {
-            if (typeIn(tx, "sale"_L1, "inventory"_L1))
+            if (inGroup(tx, TransactionKinds::Group::trade))
                 sum += paidOf(tx);
         }
     }
@@ -79,7 +81,7 @@ double Client::totalPrice() const
     double sum = 0.0;
     if (transactions) {
         for (const Transactions &tx : *transactions) {
-            if (typeIn(tx, "sale"_L1, "inventory"_L1))
+            if (inGroup(tx, TransactionKinds::Group::trade))
                 sum += tx.transactionPrice.value_or(0.0);
         }
     }
@@ -96,7 +98,7 @@ double Client::totalReturned() const
     double sum = 0.0;
     if (transactions) {
         for (const Transactions &tx : *transactions) {
-            if (typeIn(tx, "sale_return"_L1, "inventory_return"_L1))
+            if (inGroup(tx, TransactionKinds::Group::returned))
                 sum += paidOf(tx);
         }
     }

@@ -1,5 +1,6 @@
 #include "models/products_model.h"
 
+#include "enums/transaction_kinds.h"
 #include "models/fast_reading.h"
 #include "models/json_rules.h"
 #include "services/large_buffer.h"
@@ -56,19 +57,9 @@ ProductHistroyModel ProductHistroyModel::fromJson(const Json &json)
 
 QString ProductHistroyModel::typeAR() const
 {
-    if (transactionType == u"sale"_s)
-        return u"مبيعات"_s;
-    if (transactionType == u"inventory_return"_s)
-        return u"مرتجع مشتريات"_s;
-    if (transactionType == u"sale_return"_s)
-        return u"مرتجع مبيعات"_s;
-    if (transactionType == u"inventory"_s)
-        return u"مشتريات"_s;
-    if (transactionType == u"expense"_s)
-        return u"مصروفات"_s;
-    if (transactionType == u"cashout"_s)
-        return u"سحب"_s;
-    return u"إيداع"_s;
+    // No foreign sales here, and any other type is a deposit.
+    const TransactionKinds::Kind *kind = TransactionKinds::of(transactionType);
+    return (kind ? *kind : TransactionKinds::kind(TransactionKinds::deposit)).name;
 }
 
 CategoryModel CategoryModel::fromJson(const Json &json)

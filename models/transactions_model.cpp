@@ -111,22 +111,11 @@ Json Transactions::toJson() const
 
 QString Transactions::typeAR() const
 {
-    if (!transactionType)
-        return u"مشتريات"_s;
-    const QString &type = *transactionType;
-    if (type == u"sale"_s)
-        return transactionMoreInfo ? u"مبيعات أجنبية"_s : u"مبيعات"_s;
-    if (type == u"expense"_s)
-        return u"مصروفات"_s;
-    if (type == u"deposit"_s)
-        return u"إيداع"_s;
-    if (type == u"cashout"_s)
-        return u"سحب"_s;
-    if (type == u"sale_return"_s)
-        return u"مرتجع مبيعات"_s;
-    if (type == u"inventory_return"_s)
-        return u"مرتجع مشتريات"_s;
-    return u"مشتريات"_s;
+    const TransactionKinds::Kind *kind = TransactionKinds::of(transactionType);
+    if (kind && kind->id == TransactionKinds::sale && transactionMoreInfo)
+        return u"مبيعات أجنبية"_s;
+    // Any other type, and an unset one, is a purchase.
+    return (kind ? *kind : TransactionKinds::kind(TransactionKinds::inventory)).name;
 }
 
 bool Transactions::isPaidInFull(double cash, double bank, double price)
@@ -292,24 +281,7 @@ std::optional<std::pair<Json, TransactionsModel>> TransactionsModel::fromUtf8(co
 
 TransactionKeys::Kind TransactionKeys::kindOf(const std::optional<QString> &type)
 {
-    if (!type)
-        return other;
-    const QString &t = *type;
-    if (t == u"sale"_s)
-        return sale;
-    if (t == u"inventory"_s)
-        return inventory;
-    if (t == u"sale_return"_s)
-        return saleReturn;
-    if (t == u"inventory_return"_s)
-        return inventoryReturn;
-    if (t == u"expense"_s)
-        return expense;
-    if (t == u"deposit"_s)
-        return deposit;
-    if (t == u"cashout"_s)
-        return cashout;
-    return other;
+    return TransactionKinds::idOf(type);
 }
 
 qint64 TransactionKeys::dayOf(const std::optional<QString> &dateCreated)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enums/transaction_kinds.h"
 #include "services/apis/service_result.h"
 
 #include <QByteArrayView>
@@ -114,7 +115,7 @@ public:
 // What the transactions page filters and searches on, per transaction of one list, in list order.
 struct TransactionKeys
 {
-    enum Kind : quint8 { sale, inventory, saleReturn, inventoryReturn, expense, deposit, cashout, other };
+    using Kind = TransactionKinds::Id;
 
     // The Julian day of the first ten characters of the creation date; 0 when they are no date.
     QList<qint64> days;

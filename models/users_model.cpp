@@ -1,6 +1,7 @@
 #include "models/users_model.h"
 
 #include "enums/permissions_enum.h"
+#include "enums/transaction_kinds.h"
 #include "models/app_clock.h"
 #include "models/json_rules.h"
 #include "src/app_globals.h"
@@ -143,9 +144,8 @@ double Users::getBalance() const
     for (const Transactions &tx : transactions) {
         // Parsed transactions always carry both amounts.
         const double paid = tx.transactionCashAmount.value_or(0.0) + tx.transactionBankAmount.value_or(0.0);
-        const QString type = tx.transactionType.value_or(QString());
-        const bool outgoing = type == u"sale_return"_s || type == u"inventory"_s || type == u"cashout"_s;
-        balance += outgoing ? -paid : paid;
+        const TransactionKinds::Kind *kind = TransactionKinds::of(tx.transactionType);
+        balance += kind ? kind->balanceSign * paid : paid;
     }
     return balance;
 }

@@ -1,6 +1,7 @@
 #include "blocs/auth_bloc/auth_cubit.h"
 
 #include "blocs/provider.h"
+#include "blocs/reply_outcome.h"
 #include "models/json_rules.h"
 #include "models/users_model.h"
 #include "services/apis/auth_api.h"
@@ -114,23 +115,16 @@ QCoro::Task<> AuthCubit::clearAndSave(std::optional<QString> token)
 
 void AuthCubit::receive(const ServiceResult &reply, Operation operation)
 {
-    // A failure of the request or of its decoding; a decoded reply is judged by "success" alone.
-    if (!reply.hasValue() || !reply.json().is_object()) {
-        emitState(AuthError {connectionMessage});
+    // A failure of the request or of its decoding, or a reply without a text "message", is the
+    // connection's; a decoded reply is judged by "success" alone.
+    constexpr ReplyRule rule {.success = ReplyRule::onlyTrueAccepts, .message = ReplyRule::messageRequired};
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, rule, connectionMessage);
+    if (!outcome.isAccepted()) {
+        emitState(AuthError {outcome.text});
         return;
     }
+    const QString &text = outcome.text;
     const Json &json = reply.json();
-    const auto message = json.find("message");
-    if (message == json.end() || !message->is_string()) {
-        emitState(AuthError {connectionMessage});
-        return;
-    }
-    const QString text = JsonRules::toQString(message->get_ref<const std::string &>());
-    const auto success = json.find("success");
-    if (success == json.end() || !success->is_boolean() || !success->get<bool>()) {
-        emitState(AuthError {text});
-        return;
-    }
 
     // Null counts as no token; any other kind is not stored.
     std::optional<QString> token;

@@ -3,6 +3,7 @@
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/products_bloc/products_cubit.h"
 #include "blocs/provider.h"
+#include "blocs/reply_outcome.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/json_rules.h"
 #include "services/apis/transaction_api.h"
@@ -347,15 +348,14 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
     if (!self)
         co_return;
 
-    const bool success = reply.hasValue() && reply.json().is_object()
-        && reply.json().value("success", Json()) == Json(true);
-    if (reply.isNone()) {
-        emitState(CashierFailure{u"Error"_s});
-    } else if (reply.isFailure()) {
-        emitState(CashierFailure{reply.failureText()});
-    } else if (!success) {
-        const QString message = reply.message();
-        emitState(CashierFailure{message.isEmpty() ? u"Error"_s : message});
+    // Only "success" true records the sale; a failure shows its text, a refusal without a message
+    // the same "Error" as no reply.
+    const ReplyOutcome outcome = ReplyOutcome::of(
+        reply, {.shows = ReplyRule::failureText, .success = ReplyRule::onlyTrueAccepts,
+                .message = ReplyRule::messageOrFallback},
+        u"Error"_s);
+    if (!outcome.isAccepted()) {
+        emitState(CashierFailure{outcome.text});
     } else {
         if (print || printAgain) {
             const Json &json = reply.json();
@@ -382,8 +382,7 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
                     co_return;
             }
         }
-        const QString message = reply.message();
-        emitState(CashierSuccess{message.isEmpty() ? u"تم حفظ الفاتورة بنجاح"_s : message});
+        emitState(CashierSuccess{outcome.text.isEmpty() ? u"تم حفظ الفاتورة بنجاح"_s : outcome.text});
         // Lines added or changed while the reply was on its way stay for the next checkout.
         for (qsizetype i = _cart.size() - 1; i >= 0; --i) {
             if (sent.contains(_revisions.at(i))) {

@@ -1,6 +1,7 @@
 #include "blocs/clients_bloc/clients_cubit.h"
 
 #include "blocs/provider.h"
+#include "blocs/reply_outcome.h"
 #include "services/apis/clients_api.h"
 #include "src/app_globals.h"
 
@@ -128,12 +129,8 @@ QCoro::Task<> ClientsCubit::receiveClients()
     }
     if (!self)
         co_return;
-    if (reply.isNone() || reply.isFailure()) {
-        emitState(ClientsFailure{noConnection()});
-        co_return;
-    }
-    if (reply.successIsFalse()) {
-        emitState(ClientsFailure{reply.message()});
+    if (const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, noConnection()); !outcome.isAccepted()) {
+        emitState(ClientsFailure{outcome.text});
         co_return;
     }
     std::optional<ClientsModel> model;
@@ -183,14 +180,13 @@ QCoro::Task<> ClientsCubit::receiveSave(std::optional<QString> clientId, bool ed
     const ServiceResult reply = co_await ClientsApi().manageClients(balance, std::move(record), edit);
     if (!self)
         co_return;
-    if (reply.isNone()) {
-        emitState(ClientsFailure{noConnection()});
-    } else if (reply.isFailure()) {
-        emitState(ClientsFailure{reply.failureText()});
-    } else if (reply.successIsFalse()) {
-        emitState(ClientsFailure{reply.message()});
+    // A failure of the save shows its text as it came.
+    constexpr ReplyRule rule {.shows = ReplyRule::failureText};
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, rule, noConnection());
+    if (!outcome.isAccepted()) {
+        emitState(ClientsFailure{outcome.text});
     } else {
-        emitState(ClientsSuccess{reply.message()});
+        emitState(ClientsSuccess{outcome.text});
         clearControllers();
         fetchClient();
     }
@@ -232,12 +228,11 @@ QCoro::Task<> ClientsCubit::receiveDelete(QList<qint64> ids)
     const ServiceResult reply = co_await ClientsApi().deleteClient(std::move(ids));
     if (!self)
         co_return;
-    if (reply.isNone() || reply.isFailure()) {
-        emitState(ClientsFailure{noConnection()});
-    } else if (reply.successIsFalse()) {
-        emitState(ClientsFailure{reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, noConnection());
+    if (!outcome.isAccepted()) {
+        emitState(ClientsFailure{outcome.text});
     } else {
-        emitState(ClientsSuccess{reply.message()});
+        emitState(ClientsSuccess{outcome.text});
         fetchClient();
     }
 }

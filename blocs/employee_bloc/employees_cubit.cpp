@@ -1,6 +1,7 @@
 #include "blocs/employee_bloc/employees_cubit.h"
 
 #include "blocs/provider.h"
+#include "blocs/reply_outcome.h"
 #include "blocs/time_limit.h"
 #include "models/json_rules.h"
 #include "services/apis/employees_api.h"
@@ -14,6 +15,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The list and the payment take plain "error" for their failure; another failure text is thrown.
+constexpr ReplyRule plainErrorRule {.failures = ReplyRule::plainErrorOnly};
 
 QString noConnection()
 {
@@ -72,14 +76,11 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
         const ServiceResult reply = co_await EmployeesApi().fetchEmployees();
         if (!self)
             co_return;
-        if (reply.isNone() || reply.equalsError()) {
-            emitState(EmployeesFailure{noConnection()});
-            co_return;
-        }
-        if (reply.isFailure())
-            throw std::runtime_error(reply.failureText().toStdString());
-        if (reply.successIsFalse()) {
-            emitState(EmployeesFailure{reply.message()});
+        const ReplyOutcome outcome = ReplyOutcome::of(reply, plainErrorRule, noConnection());
+        if (outcome.kind == ReplyOutcome::otherFailure)
+            throw std::runtime_error(outcome.text.toStdString());
+        if (!outcome.isAccepted()) {
+            emitState(EmployeesFailure{outcome.text});
             co_return;
         }
         AppGlobals::usersModel = UsersModel::fromJson(reply.json());
@@ -143,14 +144,13 @@ QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edi
         const ServiceResult reply = co_await EmployeesApi().manageEmployee(edit, std::move(user));
         if (!self)
             co_return;
-        if (reply.isNone()) {
-            emitState(EmployeesFailure{noConnection()});
-        } else if (reply.isFailure()) {
-            emitState(EmployeesFailure{reply.failureText()});
-        } else if (reply.successIsFalse()) {
-            emitState(EmployeesFailure{reply.message()});
+        // A failure of the save shows its text as it came.
+        constexpr ReplyRule rule {.shows = ReplyRule::failureText};
+        const ReplyOutcome outcome = ReplyOutcome::of(reply, rule, noConnection());
+        if (!outcome.isAccepted()) {
+            emitState(EmployeesFailure{outcome.text});
         } else {
-            emitState(EmployeesSuccess{reply.message()});
+            emitState(EmployeesSuccess{outcome.text});
             fetchEmployees();
             clearControllers();
         }
@@ -202,14 +202,11 @@ QCoro::Task<> EmployeesCubit::handlePayment(QString employeeId, double bank, dou
                 co_await EmployeesApi().payEmployee(note, employeeId, bank, cash, baseSalary);
         if (!self)
             co_return;
-        if (reply.isNone() || reply.equalsError()) {
-            emitState(EmployeesFailure{noConnection()});
-            co_return;
-        }
-        if (reply.isFailure())
-            throw std::runtime_error(reply.failureText().toStdString());
-        if (reply.successIsFalse()) {
-            emitState(EmployeesFailure{reply.message()});
+        const ReplyOutcome outcome = ReplyOutcome::of(reply, plainErrorRule, noConnection());
+        if (outcome.kind == ReplyOutcome::otherFailure)
+            throw std::runtime_error(outcome.text.toStdString());
+        if (!outcome.isAccepted()) {
+            emitState(EmployeesFailure{outcome.text});
             co_return;
         }
         emitState(EmployeesSuccess{reply.message()});
@@ -244,12 +241,11 @@ QCoro::Task<> EmployeesCubit::attendEmployee(QString employeeId)
     }
     if (!self)
         co_return;
-    if (reply.isNone() || reply.isFailure()) {
-        emitState(EmployeesFailure{noConnection()});
-    } else if (reply.successIsFalse()) {
-        emitState(EmployeesFailure{reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, noConnection());
+    if (!outcome.isAccepted()) {
+        emitState(EmployeesFailure{outcome.text});
     } else {
-        emitState(EmployeesSuccess{reply.message()});
+        emitState(EmployeesSuccess{outcome.text});
         fetchEmployees();
     }
     emitState(EmployeesLoaded{});

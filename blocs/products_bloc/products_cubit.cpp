@@ -1,6 +1,7 @@
 #include "blocs/products_bloc/products_cubit.h"
 
 #include "blocs/provider.h"
+#include "blocs/reply_outcome.h"
 #include "models/json_rules.h"
 #include "services/apis/products_api.h"
 #include "src/app_globals.h"
@@ -25,6 +26,11 @@ QCoro::Task<ServiceResult> orNone(QCoro::Task<ServiceResult> call)
         co_return ServiceResult();
     }
 }
+
+// An add shows a failure's text as it came; an update, a deletion and a category count only
+// "success" true as a success and report nothing for a "success" that is not a boolean.
+constexpr ReplyRule addRule {.shows = ReplyRule::failureText};
+constexpr ReplyRule changeRule {.success = ReplyRule::booleanDecides};
 
 const QList<Product> noProducts;
 
@@ -179,12 +185,9 @@ QCoro::Task<> ProductsCubit::fetchProducts()
     const ServiceResult reply = co_await ProductsApi().fetchCatalogue();
     if (!self)
         co_return;
-    if (reply.isNone() || reply.containsError()) {
-        emitState(ProductsFailure{u"تحقق من الإنترنت"_s});
-        co_return;
-    }
-    if (reply.successIsFalse()) {
-        emitState(ProductsFailure{reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, u"تحقق من الإنترنت"_s);
+    if (!outcome.isAccepted()) {
+        emitState(ProductsFailure{outcome.text});
         co_return;
     }
     const FetchedCatalogue *fetched = reply.records<FetchedCatalogue>();
@@ -230,12 +233,11 @@ QCoro::Task<> ProductsCubit::addProduct()
     const ServiceResult reply = co_await orNone(ProductsApi().addProduct(product));
     if (!self)
         co_return;
-    if (reply.isNone() || reply.containsError()) {
-        emitState(ProductsFailure{reply.isFailure() ? reply.failureText() : u"حدث خطأ"_s});
-    } else if (reply.successIsFalse()) {
-        emitState(ProductsFailure{reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, addRule, u"حدث خطأ"_s);
+    if (!outcome.isAccepted()) {
+        emitState(ProductsFailure{outcome.text});
     } else {
-        emitState(ProductsSuccess{reply.message(), true});
+        emitState(ProductsSuccess{outcome.text, true});
         clear();
         fetchProducts();
     }
@@ -264,16 +266,12 @@ QCoro::Task<> ProductsCubit::updateProduct(ProductChange change)
     const ServiceResult reply = co_await orNone(ProductsApi().updateProduct(product));
     if (!self)
         co_return;
-    if (reply.isNone() || reply.beginsWithError()) {
-        emitState(ProductsFailure{u"خطأ"_s});
-    } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
-               success != reply.json().end() && success->is_boolean()) {
-        if (success->get<bool>()) {
-            fetchProducts();
-            emitState(ProductsSuccess{reply.message(), true});
-        } else {
-            emitState(ProductsFailure{reply.message()});
-        }
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, changeRule, u"خطأ"_s);
+    if (outcome.isAccepted()) {
+        fetchProducts();
+        emitState(ProductsSuccess{outcome.text, true});
+    } else if (outcome.kind != ReplyOutcome::undecided) {
+        emitState(ProductsFailure{outcome.text});
     }
     emitState(ProductsLoaded{});
 }
@@ -304,17 +302,13 @@ QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
     const ServiceResult reply = co_await orNone(ProductsApi().deleteProduct(ids));
     if (!self)
         co_return;
-    if (reply.isNone() || reply.beginsWithError()) {
-        emitState(ProductsFailure{u"خطأ"_s});
-    } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
-               success != reply.json().end() && success->is_boolean()) {
-        if (success->get<bool>()) {
-            fetchProducts();
-            clear();
-            emitState(ProductsSuccess{reply.message(), true});
-        } else {
-            emitState(ProductsFailure{reply.message()});
-        }
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, changeRule, u"خطأ"_s);
+    if (outcome.isAccepted()) {
+        fetchProducts();
+        clear();
+        emitState(ProductsSuccess{outcome.text, true});
+    } else if (outcome.kind != ReplyOutcome::undecided) {
+        emitState(ProductsFailure{outcome.text});
     }
     emitState(ProductsLoaded{});
 }
@@ -326,12 +320,11 @@ QCoro::Task<> ProductsCubit::addProductBulk(QList<Product> products)
     const ServiceResult reply = co_await orNone(ProductsApi().addProductBulk(products));
     if (!self)
         co_return;
-    if (reply.isNone() || reply.beginsWithError()) {
-        emitState(ProductsFailure{reply.isFailure() ? reply.failureText() : u"حدث خطأ"_s});
-    } else if (reply.successIsFalse()) {
-        emitState(ProductsFailure{reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, addRule, u"حدث خطأ"_s);
+    if (!outcome.isAccepted()) {
+        emitState(ProductsFailure{outcome.text});
     } else {
-        emitState(ProductsSuccess{reply.message(), true});
+        emitState(ProductsSuccess{outcome.text, true});
         clear();
         fetchProducts();
     }
@@ -346,23 +339,19 @@ QCoro::Task<> ProductsCubit::addProductCategory()
     const ServiceResult reply = co_await orNone(ProductsApi().addCategory(title));
     if (!self)
         co_return;
-    if (reply.isNone() || reply.beginsWithError()) {
-        emitState(ProductsFailure{u"حاول مجددًا"_s});
-    } else if (const auto success = reply.json().is_object() ? reply.json().find("success") : reply.json().end();
-               success != reply.json().end() && success->is_boolean()) {
-        if (success->get<bool>()) {
-            emitState(ProductsSuccess{reply.message(), false});
-            newCategoryController.clear();
-            try {
-                co_await fetchProducts();
-            } catch (const std::exception &) {
-                // The fetch reports nothing for a token it cannot read; the operation still ends.
-            }
-            if (!self)
-                co_return;
-        } else {
-            emitState(ProductsFailure{reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, changeRule, u"حاول مجددًا"_s);
+    if (outcome.isAccepted()) {
+        emitState(ProductsSuccess{outcome.text, false});
+        newCategoryController.clear();
+        try {
+            co_await fetchProducts();
+        } catch (const std::exception &) {
+            // The fetch reports nothing for a token it cannot read; the operation still ends.
         }
+        if (!self)
+            co_return;
+    } else if (outcome.kind != ReplyOutcome::undecided) {
+        emitState(ProductsFailure{outcome.text});
     }
     emitState(ProductsLoaded{});
 }

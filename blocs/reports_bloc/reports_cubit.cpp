@@ -1,5 +1,6 @@
 #include "blocs/reports_bloc/reports_cubit.h"
 
+#include "blocs/reply_outcome.h"
 #include "blocs/time_limit.h"
 #include "models/app_clock.h"
 #include "models/reports_model.h"
@@ -27,12 +28,9 @@ QCoro::Task<> ReportsCubit::receiveReports()
         const ServiceResult reply = co_await ReportsApi().fetchReports(dateRange.start, dateRange.end);
         if (!self)
             co_return;
-        if (reply.isNone() || reply.equalsError() || reply.successIsFalse()) {
-            emitState(ReportsFailure{});
-            co_return;
-        }
-        // "error <description>" is no reply object.
-        if (reply.isFailure() || !reply.json().is_object()) {
+        // Tested for "error" exactly; "error <description>" is no reply object either.
+        const ReplyOutcome outcome = ReplyOutcome::of(reply, {.failures = ReplyRule::plainErrorOnly}, {});
+        if (!outcome.isAccepted() || !reply.json().is_object()) {
             emitState(ReportsFailure{});
             co_return;
         }

@@ -1,6 +1,7 @@
 #include "blocs/transactions_bloc/transactions_cubit.h"
 
 #include "blocs/provider.h"
+#include "blocs/reply_outcome.h"
 #include "models/app_clock.h"
 #include "models/json_rules.h"
 #include "services/apis/transaction_api.h"
@@ -21,6 +22,8 @@ namespace {
 const QString connectionText = u"تحقق من الإتصال."_s;
 const QString unreadableText = u"تعذّرت قراءة قائمة المعاملات، حاول مجدداً"_s;
 const QString noPermissionText = u"ليس لديك صلاحية تعديل المعاملات"_s;
+// A failure shows its text as it came.
+constexpr ReplyRule replyRule {.shows = ReplyRule::failureText};
 
 const QList<Transactions> noTransactions;
 
@@ -97,8 +100,7 @@ TransactionsCubit *TransactionsCubit::get(const QObject *context)
 
 const QStringList &TransactionsCubit::tabs()
 {
-    static const QStringList list {u"الكل"_s,     u"مبيعات"_s, u"مشتريات"_s, u"مرتجعات"_s,
-                                   u"مصروفات"_s, u"إيداع"_s,  u"سحب"_s};
+    static const QStringList list = QStringList {u"الكل"_s} + TransactionKinds::tabs();
     return list;
 }
 
@@ -136,16 +138,9 @@ QCoro::Task<> TransactionsCubit::fetchTransactions()
     const ServiceResult reply = co_await TransactionsApi().fetchTransactionList();
     if (!self)
         co_return;
-    if (reply.isNone()) {
-        emitState(TransactionsFailure {connectionText});
-        co_return;
-    }
-    if (reply.containsError()) {
-        emitState(TransactionsFailure {reply.failureText()});
-        co_return;
-    }
-    if (reply.successIsFalse()) {
-        emitState(TransactionsFailure {reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, replyRule, connectionText);
+    if (!outcome.isAccepted()) {
+        emitState(TransactionsFailure {outcome.text});
         co_return;
     }
     const TransactionsReading *reading = reply.records<TransactionsReading>();
@@ -177,21 +172,16 @@ void TransactionsCubit::filterByDate()
     const QList<Transactions> &all = allTransactions();
     const std::shared_ptr<const TransactionKeys> keys = keysOf(all);
     const qint64 first = from.toJulianDay(), last = to.toJulianDay();
-    const QString type = tabToType();
     const bool anyType = selectedTab == u"الكل"_s;
-    const bool returns = type == u"return"_s;
-    const TransactionKeys::Kind kind = TransactionKeys::kindOf(type);
+    const TransactionKinds::Ids kept = tabKinds();
     const qint64 *days = keys->days.constData();
     const TransactionKeys::Kind *kinds = keys->kinds.constData();
     for (qsizetype i = 0; i < all.size(); ++i) {
         const qint64 day = days[i];
         if (day == 0 || day < first || day > last)
             continue;
-        if (!anyType) {
-            const TransactionKeys::Kind k = kinds[i];
-            if (returns ? k != TransactionKeys::saleReturn && k != TransactionKeys::inventoryReturn : k != kind)
-                continue;
-        }
+        if (!anyType && !(kept & TransactionKinds::bit(kinds[i])))
+            continue;
         _filtered.append(&all.at(i));
     }
     dropList(std::exchange(_filterPin, all));
@@ -201,19 +191,20 @@ void TransactionsCubit::filterByDate()
     refreshState();
 }
 
+TransactionKinds::Ids TransactionsCubit::tabKinds() const
+{
+    const TransactionKinds::Ids ids = TransactionKinds::withTab(selectedTab);
+    return ids ? ids : TransactionKinds::bit(TransactionKinds::sale);
+}
+
 QString TransactionsCubit::tabToType() const
 {
-    if (selectedTab == u"مصروفات"_s)
-        return u"expense"_s;
-    if (selectedTab == u"مشتريات"_s)
-        return u"inventory"_s;
-    if (selectedTab == u"سحب"_s)
-        return u"cashout"_s;
-    if (selectedTab == u"إيداع"_s)
-        return u"deposit"_s;
-    if (selectedTab == u"مرتجعات"_s)
+    using namespace TransactionKinds;
+    const Ids ids = tabKinds();
+    // The returns tab stands for both kinds of return.
+    if (ids == (bit(saleReturn) | bit(inventoryReturn)))
         return u"return"_s;
-    return u"sale"_s;
+    return first(ids)->wire;
 }
 
 void TransactionsCubit::switchTab(const QString &tab)
@@ -246,19 +237,16 @@ QCoro::Task<> TransactionsCubit::alterTransaction(QString action, QString client
     }
     if (!self)
         co_return;
-    if (reply.isNone()) {
-        emitState(TransactionsFailure {connectionText});
-    } else if (reply.containsError()) {
-        emitState(TransactionsFailure {reply.failureText()});
-    } else if (reply.successIsFalse()) {
-        emitState(TransactionsFailure {reply.message()});
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, replyRule, connectionText);
+    if (!outcome.isAccepted()) {
+        emitState(TransactionsFailure {outcome.text});
     } else {
         // The payment is made: the same amounts are not offered again.
         if (pay) {
             cashController.clear();
             bankController.clear();
         }
-        emitState(TransactionsSuccess {reply.message()});
+        emitState(TransactionsSuccess {outcome.text});
     }
     _changing = false;
     emitState(TransactionsLoaded {});

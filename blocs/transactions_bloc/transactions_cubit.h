@@ -76,6 +76,8 @@ public:
     void leaveSearch();
 
 private:
+    // The kinds the selected tab lists: its own, and sales for a label no kind carries.
+    TransactionKinds::Ids tabKinds() const;
     void runSearch(const QString &text);
     // Fills the matches of needle (trimmed, case-folded) from the list held now; emits nothing.
     void matchSearch(const QString &needle);

@@ -1,5 +1,6 @@
 #include "blocs/treasury_bloc/treasury_cubit.h"
 
+#include "blocs/reply_outcome.h"
 #include "models/app_clock.h"
 #include "services/apis/treasury_api.h"
 #include "src/app_globals.h"
@@ -69,7 +70,7 @@ QCoro::Task<> TreasuryCubit::fetchTreasury()
         if (!self)
             co_return;
         // "error <description>" and anything but an object are no reply to read either.
-        if (reply.isNone() || reply.isFailure() || reply.successIsFalse() || !reply.json().is_object()) {
+        if (!ReplyOutcome::of(reply, {}, {}).isAccepted() || !reply.json().is_object()) {
             emitState(TreasuryFailure{});
             co_return;
         }

@@ -11,7 +11,7 @@ class QLabel;
 // (or, with a badge size, the icon in the primary colour on a circle tinted with it), a title and a
 // hint below it, centred. The texts follow the theme.
 //
-//   auto *states = new ListStates(parent, view, {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط ..."_s});
+//   auto *states = new ListStates(parent, view, {.icon = u"people"_s, .title = u"لا يوجد موظفون"_s});
 //   states->showFor(model->rowCount(), loading);
 class ListStates : public QStackedWidget
 {

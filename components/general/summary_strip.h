@@ -13,7 +13,7 @@ class QLabel;
 // named "cardValue" and its place (0 the first) for the page's tests and accessibility names.
 //
 //   m_strip = new SummaryStrip(body, {{u"عدد المعاملات"_s, u"receipt_long"_s, {}, GlobalColors::primary}, ...},
-//                              {40, 12, 0.12, 190});
+//                              {.tile = 40, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 190});
 class SummaryStrip : public QWidget
 {
     Q_OBJECT

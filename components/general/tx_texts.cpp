@@ -1,7 +1,6 @@
 #include "components/general/tx_texts.h"
 
-#include "components/general/isolated.h"
-#include "components/pdf_layout/money_text.h"
+#include "components/general/money_text.h"
 #include "src/app_colors.h"
 
 #include <exception>
@@ -10,40 +9,52 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace TxTexts {
 
+namespace {
+
+// The kind of a type where the list tells it apart.
+const TransactionKinds::Kind *told(const std::optional<QString> &type, int kinds)
+{
+    const TransactionKinds::Kind *kind = TransactionKinds::of(type);
+    if (kind && kind->group == TransactionKinds::Group::cash && !(kinds & TransactionKinds::bit(kind->id)))
+        return nullptr;
+    return kind;
+}
+
+} // namespace
+
+QColor accentColour(TransactionKinds::Accent accent)
+{
+    switch (accent) {
+    case TransactionKinds::Accent::success:
+        return GlobalColors::success;
+    case TransactionKinds::Accent::info:
+        return GlobalColors::info;
+    case TransactionKinds::Accent::warning:
+        return GlobalColors::warning;
+    case TransactionKinds::Accent::error:
+        return GlobalColors::error;
+    case TransactionKinds::Accent::primaryLight:
+        return GlobalColors::primaryLight;
+    }
+    return GlobalColors::primary;
+}
+
 QColor typeColor(const std::optional<QString> &type, const QWidget *context, int kinds)
 {
-    const QString t = type.value_or(QString());
-    if (t == u"sale"_s)
-        return GlobalColors::success;
-    if (t == u"inventory"_s)
-        return GlobalColors::info;
-    if (t == u"sale_return"_s || t == u"inventory_return"_s)
-        return GlobalColors::warning;
-    if ((t == u"expense"_s && (kinds & Expense)) || (t == u"cashout"_s && (kinds & Cashout)))
-        return GlobalColors::error;
-    if (t == u"deposit"_s && (kinds & Deposit))
-        return GlobalColors::primaryLight;
-    return GlobalColors::textSecondary(context);
+    const TransactionKinds::Kind *kind = told(type, kinds);
+    return kind ? accentColour(kind->accent) : GlobalColors::textSecondary(context);
 }
 
 QString typeIcon(const std::optional<QString> &type, int kinds, const TypeIcons &icons)
 {
-    const QString t = type.value_or(QString());
-    if (t == u"sale"_s)
-        return u"shopping_cart"_s;
-    if (t == u"inventory"_s)
-        return u"inventory_2"_s;
-    if (t == u"sale_return"_s)
+    const TransactionKinds::Kind *kind = told(type, kinds);
+    if (!kind)
+        return icons.other;
+    if (kind->id == TransactionKinds::saleReturn && !icons.saleReturn.isEmpty())
         return icons.saleReturn;
-    if (t == u"inventory_return"_s)
+    if (kind->id == TransactionKinds::inventoryReturn && !icons.inventoryReturn.isEmpty())
         return icons.inventoryReturn;
-    if (t == u"expense"_s && (kinds & Expense))
-        return u"money_off"_s;
-    if (t == u"deposit"_s && (kinds & Deposit))
-        return u"arrow_downward"_s;
-    if (t == u"cashout"_s && (kinds & Cashout))
-        return u"arrow_upward"_s;
-    return icons.other;
+    return kind->icon;
 }
 
 std::optional<bool> paidInFull(const Transactions &tx)
@@ -74,12 +85,7 @@ std::optional<double> figure(const Transactions &tx, int which)
 
 QString amount(const std::optional<double> &value)
 {
-    return value ? plainMoney(*value) : u"-"_s;
-}
-
-QString money(double value, const QString &symbol)
-{
-    return isolated(plainMoney(value)) + u' ' + symbol;
+    return value ? Money::plain(*value) : u"-"_s;
 }
 
 QString date(const Transactions &tx, bool emptyIsAbsent)
@@ -100,13 +106,8 @@ QString createdBy(const Transactions &tx)
 
 bool passes(const Transactions &tx, const QString &filter)
 {
-    const QString type = tx.transactionType.value_or(QString());
-    if (filter == u"مبيعات"_s)
-        return type == u"sale"_s;
-    if (filter == u"مشتريات"_s)
-        return type == u"inventory"_s;
-    if (filter == u"مرتجع"_s)
-        return type == u"sale_return"_s || type == u"inventory_return"_s;
+    if (const TransactionKinds::Ids kinds = TransactionKinds::withFilter(filter))
+        return kinds & TransactionKinds::bit(TransactionKinds::idOf(tx.transactionType));
     if (filter == u"غير مكتملة"_s)
         return !paidInFull(tx).value_or(false);
     return true;
@@ -129,7 +130,7 @@ double lineTotal(const TransactionItem &item)
 
 QString lineTotalText(const TransactionItem &item)
 {
-    return plainMoney(lineTotal(item));
+    return Money::plain(lineTotal(item));
 }
 
 } // namespace TxTexts

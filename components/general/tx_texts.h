@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enums/transaction_kinds.h"
 #include "models/transactions_model.h"
 
 #include <QColor>
@@ -10,23 +11,29 @@
 class QWidget;
 
 // Texts, colours and icons of a transaction, shared by the lists and detail panels that show
-// transactions.
+// transactions; the kinds' own are those of TransactionKinds.
 namespace TxTexts {
 
-// The types beyond sales, purchases and returns that a list tells apart; the rest take the
-// secondary text colour and the "other" icon.
-enum Kind { Expense = 1, Deposit = 2, Cashout = 4, AllKinds = Expense | Deposit | Cashout };
+// The cash-box kinds a list tells apart; the rest of them, and unknown types, take the secondary
+// text colour and the "other" icon.
+enum Kind {
+    Expense = TransactionKinds::bit(TransactionKinds::expense),
+    Deposit = TransactionKinds::bit(TransactionKinds::deposit),
+    Cashout = TransactionKinds::bit(TransactionKinds::cashout),
+    AllKinds = Expense | Deposit | Cashout
+};
 
-// "sale" success, "inventory" information, both returns warning; of kinds, an expense and a
-// cash-out error and a deposit light primary; anything else the secondary text colour.
+// The colour of an accent.
+QColor accentColour(TransactionKinds::Accent accent);
+// The kind's accent where the list tells it apart, else the secondary text colour.
 QColor typeColor(const std::optional<QString> &type, const QWidget *context, int kinds);
 
-// Material icon names by type: a cart, a box, the two returns' icons, and for kinds a crossed-out
-// money sign, an arrow down and an arrow up; anything else the other icon.
+// The kind's Material icon where the list tells it apart, a list's own for either return where it
+// names one, and the other icon for the rest.
 struct TypeIcons
 {
-    QString saleReturn = QStringLiteral("assignment_return");
-    QString inventoryReturn = QStringLiteral("undo");
+    QString saleReturn {};
+    QString inventoryReturn {};
     QString other = QStringLiteral("receipt");
 };
 QString typeIcon(const std::optional<QString> &type, int kinds, const TypeIcons &icons = {});
@@ -37,17 +44,15 @@ std::optional<bool> paidInFull(const Transactions &tx);
 QString statusText(const Transactions &tx);
 // The amounts in the order the lists show them: 0 the price, 1 cash, 2 bank.
 std::optional<double> figure(const Transactions &tx, int which);
-// Two decimals; "-" when absent.
+// Two decimals (Money::plain); "-" when absent.
 QString amount(const std::optional<double> &value);
-// Two decimals, a blank and the currency symbol, the number kept in its own order.
-QString money(double value, const QString &symbol);
 // The first ten characters of the creation time, the whole text when shorter; "-" when absent (or
 // empty, with emptyIsAbsent).
 QString date(const Transactions &tx, bool emptyIsAbsent = false);
 // The creator's name from the users list, else the stored creator id, else "-".
 QString createdBy(const Transactions &tx);
-// Whether a transaction passes a filter chip: "مبيعات" sales, "مشتريات" purchases, "مرتجع" both
-// returns, "غير مكتملة" the unpaid; any other text everything.
+// Whether a transaction passes a filter chip: a kind's chip (TransactionKinds) its kinds,
+// "غير مكتملة" the unpaid; any other text everything.
 bool passes(const Transactions &tx, const QString &filter);
 
 // A product line: "×" and the quantity ("-" when absent), the unit price ("-" when absent), and

@@ -1,6 +1,6 @@
 #include "components/pdf_layout/salary_layout.h"
 
-#include "components/pdf_layout/money_text.h"
+#include "components/general/money_text.h"
 #include "components/pdf_layout/standard_output.h"
 #include "models/app_clock.h"
 #include "src/app_globals.h"
@@ -62,11 +62,6 @@ const QColor charcoal(0x42, 0x42, 0x42);
 
 constexpr double a4Width = 595.275590551181;
 constexpr double a4Height = 841.8897637795275;
-
-QString money(double amount)
-{
-    return moneyWithSymbol(amount, AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt);
-}
 
 QString today()
 {
@@ -183,11 +178,12 @@ NodePtr buildSalaryBreakdown(const QFont &typeface, double baseSalary, double al
     std::vector<NodePtr> lines;
     lines.push_back(line(u"تفاصيل الراتب:"_s, typeface, 18, darkBlue));
     lines.push_back(space(12));
-    lines.push_back(spread(line(u"الراتب الأساسي"_s, typeface, 14), line(money(baseSalary), typeface, 14)));
+    lines.push_back(
+        spread(line(u"الراتب الأساسي"_s, typeface, 14), line(Money::shop(baseSalary), typeface, 14)));
     lines.push_back(space(8));
-    lines.push_back(spread(line(u"البدلات"_s, typeface, 14), line(money(allowance), typeface, 14)));
+    lines.push_back(spread(line(u"البدلات"_s, typeface, 14), line(Money::shop(allowance), typeface, 14)));
     lines.push_back(space(8));
-    lines.push_back(spread(line(u"المكافآت"_s, typeface, 14), line(money(bonus), typeface, 14)));
+    lines.push_back(spread(line(u"المكافآت"_s, typeface, 14), line(Money::shop(bonus), typeface, 14)));
     return box(column(std::move(lines)), panel(paleBlue, lightBlue));
 }
 
@@ -210,10 +206,10 @@ NodePtr buildSalarySummarySection(const QFont &typeface, double gross, double de
     band.push_back(space(7.5));
 
     std::vector<NodePtr> rows;
-    rows.push_back(buildSummaryRow(u"الراتب الإجمالي:"_s, money(gross), typeface));
-    rows.push_back(buildSummaryRow(u"الخصومات"_s, money(deduction), typeface));
+    rows.push_back(buildSummaryRow(u"الراتب الإجمالي:"_s, Money::shop(gross), typeface));
+    rows.push_back(buildSummaryRow(u"الخصومات"_s, Money::shop(deduction), typeface));
     rows.push_back(column(std::move(band)));
-    rows.push_back(buildSummaryRow(u"صافي الراتب:"_s, money(net), typeface, true));
+    rows.push_back(buildSummaryRow(u"صافي الراتب:"_s, Money::shop(net), typeface, true));
     return box(column(std::move(rows)), panel(nearWhite, lightGrey));
 }
 

@@ -1,6 +1,6 @@
 #include "components/pdf_layout/transaction_small_layout.h"
 
-#include "components/pdf_layout/money_text.h"
+#include "components/general/money_text.h"
 #include "components/pdf_layout/salary_layout.h"
 #include "models/app_clock.h"
 #include "services/time_helper.h"
@@ -61,11 +61,6 @@ TableCell buildThermalTableCell(const QString &content, Align align = Align::Cen
     cell.paddingX = 2;
     cell.paddingY = isHeader ? 3 : 2;
     return cell;
-}
-
-QString money(double amount)
-{
-    return moneyWithSymbol(amount, AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt);
 }
 
 NodePtr buildThermalHeader(const QFont &typeface, const QImage &logo)
@@ -137,11 +132,11 @@ NodePtr buildThermalItemsSection(const QFont &typeface, const Transactions &tran
                  headerGrey});
     for (const TransactionItem &item : transaction.items) {
         const QString lineTotal = item.itemPrice && item.itemQuantity
-                ? plainMoney(*item.itemPrice * static_cast<double>(*item.itemQuantity))
+                ? Money::plain(*item.itemPrice * static_cast<double>(*item.itemQuantity))
                 : u"0.00"_s;
         rows.append({{buildThermalTableCell(item.productName.value_or(u"غير محدد"_s), Align::Right),
                       buildThermalTableCell(QString::number(item.itemQuantity.value_or(0))),
-                      buildThermalTableCell(item.itemPrice ? plainMoney(*item.itemPrice) : u"0.00"_s),
+                      buildThermalTableCell(item.itemPrice ? Money::plain(*item.itemPrice) : u"0.00"_s),
                       buildThermalTableCell(lineTotal)},
                      std::nullopt});
     }
@@ -164,16 +159,16 @@ NodePtr buildThermalSummary(const QFont &typeface, const Transactions &transacti
     const double currentBalance = previousBalance + remaining;
 
     std::vector<NodePtr> rows;
-    rows.push_back(buildRowText(u"المجموع الفرعي:"_s, money(price), typeface, 11));
-    rows.push_back(buildRowText(u"الضريبة (0%):"_s, money(tax), typeface, 11));
+    rows.push_back(buildRowText(u"المجموع الفرعي:"_s, Money::shop(price), typeface, 11));
+    rows.push_back(buildRowText(u"الضريبة (0%):"_s, Money::shop(tax), typeface, 11));
     rows.push_back(buildDivider());
-    rows.push_back(buildRowText(u"الإجمالي النهائي:"_s, money(finalTotal), typeface, 12));
+    rows.push_back(buildRowText(u"الإجمالي النهائي:"_s, Money::shop(finalTotal), typeface, 12));
     rows.push_back(buildDivider());
-    rows.push_back(buildRowText(u"المدفوع:"_s, money(paid), typeface, 11));
-    rows.push_back(buildRowText(u"المتبقي:"_s, money(remaining), typeface, 11));
+    rows.push_back(buildRowText(u"المدفوع:"_s, Money::shop(paid), typeface, 11));
+    rows.push_back(buildRowText(u"المتبقي:"_s, Money::shop(remaining), typeface, 11));
     rows.push_back(buildDashedDivider(typeface));
-    rows.push_back(buildRowText(u"الرصيد السابق:"_s, money(previousBalance), typeface, 11));
-    rows.push_back(buildRowText(u"الرصيد الحالي:"_s, money(currentBalance), typeface, 11));
+    rows.push_back(buildRowText(u"الرصيد السابق:"_s, Money::shop(previousBalance), typeface, 11));
+    rows.push_back(buildRowText(u"الرصيد الحالي:"_s, Money::shop(currentBalance), typeface, 11));
     rows.push_back(buildDashedDivider(typeface));
     return column(std::move(rows));
 }

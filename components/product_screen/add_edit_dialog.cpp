@@ -6,10 +6,9 @@
 #include "components/general/flow_layout.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
-#include "components/general/shop_currency.h"
 #include "components/general/user_may.h"
-#include "components/pdf_layout/money_text.h"
 #include "models/json_rules.h"
 #include "src/app_globals.h"
 
@@ -408,7 +407,7 @@ void AddEditDialog::renderPreview()
     const bool wasShown = m_preview->isVisibleTo(this);
     m_preview->setVisible(shown);
     const double profit = profitUnit();
-    m_profit->setText(moneyWithSymbol(profit, shopCurrency()));
+    m_profit->setText(Money::shop(profit));
     double m = margin();
     if (std::abs(m) < 0.05)
         m = 0;

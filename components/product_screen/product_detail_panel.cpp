@@ -3,15 +3,13 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/scrolling_column.h"
 #include "components/general/share_bar.h"
-#include "components/general/shop_currency.h"
 #include "components/general/tx_texts.h"
 #include "components/general/user_may.h"
-#include "components/pdf_layout/money_text.h"
 #include "src/app_colors.h"
-#include "src/app_globals.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,11 +129,6 @@ QColor ProductDetailPanel::stockColor(std::optional<qint64> stock)
     return GlobalColors::warning;
 }
 
-QString ProductDetailPanel::money(double amount)
-{
-    return moneyWithSymbol(amount, AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt);
-}
-
 ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<void()> onClose,
                                        std::function<void()> onEdit, std::function<void()> onDelete, QWidget *parent)
     : QFrame(parent)
@@ -213,9 +206,10 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
 
     QVBoxLayout *prices = nullptr;
     column->addWidget(sectionCard(u"payments"_s, u"الأسعار والتكاليف"_s, &prices));
-    detRow(prices, u"priceValue"_s, u"سعر البيع"_s, money(f.price), GlobalColors::success, true);
-    detRow(prices, u"costValue"_s, u"التكلفة"_s, money(f.cost), GlobalColors::error);
-    detRow(prices, u"unitProfitValue"_s, u"ربح الوحدة"_s, money(f.unitProfit), GlobalColors::primaryLight);
+    detRow(prices, u"priceValue"_s, u"سعر البيع"_s, Money::shop(f.price), GlobalColors::success, true);
+    detRow(prices, u"costValue"_s, u"التكلفة"_s, Money::shop(f.cost), GlobalColors::error);
+    detRow(prices, u"unitProfitValue"_s, u"ربح الوحدة"_s, Money::shop(f.unitProfit),
+           GlobalColors::primaryLight);
     detRow(prices, u"marginValue"_s, u"هامش الربح"_s, percent(f.margin, 2), GlobalColors::primaryLight);
     auto *priceRule = new QFrame;
     priceRule->setProperty("role", u"rule"_s);
@@ -223,7 +217,7 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     m_rules.append(priceRule);
     prices->addWidget(priceRule);
     const auto moneyOrZero = [](const std::optional<double> &v) {
-        return v ? money(*v) : isolated(u"0"_s) + u' ' + shopCurrency();
+        return v ? Money::shop(*v) : Money::withSymbol(u"0"_s, Money::symbol());
     };
     detRow(prices, u"revenueValue"_s, u"إجمالي الإيراد"_s, moneyOrZero(m_product.productRevenue),
            GlobalColors::success, true);
@@ -460,13 +454,7 @@ QColor HistoryRow::typeColor(const QString &type, const QWidget *context)
 
 QString HistoryRow::iconName(const QString &type)
 {
-    if (type == u"sale"_s)
-        return u"shopping_cart"_s;
-    if (type == u"inventory"_s)
-        return u"inventory_2"_s;
-    if (type == u"sale_return"_s || type == u"inventory_return"_s)
-        return u"assignment_return"_s;
-    return u"receipt"_s;
+    return TxTexts::typeIcon(type, 0, {.inventoryReturn = u"assignment_return"_s});
 }
 
 QString HistoryRow::dateText(const ProductHistroyModel &line)

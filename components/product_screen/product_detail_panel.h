@@ -49,8 +49,6 @@ public:
 
     // Stock 0 (or missing) red, 10 or more green, anything else amber; the table uses the same.
     static QColor stockColor(std::optional<qint64> stock);
-    // The amount with two decimals, a blank and the shop's currency symbol ("ج.م" without one).
-    static QString money(double amount);
 
     QToolButton *closeButton() const { return m_close; }
     QPushButton *editButton() const { return m_edit; }
@@ -108,7 +106,8 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // "sale" green, "inventory" blue, both returns amber, anything else the secondary text colour.
+    // Sales, purchases and both returns in their kind's colour and icon (the returns share one
+    // arrow); anything else the secondary text colour and a receipt.
     static QColor typeColor(const QString &type, const QWidget *context);
     static QString iconName(const QString &type);
     // The date part (first 10 characters), or "-" when missing or shorter.

@@ -1,7 +1,6 @@
 #include "screens/auth/auth_screen.h"
 
 #include "blocs/auth_bloc/auth_cubit.h"
-#include "blocs/provider.h"
 #include "components/general/css.h"
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
@@ -782,16 +781,16 @@ private:
 };
 
 AuthScreen::AuthScreen(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_skeleton(this, m_body)
 {
     setObjectName(u"authScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<AuthCubit>(this);
+    // The view makes the holder at its first look-up; nothing is fetched.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _view = new AuthView(this);
-    layout->addWidget(_view);
+    m_body = new AuthView(this);
+    layout->addWidget(m_body);
     GlobalColors::watch(this, [this] {
         setStyleSheet(u"QWidget#authScreen { background: %1; }"_s.arg(css(GlobalColors::bg(this))));
     });

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "components/general/feature_page.h"
+
 #include <QWidget>
+
+class AuthCubit;
 
 // Sign-in, sign-up and password reset. Provides its own AuthCubit for its lifetime; a successful
 // sign-in or sign-up replaces the page that holds it by the splash screen.
@@ -12,5 +16,7 @@ public:
 
 private:
     class AuthView;
-    AuthView *_view = nullptr;
+    QWidget *m_body = nullptr; // the view
+    // Last: it goes first, taking the view before the holder.
+    FeaturePage<AuthCubit> m_skeleton;
 };

@@ -7,6 +7,7 @@
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/message_bar.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
@@ -83,8 +84,9 @@ public:
         if (index.row() >= m_cubit->resultCount())
             return {};
         const Product &product = m_cubit->result(index.row());
-        return product.productName.value_or(QString()) + u"، "_s + money(product.productPrice.value_or(0))
-            + u"، مخزون: "_s + QString::number(product.productQuota.value_or(0))
+        return product.productName.value_or(QString()) + u"، "_s
+            + Money::shop(product.productPrice.value_or(0)) + u"، مخزون: "_s
+            + QString::number(product.productQuota.value_or(0))
             + (m_cubit->inCart(product.productId) ? u"، في السلة"_s : QString());
     }
 
@@ -135,7 +137,7 @@ protected:
 
         // Price over the stock badge.
         const QFont priceFont = cell.font(14, QFont::Bold);
-        const QString price = money(product.productPrice.value_or(0));
+        const QString price = Money::shop(product.productPrice.value_or(0));
         const qint64 stock = product.productQuota.value_or(0);
         const QString stockText = u"مخزون: "_s + QString::number(stock);
         const int stockWidth = advance(small, stockText);
@@ -230,13 +232,13 @@ void SearchResultsModel::reload()
     endResetModel();
 }
 
-CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent)
+CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent), m_skeleton(this, m_body)
 {
     setObjectName(u"cashierScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<CashierCubit>(this);
-    m_cubit = CashierCubit::get(this);
+    // The till fetches nothing when it is made: it opens on a sale after its first frame.
+    m_cubit = m_skeleton.holder();
     m_cubit->releaseFocus = [] {
         if (QWidget *w = QApplication::focusWidget())
             w->clearFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/general/feature_page.h"
 #include "screens/cashier/cashier_picker.h"
 
 #include <QAbstractListModel>
@@ -69,7 +70,7 @@ private:
     void addParty(bool suppliers);
 
     CashierCubit *m_cubit;
-    QWidget *m_body;
+    QWidget *m_body = nullptr;
     PageTopBar *m_topBar;
     ChipRow *m_tabs;
     QLabel *m_calendar;
@@ -86,4 +87,6 @@ private:
     CashierSummaryPanel *m_summary;
     MessageBar *m_bar;
     QPointer<ClientPickerDialog> m_picker;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<CashierCubit> m_skeleton;
 };

@@ -3,7 +3,9 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/icons.h"
 #include "components/general/row_table.h"
+#include "components/general/money_text.h"
 #include "components/general/row_paint.h"
+#include "models/json_rules.h"
 #include "screens/cashier/cashier_common.h"
 
 #include <QApplication>
@@ -71,11 +73,11 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
         case product:
             return line.productName.value_or(QString());
         case price:
-            return money(unit);
+            return Money::shop(unit);
         case quantity:
             return wholeText(line.itemQuantity);
         case total:
-            return money(unit * double(line.itemQuantity.value_or(0)));
+            return Money::shop(unit * double(line.itemQuantity.value_or(0)));
         case actions:
             return role == Qt::AccessibleTextRole ? u"تعديل، حذف"_s : QVariant();
         }

@@ -3,8 +3,6 @@
 #include "components/general/css.h"
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
-#include "components/general/shop_currency.h"
-#include "models/json_rules.h"
 #include "src/app_colors.h"
 
 #include <QColor>
@@ -15,12 +13,6 @@
 namespace CashierLook {
 
 using namespace Qt::Literals::StringLiterals;
-
-// Two decimals, a space and the shop's currency.
-inline QString money(double value)
-{
-    return JsonRules::moneyText(value) + u' ' + shopCurrency();
-}
 
 // A square icon button tinted with the colour: 10 % fill, 30 % border, the icon in the colour.
 inline void styleIconButton(QPushButton *button, const QColor &colour, const QString &icon, int side, int iconPx,

@@ -2,6 +2,7 @@
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/accessibility.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/scrolling_column.h"
 #include "screens/cashier/cashier_common.h"
@@ -323,7 +324,7 @@ void CashierSummaryPanel::applyTheme()
 void CashierSummaryPanel::render()
 {
     const bool purchase = !m_cubit->isSaleSide();
-    const QString symbol = shopCurrency();
+    const QString symbol = Money::symbol();
     const qsizetype lines = m_cubit->cart().size();
     const double total = m_cubit->totalPrice;
     const double cash = CashierCubit::amountOf(m_cubit->cashController.text());
@@ -346,17 +347,18 @@ void CashierSummaryPanel::render()
         css(nameColour)));
     m_clientClear->setVisible(chosen.has_value());
 
-    m_totalAmount->setText(JsonRules::moneyText(total));
+    m_totalAmount->setText(Money::plain(total));
     m_totalSymbol->setText(symbol);
     m_totalCount->setText(QString::number(lines) + u" منتج"_s);
     m_cashSymbol->setText(symbol);
     m_bankSymbol->setText(symbol);
 
     if (remaining > 0)
-        fillCard(m_left, GlobalColors::error, u"timer"_s, u"المتبقي"_s, money(remaining));
+        fillCard(m_left, GlobalColors::error, u"timer"_s, u"المتبقي"_s, Money::shop(remaining));
     else
-        fillCard(m_left, GlobalColors::success, u"check_circle"_s, u"تم الدفع"_s, money(paid));
-    fillCard(m_change, GlobalColors::warning, u"currency_exchange"_s, u"الباقي / الفكة"_s, money(change));
+        fillCard(m_left, GlobalColors::success, u"check_circle"_s, u"تم الدفع"_s, Money::shop(paid));
+    fillCard(m_change, GlobalColors::warning, u"currency_exchange"_s, u"الباقي / الفكة"_s,
+             Money::shop(change));
 
     // A checkout keeps both buttons off until its reply has been handled.
     const bool busy = m_cubit->checkingOut();

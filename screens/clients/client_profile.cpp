@@ -6,6 +6,7 @@
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
 #include "components/general/list_states.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
@@ -13,7 +14,6 @@
 #include "components/general/row_table.h"
 #include "components/general/scrolling_column.h"
 #include "components/general/share_bar.h"
-#include "components/general/shop_currency.h"
 #include "screens/clients/client_transactions.h"
 #include "src/app_colors.h"
 #include "src/app_navigator.h"
@@ -290,7 +290,9 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->setCursor(Qt::PointingHandCursor);
-    m_states = new ListStates(table, m_list, {u"receipt_long"_s, 56, u"لا توجد معاملات"_s, QString()},
+    m_states = new ListStates(table, m_list,
+                              {.icon = u"receipt_long"_s, .iconPx = 56, .title = u"لا توجد معاملات"_s,
+                               .hint = QString()},
                               u"txEmpty"_s);
     tableColumn->addWidget(m_states, 1);
     column->addWidget(table, 1);
@@ -445,12 +447,12 @@ void ClientProfileScreen::render()
 {
     // The client stays as it was; the shared transactions, the shop's currency and the users list
     // are read again.
-    const QString symbol = shopCurrency();
+    const QString symbol = Money::symbol();
     const double price = _client.totalPrice();
     const double paid = _client.totalPaid();
     const double amounts[] = {price, paid, price - paid, _client.totalReturned()};
     for (int i = 0; i < m_cards.size(); ++i)
-        m_cards.at(i)->findChild<QLabel *>(u"cardAmount"_s)->setText(ClientTx::money(amounts[i], symbol));
+        m_cards.at(i)->findChild<QLabel *>(u"cardAmount"_s)->setText(Money::text(amounts[i], symbol));
     m_chips->setChosen(_txFilter);
     refreshList();
     if (_selectedTx)

@@ -4,6 +4,7 @@
 #include "components/general/detail_parts.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/row_paint.h"
 #include "components/general/row_table.h"
@@ -28,7 +29,8 @@ namespace ClientTx {
 
 const QStringList &filters()
 {
-    static const QStringList list {u"الكل"_s, u"مبيعات"_s, u"مشتريات"_s, u"مرتجع"_s, u"غير مكتملة"_s};
+    static const QStringList list =
+        QStringList {u"الكل"_s} + TransactionKinds::filters() + QStringList {u"غير مكتملة"_s};
     return list;
 }
 
@@ -39,12 +41,7 @@ QColor typeColor(const std::optional<QString> &type, const QWidget *context)
 
 QString typeIcon(const std::optional<QString> &type)
 {
-    return TxTexts::typeIcon(type, 0, {u"keyboard_return"_s, u"undo"_s, u"receipt_long"_s});
-}
-
-QString money(double value, const QString &symbol)
-{
-    return TxTexts::money(value, symbol);
+    return TxTexts::typeIcon(type, 0, {.saleReturn = u"keyboard_return"_s, .other = u"receipt_long"_s});
 }
 
 QString date(const Transactions &tx)
@@ -278,15 +275,16 @@ void ClientTxPanel::showTransaction(const Transactions &tx, const QString &symbo
     m_tx = tx;
     m_symbol = symbol;
     const double price = tx.transactionPrice.value_or(0);
-    const double paid = tx.transactionCashAmount.value_or(0) + tx.transactionBankAmount.value_or(0);
+    const double cash = tx.transactionCashAmount.value_or(0), bank = tx.transactionBankAmount.value_or(0);
+    const double paid = cash + bank;
     const bool done = complete(tx);
     m_pay.clear();
-    m_pay.append({u"الإجمالي"_s, ClientTx::money(price, symbol), GlobalColors::primaryLight, true});
-    m_pay.append({u"نقدي"_s, ClientTx::money(tx.transactionCashAmount.value_or(0), symbol), GlobalColors::success});
-    m_pay.append({u"بنك / شبكة"_s, ClientTx::money(tx.transactionBankAmount.value_or(0), symbol), GlobalColors::info});
-    m_pay.append({u"المدفوع"_s, ClientTx::money(paid, symbol), GlobalColors::success});
+    m_pay.append({u"الإجمالي"_s, Money::text(price, symbol), GlobalColors::primaryLight, true});
+    m_pay.append({u"نقدي"_s, Money::text(cash, symbol), GlobalColors::success});
+    m_pay.append({u"بنك / شبكة"_s, Money::text(bank, symbol), GlobalColors::info});
+    m_pay.append({u"المدفوع"_s, Money::text(paid, symbol), GlobalColors::success});
     if (!done)
-        m_pay.append({u"المتبقي"_s, ClientTx::money(price - paid, symbol), GlobalColors::error});
+        m_pay.append({u"المتبقي"_s, Money::text(price - paid, symbol), GlobalColors::error});
     m_pay.append({QString(), QString(), QColor(), false, true});
     QString status;
     try {

@@ -29,8 +29,6 @@ const QStringList &filters();
 // "sale" success, "inventory" information, both returns warning, anything else the secondary text.
 QColor typeColor(const std::optional<QString> &type, const QWidget *context);
 QString typeIcon(const std::optional<QString> &type);
-// With a blank and the currency symbol, the number kept in its own order.
-QString money(double value, const QString &symbol);
 // The creation date up to its first blank, "-" when absent.
 QString date(const Transactions &tx);
 

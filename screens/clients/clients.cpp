@@ -1,12 +1,12 @@
 #include "screens/clients/clients.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
-#include "blocs/provider.h"
 #include "components/general/app_dialog.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
 #include "components/general/page_body.h"
@@ -16,7 +16,6 @@
 #include "components/general/row_fade.h"
 #include "components/general/row_table.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
 #include "screens/clients/add_edit_client_dialog.h"
@@ -56,8 +55,12 @@ bool signedInOwner()
 // The empty panel of a tab: its icon on a tinted circle, the title and the hint.
 ListStates::Empty emptyLook(bool suppliers)
 {
-    return {suppliers ? u"factory"_s : u"person_off"_s, 48, suppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s,
-            u"اضغط على إضافة للبدء"_s, 1, 100};
+    return {.icon = suppliers ? u"factory"_s : u"person_off"_s,
+            .iconPx = 48,
+            .title = suppliers ? u"لا يوجد موردون"_s : u"لا يوجد عملاء"_s,
+            .hint = u"اضغط على إضافة للبدء"_s,
+            .stretchBelow = 1,
+            .badgePx = 100};
 }
 
 QColor statusInk(const QString &status, const QWidget *context)
@@ -136,11 +139,6 @@ ClientRowDelegate::Actions ClientRowDelegate::actionsOf(const QRect &row) const
     if (m_canDelete)
         a.remove = QRect(right - side, top, side, side);
     return a;
-}
-
-QString ClientRowDelegate::money(double value, const QString &symbol)
-{
-    return isolated(QString::number(value, 'f', 2)) + u' ' + symbol;
 }
 
 void ClientRowDelegate::setPermissions(bool canEdit, bool canDelete)
@@ -266,10 +264,10 @@ void ClientRowDelegate::paintCell(QPainter *p, const Cell &c) const
     const double price = client->totalPrice();
     const double paidAmount = client->totalPaid();
     const double owed = price - paidAmount;
-    draw(cell[total], Qt::AlignCenter, money(price, m_symbol), text, font(13, QFont::DemiBold));
-    draw(cell[paid], Qt::AlignCenter, money(paidAmount, m_symbol), GlobalColors::success,
+    draw(cell[total], Qt::AlignCenter, Money::text(price, m_symbol), text, font(13, QFont::DemiBold));
+    draw(cell[paid], Qt::AlignCenter, Money::text(paidAmount, m_symbol), GlobalColors::success,
          font(13, QFont::DemiBold));
-    draw(cell[due], Qt::AlignCenter, money(owed, m_symbol), owed > 0 ? GlobalColors::error : secondary,
+    draw(cell[due], Qt::AlignCenter, Money::text(owed, m_symbol), owed > 0 ? GlobalColors::error : secondary,
          font(13, QFont::DemiBold));
     // The status badge.
     const QString statusText = client->statusAr();
@@ -318,28 +316,24 @@ const QStringList &ClientsScreen2::statusFilters()
     return list;
 }
 
-ClientsScreen2::ClientsScreen2(QWidget *parent) : QWidget(parent)
+ClientsScreen2::ClientsScreen2(QWidget *parent)
+    : QWidget(parent), m_skeleton(this, m_body, &ClientsCubit::fetchClient)
 {
     setObjectName(u"clientsPage"_s);
     setLayoutDirection(Qt::RightToLeft);
-    Providers::provide<ClientsCubit>(this, [] {
-        auto *c = new ClientsCubit();
-        c->fetchClient();
-        return c;
-    });
-    m_cubit = lookup<ClientsCubit>(this);
+    m_cubit = m_skeleton.holder();
 
     auto *column = pageBody<QVBoxLayout>(this, m_body, u"clientsBody"_s);
-    column->addWidget(buildTopBar(m_body));
+    column->addWidget(buildTopBar());
     auto *inner = new QVBoxLayout();
     inner->setContentsMargins(24, 18, 24, 18);
     inner->setSpacing(16);
-    inner->addWidget(buildCards(m_body));
-    inner->addWidget(buildToolbar(m_body));
-    inner->addWidget(buildTable(m_body), 1);
+    inner->addWidget(buildCards());
+    inner->addWidget(buildToolbar());
+    inner->addWidget(buildTable(), 1);
     column->addLayout(inner, 1);
 
-    m_bar = new MessageBar(this, MessageBar::Look {20, 12, 0});
+    m_bar = new MessageBar(this, {.iconPx = 20, .radius = 12});
     fadeInPage(m_body);
     connect(m_cubit, &ClientsCubit::changed, this, &ClientsScreen2::onState);
     GlobalColors::watch(this, [this] {
@@ -348,9 +342,9 @@ ClientsScreen2::ClientsScreen2(QWidget *parent) : QWidget(parent)
     });
 }
 
-QWidget *ClientsScreen2::buildTopBar(QWidget *body)
+QWidget *ClientsScreen2::buildTopBar()
 {
-    m_topBar = new PageTopBar(body, u"العملاء والموردين"_s, u"people"_s);
+    m_topBar = new PageTopBar(m_body, u"العملاء والموردين"_s, u"people"_s);
     auto *tabs = new QFrame(m_topBar);
     tabs->setObjectName(u"tabSwitch"_s);
     tabs->setFixedHeight(42);
@@ -376,14 +370,14 @@ QWidget *ClientsScreen2::buildTopBar(QWidget *body)
     return m_topBar;
 }
 
-QWidget *ClientsScreen2::buildCards(QWidget *body)
+QWidget *ClientsScreen2::buildCards()
 {
-    m_strip = new SummaryStrip(body,
+    m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي العملاء"_s, u"people"_s, u"مسجل"_s, GlobalColors::primary},
                                 {u"مستحقو الدفع"_s, u"warning_amber"_s, u"بحاجة متابعة"_s, GlobalColors::error},
                                 {u"إجمالي المستحق"_s, u"account_balance_wallet"_s, u"غير مسدد"_s, GlobalColors::warning},
                                 {u"إجمالي المعاملات"_s, u"receipt_long"_s, u"فاتورة"_s, GlobalColors::success}},
-                               {44, 12, 0.12, 200}, 14);
+                               {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200}, 14);
     return m_strip;
 }
 
@@ -392,14 +386,14 @@ QList<SummaryCard *> ClientsScreen2::cards() const
     return m_strip->cards();
 }
 
-QWidget *ClientsScreen2::buildToolbar(QWidget *body)
+QWidget *ClientsScreen2::buildToolbar()
 {
-    auto *bar = new QWidget(body);
+    auto *bar = new QWidget(m_body);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_search = new SearchBox(bar, &m_cubit->searchController, u"ابحث بالاسم أو الهاتف..."_s,
-                             [this] { m_cubit->getMatch(_showSuppliers); }, {true});
+                             [this] { m_cubit->getMatch(_showSuppliers); }, {.clearButton = true});
     m_search->edit()->setObjectName(u"clientsSearch"_s);
     m_search->edit()->setAccessibleName(u"ابحث بالاسم أو الهاتف..."_s);
     m_search->setMinimumWidth(300);
@@ -421,9 +415,9 @@ QWidget *ClientsScreen2::buildToolbar(QWidget *body)
     return bar;
 }
 
-QWidget *ClientsScreen2::buildTable(QWidget *body)
+QWidget *ClientsScreen2::buildTable()
 {
-    m_frame = new QFrame(body);
+    m_frame = new QFrame(m_body);
     m_frame->setObjectName(u"clientsFrame"_s);
     auto *column = new QVBoxLayout(m_frame);
     column->setContentsMargins(0, 0, 0, 0);
@@ -487,7 +481,7 @@ QWidget *ClientsScreen2::buildTable(QWidget *body)
     m_footer->setContentsMargins(16, 0, 16, 0);
     column->addWidget(m_footer);
 
-    m_area = new ListStates(body, m_frame, emptyLook(false), u"clientsEmpty"_s);
+    m_area = new ListStates(m_body, m_frame, emptyLook(false), u"clientsEmpty"_s);
     return m_area;
 }
 
@@ -535,7 +529,7 @@ void ClientsScreen2::onState()
 void ClientsScreen2::render()
 {
     const bool loading = m_cubit->is<ClientsLoading>();
-    const QString symbol = shopCurrency();
+    const QString symbol = Money::symbol();
     m_clientsTab->setChosen(!_showSuppliers);
     m_suppliersTab->setChosen(_showSuppliers);
     m_topBar->setBusy(loading);
@@ -557,7 +551,7 @@ void ClientsScreen2::render()
     m_strip->card(0)->title()->setText(_showSuppliers ? u"إجمالي الموردين"_s : u"إجمالي العملاء"_s);
     m_strip->card(0)->value()->setText(isolated(QString::number(summary.records)));
     m_strip->card(1)->value()->setText(isolated(QString::number(summary.debtors)));
-    m_strip->card(2)->value()->setText(ClientRowDelegate::money(summary.owed, symbol));
+    m_strip->card(2)->value()->setText(Money::text(summary.owed, symbol));
     m_strip->card(3)->value()->setText(isolated(QString::number(summary.transactions)));
 
     m_chips->setChosen(m_cubit->statusFilter());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/general/choice_button.h"
+#include "components/general/feature_page.h"
 #include "components/general/painted_row_delegate.h"
 
 #include "models/clients_model.h"
@@ -72,7 +73,6 @@ public:
         QRect profile, edit, remove;
     };
     Actions actionsOf(const QRect &row) const;
-    static QString money(double value, const QString &symbol);
 
     void setPermissions(bool canEdit, bool canDelete);
     void setCurrency(const QString &symbol) { m_symbol = symbol; }
@@ -167,10 +167,10 @@ public:
     MessageBar *messageBar() const { return m_bar; }
 
 private:
-    QWidget *buildTopBar(QWidget *body);
-    QWidget *buildCards(QWidget *body);
-    QWidget *buildToolbar(QWidget *body);
-    QWidget *buildTable(QWidget *body);
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildToolbar();
+    QWidget *buildTable();
     void onState();
     void render();
     void renderTheme();
@@ -205,4 +205,6 @@ private:
     // The tab the inner empty panel's icon was last drawn for (a style sheet costs a new polish);
     // -1 after a theme switch.
     int m_emptyIconOf = -1;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<ClientsCubit> m_skeleton;
 };

@@ -4,9 +4,8 @@
 #include "components/general/captioned_edit.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
-#include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
-#include "components/general/shop_currency.h"
 #include "components/general/user_may.h"
 #include "models/json_rules.h"
 #include "src/app_colors.h"
@@ -60,7 +59,8 @@ void showPayDialog(QWidget *ctx, EmployeesCubit *cubit, const Users &employee, P
     cubit->bonusController.clear();
     cubit->deductionController.clear();
     cubit->noteController.clear();
-    auto *dialog = new PayDialog(ctx, cubit, employee, PayDialog::salaryOf(employee), shopCurrency(), opener);
+    auto *dialog =
+        new PayDialog(ctx, cubit, employee, PayDialog::salaryOf(employee), Money::symbol(), opener);
     dialog->open();
 }
 
@@ -109,7 +109,7 @@ PayDialog::PayDialog(QWidget *ctx, EmployeesCubit *cubit, Users record, double s
     auto *baseColumn = new QVBoxLayout;
     baseColumn->setSpacing(2);
     m_baseCaption = plainLabel(u"المرتب الأساسي"_s, m_summary);
-    m_base = plainLabel(isolated(JsonRules::numberText(baseSalary)) + u' ' + currency, m_summary);
+    m_base = plainLabel(Money::withSymbol(JsonRules::numberText(baseSalary), currency), m_summary);
     m_base->setObjectName(u"payBase"_s);
     baseColumn->addWidget(m_baseCaption);
     baseColumn->addWidget(m_base);
@@ -242,7 +242,7 @@ void PayDialog::confirm()
 
 void PayDialog::renderNet()
 {
-    m_net->setText(isolated(JsonRules::moneyText(net())) + u' ' + currency);
+    m_net->setText(Money::text(net(), currency));
 }
 
 void PayDialog::renderConfirm()

@@ -6,15 +6,15 @@
 #include "components/general/flow_layout.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/plain_label.h"
 #include "components/general/scrolling_column.h"
 #include "components/general/share_bar.h"
-#include "components/general/shop_currency.h"
 #include "components/general/user_may.h"
-#include "components/pdf_layout/money_text.h"
+#include "enums/transaction_kinds.h"
 #include "screens/employees/attendance_log.h"
 #include "screens/employees/employee_look.h"
 #include "screens/employees/employee_pay_dialog.h"
@@ -24,7 +24,6 @@
 #include "screens/employees/employee_tx_texts.h"
 #include "screens/employees/profile_avatar.h"
 #include "src/app_colors.h"
-#include "src/app_globals.h"
 #include "src/app_navigator.h"
 
 #include <QGraphicsOpacityEffect>
@@ -49,11 +48,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString money(double amount)
-{
-    return moneyWithSymbol(amount, AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt);
-}
 
 QFrame *rule(QWidget *parent)
 {
@@ -119,7 +113,7 @@ double EmployeeProfilePage::totalSales(const Users &employee)
 {
     double sum = 0;
     for (const Transactions &tx : employee.transactions)
-        if (tx.transactionType == u"sale"_s)
+        if (TransactionKinds::idOf(tx.transactionType) == TransactionKinds::sale)
             sum += tx.transactionPrice.value_or(0.0);
     return sum;
 }
@@ -186,7 +180,7 @@ void EmployeeProfilePage::showSlot()
 {
     m_txTab->setSelected(_selectedTx);
     if (_selectedTx)
-        m_txPanel->show(_emp.transactions.at(*_selectedTx), shopCurrency());
+        m_txPanel->show(_emp.transactions.at(*_selectedTx), Money::symbol());
     m_slot->slide(_selectedTx.has_value());
 }
 
@@ -786,14 +780,14 @@ void EmployeeProfilePage::render()
                                   css(GlobalColors::withOpacity(attColour, 0.30))));
     static_cast<BigAvatar *>(m_avatarBig)->setColours(attColour, surface);
 
-    const QString symbol = shopCurrency();
-    m_salary->setText(isolated(_emp.userSalary.value_or(u"0"_s)) + u' ' + symbol);
-    m_sales->setText(money(totalSales(_emp)));
+    const QString symbol = Money::symbol();
+    m_salary->setText(Money::withSymbol(_emp.userSalary.value_or(u"0"_s), symbol));
+    m_sales->setText(Money::text(totalSales(_emp), symbol));
     const double balance = _emp.getBalance();
     // Coloured by the amount shown: a rounding residue below a cent is no debt.
-    const bool negative = plainMoney(balance).startsWith(u'-');
+    const bool negative = Money::plain(balance).startsWith(u'-');
     const QColor balanceColour = negative ? GlobalColors::error : GlobalColors::success;
-    m_balance->setText(money(balance));
+    m_balance->setText(Money::text(balance, symbol));
     m_balance->setProperty("accent", balanceColour);
     m_balance->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(balanceColour)));
 

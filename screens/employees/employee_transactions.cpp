@@ -310,12 +310,13 @@ void EmployeeTransactionsTab::sizeColumns()
 {
     const int width = m_view->viewport()->width();
     QList<int> widths = weightedWidths(width, weights, int(std::size(weights)));
-    // The type column keeps room for its tile and its longest label ("مرتجع مشتريات") while the
+    // The type column keeps room for its tile and its longest label (a purchase return's) while the
     // side panel narrows the table; the other columns share the rest by their weights.
     QFont label = font();
     label.setPixelSize(11);
     label.setBold(true);
-    const int typeRoom = 8 + 28 + 6 + QFontMetrics(label).horizontalAdvance(u"مرتجع مشتريات"_s) + 4;
+    const QString longest = TransactionKinds::kind(TransactionKinds::inventoryReturn).name;
+    const int typeRoom = 8 + 28 + 6 + QFontMetrics(label).horizontalAdvance(longest) + 4;
     if (widths.first() < typeRoom && width > 2 * typeRoom) {
         const QList<int> rest = weightedWidths(width - typeRoom, weights + 1, int(std::size(weights)) - 1);
         widths = QList<int>{typeRoom} + rest;

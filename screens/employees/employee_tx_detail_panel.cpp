@@ -4,6 +4,7 @@
 #include "components/general/detail_parts.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/tx_texts.h"
 #include "screens/employees/employee_tx_texts.h"
@@ -31,7 +32,9 @@ EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
 
     // Header: type tile, type label and number, close.
     m_head = DetailParts::head(m_frame, 38, {14, 12, 14, 12},
-                               {u"txPanelHead"_s, u"txTypeTile"_s, u"txTypeLabel"_s, u"txInvoiceNumber"_s}, true);
+                               {.head = u"txPanelHead"_s, .tile = u"txTypeTile"_s, .type = u"txTypeLabel"_s,
+                                .number = u"txInvoiceNumber"_s},
+                               true);
     m_close = DetailParts::iconButton(m_head.widget, u"txPanelClose"_s, u"إغلاق"_s, 32, 18, false);
     connect(m_close, &QToolButton::clicked, this, &EmployeeTxDetailPanel::closeRequested);
     m_head.row->addWidget(m_close, 0, Qt::AlignTop);
@@ -122,7 +125,7 @@ void EmployeeTxDetailPanel::show(const Transactions &tx, const QString &currency
     m_tx = tx;
     m_currency = currency;
     const auto money = [&currency](const std::optional<double> &value) {
-        return value ? TxTexts::money(*value, currency) : u"-"_s;
+        return value ? Money::text(*value, currency) : u"-"_s;
     };
     m_head.type->setText(tx.typeAR());
     m_head.number->setText(u"فاتورة "_s + isolated(EmployeeTx::number(tx)));

@@ -7,13 +7,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace EmployeeTx {
 
 namespace {
-// Both returns share the row's return arrow.
-const TxTexts::TypeIcons icons {u"assignment_return"_s, u"assignment_return"_s, u"receipt"_s};
+// Both returns share the sale return's arrow.
+const TxTexts::TypeIcons icons {.inventoryReturn = TransactionKinds::kind(TransactionKinds::saleReturn).icon};
 } // namespace
 
 const QStringList &filters()
 {
-    static const QStringList list{u"الكل"_s, u"مبيعات"_s, u"مشتريات"_s, u"مرتجع"_s};
+    static const QStringList list = QStringList {u"الكل"_s} + TransactionKinds::filters();
     return list;
 }
 

@@ -1,23 +1,21 @@
 #include "screens/employees/employees.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
-#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/initial_avatar.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/row_fade.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
-#include "models/json_rules.h"
 #include "screens/employees/add_edit_employee_dialog.h"
 #include "screens/employees/attendance_dialog.h"
 #include "screens/employees/employee_look.h"
@@ -298,7 +296,7 @@ QString EmployeeCardDelegate::shiftText(const Users &employee)
 
 QString EmployeeCardDelegate::salaryText(const Users &employee, const QString &symbol)
 {
-    return employee.userSalary.value_or(u"0"_s) + u' ' + symbol;
+    return Money::withSymbol(employee.userSalary.value_or(u"0"_s), symbol);
 }
 
 void EmployeeCardDelegate::paintCell(QPainter *p, const Cell &cell) const
@@ -376,7 +374,7 @@ void EmployeeCardDelegate::paintCell(QPainter *p, const Cell &cell) const
     } rows[] = {
         {u"phone"_s, e->userPhone.value_or(u"-"_s), primaryText},
         {u"schedule"_s, shiftText(*e), primaryText},
-        {u"payments"_s, salaryText(*e, shopCurrency()), GlobalColors::success},
+        {u"payments"_s, salaryText(*e, Money::symbol()), GlobalColors::success},
     };
     for (int i = 0; i < 3; ++i) {
         const QRectF row = l.info[i];
@@ -443,27 +441,23 @@ void EmployeeCardDelegate::paintButton(QPainter *p, const Cell &cell, const RowB
 
 // --- EmployeesScreen2 ---------------------------------------------------------------------------
 
-EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
+EmployeesScreen2::EmployeesScreen2(QWidget *parent)
+    : QWidget(parent), m_skeleton(this, m_body, &EmployeesCubit::fetchEmployees)
 {
     setObjectName(u"employeesScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<EmployeesCubit>(this, [] {
-        auto *cubit = new EmployeesCubit();
-        cubit->fetchEmployees();
-        return cubit;
-    });
-    m_cubit = EmployeesCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *column = pageBody<QVBoxLayout>(this, m_body);
-    column->addWidget(_buildTopBar());
+    column->addWidget(buildTopBar());
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 16, 20, 0);
     content->setSpacing(14);
-    content->addWidget(_buildDashCards());
-    content->addWidget(_buildToolbar());
+    content->addWidget(buildCards());
+    content->addWidget(buildToolbar());
     column->addLayout(content);
-    column->addWidget(_buildGrid(), 1);
+    column->addWidget(buildGrid(), 1);
 
     m_bar = new MessageBar(this, {.iconPx = 18, .radius = 10});
 
@@ -475,10 +469,8 @@ EmployeesScreen2::EmployeesScreen2(QWidget *parent) : QWidget(parent)
 
 EmployeesScreen2::~EmployeesScreen2()
 {
-    // The view and its delegate go before the holder the page provides; the filters stop first.
-    m_closing = true;
+    // The bar over a page pushed above this one is the navigator's child: it goes with the page.
     delete m_coveredBar;
-    delete m_body;
 }
 
 QStringList EmployeesScreen2::filters()
@@ -497,7 +489,7 @@ QList<Users> EmployeesScreen2::_displayList() const
     return m_cubit->searchController.text().isEmpty() ? m_cubit->employeesList() : m_cubit->searchResults();
 }
 
-QWidget *EmployeesScreen2::_buildTopBar()
+QWidget *EmployeesScreen2::buildTopBar()
 {
     m_topBar = new PageTopBar(m_body, u"الموظفون"_s, u"badge"_s, {.shadow = true});
     m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
@@ -514,7 +506,7 @@ QWidget *EmployeesScreen2::_buildTopBar()
     return m_topBar;
 }
 
-QWidget *EmployeesScreen2::_buildDashCards()
+QWidget *EmployeesScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي الموظفين"_s, u"groups"_s, u"مسجل"_s, GlobalColors::primary},
@@ -522,11 +514,11 @@ QWidget *EmployeesScreen2::_buildDashCards()
                                 {u"حاضر اليوم"_s, u"how_to_reg"_s, u"في الدوام"_s, GlobalColors::info},
                                 {u"متأخر اليوم"_s, u"schedule"_s, u"تأخر في الحضور"_s, GlobalColors::warning},
                                 {u"إجمالي المرتبات"_s, u"payments"_s, u"شهرياً"_s, GlobalColors::error}},
-                               {44, 12, 0.12, 200});
+                               {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200});
     return m_strip;
 }
 
-QWidget *EmployeesScreen2::_buildToolbar()
+QWidget *EmployeesScreen2::buildToolbar()
 {
     auto *bar = new QWidget(m_body);
     auto *row = new QHBoxLayout(bar);
@@ -549,7 +541,7 @@ QWidget *EmployeesScreen2::_buildToolbar()
     return bar;
 }
 
-QWidget *EmployeesScreen2::_buildGrid()
+QWidget *EmployeesScreen2::buildGrid()
 {
     auto *gridPage = new QWidget(m_body);
     auto *gridLayout = new QVBoxLayout(gridPage);
@@ -587,7 +579,8 @@ QWidget *EmployeesScreen2::_buildGrid()
     m_grid->installEventFilter(this);
     gridLayout->addWidget(m_grid);
     m_stack = new ListStates(m_body, gridPage,
-                             {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط على إضافة موظف للبدء"_s, 2},
+                             {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
+                              .hint = u"اضغط على إضافة موظف للبدء"_s, .stretchBelow = 2},
                              u"employeesEmpty"_s);
     m_stack->setObjectName(u"gridStack"_s);
     return m_stack;
@@ -658,17 +651,12 @@ void EmployeesScreen2::_openProfile(const Users &employee)
     auto *profile = new EmployeeProfilePage(AppNavigator::host(this), employee, m_cubit);
     m_profile = profile;
     // Closing it brings the list up to date.
-    connect(profile, &QObject::destroyed, this, [this] {
-        if (!m_closing)
-            m_cubit->fetchEmployees();
-    });
+    connect(profile, &QObject::destroyed, this, [this] { m_cubit->fetchEmployees(); });
     AppNavigator::push(this, profile);
 }
 
 bool EmployeesScreen2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_closing)
-        return false;
     if (event->type() == QEvent::Resize) {
         if (watched == m_grid)
             layoutGrid();
@@ -766,7 +754,7 @@ void EmployeesScreen2::renderCards()
         QString::number(active),
         QString::number(present),
         QString::number(late),
-        QChar(0x2066) + JsonRules::moneyText(salaries) + QChar(0x2069) + u' ' + shopCurrency(),
+        Money::shop(salaries),
     };
     for (int i = 0; i < m_strip->cards().size(); ++i)
         m_strip->value(i)->setText(values[i]);

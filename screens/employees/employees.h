@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/general/feature_page.h"
 #include "components/general/painted_row_delegate.h"
 
 #include "models/users_model.h"
@@ -149,10 +150,10 @@ protected:
 
 private:
 
-    QWidget *_buildTopBar();
-    QWidget *_buildDashCards();
-    QWidget *_buildToolbar();
-    QWidget *_buildGrid();
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildToolbar();
+    QWidget *buildGrid();
     void _showSnack(const QString &message, bool success);
     void _showAddEditDialog(bool edit, std::optional<Users> emp);
     void _showAttendanceDialog();
@@ -186,5 +187,6 @@ private:
     QListView *m_grid;
     EmployeesGridModel *m_model;
     EmployeeCardDelegate *m_delegate;
-    bool m_closing = false;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<EmployeesCubit> m_skeleton;
 };

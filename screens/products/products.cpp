@@ -2,17 +2,16 @@
 
 #include "blocs/products_bloc/products_cubit.h"
 #include "services/products_order.h"
-#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
+#include "components/general/money_text.h"
 #include "components/general/my_toast.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
 #include "components/product_screen/add_edit_dialog.h"
@@ -72,12 +71,6 @@ QStringList productCategories()
     return titles;
 }
 
-QString wholeText(double value)
-{
-    const double rounded = std::round(value);
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
-}
-
 struct SortEntry
 {
     QString key;
@@ -113,13 +106,13 @@ const QString &dateOf(const Product *p)
 // --- Page ---------------------------------------------------------------------------------------
 
 ProductsScreen2::ProductsScreen2(QWidget *parent)
-    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories)
+    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories),
+      m_skeleton(this, m_body, &ProductsCubit::fetchProducts)
 {
     setObjectName(u"productsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<ProductsCubit>(this);
-    m_cubit = ProductsCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *row = pageBody<QHBoxLayout>(this, m_body);
 
@@ -132,7 +125,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(20, 16, 20, 16);
     contentColumn->setSpacing(14);
-    contentColumn->addWidget(buildDashCards());
+    contentColumn->addWidget(buildCards());
     contentColumn->addWidget(buildToolbar());
 
     ProductRowHooks hooks;
@@ -161,13 +154,12 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
 
     connect(m_cubit, &StateHolder::changed, this, &ProductsScreen2::onState);
     GlobalColors::watch(this, [this] { applyTheme(); });
-    m_cubit->fetchProducts();
 }
 
 ProductsScreen2::~ProductsScreen2()
 {
     // The rows point into lists this page keeps; the view goes first.
-    delete m_body;
+    m_skeleton.dropBody();
     for (QList<Product> *pin : {&m_selectedPin, &m_cardsPin, &m_visiblePin, &m_sortedPin})
         ProductsCubit::releaseList(std::move(*pin));
 }
@@ -305,7 +297,7 @@ QWidget *ProductsScreen2::buildTopBar()
     return m_topBar;
 }
 
-QWidget *ProductsScreen2::buildDashCards()
+QWidget *ProductsScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"إجمالي المنتجات"_s, u"inventory_2"_s},
@@ -313,7 +305,7 @@ QWidget *ProductsScreen2::buildDashCards()
                                 {u"صافي الأرباح"_s, u"trending_up"_s},
                                 {u"المخزون المتاح"_s, u"warehouse"_s},
                                 {u"مخزون منخفض"_s, u"warning_amber"_s}},
-                               {42, 11, 0.14, 210});
+                               {.tile = 42, .tileRadius = 11, .tileTint = 0.14, .narrowWidth = 210});
     return m_strip;
 }
 
@@ -468,7 +460,7 @@ void ProductsScreen2::renderCards()
         }
     }
     const auto [revenue, profit, stock, sold, low] = m_sums;
-    const QString symbol = shopCurrency();
+    const QString symbol = Money::symbol();
     const struct
     {
         QString value;
@@ -476,8 +468,8 @@ void ProductsScreen2::renderCards()
         QColor accent;
     } figures[] = {
         {QString::number(all.size()), u"صنف مختلف"_s, GlobalColors::primary},
-        {wholeText(revenue) + u' ' + symbol, u"من المبيعات"_s, GlobalColors::success},
-        {wholeText(profit) + u' ' + symbol, u"ربح فعلي"_s, GlobalColors::primaryLight},
+        {Money::withSymbol(Money::whole(revenue), symbol), u"من المبيعات"_s, GlobalColors::success},
+        {Money::withSymbol(Money::whole(profit), symbol), u"ربح فعلي"_s, GlobalColors::primaryLight},
         {QString::number(stock), u"وحدة · مباع: "_s + QString::number(sold), GlobalColors::info},
         {QString::number(low), u"أقل من 10 وحدات"_s, low == 0 ? GlobalColors::success : GlobalColors::error},
     };

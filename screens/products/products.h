@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/general/feature_page.h"
 #include "components/general/side_panel_slot.h"
 #include "models/products_model.h"
 
@@ -77,7 +78,7 @@ public:
 
 private:
     QWidget *buildTopBar();
-    QWidget *buildDashCards();
+    QWidget *buildCards();
     QWidget *buildToolbar();
     void applyTheme();
     void onState();
@@ -93,7 +94,7 @@ private:
     void openDelete(const Product &product);
 
     ProductsCubit *m_cubit;
-    QWidget *m_body;
+    QWidget *m_body = nullptr;
 
     PageTopBar *m_topBar;
     QLabel *m_badge;
@@ -140,4 +141,6 @@ private:
     QList<Product> m_sortedPin;
     QString m_sortedKey;
     QList<const Product *> m_sorted;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<ProductsCubit> m_skeleton;
 };

@@ -5,6 +5,7 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/list_states.h"
+#include "components/general/money_text.h"
 #include "components/general/row_paint.h"
 #include "components/general/row_table.h"
 #include "components/product_screen/product_detail_panel.h"
@@ -33,12 +34,6 @@ namespace {
 QString orDash(const std::optional<QString> &text)
 {
     return text && !text->isEmpty() ? *text : u"-"_s;
-}
-
-QString wholeText(double value)
-{
-    const double rounded = std::round(value);
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
 
 // A check box drawn like the view's: rounded square, ticked in primary.
@@ -106,17 +101,17 @@ QString ProductsTableModel::cellText(const Product &p, int column)
     case category:
         return orDash(p.productCategory);
     case price:
-        return JsonRules::moneyText(p.productPrice.value_or(0));
+        return Money::plain(p.productPrice.value_or(0));
     case cost:
-        return JsonRules::moneyText(p.productCost.value_or(0));
+        return Money::plain(p.productCost.value_or(0));
     case stock:
         return QString::number(p.productQuota.value_or(0));
     case sold:
         return QString::number(p.productSales.value_or(0));
     case revenue:
-        return wholeText(p.productRevenue.value_or(0));
+        return Money::whole(p.productRevenue.value_or(0));
     case profit:
-        return wholeText(p.productProfit.value_or(0));
+        return Money::whole(p.productProfit.value_or(0));
     default:
         return {};
     }
@@ -336,7 +331,9 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     setUpPaintedRows(m_view, m_model, m_delegate);
     setUpRowTable(m_view, ProductRowDelegate::rowHeight);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_stack = new ListStates(this, m_view, {u"inventory_2"_s, 56, u"لا توجد منتجات"_s, u"اضغط إضافة منتج للبدء"_s},
+    m_stack = new ListStates(this, m_view,
+                             {.icon = u"inventory_2"_s, .iconPx = 56, .title = u"لا توجد منتجات"_s,
+                              .hint = u"اضغط إضافة منتج للبدء"_s},
                              u"productsEmpty"_s);
     column->addWidget(m_stack, 1);
 

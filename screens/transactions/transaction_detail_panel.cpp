@@ -9,6 +9,7 @@
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/text_block.h"
 #include "components/general/tx_item_lines.h"
@@ -70,7 +71,10 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     column->setSpacing(0);
 
     // Header: badge, type and number, the three icon buttons.
-    m_head = DetailParts::head(this, 40, {16, 14, 12, 14}, {u"txPanelHead"_s, {}, u"txPanelType"_s, u"txPanelNumber"_s}, true);
+    m_head = DetailParts::head(this, 40, {16, 14, 12, 14},
+                               {.head = u"txPanelHead"_s, .tile = {}, .type = u"txPanelType"_s,
+                                .number = u"txPanelNumber"_s},
+                               true);
     QHBoxLayout *headRow = m_head.row;
     const auto iconButton = [this](const QString &name, const QString &label) {
         return DetailParts::iconButton(m_head.widget, name, label, 34, 18, true);
@@ -297,7 +301,7 @@ void TransactionDetailPanel::render()
         m_clientStatus->setProperty("debit", client->isDebit());
     }
 
-    const auto money = [this](double v) { return TxTexts::money(v, m_currency); };
+    const auto money = [this](double v) { return Money::text(v, m_currency); };
     const double price = tx.transactionPrice.value_or(0), cash = tx.transactionCashAmount.value_or(0),
                  bank = tx.transactionBankAmount.value_or(0);
     const bool paid = TxLook::paidInFull(tx);

@@ -1,18 +1,16 @@
 #include "screens/transactions/transactions.h"
 
-#include "blocs/provider.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
-#include "components/general/isolated.h"
+#include "components/general/money_text.h"
 #include "components/general/message_bar.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/progress_arc.h"
 #include "components/general/search_box.h"
-#include "components/general/shop_currency.h"
 #include "components/general/side_panel_slot.h"
 #include "components/general/summary_strip.h"
 #include "screens/clients/client_profile.h"
@@ -50,17 +48,13 @@ std::function<void(QWidget *, const Client &)> &TransactionsScreen2::clientProfi
     return opener;
 }
 
-TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
+TransactionsScreen2::TransactionsScreen2(QWidget *parent)
+    : QWidget(parent), m_skeleton(this, m_body, &TransactionsCubit::fetchTransactions)
 {
     setObjectName(u"transactionsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    Providers::provide<TransactionsCubit>(this, [] {
-        auto *cubit = new TransactionsCubit();
-        cubit->fetchTransactions();
-        return cubit;
-    });
-    m_cubit = TransactionsCubit::get(this);
+    m_cubit = m_skeleton.holder();
 
     auto *row = pageBody<QHBoxLayout>(this, m_body);
 
@@ -69,12 +63,12 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(_buildTopBar());
+    column->addWidget(buildTopBar());
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 16, 20, 16);
     content->setSpacing(14);
-    content->addWidget(_buildDashCards());
-    content->addWidget(_buildTabsAndSearch());
+    content->addWidget(buildCards());
+    content->addWidget(buildTabsAndSearch());
     m_table = new TransactionsTable(main);
     content->addWidget(m_table, 1);
     column->addLayout(content, 1);
@@ -112,14 +106,7 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent) : QWidget(parent)
     GlobalColors::watch(this, [this] { applyTheme(); });
 }
 
-TransactionsScreen2::~TransactionsScreen2()
-{
-    // The widgets go before the holder the page provides.
-    m_closing = true;
-    delete m_body;
-}
-
-QWidget *TransactionsScreen2::_buildTopBar()
+QWidget *TransactionsScreen2::buildTopBar()
 {
     m_topBar = new PageTopBar(m_body, u"المعاملات"_s, u"receipt_long"_s, {.shadow = true});
     m_dateButton = new DateRangeButton(m_topBar, m_cubit);
@@ -131,7 +118,7 @@ QWidget *TransactionsScreen2::_buildTopBar()
     return m_topBar;
 }
 
-QWidget *TransactionsScreen2::_buildDashCards()
+QWidget *TransactionsScreen2::buildCards()
 {
     m_strip = new SummaryStrip(m_body,
                                {{u"عدد المعاملات"_s, u"receipt_long"_s, QString(), GlobalColors::primary},
@@ -140,11 +127,11 @@ QWidget *TransactionsScreen2::_buildDashCards()
                                 {u"المحصّل"_s, u"savings"_s, u"نقدي + بنك"_s, GlobalColors::success},
                                 {u"المتبقي"_s, u"pending_actions"_s, u"غير مسدد"_s, GlobalColors::error},
                                 {u"غير مكتملة"_s, u"warning_amber"_s, u"تحتاج متابعة"_s, GlobalColors::warning}},
-                               {40, 12, 0.12, 190});
+                               {.tile = 40, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 190});
     return m_strip;
 }
 
-QWidget *TransactionsScreen2::_buildTabsAndSearch()
+QWidget *TransactionsScreen2::buildTabsAndSearch()
 {
     auto *bar = new QWidget(m_body);
     auto *row = new QHBoxLayout(bar);
@@ -205,7 +192,7 @@ SummaryCard *TransactionsScreen2::card(int i) const
 
 QString TransactionsScreen2::_currency() const
 {
-    return shopCurrency();
+    return Money::symbol();
 }
 
 QList<const Transactions *> TransactionsScreen2::_displayList() const
@@ -251,7 +238,7 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
         } catch (const std::exception &) {
             fetched = false; // the page has shown the failure
         }
-        if (!self || self->m_closing)
+        if (!self)
             co_return;
         // After a payment the panel shows the transaction as it now stands.
         if (fetched && payment && self->m_selected && self->m_selected->transactionId == payment)
@@ -270,8 +257,6 @@ void TransactionsScreen2::_closeIfGone()
 
 void TransactionsScreen2::onState()
 {
-    if (m_closing)
-        return;
     const auto &state = m_cubit->state();
     if (const auto *s = std::get_if<TransactionsSuccess>(&state)) {
         _showSnack(s->message, true);
@@ -333,16 +318,13 @@ void TransactionsScreen2::renderCards(const QList<const Transactions *> &shown)
             ++incomplete;
     }
     const QString currency = _currency();
-    const auto money = [&currency](double v) { return isolated(QString::number(v, 'f', 2)) + u' ' + currency; };
     // To the cent: sums of many amounts leave crumbs that are not money.
-    double left = std::round((price - paid) * 100.0) / 100.0;
-    if (left == 0)
-        left = 0; // no "-0.00"
+    const double left = std::round((price - paid) * 100.0) / 100.0;
     m_strip->card(0)->value()->setText(QString::number(shown.size()));
     m_strip->card(0)->caption()->setText(QString::number(lines) + u" صنف"_s);
-    m_strip->card(1)->value()->setText(money(price));
-    m_strip->card(2)->value()->setText(money(paid));
-    m_strip->card(3)->value()->setText(money(left));
+    m_strip->card(1)->value()->setText(Money::text(price, currency));
+    m_strip->card(2)->value()->setText(Money::text(paid, currency));
+    m_strip->card(3)->value()->setText(Money::text(left, currency));
     m_strip->card(3)->setAccent(left > 0 ? GlobalColors::error : GlobalColors::success);
     m_strip->card(4)->value()->setText(QString::number(incomplete));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/general/feature_page.h"
 #include "models/clients_model.h"
 #include "models/transactions_model.h"
 
@@ -33,7 +34,6 @@ public:
     static constexpr int panelWidth = 360;
 
     explicit TransactionsScreen2(QWidget *parent);
-    ~TransactionsScreen2() override;
 
     TransactionsCubit *cubit() const { return m_cubit; }
     TransactionsTable *table() const { return m_table; }
@@ -58,9 +58,9 @@ public:
     static std::function<void(QWidget *context, const Client &client)> &clientProfileOpener();
 
 private:
-    QWidget *_buildTopBar();
-    QWidget *_buildDashCards();
-    QWidget *_buildTabsAndSearch();
+    QWidget *buildTopBar();
+    QWidget *buildCards();
+    QWidget *buildTabsAndSearch();
     void _select(const Transactions *record);
     void _showSnack(const QString &message, bool success);
     void _refetchAfter(std::optional<qint64> payment);
@@ -75,8 +75,7 @@ private:
     TransactionsCubit *m_cubit;
     const Transactions *m_selected = nullptr;
     QList<Transactions> m_selectedPin;
-    bool m_closing = false;
-    QWidget *m_body;
+    QWidget *m_body = nullptr;
     PageTopBar *m_topBar;
     DateRangeButton *m_dateButton;
     QPushButton *m_refresh;
@@ -92,4 +91,6 @@ private:
     std::optional<qint64> m_paidId;
     // Refetches after a change still running.
     int m_refetching = 0;
+    // Last: it goes first, taking the body before the holder.
+    FeaturePage<TransactionsCubit> m_skeleton;
 };

@@ -25,34 +25,14 @@ namespace TxLook {
 
 QColor tabColor(const QString &tab)
 {
-    if (tab == u"مبيعات"_s)
-        return GlobalColors::success;
-    if (tab == u"مشتريات"_s)
-        return GlobalColors::info;
-    if (tab == u"مرتجعات"_s)
-        return GlobalColors::warning;
-    if (tab == u"مصروفات"_s || tab == u"سحب"_s)
-        return GlobalColors::error;
-    if (tab == u"إيداع"_s)
-        return GlobalColors::primaryLight;
-    return GlobalColors::primary;
+    const TransactionKinds::Kind *kind = TransactionKinds::first(TransactionKinds::withTab(tab));
+    return kind ? TxTexts::accentColour(kind->accent) : GlobalColors::primary;
 }
 
 QString tabIcon(const QString &tab)
 {
-    if (tab == u"مبيعات"_s)
-        return u"shopping_cart"_s;
-    if (tab == u"مشتريات"_s)
-        return u"inventory_2"_s;
-    if (tab == u"مرتجعات"_s)
-        return u"assignment_return"_s;
-    if (tab == u"مصروفات"_s)
-        return u"money_off"_s;
-    if (tab == u"إيداع"_s)
-        return u"arrow_downward"_s;
-    if (tab == u"سحب"_s)
-        return u"arrow_upward"_s;
-    return u"inbox"_s;
+    const TransactionKinds::Kind *kind = TransactionKinds::first(TransactionKinds::withTab(tab));
+    return kind ? kind->icon : u"inbox"_s;
 }
 
 QString clientId(const Transactions &tx)
@@ -288,7 +268,8 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
     connect(m_delegate, &TransactionRowDelegate::rowTapped, this, &TransactionsTable::rowTapped);
     connect(m_delegate, &TransactionRowDelegate::clientTapped, this, &TransactionsTable::clientTapped);
     m_states = new ListStates(this, m_view,
-                              {u"receipt_long"_s, 64, u"لا توجد معاملات"_s, u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},
+                              {.icon = u"receipt_long"_s, .iconPx = 64, .title = u"لا توجد معاملات"_s,
+                               .hint = u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},
                               u"txEmpty"_s);
     column->addWidget(m_states, 1);
 

@@ -17,7 +17,7 @@ class QTableView;
 // icon are the page kit's (TxTexts) with every kind told apart.
 namespace TxLook {
 
-// The type tabs' colours and icons.
+// The type tabs' colours and icons: those of the tab's first kind, "الكل" primary with an inbox.
 QColor tabColor(const QString &tab);
 QString tabIcon(const QString &tab);
 // "0", the cash customer, when the transaction has no client id.

@@ -1,4 +1,5 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
+#include "components/general/isolated.h"
 #include "components/general/message_bar.h"
 #include "models/app_clock.h"
 #include "screens/cashier/cashier.h"
@@ -24,6 +25,12 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// An amount as the till shows it without a shop's symbol.
+QString shown(const QString &figure)
+{
+    return isolated(figure) + u" ج.م"_s;
+}
 
 Client party(const QString &id, const QString &name, const std::optional<QString> &phone, bool supplier,
              bool owes = false)
@@ -228,8 +235,8 @@ private slots:
         dialog->save();
         QTest::qWait(5);
         QVERIFY(!m_page->findChild<CartLineDialog *>() || !m_page->findChild<CartLineDialog *>()->isVisible());
-        QCOMPARE(view->model()->index(0, CartModel::price).data().toString(), u"12.50 ج.م"_s);
-        QCOMPARE(view->model()->index(0, CartModel::total).data().toString(), u"37.50 ج.م"_s);
+        QCOMPARE(view->model()->index(0, CartModel::price).data().toString(), shown(u"12.50"_s));
+        QCOMPARE(view->model()->index(0, CartModel::total).data().toString(), shown(u"37.50"_s));
         QCOMPARE(m_page->findChild<QLabel *>(u"totalAmount"_s)->text(), u"37.50"_s);
 
         clickIn(view, CartDelegate::deleteRect(cell(0, CartModel::actions)));
@@ -244,9 +251,12 @@ private slots:
         QTest::addColumn<QString>("firstCaption");
         QTest::addColumn<QString>("firstAmount");
         QTest::addColumn<QString>("change");
-        QTest::newRow("part paid") << u"60"_s << QString() << u"المتبقي"_s << u"40.00 ج.م"_s << u"0.00 ج.م"_s;
-        QTest::newRow("paid over") << u"150"_s << QString() << u"تم الدفع"_s << u"150.00 ج.م"_s << u"50.00 ج.م"_s;
-        QTest::newRow("paid in two") << u"70"_s << u"30"_s << u"تم الدفع"_s << u"100.00 ج.م"_s << u"0.00 ج.م"_s;
+        QTest::newRow("part paid") << u"60"_s << QString() << u"المتبقي"_s << shown(u"40.00"_s)
+                                   << shown(u"0.00"_s);
+        QTest::newRow("paid over") << u"150"_s << QString() << u"تم الدفع"_s << shown(u"150.00"_s)
+                                   << shown(u"50.00"_s);
+        QTest::newRow("paid in two") << u"70"_s << u"30"_s << u"تم الدفع"_s << shown(u"100.00"_s)
+                                     << shown(u"0.00"_s);
     }
 
     void paymentCards()

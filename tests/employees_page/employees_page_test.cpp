@@ -1,4 +1,5 @@
 #include "blocs/employee_bloc/employees_cubit.h"
+#include "components/general/isolated.h"
 #include "components/general/message_bar.h"
 #include "models/app_clock.h"
 #include "screens/employees/employee_look.h"
@@ -298,8 +299,9 @@ private slots:
         const QList<Users> &all = *AppGlobals::usersModel->employees;
         QCOMPARE(EmployeeLook::roleLabel(all.at(0)), u"مالك"_s);
         QCOMPARE(EmployeeLook::roleLabel(all.at(2)), u"أدمن"_s);
-        QCOMPARE(EmployeeCardDelegate::salaryText(all.at(1), u"ج.م"_s), u"abc ج.م"_s);
-        QCOMPARE(EmployeeCardDelegate::salaryText(all.at(2), u"ج.م"_s), u"0 ج.م"_s);
+        // As received, kept in its own order.
+        QCOMPARE(EmployeeCardDelegate::salaryText(all.at(1), u"ج.م"_s), isolated(u"abc"_s) + u" ج.م"_s);
+        QCOMPARE(EmployeeCardDelegate::salaryText(all.at(2), u"ج.م"_s), isolated(u"0"_s) + u" ج.م"_s);
         QCOMPARE(all.at(2).attStatus(), u"غائب"_s);
         QCOMPARE(EmployeeLook::attendanceColor(all.at(2).attStatus()), GlobalColors::error);
         Users unnamed;

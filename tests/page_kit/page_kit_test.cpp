@@ -1,14 +1,18 @@
+#include "blocs/provider.h"
+#include "blocs/state_holder.h"
 #include "blocs/text_field.h"
 #include "components/general/app_dialog.h"
 #include "components/general/captioned_edit.h"
 #include "components/general/chip_row.h"
 #include "components/general/choice_button.h"
 #include "components/general/detail_parts.h"
+#include "components/general/feature_page.h"
 #include "components/general/field_binding.h"
 #include "components/general/initial_avatar.h"
 #include "components/general/isolated.h"
 #include "components/general/left_release.h"
 #include "components/general/list_states.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_top_bar.h"
 #include "components/general/painted_row_delegate.h"
@@ -19,13 +23,15 @@
 #include "components/general/scrolling_column.h"
 #include "components/general/search_box.h"
 #include "components/general/share_bar.h"
-#include "components/general/shop_currency.h"
 #include "components/general/side_panel_slot.h"
 #include "components/general/summary_strip.h"
 #include "components/general/tx_item_lines.h"
 #include "components/general/tx_texts.h"
+#include "screens/index/page_factory.h"
+#include "services/apis/request_frame.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/records.h"
 
@@ -48,9 +54,12 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(Transactions)
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(SidePanelSlot::Restart)
 Q_DECLARE_METATYPE(RowPaint::Levels)
 Q_DECLARE_METATYPE(RowPaint::State)
@@ -95,6 +104,66 @@ QWidget *page(PageHarness &harness)
     return w;
 }
 
+// What happens to a page on the skeleton, in order.
+QStringList probeLog;
+
+// The holder of a page of the test's own.
+class ProbeHolder : public StateHolder
+{
+public:
+    ProbeHolder() { probeLog << u"holder made"_s; }
+    ~ProbeHolder() override { probeLog << u"holder gone"_s; }
+    void fetch() { probeLog << u"fetch"_s; }
+};
+
+// A part of the body that, as it goes, looks its holder up and changes it, and gets an event the
+// page watches: what a row, a panel or a bound field may do.
+class ProbePart : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    ~ProbePart() override
+    {
+        ProbeHolder *holder = lookup<ProbeHolder>(this);
+        probeLog << (holder ? u"body goes, holder there"_s : u"body goes, no holder"_s);
+        if (holder)
+            emit holder->changed();
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(this, &event);
+    }
+};
+
+// A page on the skeleton: it hears its holder and watches the part in its body.
+class ProbePage : public QWidget
+{
+public:
+    explicit ProbePage(QWidget *parent) : QWidget(parent), m_skeleton(this, m_body, &ProbeHolder::fetch)
+    {
+        probeLog << u"page builds"_s;
+        ProbeHolder *holder = m_skeleton.holder();
+        m_part = new ProbePart;
+        pageBody<QVBoxLayout>(this, m_body)->addWidget(m_part);
+        m_part->installEventFilter(this);
+        connect(holder, &StateHolder::changed, this, [] { probeLog << u"page hears its holder"_s; });
+    }
+
+    ProbeHolder *holder() const { return m_skeleton.holder(); }
+    ProbePart *part() const { return m_part; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            probeLog << u"page sees its body"_s;
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_body = nullptr;
+    ProbePart *m_part = nullptr;
+    FeaturePage<ProbeHolder> m_skeleton;
+};
+
 } // namespace
 
 class PageKitTest : public QObject
@@ -106,6 +175,76 @@ private slots:
     {
         AppGlobals::currentUser.reset();
         AppGlobals::currentVendor.reset();
+        RequestFrame::setBaseUrlForTesting({});
+        RequestFrame::setTokenSourceForTesting({});
+    }
+
+    // The page's own holder is made at its first look-up, which starts its fetch, once. As the
+    // page goes its body goes first, still finding the holder, and meanwhile neither the holder's
+    // states nor the body's events reach the page; the holder goes after.
+    void featurePage()
+    {
+        probeLog.clear();
+        PageHarness harness;
+        auto *page = new ProbePage(harness.host());
+        QCOMPARE(probeLog, (QStringList{u"page builds"_s, u"holder made"_s, u"fetch"_s}));
+        QCOMPARE(lookup<ProbeHolder>(page->part()), page->holder());
+        QCOMPARE(probeLog.size(), 3);
+        emit page->holder()->changed();
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(page->part(), &event);
+        QCOMPARE(probeLog.mid(3), (QStringList{u"page hears its holder"_s, u"page sees its body"_s}));
+
+        probeLog.clear();
+        delete page;
+        QCOMPARE(probeLog, (QStringList{u"body goes, holder there"_s, u"holder gone"_s}));
+    }
+
+    // Every page with a holder of its own lets its body go before that holder; the pages that
+    // fetch have sent their list's request.
+    void pagesDropBodyFirst_data()
+    {
+        QTest::addColumn<int>("screen"); // an AppScreen; -1 the sign-in page
+        QTest::addColumn<QString>("list"); // the request of the fetch it starts, if any
+        QTest::addRow("till") << int(AppScreen::cashier) << QString();
+        QTest::addRow("transactions") << int(AppScreen::transactions) << u"/cashier/show_transactions.php"_s;
+        QTest::addRow("products") << int(AppScreen::products) << u"/products/show_products.php"_s;
+        QTest::addRow("clients") << int(AppScreen::clients) << u"/clients/show_clients.php"_s;
+        QTest::addRow("employees") << int(AppScreen::employees) << u"/employees/show_employees.php"_s;
+        QTest::addRow("sign-in") << -1 << QString();
+    }
+    void pagesDropBodyFirst()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, list);
+        FakeBackend backend;
+        backend.setDefaultReply(ScriptedReply::json("{}", 500));
+        RequestFrame::setBaseUrlForTesting(backend.url());
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"kit"_s; });
+        signInAs(u"owner"_s);
+        PageHarness harness;
+        QWidget *page =
+            screen < 0 ? createAuthPage(harness.host()) : createPage(AppScreen(screen), harness.host());
+        auto *providers = page->findChild<Providers *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(providers);
+        const QList<StateHolder *> holders =
+            providers->findChildren<StateHolder *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(holders.size(), 1);
+        QSignalSpy states(holders.first(), &StateHolder::changed);
+        harness.show(page);
+        if (!list.isEmpty()) {
+            // The fetch's failure arrives before the page goes: nothing of it is left running.
+            QTRY_VERIFY(std::any_of(backend.requests().cbegin(), backend.requests().cend(),
+                                    [&list](const RecordedRequest &r) { return r.path.endsWith(list); }));
+            QTRY_VERIFY(states.count() > 0);
+        }
+        QStringList gone;
+        QWidget *body = page->layout()->itemAt(0)->widget();
+        connect(body, &QObject::destroyed, this, [&gone] { gone << u"body"_s; });
+        connect(holders.first(), &QObject::destroyed, this, [&gone] { gone << u"holder"_s; });
+        delete page;
+        QCOMPARE(gone, (QStringList{u"body"_s, u"holder"_s}));
     }
 
     // An action with a permission key exists only for a user who passes its test; the owner passes
@@ -341,7 +480,8 @@ private slots:
         auto *strip = new SummaryStrip(page(harness),
                                        {{u"الأول"_s, u"groups"_s, u"مسجل"_s, GlobalColors::success},
                                         {u"الثاني"_s, u"payments"_s}},
-                                       {44, 12, 0.12, 200}, 14);
+                                       {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200},
+                                       14);
         QCOMPARE(strip->cards().size(), 2);
         QCOMPARE(strip->layout()->spacing(), 14);
         QCOMPARE(strip->card(0)->title()->text(), u"الأول"_s);
@@ -481,7 +621,10 @@ private slots:
         QFETCH(int, page);
         PageHarness harness;
         QWidget *host = ::page(harness);
-        auto *states = new ListStates(host, new QWidget, {u"people"_s, 64, u"لا يوجد موظفون"_s, u"اضغط"_s}, u"empty"_s);
+        auto *states = new ListStates(host, new QWidget,
+                                      {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
+                                       .hint = u"اضغط"_s},
+                                      u"empty"_s);
         host->layout()->addWidget(states);
         harness.show(host);
         states->showFor(rows, loading);
@@ -521,8 +664,59 @@ private slots:
                 v.gymCurrency = symbol;
             AppGlobals::currentVendor = v;
         }
-        QCOMPARE(shopCurrency(), shown);
+        QCOMPARE(Money::symbol(), shown);
         QCOMPARE(isolated(u"-5.00"_s), QChar(0x2066) + u"-5.00"_s + QChar(0x2069));
+    }
+
+    // Money as every page writes it: two decimals rounded on the stored value, half-way away from
+    // zero, never "-0.00"; whole amounts the same way; with the symbol, the figure in a left-to-right
+    // isolate and the shop's symbol, "ج.م" without one.
+    void money_data()
+    {
+        QTest::addColumn<double>("amount");
+        // None: no shop signed in; a null text: a shop without a symbol.
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<QString>("symbol");
+        const std::optional<QString> noShop;
+        QTest::addRow("plain") << 35.0 << std::optional(u"ر.س"_s) << u"35.00"_s << u"35"_s << u"ر.س"_s;
+        QTest::addRow("one decimal") << 12.5 << std::optional(u"$"_s) << u"12.50"_s << u"13"_s << u"$"_s;
+        QTest::addRow("a minus stays in front") << -150.0 << noShop << u"-150.00"_s << u"-150"_s << u"ج.م"_s;
+        QTest::addRow("symbol as stored") << 1.0 << std::optional(u" $ "_s) << u"1.00"_s << u"1"_s
+                                          << u" $ "_s;
+        QTest::addRow("blank symbol falls back") << 3.0 << std::optional(u"  "_s) << u"3.00"_s << u"3"_s
+                                                 << u"ج.م"_s;
+        QTest::addRow("no symbol falls back") << 3.0 << std::optional<QString>(QString()) << u"3.00"_s
+                                              << u"3"_s << u"ج.م"_s;
+        QTest::addRow("no -0.00") << -0.001 << noShop << u"0.00"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("negative zero") << -0.0 << noShop << u"0.00"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("no -0 when whole") << -0.4 << noShop << u"-0.40"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("half away on the stored value") << 0.125 << noShop << u"0.13"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("half away below zero") << -0.125 << noShop << u"-0.13"_s << u"0"_s << u"ج.م"_s;
+        QTest::addRow("stored just below half") << 1.005 << noShop << u"1.00"_s << u"1"_s << u"ج.م"_s;
+        QTest::addRow("whole half away") << -2.5 << noShop << u"-2.50"_s << u"-3"_s << u"ج.م"_s;
+    }
+    void money()
+    {
+        QFETCH(double, amount);
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(QString, plain);
+        QFETCH(QString, whole);
+        QFETCH(QString, symbol);
+        if (stored) {
+            Vendors shop;
+            if (!stored->isNull())
+                shop.gymCurrency = *stored;
+            AppGlobals::currentVendor = shop;
+        }
+        QCOMPARE(Money::plain(amount), plain);
+        QCOMPARE(Money::whole(amount), whole);
+        QCOMPARE(Money::symbol(), symbol);
+        const QString shown = QChar(0x2066) + plain + QChar(0x2069) + u' ' + symbol;
+        QCOMPARE(Money::shop(amount), shown);
+        QCOMPARE(Money::text(amount, symbol), shown);
+        QCOMPARE(Money::withSymbol(whole, symbol), QChar(0x2066) + whole + QChar(0x2069) + u' ' + symbol);
     }
 
     // A type's colour and icon: sales, purchases and returns alike everywhere; an expense, a deposit
@@ -559,7 +753,8 @@ private slots:
         QFETCH(bool, ownIcons);
         QFETCH(QColor, colour);
         QFETCH(QString, icon);
-        const TxTexts::TypeIcons own {u"own_return"_s, u"own_undo"_s, u"own_other"_s};
+        const TxTexts::TypeIcons own {.saleReturn = u"own_return"_s, .inventoryReturn = u"own_undo"_s,
+                                      .other = u"own_other"_s};
         QCOMPARE(TxTexts::typeColor(type, nullptr, kinds), colour);
         QCOMPARE(TxTexts::typeIcon(type, kinds, ownIcons ? own : TxTexts::TypeIcons {}), icon);
     }
@@ -604,7 +799,7 @@ private slots:
                 passed.append(filter);
         QCOMPARE(passed, filters);
         QVERIFY(TxTexts::passes(tx, u"الكل"_s));
-        QCOMPARE(TxTexts::money(-150, u"ج.م"_s), isolated(u"-150.00"_s) + u" ج.م"_s);
+        QCOMPARE(Money::text(-150, u"ج.م"_s), isolated(u"-150.00"_s) + u" ج.م"_s);
 
         Transactions empty;
         empty.transactionDateCreated = QString();

@@ -1,3 +1,4 @@
+#include "components/general/money_text.h"
 #include "components/product_screen/product_detail_panel.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(text(panel, "profitValue"), u"0 $"_s);
         shop.gymCurrency = u" "_s;
         AppGlobals::currentVendor = shop;
-        QCOMPARE(plain(ProductDetailPanel::money(-0.001)), u"0.00 ج.م"_s);
+        QCOMPARE(plain(Money::shop(-0.001)), u"0.00 ج.م"_s);
     }
 
     void header_data()

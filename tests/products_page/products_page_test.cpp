@@ -1,5 +1,6 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
+#include "components/general/isolated.h"
 #include "components/general/row_fade.h"
 #include "components/product_screen/excel_sheet.h"
 #include "screens/products/products.h"
@@ -120,8 +121,8 @@ private slots:
         ProductsScreen2 *page = open(harness);
         QCOMPARE(page->cardValue(0)->text(), u"5"_s);
         // 3 x 15 + 7 x 12 = 129; profit the half, rounded: 64.5 -> 65.
-        QCOMPARE(page->cardValue(1)->text(), u"129 ج.م"_s);
-        QCOMPARE(page->cardValue(2)->text(), u"65 ج.م"_s);
+        QCOMPARE(page->cardValue(1)->text(), isolated(u"129"_s) + u" ج.م"_s);
+        QCOMPARE(page->cardValue(2)->text(), isolated(u"65"_s) + u" ج.م"_s);
         QCOMPARE(page->cardValue(3)->text(), u"169"_s);
         QCOMPARE(page->cardSubtitle(3)->text(), u"وحدة · مباع: 10"_s);
         // Stock 9, 0 and none are low.
@@ -139,8 +140,10 @@ private slots:
         AppGlobals::productsModel.reset();
         PageHarness harness;
         ProductsScreen2 *page = open(harness);
-        for (int i = 0; i < 5; ++i)
+        for (int i : {0, 3, 4})
             QVERIFY2(page->cardValue(i)->text().startsWith(u'0'), qPrintable(page->cardValue(i)->text()));
+        for (int i : {1, 2})
+            QCOMPARE(page->cardValue(i)->text(), isolated(u"0"_s) + u" ج.م"_s);
         QVERIFY(page->cardValue(4)->styleSheet().contains(GlobalColors::css(GlobalColors::success)));
         QCOMPARE(page->table()->bodyPage(), 2);
     }

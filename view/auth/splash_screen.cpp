@@ -124,12 +124,12 @@ SplashScreen::SplashScreen(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    _buildLogo();
-    _buildTitle();
-    _buildSubtitle();
-    _reloadButton();
-    _buildLoadingSection();
-    _buildErrorCard();
+    buildLogo();
+    buildTitle();
+    buildSubtitle();
+    buildReloadButton();
+    buildLoadingSection();
+    buildErrorCard();
 
     m_bottom = new QWidget(this);
     auto *stack = new QStackedLayout(m_bottom);
@@ -202,12 +202,12 @@ QList<int> SplashScreen::dotSizes() const
     return out;
 }
 
-void SplashScreen::_buildLogo()
+void SplashScreen::buildLogo()
 {
     m_logo = new LogoView(this);
 }
 
-void SplashScreen::_buildTitle()
+void SplashScreen::buildTitle()
 {
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
@@ -227,7 +227,7 @@ void SplashScreen::_buildTitle()
     m_title = new FadeBox(box, this);
 }
 
-void SplashScreen::_buildSubtitle()
+void SplashScreen::buildSubtitle()
 {
     m_subtitleLabel = new QLabel(u"نظام إدارة المتاجر والمخازن"_s);
     m_subtitleLabel->setAlignment(Qt::AlignCenter);
@@ -237,7 +237,7 @@ void SplashScreen::_buildSubtitle()
     m_subtitle = new FadeBox(m_subtitleLabel, this);
 }
 
-void SplashScreen::_reloadButton()
+void SplashScreen::buildReloadButton()
 {
     m_reload = new QPushButton(u"إعادة التحميل"_s);
     m_reload->setObjectName(u"reloadButton"_s);
@@ -254,7 +254,7 @@ void SplashScreen::_reloadButton()
     m_reload->hide();
 }
 
-void SplashScreen::_buildLoadingSection()
+void SplashScreen::buildLoadingSection()
 {
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
@@ -277,7 +277,7 @@ void SplashScreen::_buildLoadingSection()
     m_loadingBox = new FadeBox(box, this);
 }
 
-void SplashScreen::_buildErrorCard()
+void SplashScreen::buildErrorCard()
 {
     m_errorCard = new QWidget;
     m_errorCard->setObjectName(u"errorCard"_s);

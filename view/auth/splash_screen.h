@@ -57,12 +57,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void _buildLogo();
-    void _buildTitle();
-    void _buildSubtitle();
-    void _buildLoadingSection();
-    void _buildErrorCard();
-    void _reloadButton();
+    void buildLogo();
+    void buildTitle();
+    void buildSubtitle();
+    void buildLoadingSection();
+    void buildErrorCard();
+    void buildReloadButton();
     void _initAnimations();
     void _startSequence();
     QCoro::Task<> checkValidity();

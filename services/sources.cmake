@@ -1,0 +1,52 @@
+# services/: the service classes, the .xlsx reader and the helpers the state holders use go to pos_core;
+# the print service and the updater to pos_ui.
+list(APPEND POS_CORE_SOURCES
+  services/apis/auth_api.cpp
+  services/apis/auth_api.h
+  services/apis/clients_api.cpp
+  services/apis/clients_api.h
+  services/apis/config_api.cpp
+  services/apis/config_api.h
+  services/apis/currency_api.cpp
+  services/apis/currency_api.h
+  services/apis/employees_api.cpp
+  services/apis/employees_api.h
+  services/apis/endpoints.h
+  services/apis/products_api.cpp
+  services/apis/products_api.h
+  services/apis/reports_api.cpp
+  services/apis/reports_api.h
+  services/apis/request_body.cpp
+  services/apis/request_body.h
+  services/apis/request_frame.cpp
+  services/apis/request_frame.h
+  services/apis/service_result.h
+  services/apis/transaction_api.cpp
+  services/apis/transaction_api.h
+  services/apis/treasury_api.cpp
+  services/apis/treasury_api.h
+  services/excel/excel_service.cpp
+  services/excel/excel_service.h
+  services/excel/xlsx_parser.cpp
+  services/excel/xlsx_parser.h
+  services/excel/xlsx_sheet.cpp
+  services/excel/xlsx_sheet.h
+  services/heap_limits.cpp
+  services/heap_limits.h
+  services/large_buffer.cpp
+  services/large_buffer.h
+  services/payslip_printing.h
+  services/products_order.cpp
+  services/products_order.h
+  services/receipt_printing.h
+  services/text_search.cpp
+  services/text_search.h
+  services/time_helper.cpp
+  services/time_helper.h
+)
+list(APPEND POS_UI_SOURCES
+  services/printer/print_service.cpp
+  services/printer/print_service.h
+  services/update/updater_service.cpp
+  services/update/updater_service.h
+)
