@@ -10,8 +10,6 @@ list(APPEND POS_KIT_SOURCES
   components/general/accessibility.h
   components/general/app_dialog.cpp
   components/general/app_dialog.h
-  components/general/button_tips.cpp
-  components/general/button_tips.h
   components/general/captioned_edit.cpp
   components/general/captioned_edit.h
   components/general/chip_row.cpp

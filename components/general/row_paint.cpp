@@ -18,34 +18,77 @@ QFont sized(const QFont &base, int px, QFont::Weight weight)
     return f;
 }
 
-QColor background(bool selected, bool hovered, int row, const QColor &card, double oddShare)
+QColor Tint::colour(const QWidget *context) const
 {
-    if (selected)
-        return GlobalColors::withOpacity(GlobalColors::primary, 0.10);
-    if (hovered)
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.50);
-    if (row % 2 == 1)
-        return GlobalColors::withOpacity(card, card.alphaF() * oddShare);
-    return Qt::transparent;
+    QColor c;
+    switch (ink) {
+    case none:
+        return Qt::transparent;
+    case primary:
+        c = GlobalColors::primary;
+        break;
+    case card:
+        c = GlobalColors::card(context);
+        break;
+    case surface:
+        c = GlobalColors::surface(context);
+        break;
+    }
+    return GlobalColors::withOpacity(c, c.alphaF() * share);
 }
 
-void base(QPainter *p, const QRect &r, const QColor &background, bool bar, bool divider, const QColor &dividerInk)
+QColor background(const Levels &levels, const State &state, int row, const QWidget *context)
 {
-    if (background.alpha() > 0)
-        p->fillRect(r, background);
+    const auto applies = [](const Tint &tint, bool when) { return when && tint.ink != Tint::none; };
+    if (applies(levels.selected, state.selected))
+        return levels.selected.colour(context);
+    if (applies(levels.checked, state.checked))
+        return levels.checked.colour(context);
+    if (applies(levels.hovered, state.hovered))
+        return levels.hovered.colour(context);
+    if (applies(levels.odd, row % 2 == 1))
+        return levels.odd.colour(context);
+    return levels.even.colour(context);
+}
+
+void base(QPainter *p, const QRect &r, const QColor &background, bool bar, bool divider,
+          const QColor &dividerInk, const Base &look)
+{
+    if (background.alpha() > 0) {
+        const QRect area = r.adjusted(0, look.inset, 0, -look.inset);
+        if (look.radius > 0) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(background);
+            p->drawRoundedRect(QRectF(area), look.radius, look.radius);
+        } else {
+            p->fillRect(area, background);
+        }
+    }
     if (bar)
         p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), GlobalColors::primary);
+    if (!divider)
+        return;
+    const int y = look.dividerAbove ? r.top() : r.bottom();
+    if (look.dividerLine) {
+        p->setPen(QPen(dividerInk, 1));
+        p->drawLine(r.left() + look.dividerInset, y, r.right() - look.dividerInset, y);
+        return;
+    }
     // A filled row of pixels: an antialiased line costs a hundred times more.
-    if (divider)
-        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dividerInk);
+    p->fillRect(QRect(r.left() + look.dividerInset, y, r.width() - 2 * look.dividerInset, 1), dividerInk);
 }
 
-void tile(QPainter *p, const QRect &tile, const QColor &colour, double tint, qreal radius, const QString &icon,
-          int iconSize)
+void tile(QPainter *p, const QRect &tile, const QColor &colour, double tint, qreal radius,
+          const QString &icon, int iconSize, double border)
 {
-    p->setPen(Qt::NoPen);
     p->setBrush(GlobalColors::withOpacity(colour, tint));
-    p->drawRoundedRect(QRectF(tile), radius, radius);
+    if (border > 0) {
+        p->setPen(QPen(GlobalColors::withOpacity(colour, border), 1));
+        p->drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        p->setPen(Qt::NoPen);
+        p->drawRoundedRect(QRectF(tile), radius, radius);
+    }
     p->drawPixmap(tile.left() + (tile.width() - iconSize) / 2, tile.top() + (tile.height() - iconSize) / 2,
                   Icons::material(icon, colour, iconSize));
 }

@@ -2,6 +2,7 @@
 
 #include "components/general/plain_label.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,6 +42,18 @@ QList<int> weightedWidths(int total, const int *weights, int count)
     return widths;
 }
 
+QList<QRect> rowCells(const QRect &inner, const QList<int> &widths, bool rtl)
+{
+    QList<QRect> cells;
+    int offset = 0;
+    for (int w : widths) {
+        cells.append(rtl ? QRect(inner.right() + 1 - offset - w, inner.top(), w, inner.height())
+                         : QRect(inner.left() + offset, inner.top(), w, inner.height()));
+        offset += w;
+    }
+    return cells;
+}
+
 QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QStringList &titles,
                       QList<QLabel *> &labels, const ColumnTitles &look)
 {
@@ -65,10 +78,11 @@ QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QS
     return bar;
 }
 
-void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths)
+void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths,
+                     int firstColumn)
 {
     for (int i = 0; i < widths.size(); ++i) {
-        view->setColumnWidth(i, widths.at(i));
+        view->setColumnWidth(firstColumn + i, widths.at(i));
         titles.at(i)->setFixedWidth(widths.at(i));
     }
 }
@@ -78,12 +92,16 @@ namespace {
 class LeaveWatch : public QObject
 {
 public:
-    LeaveWatch(QObject *parent, std::function<void(int)> hovered) : QObject(parent), m_hovered(std::move(hovered)) {}
+    LeaveWatch(QAbstractItemView *view, std::function<void(int)> hovered)
+        : QObject(view), m_hovered(std::move(hovered))
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Leave)
+        // A viewport destroyed under the pointer is left while its view is being destroyed, no item
+        // view any more: nothing is told then.
+        if (event->type() == QEvent::Leave && qobject_cast<QAbstractItemView *>(parent()))
             m_hovered(-1);
         return QObject::eventFilter(watched, event);
     }
@@ -98,5 +116,6 @@ void trackHoveredRow(QAbstractItemView *view, std::function<void(int row)> hover
 {
     QObject::connect(view, &QAbstractItemView::entered, view,
                      [hovered](const QModelIndex &index) { hovered(index.isValid() ? index.row() : -1); });
+    QObject::connect(view, &QAbstractItemView::viewportEntered, view, [hovered] { hovered(-1); });
     view->viewport()->installEventFilter(new LeaveWatch(view, std::move(hovered)));
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMargins>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -17,6 +18,10 @@ void setUpRowTable(QTableView *view, int rowHeight);
 
 // The widths of cells sharing total by their weights, the last taking what is left.
 QList<int> weightedWidths(int total, const int *weights, int count);
+
+// The cells of a row in inner, side by side from its start side (the right when rtl), widths in
+// order, each inner's height.
+QList<QRect> rowCells(const QRect &inner, const QList<int> &widths, bool rtl = true);
 
 // Where a page's column titles differ: margins around them; stretch factors sharing the bar, in
 // place of widths from setColumnWidths; the one title at the start side rather than centred; a cell
@@ -35,8 +40,10 @@ struct ColumnTitles
 QWidget *columnTitles(QWidget *parent, const QString &name, int height, const QStringList &titles,
                       QList<QLabel *> &labels, const ColumnTitles &look = {});
 
-// Gives each column its width and the column title above it the same.
-void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths);
+// Gives each column from firstColumn on its width and the column title above it the same.
+void setColumnWidths(QTableView *view, const QList<QLabel *> &titles, const QList<int> &widths,
+                     int firstColumn = 0);
 
-// Tells hovered the row under the mouse as it moves over the view's rows, and -1 when it leaves.
+// Tells hovered the row under the mouse as it moves over the view's rows, and -1 when it moves
+// past them or leaves.
 void trackHoveredRow(QAbstractItemView *view, std::function<void(int row)> hovered);

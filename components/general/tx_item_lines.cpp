@@ -73,13 +73,7 @@ void TxItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
 
     const QRect inner = box.adjusted(padding, 0, -padding, 0);
     const QList<int> widths = weightedWidths(inner.width(), weights, int(std::size(weights)));
-    QList<QRect> cells;
-    int offset = 0;
-    for (int w : widths) {
-        cells.append(rtl ? QRect(inner.right() + 1 - offset - w, inner.top(), w, inner.height())
-                         : QRect(inner.left() + offset, inner.top(), w, inner.height()));
-        offset += w;
-    }
+    const QList<QRect> cells = rowCells(inner, widths, rtl);
     const QColor text = GlobalColors::textPrimary(context);
     const QColor secondary = GlobalColors::textSecondary(context);
     const QFont &base = option.font;

@@ -2,6 +2,7 @@
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/accessibility.h"
+#include "components/general/painted_row_delegate.h"
 #include "components/general/chip_row.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
@@ -28,7 +29,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,31 +54,58 @@ const QList<Operation> &operations()
     return ops;
 }
 
-// One search result: icon, name over code and category, price over stock, then "in the cart" or a plus.
-class ResultDelegate : public QStyledItemDelegate
+// One search result: icon, name over code and category, price over stock, then "in the cart" or a
+// plus. A tap adds the product, once the view is done with it (adding empties the results); a
+// product in the cart takes no tap and shows no hover.
+class ResultDelegate : public PaintedRowDelegate
 {
 public:
-    ResultDelegate(CashierCubit *cubit, QWidget *view) : QStyledItemDelegate(view), m_cubit(cubit), m_view(view) {}
+    ResultDelegate(CashierCubit *cubit, QAbstractItemView *view)
+        : PaintedRowDelegate(view, {.rowHeight = resultRowHeight,
+                                    .hintWidth = 100,
+                                    .levels = {.hovered = {RowPaint::Tint::primary, 0.07}},
+                                    .divider = {.share = 1},
+                                    .base = {.dividerAbove = true, .dividerInset = 14}})
+        , m_cubit(cubit)
+    {}
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    std::function<void()> tap(const QModelIndex &index) const override
     {
-        return QSize(100, resultRowHeight);
+        const int row = index.row();
+        if (row < 0 || row >= m_cubit->resultCount() || m_cubit->inCart(m_cubit->result(row).productId))
+            return {};
+        return [cubit = m_cubit, context = view(), row] {
+            QTimer::singleShot(0, context, [cubit, row] { cubit->addToCart(row); });
+        };
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QString rowName(const QModelIndex &index) const override
     {
         if (index.row() >= m_cubit->resultCount())
-            return;
+            return {};
         const Product &product = m_cubit->result(index.row());
+        return product.productName.value_or(QString()) + u"، "_s
+            + Money::shop(product.productPrice.value_or(0)) + u"، مخزون: "_s
+            + QString::number(product.productQuota.value_or(0))
+            + (m_cubit->inCart(product.productId) ? u"، في السلة"_s : QString());
+    }
+
+protected:
+    RowPaint::State stateOf(int row) const override
+    {
+        RowPaint::State state = PaintedRowDelegate::stateOf(row);
+        state.hovered = state.hovered && row < m_cubit->resultCount()
+                        && !m_cubit->inCart(m_cubit->result(row).productId);
+        return state;
+    }
+
+    void paintCell(QPainter *p, const Cell &cell) const override
+    {
+        if (cell.row >= m_cubit->resultCount())
+            return;
+        const Product &product = m_cubit->result(cell.row);
         const bool inCart = m_cubit->inCart(product.productId);
-        const QRect r = option.rect;
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        if ((option.state & QStyle::State_MouseOver) && !inCart)
-            p->fillRect(r, GlobalColors::withOpacity(GlobalColors::primary, 0.07));
-        // The divider as a filled row of pixels: an antialiased line costs a hundred times more.
-        if (index.row() > 0)
-            p->fillRect(QRect(r.left() + 14, r.top(), r.width() - 28, 1), GlobalColors::border(m_view));
+        const QRect &r = cell.rect;
 
         // Right to left, from the right edge.
         const QRect icon(r.right() - 14 - 42, r.center().y() - 21, 42, 42);
@@ -89,9 +116,7 @@ public:
                       Icons::material(u"inventory_2"_s, GlobalColors::primaryLight, 22));
 
         // Left end: the badge or the plus.
-        QFont small = option.font;
-        small.setPixelSize(11);
-        small.setBold(true);
+        const QFont small = cell.font(11, QFont::Bold);
         QRect end;
         if (inCart) {
             const QString text = u"في السلة"_s;
@@ -111,9 +136,7 @@ public:
         }
 
         // Price over the stock badge.
-        QFont priceFont = option.font;
-        priceFont.setPixelSize(14);
-        priceFont.setBold(true);
+        const QFont priceFont = cell.font(14, QFont::Bold);
         const QString price = Money::shop(product.productPrice.value_or(0));
         const qint64 stock = product.productQuota.value_or(0);
         const QString stockText = u"مخزون: "_s + QString::number(stock);
@@ -121,7 +144,7 @@ public:
         const int priceWidth = qMax(advance(priceFont, price), stockWidth + 16);
         const QRect priceColumn(end.right() + 18, r.top() + 10, priceWidth, r.height() - 20);
         p->setFont(priceFont);
-        p->setPen(GlobalColors::textPrimary(m_view));
+        p->setPen(cell.text);
         p->drawText(priceColumn.adjusted(0, 0, 0, -priceColumn.height() / 2), Qt::AlignCenter, price);
         const QColor stockColour = stock < 5 ? GlobalColors::error : GlobalColors::success;
         const int badgeWidth = stockWidth + 16;
@@ -136,23 +159,14 @@ public:
         // Name over code and category.
         const QRect texts(priceColumn.right() + 16, r.top() + 10, icon.left() - 14 - priceColumn.right() - 16,
                           r.height() - 20);
-        QFont nameFont = option.font;
-        nameFont.setPixelSize(14);
-        nameFont.setWeight(QFont::DemiBold);
-        p->setFont(nameFont);
-        p->setPen(GlobalColors::textPrimary(m_view));
-        p->drawText(texts.adjusted(0, 0, 0, -texts.height() / 2), Qt::AlignRight | Qt::AlignVCenter,
-                    QFontMetrics(nameFont).elidedText(product.productName.value_or(QString()), Qt::ElideRight,
-                                                      texts.width()));
-        QFont detail = option.font;
-        detail.setPixelSize(12);
-        p->setFont(detail);
-        p->setPen(GlobalColors::textSecondary(m_view));
+        RowPaint::text(p, texts.adjusted(0, 0, 0, -texts.height() / 2), Qt::AlignRight | Qt::AlignVCenter,
+                       product.productName.value_or(QString()), cell.text, cell.font(14, QFont::DemiBold));
         const QString line = product.productCode.value_or(QString()) + u"  •  "_s
             + product.productCategory.value_or(QString());
-        p->drawText(texts.adjusted(0, texts.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    QFontMetrics(detail).elidedText(line, Qt::ElideRight, texts.width()));
-        p->restore();
+        QFont detail = cell.base;
+        detail.setPixelSize(12);
+        RowPaint::text(p, texts.adjusted(0, texts.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+                       line, cell.secondary, detail);
     }
 
 private:
@@ -169,7 +183,6 @@ private:
     }
 
     CashierCubit *m_cubit;
-    QWidget *m_view;
     mutable QHash<QString, int> m_advances;
 };
 
@@ -334,34 +347,13 @@ QWidget *CashierScreen2::buildWorkArea()
     m_resultsModel = new SearchResultsModel(m_cubit, this);
     m_results = new QListView(m_resultsCard);
     m_results->setObjectName(u"searchResults"_s);
-    m_results->setModel(m_resultsModel);
-    m_results->setItemDelegate(new ResultDelegate(m_cubit, m_results));
+    setUpPaintedRows(m_results, m_resultsModel, new ResultDelegate(m_cubit, m_results));
     m_results->setUniformItemSizes(true);
     m_results->setMouseTracking(true);
     m_results->setFrameShape(QFrame::NoFrame);
     m_results->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_results->setFocusPolicy(Qt::NoFocus);
     resultsLayout->addWidget(m_results);
-    connect(m_results, &QListView::clicked, this, [this](const QModelIndex &index) {
-        const int row = index.row();
-        if (row < 0 || row >= m_cubit->resultCount() || m_cubit->inCart(m_cubit->result(row).productId))
-            return;
-        // After the view is done with the click: adding empties the results.
-        QTimer::singleShot(0, this, [this, row] { m_cubit->addToCart(row); });
-    });
-    Accessibility::exposeRows(m_results, [this](const QModelIndex &index) {
-        Accessibility::PaintedRow row;
-        if (index.row() >= m_cubit->resultCount())
-            return row;
-        const Product &product = m_cubit->result(index.row());
-        const bool inCart = m_cubit->inCart(product.productId);
-        row.name = product.productName.value_or(QString()) + u"، "_s
-                + Money::shop(product.productPrice.value_or(0)) + u"، مخزون: "_s
-                + QString::number(product.productQuota.value_or(0)) + (inCart ? u"، في السلة"_s : QString());
-        if (!inCart)
-            row.activate = [this, r = index.row()] { QTimer::singleShot(0, this, [this, r] { m_cubit->addToCart(r); }); };
-        return row;
-    });
     m_resultsCard->hide();
     column->addWidget(m_resultsCard);
 

@@ -3,8 +3,8 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/icons.h"
 #include "components/general/row_table.h"
-#include "components/general/left_release.h"
 #include "components/general/money_text.h"
+#include "components/general/row_paint.h"
 #include "models/json_rules.h"
 #include "screens/cashier/cashier_common.h"
 
@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -31,7 +30,6 @@ namespace {
 
 // Width shares of the five columns.
 constexpr int shares[] = {3, 2, 2, 2, 2};
-constexpr int rowHeight = 58;
 
 QString wholeText(const std::optional<qint64> &q)
 {
@@ -44,13 +42,10 @@ QString editText(const std::optional<double> &value)
     return value ? JsonRules::numberText(*value) : u"0"_s;
 }
 
-void drawSquareButton(QPainter *p, const QRect &r, const QColor &colour, const QString &icon, int iconPx, int radius)
+// The price chip's font.
+QFont chipFont(const QFont &base)
 {
-    p->setPen(QPen(GlobalColors::withOpacity(colour, 0.30), 1));
-    p->setBrush(GlobalColors::withOpacity(colour, 0.10));
-    p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    const QPixmap pm = Icons::material(icon, colour, iconPx);
-    p->drawPixmap(r.center().x() - iconPx / 2 + 1, r.center().y() - iconPx / 2 + 1, pm);
+    return RowPaint::sized(base, 13, QFont::DemiBold);
 }
 
 } // namespace
@@ -102,16 +97,16 @@ void CartModel::reload()
     }
 }
 
-CartDelegate::CartDelegate(CashierCubit *cubit, QWidget *view)
-    : ButtonTipDelegate(view, Elsewhere::hideTip)
+CartDelegate::CartDelegate(CashierCubit *cubit, QAbstractItemView *view)
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .hintWidth = 80,
+                                .levels = {.odd = {RowPaint::Tint::card, 1},
+                                           .even = {RowPaint::Tint::surface, 1}},
+                                .divider = {.share = 0},
+                                .tips = {.hideElsewhere = true},
+                                .pressAfterClick = true})
     , m_cubit(cubit)
-    , m_view(view)
 {}
-
-QSize CartDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    return QSize(80, rowHeight);
-}
 
 QRect CartDelegate::chipRect(const QRect &cell, int textWidth)
 {
@@ -140,110 +135,100 @@ QRect CartDelegate::deleteRect(const QRect &cell)
     return QRect(cell.center().x() - 34, cell.center().y() - 15, 30, 30);
 }
 
-void CartDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+QString CartDelegate::rowName(const QModelIndex &index) const
 {
-    const QRect cell = option.rect;
-    const int row = index.row();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->fillRect(cell, row % 2 == 1 ? GlobalColors::card(m_view) : GlobalColors::surface(m_view));
-    QFont font = option.font;
-    const QString text = index.data().toString();
-    switch (index.column()) {
-    case CartModel::product: {
-        font.setPixelSize(14);
-        font.setWeight(QFont::DemiBold);
-        p->setFont(font);
-        p->setPen(GlobalColors::textPrimary(m_view));
-        const QRect r = cell.adjusted(12, 0, -12, 0);
-        p->drawText(r, Qt::AlignVCenter | Qt::AlignRight,
-                    QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
-        break;
-    }
-    case CartModel::price: {
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        p->setFont(font);
-        const QRect chip = chipRect(cell, QFontMetrics(font).horizontalAdvance(text));
-        p->setPen(QPen(GlobalColors::withOpacity(GlobalColors::primary, 0.35), 1));
-        p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.12));
-        p->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p->setPen(GlobalColors::primaryLight);
-        p->drawText(chip, Qt::AlignCenter, text);
-        break;
-    }
-    case CartModel::quantity: {
-        drawSquareButton(p, minusRect(cell), GlobalColors::error, u"remove"_s, 14, 6);
-        drawSquareButton(p, plusRect(cell), GlobalColors::success, u"add"_s, 14, 6);
-        font.setPixelSize(15);
-        font.setBold(true);
-        p->setFont(font);
-        p->setPen(GlobalColors::textPrimary(m_view));
-        p->drawText(QRect(cell.center().x() - 24, cell.top(), 48, cell.height()), Qt::AlignCenter, text);
-        break;
-    }
-    case CartModel::total:
-        font.setPixelSize(14);
-        font.setBold(true);
-        p->setFont(font);
-        p->setPen(GlobalColors::primaryLight);
-        p->drawText(cell, Qt::AlignCenter, text);
-        break;
-    case CartModel::actions:
-        drawSquareButton(p, editRect(cell), GlobalColors::primaryLight, u"edit"_s, 16, 8);
-        drawSquareButton(p, deleteRect(cell), GlobalColors::error, u"delete"_s, 16, 8);
-        break;
-    }
-    p->restore();
+    const auto text = [&index](int column) { return index.siblingAtColumn(column).data().toString(); };
+    return text(CartModel::product) + u"، السعر "_s + text(CartModel::price) + u"، الكمية "_s
+        + text(CartModel::quantity) + u"، الإجمالي "_s + text(CartModel::total);
 }
 
-bool CartDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                               const QModelIndex &index)
+QList<RowButton> CartDelegate::buttons(const QModelIndex &index) const
 {
-    const QMouseEvent *mouse = leftRelease(event);
-    if (!mouse)
-        return false;
-    const QPoint at = mouse->position().toPoint();
-    const QRect cell = option.rect;
     const int row = index.row();
-    std::function<void()> action;
-    switch (index.column()) {
-    case CartModel::price: {
-        QFont font = option.font;
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        if (chipRect(cell, QFontMetrics(font).horizontalAdvance(index.data().toString())).contains(at))
-            action = [this, row] { emit editRequested(row); };
+    if (row < 0 || row >= m_cubit->cart().size())
+        return {};
+    CashierCubit *cubit = m_cubit;
+    const auto edits = [self = const_cast<CartDelegate *>(this), row] { emit self->editRequested(row); };
+    const QRect price = cellRect(index, CartModel::price), quantity = cellRect(index, CartModel::quantity);
+    const QRect actions = cellRect(index, CartModel::actions);
+    const int priceWidth = QFontMetrics(chipFont(view()->font()))
+                               .horizontalAdvance(index.siblingAtColumn(CartModel::price).data().toString());
+    const RowButton::Tile step {.tint = 0.10, .radius = 6, .iconPx = 14, .border = 0.30};
+    const RowButton::Tile action {.tint = 0.10, .radius = 8, .iconPx = 16, .border = 0.30};
+    return {
+        {.id = priceChip, .rect = chipRect(price, priceWidth), .press = edits},
+        {.id = minus,
+         .rect = minusRect(quantity),
+         .icon = u"remove"_s,
+         .colour = GlobalColors::error,
+         .tile = step,
+         .name = u"إنقاص الكمية"_s,
+         .press = [cubit, row] { cubit->decrementCartProduct(row); }},
+        {.id = plus,
+         .rect = plusRect(quantity),
+         .icon = u"add"_s,
+         .colour = GlobalColors::success,
+         .tile = step,
+         .name = u"زيادة الكمية"_s,
+         .press = [cubit, row] { cubit->incrementCartProduct(row); }},
+        {.id = edit,
+         .rect = editRect(actions),
+         .icon = u"edit"_s,
+         .colour = GlobalColors::primaryLight,
+         .tile = action,
+         .tip = u"تعديل"_s,
+         .name = u"تعديل"_s,
+         .press = edits},
+        {.id = remove,
+         .rect = deleteRect(actions),
+         .icon = u"delete"_s,
+         .colour = GlobalColors::error,
+         .tile = action,
+         .tip = u"حذف"_s,
+         .name = u"حذف"_s,
+         .press = [cubit, row] { cubit->removeFromCart(row); }},
+    };
+}
+
+void CartDelegate::paintCell(QPainter *p, const Cell &c) const
+{
+    const QRect &cell = c.rect;
+    const QString text = view()->model()->index(c.row, c.column).data().toString();
+    switch (c.column) {
+    case CartModel::product: {
+        const QRect r = cell.adjusted(12, 0, -12, 0);
+        RowPaint::text(p, r, Qt::AlignVCenter | Qt::AlignRight, text, c.text, c.font(14, QFont::DemiBold));
         break;
     }
     case CartModel::quantity:
-        if (minusRect(cell).contains(at))
-            action = [this, row] { m_cubit->decrementCartProduct(row); };
-        else if (plusRect(cell).contains(at))
-            action = [this, row] { m_cubit->incrementCartProduct(row); };
+        p->setFont(c.font(15, QFont::Bold));
+        p->setPen(c.text);
+        p->drawText(QRect(cell.center().x() - 24, cell.top(), 48, cell.height()), Qt::AlignCenter, text);
         break;
-    case CartModel::actions:
-        if (editRect(cell).contains(at))
-            action = [this, row] { emit editRequested(row); };
-        else if (deleteRect(cell).contains(at))
-            action = [this, row] { m_cubit->removeFromCart(row); };
+    case CartModel::total:
+        p->setFont(c.font(14, QFont::Bold));
+        p->setPen(GlobalColors::primaryLight);
+        p->drawText(cell, Qt::AlignCenter, text);
         break;
     default:
+        // The price chip and the icons are the line's buttons.
         break;
     }
-    if (!action)
-        return false;
-    // After the view has finished with this event: the action may reset the model.
-    QTimer::singleShot(0, this, action);
-    return true;
 }
 
-QList<ButtonTipDelegate::Tip> CartDelegate::buttonTips(const QStyleOptionViewItem &option,
-                                                       const QModelIndex &index) const
+void CartDelegate::paintButton(QPainter *p, const Cell &c, const RowButton &button) const
 {
-    if (index.column() != CartModel::actions)
-        return {};
-    return editDelete(editRect(option.rect), deleteRect(option.rect));
+    if (button.id != priceChip) {
+        PaintedRowDelegate::paintButton(p, c, button);
+        return;
+    }
+    p->setFont(chipFont(c.base));
+    p->setPen(QPen(GlobalColors::withOpacity(GlobalColors::primary, 0.35), 1));
+    p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.12));
+    p->drawRoundedRect(QRectF(button.rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p->setPen(GlobalColors::primaryLight);
+    const QString price = view()->model()->index(c.row, CartModel::price).data().toString();
+    p->drawText(button.rect, Qt::AlignCenter, price);
 }
 
 CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_cubit(cubit)
@@ -265,13 +250,11 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_
     m_model = new CartModel(cubit, this);
     m_view = new QTableView(table);
     m_view->setObjectName(u"cartView"_s);
-    m_view->setModel(m_model);
     auto *delegate = new CartDelegate(cubit, m_view);
-    m_view->setItemDelegate(delegate);
-    setUpRowTable(m_view, rowHeight);
+    setUpPaintedRows(m_view, m_model, delegate);
+    setUpRowTable(m_view, CartDelegate::rowHeight);
     column->addWidget(m_view, 1);
     connect(delegate, &CartDelegate::editRequested, this, &CartTable::openEditDialog);
-    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) { return describeLine(index.row()); });
     m_stack->addWidget(table);
 
     m_empty = new QWidget(m_stack);
@@ -292,24 +275,6 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_
     emptyColumn->addStretch(1);
     m_stack->addWidget(m_empty);
     m_stack->setCurrentWidget(m_empty);
-}
-
-Accessibility::PaintedRow CartTable::describeLine(int row)
-{
-    Accessibility::PaintedRow line;
-    const auto text = [this, row](int column) { return m_model->index(row, column).data().toString(); };
-    line.name = text(CartModel::product) + u"، السعر "_s + text(CartModel::price) + u"، الكمية "_s
-            + text(CartModel::quantity) + u"، الإجمالي "_s + text(CartModel::total);
-    const auto cell = [this, row](int column) { return m_view->visualRect(m_model->index(row, column)); };
-    const QRect quantity = cell(CartModel::quantity), actions = cell(CartModel::actions);
-    line.buttons = {
-        {u"إنقاص الكمية"_s, [this, row] { m_cubit->decrementCartProduct(row); }, CartDelegate::minusRect(quantity)},
-        {u"زيادة الكمية"_s, [this, row] { m_cubit->incrementCartProduct(row); }, CartDelegate::plusRect(quantity)},
-        {u"تعديل"_s, [this, row] { openEditDialog(row); },
-         CartDelegate::editRect(actions)},
-        {u"حذف"_s, [this, row] { m_cubit->removeFromCart(row); }, CartDelegate::deleteRect(actions)},
-    };
-    return line;
 }
 
 bool CartTable::showsPlaceholder() const
@@ -350,16 +315,9 @@ void CartTable::resizeEvent(QResizeEvent *event)
 
 void CartTable::sizeColumns()
 {
-    const int width = m_view->viewport()->width();
-    int sum = 0;
-    for (int s : shares)
-        sum += s;
-    int used = 0;
-    for (int i = 0; i < CartModel::columnCount_; ++i) {
-        const int w = i == CartModel::columnCount_ - 1 ? width - used : width * shares[i] / sum;
-        m_view->setColumnWidth(i, w);
-        used += w;
-    }
+    const QList<int> widths = weightedWidths(m_view->viewport()->width(), shares, CartModel::columnCount_);
+    for (int i = 0; i < CartModel::columnCount_; ++i)
+        m_view->setColumnWidth(i, widths.at(i));
 }
 
 void CartTable::openEditDialog(int row)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "components/general/accessibility.h"
-#include "components/general/button_tips.h"
+#include "components/general/painted_row_delegate.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 class CashierCubit;
@@ -35,17 +33,16 @@ private:
     int m_rows = 0;
 };
 
-// Draws the cells and their buttons, and runs the buttons on the holder.
-class CartDelegate : public ButtonTipDelegate
+// Draws the cells and their buttons, and runs the buttons on the holder once the view is done
+// with the click (a press may empty the cart).
+class CartDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
-    CartDelegate(CashierCubit *cubit, QWidget *view);
+    static constexpr int rowHeight = 58;
+    enum Button { priceChip, minus, plus, edit, remove };
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
+    CartDelegate(CashierCubit *cubit, QAbstractItemView *view);
 
     // Where the buttons of a cell lie.
     static QRect chipRect(const QRect &cell, int textWidth);
@@ -54,15 +51,21 @@ public:
     static QRect editRect(const QRect &cell);
     static QRect deleteRect(const QRect &cell);
 
+    // The price chip (the edit button beside it does the same for a screen reader), minus, plus,
+    // edit and delete.
+    QList<RowButton> buttons(const QModelIndex &index) const override;
+    // The line's product, price, quantity and total.
+    QString rowName(const QModelIndex &index) const override;
+
 signals:
     void editRequested(int row);
 
 protected:
-    QList<Tip> buttonTips(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paintCell(QPainter *painter, const Cell &cell) const override;
+    void paintButton(QPainter *painter, const Cell &cell, const RowButton &button) const override;
 
 private:
     CashierCubit *m_cubit;
-    QWidget *m_view;
 };
 
 // The table with its header, or the empty-cart placeholder.
@@ -84,8 +87,6 @@ protected:
 
 private:
     void sizeColumns();
-    // The line as a screen reader reads it, with the buttons its row paints.
-    Accessibility::PaintedRow describeLine(int row);
 
     CashierCubit *m_cubit;
     CartModel *m_model;

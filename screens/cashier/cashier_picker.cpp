@@ -3,6 +3,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "components/general/accessibility.h"
+#include "components/general/painted_row_delegate.h"
 #include "screens/cashier/cashier_common.h"
 #include "src/app_globals.h"
 
@@ -14,7 +15,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,44 +24,51 @@ namespace {
 
 const QColor amber(0xFF, 0xB3, 0x00);
 
-// One record: avatar letter, name over phone, and the "due" badge.
-class PartyDelegate : public QStyledItemDelegate
+// One record: avatar letter, name over phone, and the "due" badge, on a rounded card that the
+// primary tints under the pointer.
+class PartyDelegate : public PaintedRowDelegate
 {
 public:
-    PartyDelegate(const PartyListModel *model, QWidget *view)
-        : QStyledItemDelegate(view), m_model(model), m_view(view)
+    PartyDelegate(const PartyListModel *model, QAbstractItemView *view)
+        : PaintedRowDelegate(view, {.rowHeight = 60,
+                                    .hintWidth = 100,
+                                    .levels = {.hovered = {RowPaint::Tint::primary, 0.10},
+                                               .even = {RowPaint::Tint::surface, 1}},
+                                    .divider = {.share = 0},
+                                    .base = {.inset = 2, .radius = 12}})
+        , m_model(model)
     {}
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return QSize(100, 60); }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QString rowName(const QModelIndex &index) const override
     {
         const Client &c = m_model->parties().at(index.row());
-        const QRect r = option.rect.adjusted(0, 2, 0, -2);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const bool hover = option.state & QStyle::State_MouseOver;
-        p->setPen(Qt::NoPen);
-        p->setBrush(hover ? GlobalColors::withOpacity(GlobalColors::primary, 0.10) : GlobalColors::surface(m_view));
-        p->drawRoundedRect(r, 12, 12);
+        QString name = c.clientName.value_or(QString());
+        if (c.clientPhone && !c.clientPhone->isEmpty())
+            name += u"، "_s + *c.clientPhone;
+        if (c.isDebit())
+            name += u"، مستحق"_s;
+        return name;
+    }
+
+protected:
+    void paintCell(QPainter *p, const Cell &cell) const override
+    {
+        const Client &c = m_model->parties().at(cell.row);
+        const QRect r = cell.rect.adjusted(0, 2, 0, -2);
 
         // Right to left: the avatar at the right edge.
         const QRect avatar(r.right() - 12 - 38, r.center().y() - 19, 38, 38);
+        p->setPen(Qt::NoPen);
         p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.18));
         p->drawEllipse(avatar);
         const QString name = ClientsCubit::shown(c.clientName);
-        QFont font = option.font;
-        font.setPixelSize(16);
-        font.setBold(true);
-        p->setFont(font);
+        p->setFont(cell.font(16, QFont::Bold));
         p->setPen(GlobalColors::primaryLight);
         p->drawText(avatar, Qt::AlignCenter, ClientsCubit::initial(c.clientName));
 
         int textLeft = r.left() + 12;
         if (c.isDebit()) {
-            QFont badgeFont = option.font;
-            badgeFont.setPixelSize(11);
-            badgeFont.setBold(true);
+            const QFont badgeFont = cell.font(11, QFont::Bold);
             const QString due = u"مستحق"_s;
             const int w = QFontMetrics(badgeFont).horizontalAdvance(due) + 16;
             const QRect badge(r.left() + 12, r.center().y() - 11, w, 22);
@@ -74,25 +81,18 @@ public:
             textLeft = badge.right() + 10;
         }
         const QRect texts(textLeft, r.top() + 8, avatar.left() - 12 - textLeft, r.height() - 16);
-        font.setPixelSize(14);
-        font.setWeight(QFont::DemiBold);
-        p->setFont(font);
-        p->setPen(GlobalColors::textPrimary(m_view));
-        const QFontMetrics fm(font);
-        p->drawText(texts.adjusted(0, 0, 0, -texts.height() / 2), Qt::AlignRight | Qt::AlignVCenter,
-                    fm.elidedText(name, Qt::ElideRight, texts.width()));
-        QFont small = option.font;
+        RowPaint::text(p, texts.adjusted(0, 0, 0, -texts.height() / 2), Qt::AlignRight | Qt::AlignVCenter,
+                       name, cell.text, cell.font(14, QFont::DemiBold));
+        QFont small = cell.base;
         small.setPixelSize(12);
         p->setFont(small);
-        p->setPen(GlobalColors::textSecondary(m_view));
+        p->setPen(cell.secondary);
         p->drawText(texts.adjusted(0, texts.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
                     ClientsCubit::shown(c.clientPhone));
-        p->restore();
     }
 
 private:
     const PartyListModel *m_model;
-    QWidget *m_view;
 };
 
 // Case ignored on both sides; a field that arrived absent matches nothing.
@@ -207,28 +207,17 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
     m_model = new PartyListModel(this);
     m_list = new QListView(m_stack);
     m_list->setObjectName(u"partyList"_s);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new PartyDelegate(m_model, m_list));
+    auto *delegate = new PartyDelegate(m_model, m_list);
+    setUpPaintedRows(m_list, m_model, delegate);
+    delegate->setTap([this](const QModelIndex &i) { choose(i.row()); });
     m_list->setSpacing(2);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
     m_list->setCursor(Qt::PointingHandCursor);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { choose(i.row()); });
     // Enter chooses the focused record; no button of the picker is its default.
     Accessibility::enterChooses(m_list, [this](const QModelIndex &i) { choose(i.row()); });
-    Accessibility::exposeRows(m_list, [this](const QModelIndex &i) {
-        Accessibility::PaintedRow row;
-        const Client &c = m_model->parties().at(i.row());
-        row.name = c.clientName.value_or(QString());
-        if (c.clientPhone && !c.clientPhone->isEmpty())
-            row.name += u"، "_s + *c.clientPhone;
-        if (c.isDebit())
-            row.name += u"، مستحق"_s;
-        row.activate = [this, r = i.row()] { choose(r); };
-        return row;
-    });
     m_stack->addWidget(m_list);
     auto *none = new QWidget(m_stack);
     auto *noneColumn = new QVBoxLayout(none);

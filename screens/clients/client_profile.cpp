@@ -1,7 +1,6 @@
 #include "screens/clients/client_profile.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
-#include "components/general/accessibility.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
@@ -281,9 +280,9 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     m_list = new QListView(table);
     m_list->setObjectName(u"txList"_s);
     m_list->setAccessibleName(u"سجل المعاملات"_s);
-    m_list->setModel(m_model);
     m_delegate = new ClientTxDelegate(m_model, m_list);
-    m_list->setItemDelegate(m_delegate);
+    setUpPaintedRows(m_list, m_model, m_delegate);
+    m_delegate->setTap([this](const QModelIndex &i) { pickRow(i.row()); });
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -291,10 +290,6 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->setCursor(Qt::PointingHandCursor);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { pickRow(i.row()); });
-    Accessibility::exposeRows(m_list, [this](const QModelIndex &i) {
-        return Accessibility::PaintedRow{Accessibility::rowText(i), [this, r = i.row()] { pickRow(r); }, {}};
-    });
     m_states = new ListStates(table, m_list,
                               {.icon = u"receipt_long"_s, .iconPx = 56, .title = u"لا توجد معاملات"_s,
                                .hint = QString()},

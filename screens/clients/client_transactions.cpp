@@ -112,21 +112,20 @@ QVariant ClientTxModel::data(const QModelIndex &index, int role) const
 // --- ClientTxDelegate -------------------------------------------------------------------------
 
 ClientTxDelegate::ClientTxDelegate(ClientTxModel *model, QListView *view)
-    : PaintedRowDelegate(view, {rowHeight, 100, 180, 0.40, true, [model](int row) { return model->source(row); }}), m_model(model)
-{
-    connect(model, &QAbstractItemModel::modelReset, this, &PaintedRowDelegate::clearFades);
-}
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .hintWidth = 100,
+                                .fadeMs = 180,
+                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
+                                           .odd = {RowPaint::Tint::card, 0.40}},
+                                .divider = {.atEnd = true},
+                                .sourceOf = [model](int row) { return model->source(row); }})
+    , m_model(model)
+{}
 
 QList<QRect> ClientTxDelegate::cells(const QRect &row)
 {
     const QRect inner = row.adjusted(16, 0, -16, 0);
-    QList<QRect> out;
-    int right = inner.right() + 1;
-    for (int w : weightedWidths(inner.width(), shares, int(std::size(shares)))) {
-        out.append(QRect(right - w, row.top(), w, row.height()));
-        right -= w;
-    }
-    return out;
+    return rowCells(inner, weightedWidths(inner.width(), shares, int(std::size(shares))));
 }
 
 void ClientTxDelegate::paintCell(QPainter *p, const Cell &cell) const

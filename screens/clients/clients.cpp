@@ -1,7 +1,6 @@
 #include "screens/clients/clients.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
-#include "components/general/accessibility.h"
 #include "components/general/app_dialog.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
@@ -28,15 +27,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -105,38 +101,28 @@ QVariant ClientsTableModel::data(const QModelIndex &index, int role) const
 // --- ClientRowDelegate ------------------------------------------------------------------------
 
 ClientRowDelegate::ClientRowDelegate(ClientsTableModel *model, ClientsCubit *cubit, QListView *view)
-    : QStyledItemDelegate(view), m_model(model), m_cubit(cubit), m_view(view), m_fade(new RowFade(view, 150))
-{
-    connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
-}
-
-void ClientRowDelegate::clearFades()
-{
-    m_fade->clear();
-}
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .hintWidth = 200,
+                                .fadeMs = 150,
+                                .levels = {.checked = {RowPaint::Tint::primary, 0.06},
+                                           .odd = {RowPaint::Tint::card, 0.5}},
+                                .divider = {.share = 0.5, .atEnd = true},
+                                .base = {.dividerLine = true},
+                                .tips = {.hideElsewhere = true}})
+    , m_model(model)
+    , m_cubit(cubit)
+{}
 
 QList<QRect> ClientRowDelegate::cells(const QRect &row)
 {
     const QRect inner = row.adjusted(12, 0, -12, 0);
-    QList<QRect> out;
-    int right = inner.right() + 1;
-    out.append(QRect(right - boxWidth, row.top(), boxWidth, row.height()));
-    right -= boxWidth;
-    const int room = right - inner.left();
-    int sum = 0;
-    for (int s : shares)
-        sum += s;
-    for (int i = 0; i < int(std::size(shares)); ++i) {
-        const int w = i == int(std::size(shares)) - 1 ? right - inner.left() : room * shares[i] / sum;
-        out.append(QRect(right - w, row.top(), w, row.height()));
-        right -= w;
-    }
-    return out;
+    const QList<int> widths = weightedWidths(inner.width() - boxWidth, weights, int(std::size(weights)));
+    return rowCells(inner, QList<int>{boxWidth} + widths);
 }
 
 ClientRowDelegate::Actions ClientRowDelegate::actionsOf(const QRect &row) const
 {
-    const QRect cell = cells(row).last();
+    const QRect cell = cells(row).at(actions);
     constexpr int side = 30, gap = 6;
     const int count = 1 + (m_canEdit ? 1 : 0) + (m_canDelete ? 1 : 0);
     const int width = count * side + (count - 1) * gap;
@@ -161,136 +147,139 @@ void ClientRowDelegate::setPermissions(bool canEdit, bool canDelete)
     m_canDelete = canDelete;
 }
 
-QSize ClientRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+RowPaint::State ClientRowDelegate::stateOf(int row) const
 {
-    return QSize(200, rowHeight);
+    RowPaint::State state = PaintedRowDelegate::stateOf(row);
+    const Client *c = m_model->at(row);
+    state.checked = c && m_cubit && m_cubit->isSelected(c);
+    return state;
 }
 
-void ClientRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+QList<RowButton> ClientRowDelegate::buttons(const QModelIndex &index) const
 {
     const Client *c = m_model->at(index.row());
     if (!c)
-        return;
-    const QRect r = option.rect;
-    const bool selected = m_cubit && m_cubit->isSelected(c);
-    const QColor card = GlobalColors::card(m_view);
-    QColor tint = Qt::transparent;
-    if (selected)
-        tint = GlobalColors::withOpacity(GlobalColors::primary, 0.06);
-    else if (index.row() % 2 == 1)
-        tint = GlobalColors::withOpacity(card, card.alphaF() * 0.5);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setLayoutDirection(Qt::RightToLeft);
-    const QColor shown = m_fade->colour(index.row(), tint);
-    if (shown.alpha() > 0)
-        p->fillRect(r, shown);
-    p->setPen(QPen(GlobalColors::withOpacity(GlobalColors::border(m_view), 0.5), 1));
-    p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        return {};
+    // Described again at each press: the record is the one the row shows now.
+    const QRect row = view()->visualRect(index);
+    const Actions a = actionsOf(row);
+    const auto icon = [&](Button id, const QRect &rect, const QString &name, const QColor &colour,
+                          const QString &tip, void (ClientRowDelegate::*requested)(const Client *)) {
+        RowButton b {.id = id,
+                     .rect = rect,
+                     .icon = name,
+                     .colour = colour,
+                     .tile = {.tint = 0.14, .radius = 8, .iconPx = 18},
+                     .tip = tip,
+                     .name = tip,
+                     .press = [self = const_cast<ClientRowDelegate *>(this), c, requested] {
+                         emit(self->*requested)(c);
+                     }};
+        b.shown = !rect.isEmpty();
+        return b;
+    };
+    RowButton box {.id = checkBox, .rect = cells(row).at(check), .name = u"تحديد"_s};
+    if (m_cubit)
+        box.press = [cubit = m_cubit, c] { cubit->onCheck(c); };
+    box.checked = m_cubit && m_cubit->isSelected(c);
+    box.hit = row;
+    return {box,
+            icon(profile, a.profile, u"person_search"_s, GlobalColors::warning, u"عرض البروفايل"_s,
+                 &ClientRowDelegate::profileRequested),
+            icon(edit, a.edit, u"edit"_s, GlobalColors::primaryLight, u"تعديل"_s,
+                 &ClientRowDelegate::editRequested),
+            icon(remove, a.remove, u"delete"_s, GlobalColors::error, u"حذف"_s,
+                 &ClientRowDelegate::deleteRequested)};
+}
 
+void ClientRowDelegate::paintButton(QPainter *p, const Cell &cell, const RowButton &button) const
+{
+    if (button.id != checkBox) {
+        PaintedRowDelegate::paintButton(p, cell, button);
+        return;
+    }
+    const bool ticked = button.checked.value_or(false);
+    const QRect box(button.rect.center().x() - 9, cell.rect.center().y() - 9, 18, 18);
+    p->setPen(QPen(ticked ? GlobalColors::primary : cell.secondary, 1.5));
+    p->setBrush(ticked ? GlobalColors::primary : Qt::transparent);
+    p->drawRoundedRect(box, 4, 4);
+    if (ticked)
+        p->drawPixmap(box.adjusted(1, 1, -1, -1), Icons::material(u"check"_s, Qt::white, 16));
+}
+
+void ClientRowDelegate::paintCell(QPainter *p, const Cell &c) const
+{
+    const Client *client = m_model->at(c.row);
+    if (!client)
+        return;
+    const QRect &r = c.rect;
+    p->setLayoutDirection(Qt::RightToLeft);
     const QList<QRect> cell = cells(r);
-    const QColor text = GlobalColors::textPrimary(m_view);
-    const QColor secondary = GlobalColors::textSecondary(m_view);
-    const QFont base = option.font;
+    const QColor &text = c.text;
+    const QColor &secondary = c.secondary;
     // Names, addresses and phones may be long; the other texts fit their cells.
     const auto draw = [p](const QRect &box, int flags, const QString &s, const QColor &ink, const QFont &f,
                           bool elide = false) {
+        if (elide) {
+            RowPaint::text(p, box, flags, s, ink, f);
+            return;
+        }
         p->setFont(f);
         p->setPen(ink);
-        p->drawText(box, flags, elide ? QFontMetrics(f).elidedText(s, Qt::ElideRight, box.width()) : s);
+        p->drawText(box, flags, s);
     };
-
-    // The tick box.
-    const QRect box(cell[0].center().x() - 9, r.center().y() - 9, 18, 18);
-    p->setPen(QPen(selected ? GlobalColors::primary : secondary, 1.5));
-    p->setBrush(selected ? GlobalColors::primary : Qt::transparent);
-    p->drawRoundedRect(box, 4, 4);
-    if (selected)
-        p->drawPixmap(box.adjusted(1, 1, -1, -1), Icons::material(u"check"_s, Qt::white, 16));
+    const auto font = [&c](int px, QFont::Weight weight) { return c.font(px, weight); };
 
     // Avatar, name and address.
-    const QRect nameCell = cell[1].adjusted(4, 0, -4, 0);
+    const int start = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+    const QRect nameCell = cell[name].adjusted(4, 0, -4, 0);
     const QRect avatar(nameCell.right() - 38, r.center().y() - 19, 38, 38);
     p->setPen(Qt::NoPen);
     p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.18));
     p->drawEllipse(avatar);
-    draw(avatar, Qt::AlignCenter, ClientsCubit::initial(c->clientName), GlobalColors::primaryLight, sized(base, 15, 700));
+    draw(avatar, Qt::AlignCenter, ClientsCubit::initial(client->clientName), GlobalColors::primaryLight,
+         font(15, QFont::Bold));
     const QRect names(nameCell.left(), r.top() + 10, avatar.left() - 10 - nameCell.left(), r.height() - 20);
-    const QString address = ClientsCubit::shown(c->clientAddress);
+    const QString address = ClientsCubit::shown(client->clientAddress);
     if (address.isEmpty()) {
-        draw(names, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, ClientsCubit::shown(c->clientName), text,
-             sized(base, 14, 600), true);
+        draw(names, start, ClientsCubit::shown(client->clientName), text, font(14, QFont::DemiBold), true);
     } else {
-        draw(names.adjusted(0, 0, 0, -names.height() / 2), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-             ClientsCubit::shown(c->clientName), text, sized(base, 14, 600), true);
-        draw(names.adjusted(0, names.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, address,
-             secondary, sized(base, 11, 400), true);
+        draw(names.adjusted(0, 0, 0, -names.height() / 2), start, ClientsCubit::shown(client->clientName),
+             text, font(14, QFont::DemiBold), true);
+        draw(names.adjusted(0, names.height() / 2, 0, 0), start, address, secondary, font(11, QFont::Normal),
+             true);
     }
     // Phones: the first as it came, the second only when there is one.
-    const QRect phones = cell[2].adjusted(2, 10, -2, -10);
-    const QString phone2 = ClientsCubit::shown(c->clientPhone2);
-    const QString phone = c->clientPhone.value_or(QString());
+    const QRect phones = cell[phone].adjusted(2, 10, -2, -10);
+    const QString phone2 = ClientsCubit::shown(client->clientPhone2);
+    const QString phone1 = client->clientPhone.value_or(QString());
     if (phone2.isEmpty()) {
-        draw(phones, Qt::AlignCenter, isolated(phone), text, sized(base, 13, 400), true);
+        draw(phones, Qt::AlignCenter, isolated(phone1), text, font(13, QFont::Normal), true);
     } else {
-        draw(phones.adjusted(0, 0, 0, -phones.height() / 2), Qt::AlignCenter, isolated(phone), text,
-             sized(base, 13, 400), true);
+        draw(phones.adjusted(0, 0, 0, -phones.height() / 2), Qt::AlignCenter, isolated(phone1), text,
+             font(13, QFont::Normal), true);
         draw(phones.adjusted(0, phones.height() / 2, 0, 0), Qt::AlignCenter, isolated(phone2), secondary,
-             sized(base, 11, 400), true);
+             font(11, QFont::Normal), true);
     }
-    const double price = c->totalPrice();
-    const double paid = c->totalPaid();
-    const double due = price - paid;
-    draw(cell[3], Qt::AlignCenter, Money::text(price, m_symbol), text, sized(base, 13, 600));
-    draw(cell[4], Qt::AlignCenter, Money::text(paid, m_symbol), GlobalColors::success, sized(base, 13, 600));
-    draw(cell[5], Qt::AlignCenter, Money::text(due, m_symbol), due > 0 ? GlobalColors::error : secondary, sized(base, 13, 600));
+    const double price = client->totalPrice();
+    const double paidAmount = client->totalPaid();
+    const double owed = price - paidAmount;
+    draw(cell[total], Qt::AlignCenter, Money::text(price, m_symbol), text, font(13, QFont::DemiBold));
+    draw(cell[paid], Qt::AlignCenter, Money::text(paidAmount, m_symbol), GlobalColors::success,
+         font(13, QFont::DemiBold));
+    draw(cell[due], Qt::AlignCenter, Money::text(owed, m_symbol), owed > 0 ? GlobalColors::error : secondary,
+         font(13, QFont::DemiBold));
     // The status badge.
-    const QString status = c->statusAr();
-    const QColor ink = statusInk(status, m_view);
-    const QFont badgeFont = sized(base, 11, 700);
-    const int w = std::min(cell[6].width() - 4, QFontMetrics(badgeFont).horizontalAdvance(status) + 20);
-    const QRect badge(cell[6].center().x() - w / 2, r.center().y() - 12, w, 24);
+    const QString statusText = client->statusAr();
+    const QColor ink = statusInk(statusText, view());
+    const QFont badgeFont = font(11, QFont::Bold);
+    const int w
+        = std::min(cell[status].width() - 4, QFontMetrics(badgeFont).horizontalAdvance(statusText) + 20);
+    const QRect badge(cell[status].center().x() - w / 2, r.center().y() - 12, w, 24);
     p->setPen(Qt::NoPen);
     p->setBrush(GlobalColors::withOpacity(ink, 0.15));
     p->drawRoundedRect(badge, 12, 12);
-    draw(badge, Qt::AlignCenter, status, ink, badgeFont);
-    // The action icons.
-    const Actions a = actionsOf(r);
-    const auto icon = [p](const QRect &at, const QString &name, const QColor &colour) {
-        if (at.isEmpty())
-            return;
-        p->setPen(Qt::NoPen);
-        p->setBrush(GlobalColors::withOpacity(colour, 0.14));
-        p->drawRoundedRect(at, 8, 8);
-        p->drawPixmap(at.adjusted(6, 6, -6, -6), Icons::material(name, colour, 18));
-    };
-    icon(a.profile, u"person_search"_s, GlobalColors::warning);
-    icon(a.edit, u"edit"_s, GlobalColors::primaryLight);
-    icon(a.remove, u"delete"_s, GlobalColors::error);
-    p->restore();
-}
-
-bool ClientRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const Actions a = actionsOf(option.rect);
-        const QPoint at = event->pos();
-        QString tip;
-        if (a.profile.contains(at))
-            tip = u"عرض البروفايل"_s;
-        else if (a.edit.contains(at))
-            tip = u"تعديل"_s;
-        else if (a.remove.contains(at))
-            tip = u"حذف"_s;
-        if (!tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), tip, view);
-            return true;
-        }
-        QToolTip::hideText();
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+    draw(badge, Qt::AlignCenter, statusText, ink, badgeFont);
 }
 
 // --- ClientsTabPill ---------------------------------------------------------------------------
@@ -448,7 +437,7 @@ QWidget *ClientsScreen2::buildTable()
                               u"إجراءات"_s};
     m_header = columnTitles(m_frame, u"tableHeader"_s, 44, titles, m_headerLabels,
                             {.margins = {12, 0, 12, 0},
-                             .shares = ClientRowDelegate::shares,
+                             .shares = ClientRowDelegate::weights,
                              .startAligned = 0,
                              .lead = boxCell});
     column->addWidget(m_header);
@@ -458,17 +447,20 @@ QWidget *ClientsScreen2::buildTable()
     m_table = new QListView(m_frameStack);
     m_table->setObjectName(u"clientsTable"_s);
     m_table->setAccessibleName(u"العملاء والموردين"_s);
-    m_table->setModel(m_model);
     m_delegate = new ClientRowDelegate(m_model, m_cubit, m_table);
-    m_table->setItemDelegate(m_delegate);
-    Accessibility::exposeRows(m_table, [this](const QModelIndex &index) { return describeRow(index); });
+    setUpPaintedRows(m_table, m_model, m_delegate);
+    connect(m_delegate, &ClientRowDelegate::profileRequested, this,
+            [this](const Client *c) { openProfile(*c); });
+    connect(m_delegate, &ClientRowDelegate::editRequested, this,
+            [this](const Client *c) { showAddEditDialog(c); });
+    connect(m_delegate, &ClientRowDelegate::deleteRequested, this,
+            [this](const Client *c) { confirmDelete(c->clientId.value_or(QString()).toLongLong()); });
     m_table->setUniformItemSizes(true);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setMouseTracking(true);
-    m_table->viewport()->installEventFilter(this);
     m_frameStack->addWidget(m_table);
     auto *none = new QWidget(m_frameStack);
     none->setObjectName(u"innerEmpty"_s);
@@ -491,55 +483,6 @@ QWidget *ClientsScreen2::buildTable()
 
     m_area = new ListStates(m_body, m_frame, emptyLook(false), u"clientsEmpty"_s);
     return m_area;
-}
-
-bool ClientsScreen2::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QModelIndex index = m_table->indexAt(mouse->position().toPoint());
-        if (index.isValid() && mouse->button() == Qt::LeftButton) {
-            rowClicked(index, mouse->position().toPoint());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ClientsScreen2::rowClicked(const QModelIndex &index, const QPoint &at)
-{
-    const Client *c = m_model->at(index.row());
-    if (!c)
-        return;
-    const ClientRowDelegate::Actions a = m_delegate->actionsOf(m_table->visualRect(index));
-    if (a.profile.contains(at))
-        openProfile(*c);
-    else if (a.edit.contains(at))
-        showAddEditDialog(c);
-    else if (a.remove.contains(at))
-        confirmDelete(c->clientId.value_or(QString()).toLongLong());
-    else
-        m_cubit->onCheck(c);
-}
-
-Accessibility::PaintedRow ClientsScreen2::describeRow(const QModelIndex &index)
-{
-    Accessibility::PaintedRow row;
-    const Client *c = m_model->at(index.row());
-    if (!c)
-        return row;
-    // Described again at each press: the record is the one the row shows now.
-    row.name = Accessibility::rowText(index);
-    const QRect rect = m_table->visualRect(index);
-    const ClientRowDelegate::Actions a = m_delegate->actionsOf(rect);
-    const QList<QRect> cells = ClientRowDelegate::cells(rect);
-    row.buttons.append({u"تحديد"_s, [this, c] { m_cubit->onCheck(c); }, cells.value(0), m_cubit->isSelected(c)});
-    row.buttons.append({u"عرض البروفايل"_s, [this, c] { openProfile(*c); }, a.profile});
-    if (!a.edit.isNull())
-        row.buttons.append({u"تعديل"_s, [this, c] { showAddEditDialog(c); }, a.edit});
-    if (!a.remove.isNull())
-        row.buttons.append({u"حذف"_s, [this, c] { confirmDelete(c->clientId.value_or(QString()).toLongLong()); }, a.remove});
-    return row;
 }
 
 void ClientsScreen2::showSuppliers(bool suppliers)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/general/accessibility.h"
 #include "components/general/choice_button.h"
 #include "components/general/feature_page.h"
+#include "components/general/painted_row_delegate.h"
 
 #include "models/clients_model.h"
 
@@ -11,7 +11,6 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <optional>
@@ -27,7 +26,6 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
-class RowFade;
 class SearchBox;
 class SummaryCard;
 class SummaryStrip;
@@ -52,18 +50,22 @@ private:
 
 // One table row (`_ClientRow`): tick box, avatar with name and address, phones, the three
 // amounts, the status badge and the profile, edit and delete icons. The row's columns follow the
-// header: a 36 px box, then 3 : 2 : 2 : 2 : 2 : 2 : 2.
-class ClientRowDelegate : public QStyledItemDelegate
+// header: a 36 px box, then the weights 3 : 2 : 2 : 2 : 2 : 2 : 2. A tap past the icons ticks the
+// row, as its box does.
+class ClientRowDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
+    enum Column { check, name, phone, total, paid, due, status, actions, columnCount_ };
+    enum Button { checkBox, profile, edit, remove };
     static constexpr int rowHeight = 64;
     static constexpr int boxWidth = 36;
-    static constexpr int shares[] = {3, 2, 2, 2, 2, 2, 2};
+    // Width weights of the columns after the box, in order.
+    static constexpr int weights[] = {3, 2, 2, 2, 2, 2, 2};
 
     ClientRowDelegate(ClientsTableModel *model, ClientsCubit *cubit, QListView *view);
 
-    // The box column, then the seven columns, right to left.
+    // The row's cells by Column, right to left.
     static QList<QRect> cells(const QRect &row);
     // Where the row's action icons stand; an icon the user may not use has an empty rect.
     struct Actions
@@ -74,18 +76,24 @@ public:
 
     void setPermissions(bool canEdit, bool canDelete);
     void setCurrency(const QString &symbol) { m_symbol = symbol; }
-    void clearFades();
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
+    // The tick box (the whole row takes its click), the profile, edit and delete icons.
+    QList<RowButton> buttons(const QModelIndex &index) const override;
+
+signals:
+    void profileRequested(const Client *client);
+    void editRequested(const Client *client);
+    void deleteRequested(const Client *client);
+
+protected:
+    // Checked: the holder's selection holds the record.
+    RowPaint::State stateOf(int row) const override;
+    void paintCell(QPainter *painter, const Cell &cell) const override;
+    void paintButton(QPainter *painter, const Cell &cell, const RowButton &button) const override;
 
 private:
     ClientsTableModel *m_model;
     ClientsCubit *m_cubit;
-    QListView *m_view;
-    RowFade *m_fade;
     QString m_symbol;
     bool m_canEdit = false;
     bool m_canDelete = false;
@@ -158,9 +166,6 @@ public:
     QLabel *footer() const { return m_footer; }
     MessageBar *messageBar() const { return m_bar; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildTopBar();
     QWidget *buildCards();
@@ -169,9 +174,6 @@ private:
     void onState();
     void render();
     void renderTheme();
-    void rowClicked(const QModelIndex &index, const QPoint &at);
-    // The row as a screen reader reads it, with its check box and icons.
-    Accessibility::PaintedRow describeRow(const QModelIndex &index);
 
     ClientsCubit *m_cubit = nullptr;
     bool _showSuppliers = false;

@@ -2,8 +2,10 @@
 
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
+#include "components/general/row_table.h"
 #include "src/app_colors.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,31 +57,25 @@ QVariant AttendanceLogModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void AttendanceRow::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+AttendanceRow::AttendanceRow(QAbstractItemView *view)
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .levels = {.odd = {RowPaint::Tint::card, 0.30}},
+                                .divider = {.atEnd = true}})
+{}
+
+void AttendanceRow::paintCell(QPainter *painter, const Cell &cell) const
 {
-    const auto *view = qobject_cast<const QWidget *>(option.widget);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRect r = option.rect;
-    const QColor secondary = GlobalColors::textSecondary(view), text = GlobalColors::textPrimary(view);
-    if (index.row() % 2 == 1)
-        painter->fillRect(r, GlobalColors::withOpacity(GlobalColors::card(view), 0.30));
-    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), GlobalColors::withOpacity(GlobalColors::border(view), 0.40));
+    const QModelIndex index = view()->model()->index(cell.row, 0);
+    const QRect &r = cell.rect;
+    const QColor &secondary = cell.secondary, &text = cell.text;
 
     const bool late = index.data(AttendanceLogModel::LateRole).toBool();
     const QColor colour = late ? GlobalColors::warning : GlobalColors::success;
-    // Columns 3 : 2 : 2 : 2 from the right.
     const QRect inner = r.adjusted(sidePadding, 0, -sidePadding, -1);
-    const int weights[] = {3, 2, 2, 2};
-    QRect cells[4];
-    int right = inner.right() + 1;
-    for (int i = 0; i < 4; ++i) {
-        const int w = i == 3 ? right - inner.left() : inner.width() * weights[i] / 9;
-        cells[i] = QRect(right - w, inner.top(), w, inner.height());
-        right -= w;
-    }
+    const QList<QRect> cells
+        = rowCells(inner, weightedWidths(inner.width(), weights, int(std::size(weights))));
 
-    QFont f = option.font;
+    QFont f = cell.base;
     f.setPixelSize(13);
     // Date: tile and text, centred together.
     const QString date = index.data(AttendanceLogModel::DateRole).toString();
@@ -106,7 +102,7 @@ void AttendanceRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->drawText(cells[2], Qt::AlignCenter, out);
 
     const QString word = late ? u"متأخر"_s : u"في الوقت"_s;
-    QFont bf = option.font;
+    QFont bf = cell.base;
     bf.setPixelSize(12);
     bf.setBold(true);
     painter->setFont(bf);
@@ -117,7 +113,6 @@ void AttendanceRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
     painter->setPen(colour);
     painter->drawText(chip, Qt::AlignCenter, word);
-    painter->restore();
 }
 
 QSize AttendanceRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "components/general/painted_row_delegate.h"
 #include "models/users_model.h"
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QStyledItemDelegate>
 
 // The attendance logs of one employee, for the attendance tab's list.
 class AttendanceLogModel : public QAbstractListModel
@@ -28,16 +28,20 @@ private:
 };
 
 // One attendance row: date with its tile, time in, time out and the on-time or late badge, in
-// the header's 3 : 2 : 2 : 2 columns.
-class AttendanceRow : public QStyledItemDelegate
+// the header's 3 : 2 : 2 : 2 columns; odd rows striped with the card colour at 30 %.
+class AttendanceRow : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 52;
     static constexpr int sidePadding = 16;
+    // Width weights of the columns, in order.
+    static constexpr int weights[] = {3, 2, 2, 2};
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit AttendanceRow(QAbstractItemView *view);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    void paintCell(QPainter *painter, const Cell &cell) const override;
 };

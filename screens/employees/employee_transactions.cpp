@@ -1,6 +1,5 @@
 #include "screens/employees/employee_transactions.h"
 
-#include "components/general/accessibility.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
@@ -102,13 +101,12 @@ EmployeeTxDelegate::EmployeeTxDelegate(EmployeeTxModel *model, QTableView *view)
     : PaintedRowDelegate(view, {.rowHeight = rowHeight,
                                 .hintWidth = 60,
                                 .fadeMs = 150,
-                                .oddShare = 0.25,
-                                .lastDivider = false,
-                                .sourceOf = [model](int row) { return model->source(row); }}),
-      m_model(model)
-{
-    connect(model, &QAbstractItemModel::modelReset, this, &PaintedRowDelegate::clearFades);
-}
+                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
+                                           .hovered = {RowPaint::Tint::card, 0.50},
+                                           .odd = {RowPaint::Tint::card, 0.25}},
+                                .sourceOf = [model](int row) { return model->source(row); }})
+    , m_model(model)
+{}
 
 void EmployeeTxDelegate::paintCell(QPainter *p, const Cell &c) const
 {
@@ -222,16 +220,9 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
     m_view->setObjectName(u"txView"_s);
     m_delegate = new EmployeeTxDelegate(m_model, m_view);
     setUpPaintedTable(m_view, m_model, m_delegate, [this] { sizeColumns(); });
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        const int source = m_model->source(index.row());
-        if (source >= 0)
-            emit transactionPicked(source);
-    });
-    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) {
-        Accessibility::PaintedRow row{Accessibility::rowText(index), {}, {}};
+    m_delegate->setTap([this](const QModelIndex &index) {
         if (const int source = m_model->source(index.row()); source >= 0)
-            row.activate = [this, source] { emit transactionPicked(source); };
-        return row;
+            emit transactionPicked(source);
     });
     m_stack->addWidget(m_view);
 

@@ -16,7 +16,6 @@
 #include "components/general/search_box.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
-#include "components/general/left_release.h"
 #include "screens/employees/add_edit_employee_dialog.h"
 #include "screens/employees/attendance_dialog.h"
 #include "screens/employees/employee_look.h"
@@ -33,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -165,13 +163,14 @@ struct EmployeeCardDelegate::Layout
 
 EmployeeCardDelegate::EmployeeCardDelegate(EmployeesGridModel *model, EmployeeCardHooks hooks,
                                            QListView *view)
-    : ButtonTipDelegate(view, Elsewhere::hideTip)
+    : PaintedRowDelegate(view, {.divider = {.share = 0},
+                                .tips = {.hideElsewhere = true, .withinButton = true},
+                                .handOverRows = true})
     , m_model(model)
     , m_hooks(std::move(hooks))
-    , m_view(view)
-    , m_fade(new RowFade(view, 200))
+    , m_hover(new RowFade(view, 200))
 {
-    connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
+    connect(model, &QAbstractItemModel::modelReset, m_hover, &RowFade::clear);
 }
 
 QSize EmployeeCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -179,27 +178,48 @@ QSize EmployeeCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
     return m_size;
 }
 
-Accessibility::PaintedRow EmployeeCardDelegate::describe(const QModelIndex &index) const
+QString EmployeeCardDelegate::rowName(const QModelIndex &index) const
 {
-    Accessibility::PaintedRow card;
     const Users *e = m_model->at(index.row());
     if (!e)
-        return card;
+        return {};
+    return QStringList{e->userName.value_or(QString()), EmployeeLook::roleLabel(*e),
+                       EmployeesCubit::statusLabel(*e), e->attStatus()}
+        .join(u"، "_s);
+}
+
+std::function<void()> EmployeeCardDelegate::tap(const QModelIndex &index) const
+{
+    const Users *e = m_model->at(index.row());
+    if (!e || !m_hooks.profile)
+        return {};
     // The hooks may replace the rows: they get a copy of the record.
+    return [hook = m_hooks.profile, employee = *e] { hook(employee); };
+}
+
+QList<RowButton> EmployeeCardDelegate::buttons(const QModelIndex &index) const
+{
+    const Users *e = m_model->at(index.row());
+    if (!e)
+        return {};
     const Users employee = *e;
-    card.name = QStringList{employee.userName.value_or(QString()), EmployeeLook::roleLabel(employee),
-                            EmployeesCubit::statusLabel(employee), employee.attStatus()}
-                    .join(u"، "_s);
-    const QRect rect = m_view->visualRect(index);
-    if (m_hooks.profile) {
-        card.activate = [hook = m_hooks.profile, employee] { hook(employee); };
-        card.buttons.append({u"البروفايل"_s, card.activate, profileRect(rect, e)});
-    }
-    if (const QRect edit = editRect(rect, e); !edit.isNull() && m_hooks.edit)
-        card.buttons.append({u"تعديل"_s, [hook = m_hooks.edit, employee] { hook(employee); }, edit});
-    if (const QRect pay = payRect(rect, e); !pay.isNull() && m_hooks.pay)
-        card.buttons.append({u"صرف مرتب"_s, [hook = m_hooks.pay, employee] { hook(employee); }, pay});
-    return card;
+    const auto run = [&employee](const std::function<void(const Users &)> &hook) -> std::function<void()> {
+        if (!hook)
+            return {};
+        return [hook, employee] { hook(employee); };
+    };
+    const QRect card = view()->visualRect(index);
+    const RowButton profile {.id = profileButton,
+                             .rect = profileRect(card, e),
+                             .name = u"البروفايل"_s,
+                             .press = run(m_hooks.profile)};
+    RowButton edit {.id = editButton, .rect = editRect(card, e), .tip = u"تعديل"_s, .name = u"تعديل"_s,
+                    .press = run(m_hooks.edit)};
+    edit.shown = !edit.rect.isNull();
+    RowButton pay {.id = payButton, .rect = payRect(card, e), .tip = u"صرف مرتب"_s, .name = u"صرف مرتب"_s,
+                   .press = run(m_hooks.pay)};
+    pay.shown = !pay.rect.isNull();
+    return {profile, edit, pay};
 }
 
 bool EmployeeCardDelegate::offersEdit(const Users &employee)
@@ -269,15 +289,6 @@ QRect EmployeeCardDelegate::payRect(const QRect &card, const Users *employee) co
     return l.toView(l.pay);
 }
 
-void EmployeeCardDelegate::setHoveredRow(int row)
-{
-    if (row == m_hovered)
-        return;
-    m_hovered = row;
-    m_view->viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    m_view->viewport()->update();
-}
-
 QString EmployeeCardDelegate::shiftText(const Users &employee)
 {
     return employee.userShift && !employee.userShift->isEmpty() ? *employee.userShift : u"لم يُحدد"_s;
@@ -288,24 +299,23 @@ QString EmployeeCardDelegate::salaryText(const Users &employee, const QString &s
     return Money::withSymbol(employee.userSalary.value_or(u"0"_s), symbol);
 }
 
-void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void EmployeeCardDelegate::paintCell(QPainter *p, const Cell &cell) const
 {
-    const Users *e = m_model->at(index.row());
+    const Users *e = m_model->at(cell.row);
     if (!e)
         return;
-    const QRect card = option.rect;
+    const QRect card = cell.rect;
     const Layout l = layout(card, e);
     // 0 at rest, 1 under the mouse; the change fades over 200 ms.
-    const double hover = m_fade->colour(index.row(), QColor(0, 0, 0, index.row() == m_hovered ? 255 : 0)).alphaF();
+    const double hover
+        = m_hover->colour(cell.row, QColor(0, 0, 0, cell.row == hoveredRow() ? 255 : 0)).alphaF();
 
-    const QColor surface = GlobalColors::surface(m_view), cardColour = GlobalColors::card(m_view);
-    const QColor border = GlobalColors::border(m_view);
-    const QColor primaryText = GlobalColors::textPrimary(m_view), secondary = GlobalColors::textSecondary(m_view);
+    const QColor surface = GlobalColors::surface(view()), cardColour = GlobalColors::card(view());
+    const QColor border = GlobalColors::border(view());
+    const QColor &primaryText = cell.text, &secondary = cell.secondary;
     const QString attendance = e->attStatus();
     const QColor attColour = EmployeeLook::attendanceColor(attendance);
 
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::TextAntialiasing);
 
     // Shadow under a hovered card, in the primary colour.
@@ -323,7 +333,7 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
 
     p->translate(l.origin);
     p->scale(l.scale, l.scale);
-    const QFont base = option.font;
+    const QFont &base = cell.base;
 
     // Avatar with the first letter, and today's attendance dot.
     paintInitialAvatar(p, l.avatar, EmployeeLook::initialOf(*e), sized(base, 28, QFont::Bold));
@@ -384,71 +394,49 @@ void EmployeeCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->setFont(sized(base, 12, QFont::Bold));
     p->setPen(attColour);
     p->drawText(l.band, Qt::AlignCenter, attendance);
+}
 
+void EmployeeCardDelegate::paintButton(QPainter *p, const Cell &cell, const RowButton &button) const
+{
+    const Layout l = layout(cell.rect, m_model->at(cell.row));
+    p->setRenderHint(QPainter::TextAntialiasing);
+    p->translate(l.origin);
+    p->scale(l.scale, l.scale);
     const auto tinted = [&](const QRectF &box, const QColor &colour) {
         p->setPen(Qt::NoPen);
         p->setBrush(GlobalColors::withOpacity(colour, 0.12));
         p->drawRoundedRect(box, 9, 9);
     };
-    tinted(l.profile, GlobalColors::primaryLight);
-    const QFont buttonFont = sized(base, 12, QFont::DemiBold);
-    const QString profileText = u"البروفايل"_s;
-    const qreal textW = QFontMetricsF(buttonFont).horizontalAdvance(profileText);
-    const qreal groupW = 16 + 6 + textW;
-    const qreal groupRight = l.profile.center().x() + groupW / 2;
-    p->drawPixmap(QRectF(groupRight - 16, l.profile.center().y() - 8, 16, 16),
-                  Icons::material(u"person"_s, GlobalColors::primaryLight, 16), QRectF());
-    p->setFont(buttonFont);
-    p->setPen(GlobalColors::primaryLight);
-    p->drawText(QRectF(groupRight - groupW, l.profile.top(), textW, l.profile.height()),
-                Qt::AlignCenter, profileText);
-    if (!l.edit.isNull()) {
-        tinted(l.edit, GlobalColors::primaryLight);
-        p->drawPixmap(QRectF(l.edit.center().x() - 8, l.edit.center().y() - 8, 16, 16),
-                      Icons::material(u"edit"_s, GlobalColors::primaryLight, 16), QRectF());
+    const auto icon = [&](const QRectF &box, const QString &name, const QColor &colour) {
+        tinted(box, colour);
+        p->drawPixmap(QRectF(box.center().x() - 8, box.center().y() - 8, 16, 16),
+                      Icons::material(name, colour, 16), QRectF());
+    };
+    switch (button.id) {
+    case profileButton: {
+        tinted(l.profile, GlobalColors::primaryLight);
+        const QFont buttonFont = sized(cell.base, 12, QFont::DemiBold);
+        const QString profileText = u"البروفايل"_s;
+        const qreal textW = QFontMetricsF(buttonFont).horizontalAdvance(profileText);
+        const qreal groupW = 16 + 6 + textW;
+        const qreal groupRight = l.profile.center().x() + groupW / 2;
+        p->drawPixmap(QRectF(groupRight - 16, l.profile.center().y() - 8, 16, 16),
+                      Icons::material(u"person"_s, GlobalColors::primaryLight, 16), QRectF());
+        p->setFont(buttonFont);
+        p->setPen(GlobalColors::primaryLight);
+        p->drawText(QRectF(groupRight - groupW, l.profile.top(), textW, l.profile.height()), Qt::AlignCenter,
+                    profileText);
+        break;
     }
-    if (!l.pay.isNull()) {
-        tinted(l.pay, GlobalColors::success);
-        p->drawPixmap(QRectF(l.pay.center().x() - 8, l.pay.center().y() - 8, 16, 16),
-                      Icons::material(u"payments"_s, GlobalColors::success, 16), QRectF());
+    case editButton:
+        icon(l.edit, u"edit"_s, GlobalColors::primaryLight);
+        break;
+    case payButton:
+        icon(l.pay, u"payments"_s, GlobalColors::success);
+        break;
+    default:
+        break;
     }
-    p->restore();
-}
-
-bool EmployeeCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                       const QModelIndex &index)
-{
-    const QMouseEvent *mouse = leftRelease(event);
-    if (!mouse)
-        return false;
-    const Users *e = m_model->at(index.row());
-    if (!e)
-        return false;
-    // The hooks may replace the rows: they get a copy of the record.
-    const Users employee = *e;
-    const QPoint at = mouse->position().toPoint();
-    const QRect edit = editRect(option.rect, e), pay = payRect(option.rect, e);
-    if (!edit.isNull() && edit.contains(at)) {
-        if (m_hooks.edit)
-            m_hooks.edit(employee);
-        return true;
-    }
-    if (!pay.isNull() && pay.contains(at)) {
-        if (m_hooks.pay)
-            m_hooks.pay(employee);
-        return true;
-    }
-    // The profile button, and anywhere else on the card.
-    if (m_hooks.profile)
-        m_hooks.profile(employee);
-    return true;
-}
-
-QList<ButtonTipDelegate::Tip> EmployeeCardDelegate::buttonTips(const QStyleOptionViewItem &option,
-                                                               const QModelIndex &index) const
-{
-    const Users *e = m_model->at(index.row());
-    return {{editRect(option.rect, e), u"تعديل"_s, true}, {payRect(option.rect, e), u"صرف مرتب"_s, true}};
 }
 
 // --- EmployeesScreen2 ---------------------------------------------------------------------------
@@ -562,7 +550,6 @@ QWidget *EmployeesScreen2::buildGrid()
     m_model = new EmployeesGridModel(this);
     m_grid = new QListView(gridPage);
     m_grid->setObjectName(u"employeesGrid"_s);
-    m_grid->setModel(m_model);
     m_grid->setViewMode(QListView::ListMode);
     m_grid->setFlow(QListView::LeftToRight);
     m_grid->setWrapping(true);
@@ -588,13 +575,8 @@ QWidget *EmployeesScreen2::buildGrid()
             _showPayDialog(e);
     };
     m_delegate = new EmployeeCardDelegate(m_model, std::move(hooks), m_grid);
-    m_grid->setItemDelegate(m_delegate);
-    Accessibility::exposeRows(m_grid, [this](const QModelIndex &index) { return m_delegate->describe(index); });
-    m_grid->viewport()->installEventFilter(this);
+    setUpPaintedRows(m_grid, m_model, m_delegate);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QListView::entered, this,
-            [this](const QModelIndex &index) { m_delegate->setHoveredRow(index.isValid() ? index.row() : -1); });
-    connect(m_grid, &QListView::viewportEntered, this, [this] { m_delegate->setHoveredRow(-1); });
     gridLayout->addWidget(m_grid);
     m_stack = new ListStates(m_body, gridPage,
                              {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
@@ -679,8 +661,6 @@ bool EmployeesScreen2::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_grid)
             layoutGrid();
     }
-    if (watched == m_grid->viewport() && event->type() == QEvent::Leave)
-        m_delegate->setHoveredRow(-1);
     // Enter on the current card opens its profile.
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

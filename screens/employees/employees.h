@@ -1,8 +1,7 @@
 #pragma once
 
-#include "components/general/accessibility.h"
-#include "components/general/button_tips.h"
 #include "components/general/feature_page.h"
+#include "components/general/painted_row_delegate.h"
 
 #include "models/users_model.h"
 
@@ -10,7 +9,6 @@
 #include <QList>
 #include <QListView>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -55,9 +53,10 @@ struct EmployeeCardHooks
 };
 
 // Draws one employee card: avatar with today's attendance dot, name, role and status chips, phone,
-// shift and salary, the attendance band and the buttons; runs the card's taps. The edit button shows
-// for a user with "employees_edit", the pay button with "employees_hr".
-class EmployeeCardDelegate : public ButtonTipDelegate
+// shift and salary, the attendance band and the buttons; a tap past the edit and pay buttons opens
+// the profile. The edit button shows for a user with "employees_edit", the pay button with
+// "employees_hr".
+class EmployeeCardDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
@@ -65,13 +64,11 @@ public:
     static constexpr int maxCardWidth = 300;
     static constexpr int gap = 14;
     static constexpr double aspect = 0.82;
+    enum Button { profileButton, editButton, payButton };
 
     EmployeeCardDelegate(EmployeesGridModel *model, EmployeeCardHooks hooks, QListView *view);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
 
     void setCardSize(QSize size) { m_size = size; }
     QSize cardSize() const { return m_size; }
@@ -83,18 +80,20 @@ public:
     QRect payRect(const QRect &card, const Users *employee = nullptr) const;
     // Edit is offered with "employees_edit", and on the owner's card to the owner alone.
     static bool offersEdit(const Users &employee);
-    // The card as a screen reader reads it, with its profile, edit and pay buttons.
-    Accessibility::PaintedRow describe(const QModelIndex &index) const;
 
-    int hoveredRow() const { return m_hovered; }
-    void setHoveredRow(int row);
+    // The profile, edit and pay buttons.
+    QList<RowButton> buttons(const QModelIndex &index) const override;
+    std::function<void()> tap(const QModelIndex &index) const override;
+    // The name, role, status and today's attendance.
+    QString rowName(const QModelIndex &index) const override;
 
     // The card's texts as drawn.
     static QString shiftText(const Users &employee);
     static QString salaryText(const Users &employee, const QString &currency);
 
 protected:
-    QList<Tip> buttonTips(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paintCell(QPainter *painter, const Cell &cell) const override;
+    void paintButton(QPainter *painter, const Cell &cell, const RowButton &button) const override;
 
 private:
     // The card's layout at its natural size: every part's place, for a card width.
@@ -103,10 +102,9 @@ private:
 
     EmployeesGridModel *m_model;
     EmployeeCardHooks m_hooks;
-    QListView *m_view;
-    RowFade *m_fade;
+    // The hover's share, 0 at rest and 1 under the mouse, kept as a colour's alpha.
+    RowFade *m_hover;
     QSize m_size{maxCardWidth, int(maxCardWidth / aspect)};
-    int m_hovered = -1;
 };
 
 // The employees page: top bar with refresh, attendance and add, five summary cards over the shared

@@ -1,7 +1,5 @@
 #include "screens/products/products_table.h"
 
-#include "components/general/row_fade.h"
-
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/app_dialog.h"
 #include "components/general/css.h"
@@ -10,16 +8,13 @@
 #include "components/general/money_text.h"
 #include "components/general/row_paint.h"
 #include "components/general/row_table.h"
-#include "components/general/left_release.h"
 #include "components/product_screen/product_detail_panel.h"
 #include "models/json_rules.h"
 #include "src/app_colors.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -27,7 +22,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTimerEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,10 +30,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Width shares of the columns after the check box, in column order.
-constexpr int checkWidth = 36;
-constexpr int shares[] = {2, 4, 3, 2, 2, 2, 2, 2, 2, 2};
 
 QString orDash(const std::optional<QString> &text)
 {
@@ -84,6 +74,8 @@ QRect iconButtonRect(const QRect &cell, int slot)
 } // namespace
 
 // --- ProductsTableModel ------------------------------------------------------------------------
+
+const int ProductsTableModel::weights[columnCount_ - 1] = {2, 4, 3, 2, 2, 2, 2, 2, 2, 2};
 
 ProductsTableModel::ProductsTableModel(ProductsCubit *cubit, QObject *parent)
     : QAbstractTableModel(parent), m_cubit(cubit)
@@ -148,65 +140,77 @@ void ProductsTableModel::setRows(QList<const Product *> rows)
 // --- ProductRowDelegate ------------------------------------------------------------------------
 
 ProductRowDelegate::ProductRowDelegate(ProductsTableModel *model, ProductRowHooks hooks, QTableView *view)
-    : ButtonTipDelegate(view, Elsewhere::qtDefault)
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .hintWidth = 60,
+                                .fadeMs = 150,
+                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
+                                           .checked = {RowPaint::Tint::primary, 0.05},
+                                           .hovered = {RowPaint::Tint::card, 0.60},
+                                           .odd = {RowPaint::Tint::card, 0.25}}})
     , m_model(model)
     , m_hooks(std::move(hooks))
-    , m_view(view)
-    , m_fade(new RowFade(view, 150))
-{
-    connect(model, &QAbstractItemModel::modelReset, m_fade, &RowFade::clear);
-}
+{}
 
-QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+RowPaint::State ProductRowDelegate::stateOf(int row) const
 {
-    return QSize(60, rowHeight);
-}
-
-QColor ProductRowDelegate::rowBackground(int row) const
-{
+    RowPaint::State state = PaintedRowDelegate::stateOf(row);
     const Product *p = m_model->at(row);
-    if (!p)
-        return Qt::transparent;
-    if (m_hooks.shown && m_hooks.shown() == p)
-        return GlobalColors::withOpacity(GlobalColors::primary, 0.10);
-    if (m_model->cubit()->isSelected(*p))
-        return GlobalColors::withOpacity(GlobalColors::primary, 0.05);
-    const QColor card = GlobalColors::card(m_view);
-    if (row == m_hovered)
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.60);
-    if (row % 2 == 1)
-        return GlobalColors::withOpacity(card, card.alphaF() * 0.25);
-    return Qt::transparent;
+    state.selected = p && m_hooks.shown && m_hooks.shown() == p;
+    state.checked = p && m_model->cubit()->isSelected(*p);
+    return state;
 }
 
-Accessibility::PaintedRow ProductRowDelegate::describe(const QModelIndex &index) const
+QString ProductRowDelegate::rowName(const QModelIndex &index) const
 {
-    Accessibility::PaintedRow row;
     const Product *product = m_model->at(index.row());
     if (!product)
-        return row;
-    // Described again at each press, so the shared record is the one the row shows now.
-    const Product &record = *product;
+        return {};
+    QString name;
     for (const int column : {ProductsTableModel::product, ProductsTableModel::code, ProductsTableModel::category,
                              ProductsTableModel::price, ProductsTableModel::stock}) {
-        const QString text = ProductsTableModel::cellText(record, column);
+        const QString text = ProductsTableModel::cellText(*product, column);
         if (!text.isEmpty())
-            row.name += (row.name.isEmpty() ? QString() : u"، "_s) + text;
+            name += (name.isEmpty() ? QString() : u"، "_s) + text;
     }
-    if (m_hooks.tap)
-        row.activate = [tap = m_hooks.tap, product] { tap(*product); };
-    const auto cell = [this, &index](int column) { return m_view->visualRect(index.siblingAtColumn(column)); };
-    Accessibility::PaintedButton check{u"تحديد"_s, {}, checkRect(cell(ProductsTableModel::check))};
-    if (m_hooks.check)
-        check.press = [hook = m_hooks.check, product] { hook(*product); };
-    check.checked = m_model->cubit()->isSelected(record);
-    row.buttons.append(check);
-    const QRect actions = cell(ProductsTableModel::actions);
-    if (const QRect edit = editRect(actions); !edit.isNull() && m_hooks.edit)
-        row.buttons.append({u"تعديل"_s, [hook = m_hooks.edit, product] { hook(*product); }, edit});
-    if (const QRect remove = deleteRect(actions); !remove.isNull() && m_hooks.remove)
-        row.buttons.append({u"حذف"_s, [hook = m_hooks.remove, product] { hook(*product); }, remove});
-    return row;
+    return name;
+}
+
+std::function<void()> ProductRowDelegate::tap(const QModelIndex &index) const
+{
+    const Product *product = m_model->at(index.row());
+    if (!product || !m_hooks.tap)
+        return {};
+    return [hook = m_hooks.tap, product] { hook(*product); };
+}
+
+QList<RowButton> ProductRowDelegate::buttons(const QModelIndex &index) const
+{
+    const Product *product = m_model->at(index.row());
+    if (!product)
+        return {};
+    // The hooks may rebuild the rows: they get the record the row shows when pressed.
+    const auto run = [product](const std::function<void(const Product &)> &hook) -> std::function<void()> {
+        if (!hook)
+            return {};
+        return [hook, product] { hook(*product); };
+    };
+    const QRect checkCell = cellRect(index, ProductsTableModel::check);
+    RowButton check {
+        .id = checkBox, .rect = checkRect(checkCell), .name = u"تحديد"_s, .press = run(m_hooks.check)};
+    check.checked = m_model->cubit()->isSelected(*product);
+    check.hit = checkCell;
+    const QRect actions = cellRect(index, ProductsTableModel::actions);
+    const auto icon = [&](Button id, const QRect &rect, const QString &name, const QColor &colour,
+                          const QString &tip, const std::function<void(const Product &)> &hook) {
+        RowButton b {.id = id, .rect = rect, .icon = name, .colour = colour, .tip = tip, .name = tip};
+        b.press = run(hook);
+        b.shown = !rect.isNull();
+        b.hit = rect.adjusted(-2, -2, 2, 2);
+        return b;
+    };
+    return {check,
+            icon(edit, editRect(actions), u"edit"_s, GlobalColors::primaryLight, u"تعديل"_s, m_hooks.edit),
+            icon(remove, deleteRect(actions), u"delete"_s, GlobalColors::error, u"حذف"_s, m_hooks.remove)};
 }
 
 QRect ProductRowDelegate::checkRect(const QRect &cell)
@@ -228,57 +232,28 @@ QRect ProductRowDelegate::deleteRect(const QRect &cell) const
     return iconButtonRect(cell, 1);
 }
 
-void ProductRowDelegate::setHoveredRow(int row)
+void ProductRowDelegate::paintButton(QPainter *p, const Cell &c, const RowButton &button) const
 {
-    if (row == m_hovered)
-        return;
-    m_hovered = row;
-    m_view->viewport()->update();
+    if (button.id == checkBox)
+        paintCheck(p, button.rect, button.checked.value_or(false), c.secondary);
+    else
+        PaintedRowDelegate::paintButton(p, c, button);
 }
 
-void ProductRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ProductRowDelegate::paintCell(QPainter *p, const Cell &c) const
 {
-    const Product *product = m_model->at(index.row());
+    const Product *product = m_model->at(c.row);
     if (!product)
         return;
-    const QRect r = option.rect;
-    const int column = index.column();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-
-    // Changes of background fade over 150 ms.
-    const QColor background = m_fade->colour(index.row(), rowBackground(index.row()));
-    if (background.alpha() > 0)
-        p->fillRect(r, background);
-    // The shown row: a primary line along its start edge (the right).
-    if (column == ProductsTableModel::check && m_hooks.shown && m_hooks.shown() == product)
-        p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), GlobalColors::primary);
-    // Divider under every row but the last.
-    if (index.row() < m_model->rowCount() - 1) {
-        // A filled row of pixels: an antialiased line costs a hundred times more.
-        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1),
-                    GlobalColors::withOpacity(GlobalColors::border(m_view), 0.40));
-    }
-
-    QFont font = option.font;
-    font.setPixelSize(12);
-    const QColor primaryText = GlobalColors::textPrimary(m_view);
-    const QColor secondary = GlobalColors::textSecondary(m_view);
-    const QRect textBox = r.adjusted(6, 0, -6, 0);
-    const auto drawCentred = [&](const QString &text, const QColor &colour, int px, QFont::Weight weight) {
-        QFont f = font;
-        f.setPixelSize(px);
-        f.setWeight(weight);
-        p->setFont(f);
-        p->setPen(colour);
-        p->drawText(textBox, Qt::AlignCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, textBox.width()));
+    const QRect &r = c.rect;
+    const QString text = ProductsTableModel::cellText(*product, c.column);
+    const auto drawCentred = [&](const QColor &colour, QFont::Weight weight) {
+        c.centred(p, text, colour, c.font(12, weight));
     };
-    const auto drawBadge = [&](const QString &text, const QColor &colour, int px, bool border) {
-        QFont f = font;
-        f.setPixelSize(px);
-        f.setBold(true);
+    const auto drawBadge = [&](const QColor &colour, int px, bool border) {
+        const QFont f = c.font(px, QFont::Bold);
         const QFontMetrics fm(f);
-        const int maxWidth = textBox.width();
+        const int maxWidth = c.box.width();
         const QString shown = fm.elidedText(text, Qt::ElideRight, maxWidth - 14);
         const int w = qMin(maxWidth, fm.horizontalAdvance(shown) + 14);
         const QRect badge(r.center().x() - w / 2, r.center().y() - 11, w, 22);
@@ -290,88 +265,34 @@ void ProductRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         p->drawText(badge, Qt::AlignCenter, shown);
     };
 
-    switch (column) {
-    case ProductsTableModel::check:
-        paintCheck(p, checkRect(r), m_model->cubit()->isSelected(*product), secondary);
-        break;
+    switch (c.column) {
     case ProductsTableModel::code:
-        drawBadge(ProductsTableModel::cellText(*product, column), GlobalColors::primaryLight, 10, false);
+        drawBadge(GlobalColors::primaryLight, 10, false);
         break;
     case ProductsTableModel::product:
-        drawCentred(ProductsTableModel::cellText(*product, column), primaryText, 12, QFont::DemiBold);
+        drawCentred(c.text, QFont::DemiBold);
         break;
     case ProductsTableModel::category:
-        drawCentred(ProductsTableModel::cellText(*product, column), secondary, 12, QFont::Normal);
+    case ProductsTableModel::sold:
+        drawCentred(c.secondary, QFont::Normal);
         break;
     case ProductsTableModel::price:
     case ProductsTableModel::revenue:
-        drawCentred(ProductsTableModel::cellText(*product, column), GlobalColors::success, 12, QFont::DemiBold);
+        drawCentred(GlobalColors::success, QFont::DemiBold);
         break;
     case ProductsTableModel::cost:
-        drawCentred(ProductsTableModel::cellText(*product, column), GlobalColors::error, 12, QFont::DemiBold);
+        drawCentred(GlobalColors::error, QFont::DemiBold);
         break;
     case ProductsTableModel::stock:
-        drawBadge(ProductsTableModel::cellText(*product, column), ProductDetailPanel::stockColor(product->productQuota), 11, true);
-        break;
-    case ProductsTableModel::sold:
-        drawCentred(ProductsTableModel::cellText(*product, column), secondary, 12, QFont::Normal);
+        drawBadge(ProductDetailPanel::stockColor(product->productQuota), 11, true);
         break;
     case ProductsTableModel::profit:
-        drawCentred(ProductsTableModel::cellText(*product, column), GlobalColors::primaryLight, 12, QFont::DemiBold);
-        break;
-    case ProductsTableModel::actions:
-        if (const QRect edit = editRect(r); !edit.isNull())
-            RowPaint::tile(p, edit, GlobalColors::primaryLight, 0.10, 7, u"edit"_s, 14);
-        if (const QRect remove = deleteRect(r); !remove.isNull())
-            RowPaint::tile(p, remove, GlobalColors::error, 0.10, 7, u"delete"_s, 14);
+        drawCentred(GlobalColors::primaryLight, QFont::DemiBold);
         break;
     default:
+        // The check box and the icons are the row's buttons.
         break;
     }
-    p->restore();
-}
-
-bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index)
-{
-    const QMouseEvent *mouse = leftRelease(event);
-    if (!mouse)
-        return false;
-    const Product *product = m_model->at(index.row());
-    if (!product)
-        return false;
-    // Hooks may rebuild the rows: they get a copy of nothing but the record, and run last.
-    const QPoint at = mouse->position().toPoint();
-    const QRect cell = option.rect;
-    if (index.column() == ProductsTableModel::check) {
-        if (m_hooks.check)
-            m_hooks.check(*product);
-        return true;
-    }
-    if (index.column() == ProductsTableModel::actions) {
-        const QRect edit = editRect(cell), remove = deleteRect(cell);
-        if (!edit.isNull() && edit.adjusted(-2, -2, 2, 2).contains(at)) {
-            if (m_hooks.edit)
-                m_hooks.edit(*product);
-            return true;
-        }
-        if (!remove.isNull() && remove.adjusted(-2, -2, 2, 2).contains(at)) {
-            if (m_hooks.remove)
-                m_hooks.remove(*product);
-            return true;
-        }
-    }
-    if (m_hooks.tap)
-        m_hooks.tap(*product);
-    return true;
-}
-
-QList<ButtonTipDelegate::Tip> ProductRowDelegate::buttonTips(const QStyleOptionViewItem &option,
-                                                             const QModelIndex &index) const
-{
-    if (index.column() != ProductsTableModel::actions)
-        return {};
-    return editDelete(editRect(option.rect), deleteRect(option.rect));
 }
 
 // --- ProductsTable -----------------------------------------------------------------------------
@@ -386,7 +307,7 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     column->setSpacing(0);
 
     auto *checkCell = new QWidget(this);
-    checkCell->setFixedWidth(checkWidth);
+    checkCell->setFixedWidth(ProductsTableModel::checkWidth);
     auto *checkLayout = new QHBoxLayout(checkCell);
     checkLayout->setContentsMargins(0, 0, 0, 0);
     // The box shows the holder's checks; a tap asks the page instead of toggling itself.
@@ -406,16 +327,10 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     m_model = new ProductsTableModel(cubit, this);
     m_view = new QTableView(this);
     m_view->setObjectName(u"productsView"_s);
-    m_view->setModel(m_model);
     m_delegate = new ProductRowDelegate(m_model, std::move(hooks), m_view);
-    m_view->setItemDelegate(m_delegate);
+    setUpPaintedRows(m_view, m_model, m_delegate);
     setUpRowTable(m_view, ProductRowDelegate::rowHeight);
-    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) { return m_delegate->describe(index); });
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->viewport()->installEventFilter(this);
-    connect(m_view, &QTableView::entered, this, [this](const QModelIndex &index) {
-        m_delegate->setHoveredRow(index.isValid() ? index.row() : -1);
-    });
     m_stack = new ListStates(this, m_view,
                              {.icon = u"inventory_2"_s, .iconPx = 56, .title = u"لا توجد منتجات"_s,
                               .hint = u"اضغط إضافة منتج للبدء"_s},
@@ -515,28 +430,14 @@ void ProductsTable::renderHeaderCheck()
                                : Icons::materialIcon(u"check_box_outline_blank"_s, GlobalColors::textSecondary(this), 18));
 }
 
-bool ProductsTable::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_view->viewport() && event->type() == QEvent::Leave)
-        m_delegate->setHoveredRow(-1);
-    return QFrame::eventFilter(watched, event);
-}
-
 void ProductsTable::sizeColumns()
 {
     const int width = m_view->viewport()->width();
-    int sum = 0;
-    for (int s : shares)
-        sum += s;
-    const int rest = qMax(0, width - checkWidth);
-    m_view->setColumnWidth(ProductsTableModel::check, checkWidth);
-    int used = checkWidth;
-    for (int i = 0; i < int(std::size(shares)); ++i) {
-        const int w = i == int(std::size(shares)) - 1 ? width - used : rest * shares[i] / sum;
-        m_view->setColumnWidth(i + 1, qMax(0, w));
-        m_headerLabels.at(i)->setFixedWidth(qMax(0, w));
-        used += w;
-    }
+    m_view->setColumnWidth(ProductsTableModel::check, ProductsTableModel::checkWidth);
+    setColumnWidths(m_view, m_headerLabels,
+                    weightedWidths(qMax(0, width - ProductsTableModel::checkWidth),
+                                   ProductsTableModel::weights, ProductsTableModel::columnCount_ - 1),
+                    ProductsTableModel::code);
 }
 
 // --- Deletion confirmations --------------------------------------------------------------------

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "components/general/accessibility.h"
-#include "components/general/button_tips.h"
+#include "components/general/painted_row_delegate.h"
 
 #include "models/products_model.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFrame>
-#include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
@@ -25,6 +23,9 @@ class ProductsTableModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { check, code, product, category, price, cost, stock, sold, revenue, profit, actions, columnCount_ };
+    // The check box's width, and the width weights of the columns after it, in order.
+    static constexpr int checkWidth = 36;
+    static const int weights[columnCount_ - 1];
 
     ProductsTableModel(ProductsCubit *cubit, QObject *parent);
 
@@ -57,44 +58,36 @@ struct ProductRowHooks
 };
 
 // Draws one product row: check box, code badge, name, category, prices, stock badge, sales,
-// revenue, profit and the edit and delete icons; runs the row's taps.
-class RowFade;
-
-class ProductRowDelegate : public ButtonTipDelegate
+// revenue, profit and the edit and delete icons; its taps run the page's hooks.
+class ProductRowDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 50;
+    enum Button { checkBox, edit, remove };
 
     ProductRowDelegate(ProductsTableModel *model, ProductRowHooks hooks, QTableView *view);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-
-    // The row's background, by the first that applies: shown, checked, hovered, odd; none otherwise.
-    QColor rowBackground(int row) const;
     // Where the icons of an actions cell lie (null rects when not shown).
     QRect editRect(const QRect &cell) const;
     QRect deleteRect(const QRect &cell) const;
     static QRect checkRect(const QRect &cell);
 
-    int hoveredRow() const { return m_hovered; }
-    void setHoveredRow(int row);
-
-    // The row as a screen reader reads it, with its check box and icons.
-    Accessibility::PaintedRow describe(const QModelIndex &index) const;
+    // The check box (its whole cell takes a click), the edit and the delete icons.
+    QList<RowButton> buttons(const QModelIndex &index) const override;
+    std::function<void()> tap(const QModelIndex &index) const override;
+    // The product's name, code, category, price and stock.
+    QString rowName(const QModelIndex &index) const override;
 
 protected:
-    QList<Tip> buttonTips(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Selected: the row the panel shows; checked: the holder's checks hold its record.
+    RowPaint::State stateOf(int row) const override;
+    void paintCell(QPainter *painter, const Cell &cell) const override;
+    void paintButton(QPainter *painter, const Cell &cell, const RowButton &button) const override;
 
 private:
     ProductsTableModel *m_model;
     ProductRowHooks m_hooks;
-    QTableView *m_view;
-    RowFade *m_fade;
-    int m_hovered = -1;
 };
 
 // The table card: header line with the select-all box and column titles, the rows (or a spinner,
@@ -128,7 +121,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sizeColumns();

@@ -1,6 +1,5 @@
 #include "screens/transactions/transactions_table.h"
 
-#include "components/general/accessibility.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
@@ -11,10 +10,8 @@
 #include "components/general/tx_texts.h"
 #include "src/app_colors.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -114,13 +111,41 @@ QString TransactionsTableModel::cellText(const Transactions &tx, int column)
 }
 
 TransactionRowDelegate::TransactionRowDelegate(TransactionsTableModel *model, QTableView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight, .hintWidth = 80, .fadeMs = 150, .oddShare = 0.30}),
-      m_model(model)
+    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
+                                .hintWidth = 80,
+                                .fadeMs = 150,
+                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
+                                           .hovered = {RowPaint::Tint::card, 0.50},
+                                           .odd = {RowPaint::Tint::card, 0.30}}})
+    , m_model(model)
 {}
 
-bool TransactionRowDelegate::isSelectedRow(int row) const
+RowPaint::State TransactionRowDelegate::stateOf(int row) const
 {
-    return m_selected && m_model->at(row) == m_selected;
+    RowPaint::State state = PaintedRowDelegate::stateOf(row);
+    state.selected = m_selected && m_model->at(row) == m_selected;
+    return state;
+}
+
+QList<RowButton> TransactionRowDelegate::buttons(const QModelIndex &index) const
+{
+    const Transactions *tx = m_model->at(index.row());
+    if (!tx)
+        return {};
+    RowButton link;
+    link.rect = linkRect(cellRect(index, TransactionsTableModel::person), *tx);
+    link.shown = !link.rect.isNull();
+    link.name = tx->clientName.value_or(QString());
+    link.press = [self = const_cast<TransactionRowDelegate *>(this), tx] { emit self->clientTapped(tx); };
+    return {link};
+}
+
+std::function<void()> TransactionRowDelegate::tap(const QModelIndex &index) const
+{
+    const Transactions *tx = m_model->at(index.row());
+    if (!tx)
+        return {};
+    return [self = const_cast<TransactionRowDelegate *>(this), tx] { emit self->rowTapped(tx); };
 }
 
 void TransactionRowDelegate::setSelected(const Transactions *record)
@@ -171,20 +196,11 @@ void TransactionRowDelegate::paintCell(QPainter *p, const Cell &c) const
         RowPaint::text(p, bottom, start | Qt::AlignVCenter, isolated(number), c.secondary, c.font(10, QFont::Normal));
         break;
     }
-    case TransactionsTableModel::person: {
-        const QRect link = linkRect(r, *tx);
-        if (link.isEmpty()) {
+    case TransactionsTableModel::person:
+        // A registered client's name is the link button.
+        if (linkRect(r, *tx).isEmpty())
             centred(cell, c.secondary, c.font(12, QFont::Normal));
-            break;
-        }
-        QFont f = c.font(12, QFont::DemiBold);
-        f.setUnderline(true);
-        QRect name = link.adjusted(c.rtl ? 18 : 0, 0, c.rtl ? 0 : -18, 0);
-        RowPaint::text(p, name, Qt::AlignCenter, cell, GlobalColors::primaryLight, f);
-        const int iconX = c.rtl ? link.left() : link.right() - 14;
-        p->drawPixmap(iconX, link.center().y() - 7, Icons::material(u"open_in_new"_s, GlobalColors::primaryLight, 14));
         break;
-    }
     case TransactionsTableModel::total:
         centred(isolated(cell), c.text, c.font(12, QFont::DemiBold));
         break;
@@ -214,6 +230,21 @@ void TransactionRowDelegate::paintCell(QPainter *p, const Cell &c) const
     }
 }
 
+void TransactionRowDelegate::paintButton(QPainter *p, const Cell &c, const RowButton &link) const
+{
+    const Transactions *tx = m_model->at(c.row);
+    if (!tx)
+        return;
+    QFont f = c.font(12, QFont::DemiBold);
+    f.setUnderline(true);
+    QRect name = link.rect.adjusted(c.rtl ? 18 : 0, 0, c.rtl ? 0 : -18, 0);
+    const QString shown = TransactionsTableModel::cellText(*tx, TransactionsTableModel::person);
+    RowPaint::text(p, name, Qt::AlignCenter, shown, GlobalColors::primaryLight, f);
+    const int iconX = c.rtl ? link.rect.left() : link.rect.right() - 14;
+    p->drawPixmap(iconX, link.rect.center().y() - 7,
+                  Icons::material(u"open_in_new"_s, GlobalColors::primaryLight, 14));
+}
+
 TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
 {
     setObjectName(u"txTable"_s);
@@ -234,31 +265,8 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
     m_view->setAccessibleName(u"المعاملات"_s);
     m_delegate = new TransactionRowDelegate(m_model, m_view);
     setUpPaintedTable(m_view, m_model, m_delegate, [this] { sizeColumns(); });
-    m_view->viewport()->installEventFilter(this);
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        const Transactions *tx = m_model->at(index.row());
-        if (!tx)
-            return;
-        const QRect cell = m_view->visualRect(index);
-        if (index.column() == TransactionsTableModel::person && m_delegate->linkRect(cell, *tx).contains(m_lastRelease)) {
-            emit clientTapped(tx);
-            return;
-        }
-        emit rowTapped(tx);
-    });
-    Accessibility::exposeRows(m_view, [this](const QModelIndex &index) {
-        Accessibility::PaintedRow row;
-        const Transactions *tx = m_model->at(index.row());
-        if (!tx)
-            return row;
-        row.name = Accessibility::rowText(index);
-        row.activate = [this, tx] { emit rowTapped(tx); };
-        const QModelIndex person = index.siblingAtColumn(TransactionsTableModel::person);
-        const QRect link = m_delegate->linkRect(m_view->visualRect(person), *tx);
-        if (!link.isNull())
-            row.buttons.append({tx->clientName.value_or(QString()), [this, tx] { emit clientTapped(tx); }, link});
-        return row;
-    });
+    connect(m_delegate, &TransactionRowDelegate::rowTapped, this, &TransactionsTable::rowTapped);
+    connect(m_delegate, &TransactionRowDelegate::clientTapped, this, &TransactionsTable::clientTapped);
     m_states = new ListStates(this, m_view,
                               {.icon = u"receipt_long"_s, .iconPx = 64, .title = u"لا توجد معاملات"_s,
                                .hint = u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},
@@ -333,14 +341,6 @@ void TransactionsTable::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     sizeColumns();
-}
-
-bool TransactionsTable::eventFilter(QObject *watched, QEvent *event)
-{
-    // Where the tap ended: the row's tap or the name's link.
-    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease)
-        m_lastRelease = static_cast<QMouseEvent *>(event)->position().toPoint();
-    return QFrame::eventFilter(watched, event);
 }
 
 void TransactionsTable::sizeColumns()

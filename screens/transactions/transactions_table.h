@@ -61,6 +61,7 @@ private:
 
 // Draws one transaction row: type badge, label and number, person (a link for a registered
 // client), amounts, line count, status chip, creator and date; the background fades over 150 ms.
+// A tap on the link opens the client, anywhere else on the row the row.
 class TransactionRowDelegate : public PaintedRowDelegate
 {
     Q_OBJECT
@@ -74,9 +75,18 @@ public:
     // Where the client's name link lies in a person cell; empty for a cash customer.
     QRect linkRect(const QRect &cell, const Transactions &tx) const;
 
+    // The client's name link.
+    QList<RowButton> buttons(const QModelIndex &index) const override;
+    std::function<void()> tap(const QModelIndex &index) const override;
+
+signals:
+    void rowTapped(const Transactions *record);
+    void clientTapped(const Transactions *record);
+
 protected:
-    bool isSelectedRow(int row) const override;
+    RowPaint::State stateOf(int row) const override;
     void paintCell(QPainter *painter, const Cell &cell) const override;
+    void paintButton(QPainter *painter, const Cell &cell, const RowButton &button) const override;
 
 private:
     TransactionsTableModel *m_model;
@@ -111,7 +121,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sizeColumns();
@@ -125,5 +134,4 @@ private:
     QWidget *m_footer;
     QLabel *m_count;
     QLabel *m_searchChip;
-    QPoint m_lastRelease;
 };

@@ -2,7 +2,6 @@
 #include "blocs/state_holder.h"
 #include "blocs/text_field.h"
 #include "components/general/app_dialog.h"
-#include "components/general/button_tips.h"
 #include "components/general/captioned_edit.h"
 #include "components/general/chip_row.h"
 #include "components/general/choice_button.h"
@@ -16,6 +15,7 @@
 #include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_top_bar.h"
+#include "components/general/painted_row_delegate.h"
 #include "components/general/plain_label.h"
 #include "components/general/progress_arc.h"
 #include "components/general/row_paint.h"
@@ -61,10 +61,28 @@ Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(SidePanelSlot::Restart)
+Q_DECLARE_METATYPE(RowPaint::Levels)
+Q_DECLARE_METATYPE(RowPaint::State)
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A painted row with a list of buttons set from outside, painting nothing of its own.
+class ButtonRow : public PaintedRowDelegate
+{
+public:
+    using PaintedRowDelegate::PaintedRowDelegate;
+    QList<RowButton> list;
+    QList<RowButton> buttons(const QModelIndex &index) const override
+    {
+        // The first row's buttons; the others have none.
+        return index.row() == 0 ? list : QList<RowButton>();
+    }
+
+protected:
+    void paintCell(QPainter *, const Cell &) const override {}
+};
 
 // A chosen button that shows its level and paints nothing.
 class ChoiceProbe : public ChoiceButton
@@ -994,8 +1012,6 @@ private slots:
         QCOMPARE(field.column->spacing(), 6);
     }
 
-    // Rows: the selection wins over the hover, the hover over the odd stripe; weights share a width
-    // with the last cell taking what is left.
     // A painted button names itself while the pointer is on it; past every button the tip goes
     // and the event is taken, or it is left to Qt.
     void paintedButtonNamesItselfUnderThePointer_data()
@@ -1016,22 +1032,12 @@ private slots:
         QFETCH(bool, hideElsewhere);
         QFETCH(QString, tip);
         QFETCH(bool, taken);
-        class Delegate : public ButtonTipDelegate
-        {
-        public:
-            using ButtonTipDelegate::ButtonTipDelegate;
-            QList<Tip> buttonTips(const QStyleOptionViewItem &, const QModelIndex &) const override
-            {
-                QList<Tip> tips = editDelete(QRect(0, 0, 10, 10), QRect(20, 0, 10, 10));
-                tips.append({QRect(), u"مخفي"_s});
-                return tips;
-            }
-        };
         QStringListModel model({u"صف"_s});
         QListView view;
-        auto *delegate = new Delegate(&view,
-                                      hideElsewhere ? ButtonTipDelegate::Elsewhere::hideTip
-                                                    : ButtonTipDelegate::Elsewhere::qtDefault);
+        auto *delegate = new ButtonRow(&view, {.rowHeight = 20, .tips = {.hideElsewhere = hideElsewhere}});
+        delegate->list = {{.rect = QRect(0, 0, 10, 10), .tip = u"تعديل"_s},
+                          {.rect = QRect(20, 0, 10, 10), .tip = u"حذف"_s},
+                          {.rect = QRect(40, 0, 10, 10), .tip = u"مخفي"_s, .shown = false}};
         view.setModel(&model);
         view.setItemDelegate(delegate);
         view.resize(200, 100);
@@ -1045,16 +1051,148 @@ private slots:
         QCOMPARE(QToolTip::text(), tip);
     }
 
-    void rowBackgroundAndCellWeights()
+    // A row's background is its first level that applies: selected, checked, hovered, odd, any
+    // other; a level a row's look leaves out passes to the next.
+    void rowBackgroundIsTheFirstLevelThatApplies_data()
     {
-        const QColor card(40, 50, 60, 200);
-        QCOMPARE(RowPaint::background(true, true, 1, card, 0.3), GlobalColors::withOpacity(GlobalColors::primary, 0.10));
-        QCOMPARE(RowPaint::background(false, true, 1, card, 0.3), GlobalColors::withOpacity(card, card.alphaF() * 0.5));
-        QCOMPARE(RowPaint::background(false, false, 1, card, 0.3), GlobalColors::withOpacity(card, card.alphaF() * 0.3));
-        QCOMPARE(RowPaint::background(false, false, 2, card, 0.3), QColor(Qt::transparent));
+        using Tint = RowPaint::Tint;
+        QTest::addColumn<RowPaint::Levels>("levels");
+        QTest::addColumn<RowPaint::State>("state");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QColor>("background");
+        const QColor card = GlobalColors::card(nullptr), surface = GlobalColors::surface(nullptr);
+        const QColor primary10 = GlobalColors::withOpacity(GlobalColors::primary, 0.10);
+        const RowPaint::Levels table {
+            .selected = {Tint::primary, 0.10}, .hovered = {Tint::card, 0.5}, .odd = {Tint::card, 0.30}};
+        const RowPaint::Levels checks {.checked = {Tint::primary, 0.06}, .odd = {Tint::card, 0.5}};
+        const RowPaint::Levels stripes {.odd = {Tint::card, 1}, .even = {Tint::surface, 1}};
+        using State = RowPaint::State;
+        QTest::newRow("selected over all")
+            << table << State{.selected = true, .checked = true, .hovered = true} << 1 << primary10;
+        QTest::newRow("hovered over odd")
+            << table << State{.hovered = true} << 1 << GlobalColors::withOpacity(card, card.alphaF() * 0.5);
+        QTest::newRow("odd") << table << State{} << 1 << GlobalColors::withOpacity(card, card.alphaF() * 0.3);
+        QTest::newRow("even, none") << table << State{} << 2 << QColor(Qt::transparent);
+        QTest::newRow("no checked level") << table << State{.checked = true} << 2 << QColor(Qt::transparent);
+        QTest::newRow("checked over hovered") << checks << State{.checked = true, .hovered = true} << 1
+                                              << GlobalColors::withOpacity(GlobalColors::primary, 0.06);
+        QTest::newRow("no selected level")
+            << checks << State{.selected = true} << 1 << GlobalColors::withOpacity(card, card.alphaF() * 0.5);
+        QTest::newRow("no hovered level") << checks << State{.hovered = true} << 2 << QColor(Qt::transparent);
+        QTest::newRow("even, surface") << stripes << State{.hovered = true} << 4 << surface;
+        QTest::newRow("odd, card") << stripes << State{} << 3 << card;
+    }
+    void rowBackgroundIsTheFirstLevelThatApplies()
+    {
+        QFETCH(RowPaint::Levels, levels);
+        QFETCH(RowPaint::State, state);
+        QFETCH(int, row);
+        QFETCH(QColor, background);
+        QCOMPARE(RowPaint::background(levels, state, row, nullptr), background);
+    }
+
+    // Weights share a width with the last cell taking what is left; a row's cells stand side by
+    // side from its start side.
+    void rowCellsShareTheWidthByWeight()
+    {
         const int weights[] = {1, 2, 3};
         QCOMPARE(weightedWidths(100, weights, 3), (QList<int> {16, 33, 51}));
         QCOMPARE(weightedWidths(0, weights, 3), (QList<int> {0, 0, 0}));
+        const QRect inner(10, 5, 100, 40);
+        QCOMPARE(::rowCells(inner, {16, 33, 51}),
+                 (QList<QRect> {QRect(94, 5, 16, 40), QRect(61, 5, 33, 40), QRect(10, 5, 51, 40)}));
+        QCOMPARE(::rowCells(inner, {16, 33, 51}, false),
+                 (QList<QRect> {QRect(10, 5, 16, 40), QRect(26, 5, 33, 40), QRect(59, 5, 51, 40)}));
+    }
+
+    // A row lists its buttons once: a click presses the button it lands on (where it is painted,
+    // then where it reaches), else the row's own tap; a screen reader finds the same buttons, less
+    // those not shown or not named; each shown one is painted.
+    void rowButtonsListedOnceServeClicksAndReaders_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("a button") << QPoint(15, 10) << u"box"_s;
+        QTest::newRow("its reach") << QPoint(35, 10) << u"box"_s;
+        QTest::newRow("a button within another's reach") << QPoint(55, 10) << u"edit"_s;
+        QTest::newRow("reaches in the list's order") << QPoint(48, 10) << u"box"_s;
+        QTest::newRow("past the other's reach") << QPoint(68, 10) << u"edit"_s;
+        QTest::newRow("a button not shown") << QPoint(85, 10) << u"tap"_s;
+        QTest::newRow("a button of no name") << QPoint(105, 10) << u"chip"_s;
+        QTest::newRow("the row") << QPoint(150, 10) << u"tap"_s;
+    }
+    void rowButtonsListedOnceServeClicksAndReaders()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QString, pressed);
+        QStringListModel model({u"صف"_s, u"صف آخر"_s});
+        QListView view;
+        view.setLayoutDirection(Qt::LeftToRight);
+        auto *delegate = new ButtonRow(&view, {.rowHeight = 20, .hintWidth = 200, .divider = {.share = 0}});
+        QStringList presses;
+        const auto press = [&presses](const QString &name) { return [&presses, name] { presses << name; }; };
+        delegate->list = {
+            {.rect = QRect(10, 2, 16, 16), .name = u"تحديد"_s, .press = press(u"box"_s), .checked = true,
+             .hit = QRect(30, 0, 30, 20)},
+            {.rect = QRect(50, 2, 16, 16), .icon = u"edit"_s, .colour = GlobalColors::error,
+             .tip = u"تعديل"_s, .name = u"تعديل"_s, .press = press(u"edit"_s), .hit = QRect(47, 0, 24, 20)},
+            {.rect = QRect(80, 2, 16, 16), .icon = u"delete"_s, .colour = GlobalColors::error,
+             .name = u"حذف"_s, .press = press(u"hidden"_s), .shown = false},
+            {.rect = QRect(100, 2, 16, 16), .press = press(u"chip"_s)},
+        };
+        delegate->setTap([&presses](const QModelIndex &) { presses << u"tap"_s; });
+        setUpPaintedRows(&view, &model, delegate);
+        view.resize(200, 60);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(presses, QStringList{pressed});
+        // The right button presses nothing.
+        QTest::mouseClick(view.viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(presses.size(), 1);
+
+        const Accessibility::PaintedRow row = delegate->describe(model.index(0, 0));
+        QCOMPARE(row.name, u"صف"_s);
+        QVERIFY(row.activate);
+        QCOMPARE(row.buttons.size(), 2);
+        QCOMPARE(row.buttons.at(0).name, u"تحديد"_s);
+        QCOMPARE(row.buttons.at(0).checked, std::optional<bool>(true));
+        QCOMPARE(row.buttons.at(1).name, u"تعديل"_s);
+        QCOMPARE(row.buttons.at(1).rect, QRect(50, 2, 16, 16));
+        row.buttons.at(1).press();
+        QCOMPARE(presses.last(), u"edit"_s);
+
+        // The shown icon is painted on its tile; the hidden one is not.
+        const QImage shot = view.viewport()->grab().toImage();
+        QVERIFY(shot.pixelColor(51, 10).rgb() != shot.pixelColor(150, 10).rgb());
+        QCOMPARE(shot.pixelColor(81, 10).rgb(), shot.pixelColor(150, 10).rgb());
+    }
+
+    // The hovered row follows the pointer and clears as it leaves; a view destroyed under the
+    // pointer takes its hover tracking with it, without telling a view half gone.
+    void hoveredRowFollowsThePointerAndGoesWithItsView()
+    {
+        QStringListModel model({u"صف"_s, u"صف آخر"_s});
+        QWidget window;
+        window.resize(200, 120);
+        auto *view = new QListView(&window);
+        view->setGeometry(0, 0, 200, 60);
+        view->setMouseTracking(true);
+        auto *delegate = new ButtonRow(view, {.rowHeight = 20, .hintWidth = 200, .handOverRows = true});
+        setUpPaintedRows(view, &model, delegate);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseMove(view->viewport(), view->visualRect(model.index(1, 0)).center());
+        QTRY_COMPARE(delegate->hoveredRow(), 1);
+        QTest::mouseMove(&window, QPoint(100, 100));
+        QTRY_COMPARE(delegate->hoveredRow(), -1);
+
+        QTest::mouseMove(view->viewport(), view->visualRect(model.index(0, 0)).center());
+        QTRY_COMPARE(delegate->hoveredRow(), 0);
+        delete view;
+        QCoreApplication::processEvents();
     }
 
     // A detail panel's pieces: a section's title row with or without its icon, then the rule; a line
