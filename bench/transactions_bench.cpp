@@ -10,7 +10,7 @@
 #include "bench/bench_window.h"
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/app_clock.h"
 #include "models/transactions_model.h"

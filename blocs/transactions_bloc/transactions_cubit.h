@@ -1,8 +1,8 @@
 #pragma once
 
+#include "blocs/date_range.h"
 #include "blocs/state_holder.h"
 #include "blocs/text_field.h"
-#include "blocs/transactions_bloc/date_range.h"
 #include "models/transactions_model.h"
 
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/app_clock.h"
 #include "services/apis/request_frame.h"
