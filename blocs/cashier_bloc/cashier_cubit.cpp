@@ -57,10 +57,7 @@ std::optional<qint64> capOf(const Product &p, OperationType type)
 
 CashierCubit::CashierCubit(QObject *parent) : Cubit(parent) {}
 
-CashierCubit::~CashierCubit()
-{
-    ProductsCubit::releaseList(std::move(_catalogue));
-}
+CashierCubit::~CashierCubit() = default;
 
 CashierCubit *CashierCubit::get(const QObject *ctx)
 {
@@ -126,16 +123,12 @@ void CashierCubit::clearAll()
 
 void CashierCubit::ensureIndex()
 {
-    // A kept copy shares the catalogue's storage until either side changes, so the same storage
-    // means the same products.
-    const QList<Product> *live = liveCatalogue();
-    const bool same = live ? (live->constData() == _catalogue.constData() && live->size() == _catalogue.size())
-                           : _catalogue.isEmpty();
-    if (same && _keys)
+    // The catalogue's handle, with its search keys (read with it off this thread when it came from
+    // a fetch).
+    const ProductList live = AppGlobals::products();
+    if (live == _catalogue)
         return;
-    ProductsCubit::releaseList(std::exchange(_catalogue, live ? *live : QList<Product>()));
-    // Read with the catalogue off this thread when it came from a fetch.
-    _keys = ProductsCubit::searchKeys(_catalogue);
+    _catalogue = live;
     _lastQuery.clear();
     // Room for every product in both lists, written once here: the first keystroke would
     // otherwise wait for the system to hand over that memory page by page.
@@ -159,8 +152,8 @@ void CashierCubit::getMatch()
     // Typing on: only the products that matched the shorter text can match. When most did, one
     // scan of the whole catalogue is quicker than testing them one by one.
     const bool narrowing = !_lastQuery.isEmpty() && query.startsWith(_lastQuery) && !_lastDense;
-    _keys->matches(_catalogue, query, ProductSearchKeys::Fields::CodeNameOrCategory, _results,
-                   narrowing ? &_lastMatches : nullptr);
+    _catalogue.keys().matches(_catalogue.records(), query, ProductSearchKeys::Fields::CodeNameOrCategory,
+                              _results, narrowing ? &_lastMatches : nullptr);
     _lastQuery = query;
     // Kept only while few enough to be narrowed.
     _lastMatches.clear();

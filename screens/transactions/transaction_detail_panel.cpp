@@ -261,11 +261,9 @@ void TransactionDetailPanel::setLine(const QString &label, const QString &value,
     }
 }
 
-void TransactionDetailPanel::showTransaction(const Transactions *record, QList<Transactions> pin,
-                                             const QString &currency)
+void TransactionDetailPanel::showTransaction(TransactionRecord record, const QString &currency)
 {
-    m_tx = record;
-    m_pin = std::move(pin);
+    m_tx = std::move(record);
     m_currency = currency;
     render();
 }

@@ -80,6 +80,11 @@ QList<qint64> ids(const QList<const Transactions *> &list)
     return out;
 }
 
+QList<qint64> ids(const TransactionRows &rows)
+{
+    return ids(QList<const Transactions *>(rows.begin(), rows.end()));
+}
+
 QDateTime at(const QString &text)
 {
     return QDateTime::fromString(text, u"yyyy-MM-dd HH:mm:ss"_s);
@@ -539,7 +544,7 @@ private slots:
                  (QStringList {u"loading"_s, u"success: تم تسجيل الدفعة بنجاح"_s, u"loaded"_s}));
         QVERIFY(cubit.cashController.text().isEmpty() && cubit.bankController.text().isEmpty());
         waitTask(cubit.fetchTransactions());
-        const Transactions *paid = TransactionsCubit::current(debtId);
+        const TransactionRecord paid = TransactionsCubit::current(debtId);
         QVERIFY(paid);
         QCOMPARE(paid->statusAr(), u"مكتملة"_s);
 

@@ -106,7 +106,7 @@ private slots:
 
         // Stored once.
         waitTask(cubit->fetchTransactions());
-        const Transactions *stored = TransactionsCubit::current(id);
+        const TransactionRecord stored = TransactionsCubit::current(id);
         QVERIFY(stored);
         QCOMPARE(paidOf(*stored), paidBefore + 1);
     }
