@@ -1,9 +1,7 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 
-#include "blocs/clients_bloc/clients_cubit.h"
-#include "blocs/products_bloc/products_cubit.h"
 #include "blocs/provider.h"
-#include "blocs/transactions_bloc/transactions_cubit.h"
+#include "blocs/refetches.h"
 #include "models/json_rules.h"
 #include "services/apis/transaction_api.h"
 #include "services/receipt_printing.h"
@@ -387,15 +385,9 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
         clearFields();
         _checkingOut = false;
         refreshState();
-        // The backend has moved the stock and the party's balance and holds one more transaction:
-        // reload what the till caps and shows by, so a return of what was just sold is not refused
-        // on old figures, and the shared list of transactions, so a client's profile lists the sale.
-        if (ProductsCubit *products = lookup<ProductsCubit>(this))
-            products->fetchProducts();
-        if (ClientsCubit *clients = lookup<ClientsCubit>(this))
-            clients->fetchClient();
-        if (TransactionsCubit *transactions = lookup<TransactionsCubit>(this))
-            transactions->fetchTransactions();
+        // What the till caps and shows by comes again, so a return of what was just sold is not
+        // refused on old figures, and a client's profile lists the sale.
+        Refetches::after(Refetches::Change::checkout, Refetches::Moment::succeeded, this);
     }
     _checkingOut = false;
     emitState(CashierLoaded{});

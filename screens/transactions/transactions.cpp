@@ -1,6 +1,7 @@
 #include "screens/transactions/transactions.h"
 
 #include "blocs/provider.h"
+#include "blocs/refetches.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
@@ -244,10 +245,11 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
     // a second press cannot pay again what the panel still shows as owed.
     ++m_refetching;
     m_panel->setSettling(true);
-    [](QPointer<TransactionsScreen2> self, TransactionsCubit *cubit, std::optional<qint64> payment) -> QCoro::Task<> {
+    [](QPointer<TransactionsScreen2> self, std::optional<qint64> payment) -> QCoro::Task<> {
         bool fetched = true;
         try {
-            co_await cubit->fetchTransactions();
+            using namespace Refetches;
+            co_await after(payment ? Change::furtherPayment : Change::deletion, Moment::succeeded, self.data());
         } catch (const std::exception &) {
             fetched = false; // the page has shown the failure
         }
@@ -258,7 +260,7 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
             if (TransactionRecord now = TransactionsCubit::current(*payment))
                 self->_select(std::move(now));
         self->m_panel->setSettling(--self->m_refetching > 0);
-    }(this, m_cubit, payment);
+    }(this, payment);
 }
 
 void TransactionsScreen2::_closeIfGone()
