@@ -213,9 +213,11 @@ const QList<qsizetype> &ProductsCubit::sortedCatalogue(const ProductList &all)
         _sorted = keys.newestFirst;
         return _sorted;
     }
-    _sorted.resize(all.size());
+    // Made anew: the last order may be shared with the rows shown or the keys, and is not copied.
+    _sorted.clear();
+    _sorted.reserve(all.size());
     for (qsizetype i = 0; i < all.size(); ++i)
-        _sorted[i] = i;
+        _sorted.append(i);
     const QList<Product> &records = all.records();
     if (dates && qsizetype(keys.dateKeys.size()) == all.size())
         sortByKeys(_sorted, keys.dateKeys, descending);
