@@ -362,7 +362,7 @@ void runFor(int count, PageHarness *harness)
         timeInto(freed, [&] { model.reset(); });
         std::optional<std::pair<Json, CatalogueReading>> reading;
         timeInto(withKeys, [&] { reading = CatalogueReading::read(received); });
-        read = reading ? std::size_t(reading->second.model->products->size()) : 0;
+        read = reading ? std::size_t(reading->second.list.size()) : 0;
     }
     printTimed("simdjson parse and walk, one thread", simd, nullptr);
     printTimed("records", records, &simd);
@@ -510,7 +510,7 @@ void runFor(int count, PageHarness *harness)
         }
         std::vector<double> sorts;
         QString slowest;
-        for (const QString &key : ProductsScreen2::sortKeys()) {
+        for (const QString &key : ProductsCubit::sortKeys()) {
             if (key == page->sortKey())
                 continue;
             sorts.push_back(timeRuns(1, [&] { page->setSortKey(key); }));

@@ -7,7 +7,6 @@
 //     (default 100000 300000, 7 rounds, 7 sessions of 100000 products)
 //   till_search_bench --first-keystroke [--accessible] PRODUCTS   (one session; prints its figures)
 #include "blocs/cashier_bloc/cashier_cubit.h"
-#include "blocs/products_bloc/products_cubit.h"
 #include "screens/cashier/cashier.h"
 #include "services/heap_limits.h"
 #include "src/app_globals.h"
@@ -183,7 +182,7 @@ int firstKeystroke(int count, bool accessible)
     model.products = catalogue(count);
     AppGlobals::productsModel = model;
     // A fetch makes these with the records, off the user-interface thread.
-    ProductsCubit::searchKeys(*std::as_const(AppGlobals::productsModel)->products);
+    AppGlobals::products();
     PageHarness harness;
     auto *page = new CashierScreen2(harness.host());
     harness.show(page);
@@ -293,7 +292,7 @@ int main(int argc, char **argv)
         QElapsedTimer keysTime;
         keysTime.start();
         // A fetch makes these with the records, off the user-interface thread.
-        ProductsCubit::searchKeys(list);
+        AppGlobals::products();
         const double keysMs = double(keysTime.nsecsElapsed()) / 1e6;
         const Reference reference(list);
 

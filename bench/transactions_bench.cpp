@@ -10,7 +10,7 @@
 #include "bench/bench_window.h"
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/app_clock.h"
 #include "models/transactions_model.h"
@@ -243,7 +243,7 @@ int main(int argc, char *argv[])
         BenchFigures::timeInto(freed, [&] { model.reset(); });
         std::optional<std::pair<Json, TransactionsReading>> reading;
         BenchFigures::timeInto(withKeys, [&] { reading = TransactionsReading::read(received); });
-        read = reading ? std::size_t(reading->second.model->transactions->size()) : 0;
+        read = reading ? std::size_t(reading->second.list.size()) : 0;
     }
     BenchFigures::printTimed("simdjson parse and walk, one thread", simd, nullptr);
     BenchFigures::printTimed("records", records, &simd);

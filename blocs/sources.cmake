@@ -8,12 +8,16 @@ list(APPEND POS_CORE_SOURCES
   blocs/cashier_bloc/cashier_cubit.h
   blocs/clients_bloc/clients_cubit.cpp
   blocs/clients_bloc/clients_cubit.h
+  blocs/date_range.cpp
+  blocs/date_range.h
   blocs/employee_bloc/employees_cubit.cpp
   blocs/employee_bloc/employees_cubit.h
   blocs/products_bloc/products_cubit.cpp
   blocs/products_bloc/products_cubit.h
   blocs/provider.cpp
   blocs/provider.h
+  blocs/refetches.cpp
+  blocs/refetches.h
   blocs/reports_bloc/reports_cubit.cpp
   blocs/reports_bloc/reports_cubit.h
   blocs/reply_outcome.cpp
@@ -21,8 +25,6 @@ list(APPEND POS_CORE_SOURCES
   blocs/state_holder.h
   blocs/text_field.h
   blocs/time_limit.h
-  blocs/transactions_bloc/date_range.cpp
-  blocs/transactions_bloc/date_range.h
   blocs/transactions_bloc/transactions_cubit.cpp
   blocs/transactions_bloc/transactions_cubit.h
   blocs/treasury_bloc/treasury_cubit.cpp

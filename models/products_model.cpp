@@ -4,6 +4,7 @@
 #include "models/fast_reading.h"
 #include "models/json_rules.h"
 #include "services/large_buffer.h"
+#include "services/products_order.h"
 #include "services/text_search.h"
 
 #include <QHash>
@@ -497,6 +498,10 @@ std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Produ
         }
         keys->dateKeys.push_back(*date);
     }
+    if (qsizetype(keys->dateKeys.size()) == count) {
+        const std::vector<qsizetype> order = ProductsOrder::stable(keys->dateKeys, true);
+        keys->newestFirst = QList<qsizetype>(order.cbegin(), order.cend());
+    }
     return keys;
 }
 
@@ -612,26 +617,3 @@ void ProductSearchKeys::matches(const QList<Product> &products, const QString &n
     out.assign(room.merged.get(), end);
 }
 
-CatalogueReading CatalogueReading::read(const Json &reply)
-{
-    CatalogueReading reading;
-    try {
-        reading.model = ProductsModel::fromJson(reply);
-    } catch (const std::exception &e) {
-        reading.error = QString::fromUtf8(e.what());
-        return reading;
-    }
-    reading.searchKeys = ProductSearchKeys::of(reading.model->products.value_or(QList<Product>()));
-    return reading;
-}
-
-std::optional<std::pair<Json, CatalogueReading>> CatalogueReading::read(const QByteArray &utf8)
-{
-    auto read = ProductsModel::fromUtf8(utf8);
-    if (!read)
-        return std::nullopt;
-    CatalogueReading reading;
-    reading.model = std::move(read->second);
-    reading.searchKeys = ProductSearchKeys::of(reading.model->products.value_or(QList<Product>()));
-    return std::pair {std::move(read->first), std::move(reading)};
-}

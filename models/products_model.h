@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/list_reading.h"
+#include "models/shared_list.h"
 #include "services/apis/service_result.h"
 
 #include <QByteArrayView>
@@ -104,6 +106,9 @@ struct ProductSearchKeys
     // For the products page's sort: each product's creation date as a number that orders as the
     // date texts do; empty when some product's date is in none of dateKey's forms.
     std::vector<qint64> dateKeys;
+    // The positions of the products from the newest creation date to the oldest (equal dates in
+    // catalogue order); empty when dateKeys is.
+    QList<qsizetype> newestFirst;
 
     // A date as the backend writes it ("2025-03-01\n18:00:00") as one number, "null" after every
     // such date; none for any other text or no date.
@@ -121,17 +126,11 @@ struct ProductSearchKeys
                  std::vector<qsizetype> &out, const std::vector<qsizetype> *candidates = nullptr) const;
 };
 
-// The catalogue as read beside the decoding of its reply, off the user-interface thread.
-struct CatalogueReading
-{
-    // None when the reply could not be read into records.
-    std::optional<ProductsModel> model;
-    // Why it could not.
-    QString error;
-    std::shared_ptr<const ProductSearchKeys> searchKeys;
+// The catalogue's products as holders, pages and rows share them, with their search keys and
+// newest-first order.
+using ProductList = SharedList<Product, ProductSearchKeys>;
+using ProductRows = SharedRows<Product, ProductSearchKeys>;
+using ProductRecord = SharedRecord<Product, ProductSearchKeys>;
 
-    // The reading of a decoded reply; never throws.
-    static CatalogueReading read(const Json &reply);
-    // From the reply's bytes, or none as ProductsModel::fromUtf8.
-    static std::optional<std::pair<Json, CatalogueReading>> read(const QByteArray &utf8);
-};
+// The catalogue as read beside the decoding of its reply, off the user-interface thread.
+using CatalogueReading = ListReading<ProductsModel, Product, ProductSearchKeys, &ProductsModel::products>;

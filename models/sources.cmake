@@ -12,10 +12,13 @@ list(APPEND POS_CORE_SOURCES
   models/fast_reading.h
   models/json_rules.cpp
   models/json_rules.h
+  models/list_reading.h
   models/products_model.cpp
   models/products_model.h
   models/reports_model.cpp
   models/reports_model.h
+  models/shared_list.cpp
+  models/shared_list.h
   models/transactions_model.cpp
   models/transactions_model.h
   models/treasury_model.cpp

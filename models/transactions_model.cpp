@@ -400,26 +400,3 @@ QList<qsizetype> TransactionKeys::matches(const QString &foldedNeedle, const QLi
     return found;
 }
 
-TransactionsReading TransactionsReading::read(const Json &reply)
-{
-    TransactionsReading reading;
-    try {
-        reading.model = TransactionsModel::fromJson(reply);
-    } catch (const std::exception &e) {
-        reading.error = QString::fromUtf8(e.what());
-        return reading;
-    }
-    reading.keys = TransactionKeys::of(reading.model->transactions.value_or(QList<Transactions>()));
-    return reading;
-}
-
-std::optional<std::pair<Json, TransactionsReading>> TransactionsReading::read(const QByteArray &utf8)
-{
-    auto read = TransactionsModel::fromUtf8(utf8);
-    if (!read)
-        return std::nullopt;
-    TransactionsReading reading;
-    reading.model = std::move(read->second);
-    reading.keys = TransactionKeys::of(reading.model->transactions.value_or(QList<Transactions>()));
-    return std::pair {std::move(read->first), std::move(reading)};
-}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "enums/transaction_kinds.h"
+#include "models/list_reading.h"
+#include "models/shared_list.h"
 #include "services/apis/service_result.h"
 
 #include <QByteArrayView>
@@ -134,17 +136,11 @@ struct TransactionKeys
     QList<qsizetype> matches(const QString &foldedNeedle, const QList<Transactions> &list) const;
 };
 
-// The transactions list as read beside the decoding of its reply, off the user-interface thread.
-struct TransactionsReading
-{
-    // None when the reply could not be read into records.
-    std::optional<TransactionsModel> model;
-    // Why it could not.
-    QString error;
-    std::shared_ptr<const TransactionKeys> keys;
+// The transactions list as holders, pages and rows share it, with its filter and search keys.
+using TransactionList = SharedList<Transactions, TransactionKeys>;
+using TransactionRows = SharedRows<Transactions, TransactionKeys>;
+using TransactionRecord = SharedRecord<Transactions, TransactionKeys>;
 
-    // The reading of a decoded reply; never throws.
-    static TransactionsReading read(const Json &reply);
-    // From the reply's bytes, or none as TransactionsModel::fromUtf8.
-    static std::optional<std::pair<Json, TransactionsReading>> read(const QByteArray &utf8);
-};
+// The transactions list as read beside the decoding of its reply, off the user-interface thread.
+using TransactionsReading =
+    ListReading<TransactionsModel, Transactions, TransactionKeys, &TransactionsModel::transactions>;

@@ -16,6 +16,55 @@ QStringList AppGlobals::selectedPermissions;
 QString AppGlobals::country = u"egypt"_s;
 QString AppGlobals::currency = u"ج.م"_s;
 
+namespace {
+
+// The handles of the two large lists, each of its model's list while that is unchanged: the last
+// reference to a replaced list is a handle's, which frees it off the user-interface thread.
+ProductList productList;
+TransactionList transactionList;
+
+template<class Model, class List>
+List handleOf(const std::optional<Model> &model, std::optional<QList<typename List::value_type>> Model::*member,
+              List &kept)
+{
+    const auto *records = model && (*model).*member ? &*((*model).*member) : nullptr;
+    if (records ? !kept.holds(*records) : !kept.isNull())
+        kept = records ? List::of(*records) : List();
+    return kept;
+}
+
+template<class Model, class Reading, class List>
+void storeReading(std::optional<Model> &model, const Reading &reading, List &kept)
+{
+    // The model goes first: the list it held is then still held by the handle it replaces.
+    model = reading.whole();
+    kept = reading.list;
+}
+
+} // namespace
+
+ProductList AppGlobals::products()
+{
+    return handleOf(std::as_const(productsModel), &ProductsModel::products, productList);
+}
+
+TransactionList AppGlobals::transactions()
+{
+    return handleOf(std::as_const(transactionsModel), &TransactionsModel::transactions, transactionList);
+}
+
+void AppGlobals::store(const CatalogueReading &reading)
+{
+    products(); // the handle of the list about to be replaced
+    storeReading(productsModel, reading, productList);
+}
+
+void AppGlobals::store(const TransactionsReading &reading)
+{
+    transactions();
+    storeReading(transactionsModel, reading, transactionList);
+}
+
 void AppGlobals::forgetAccount()
 {
     currentUser.reset();
@@ -24,6 +73,8 @@ void AppGlobals::forgetAccount()
     clientsModel.reset();
     usersModel.reset();
     transactionsModel.reset();
+    productList = {};
+    transactionList = {};
     treasuryModel.reset();
     selectedClient.reset();
     selectedCategory.clear();

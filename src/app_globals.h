@@ -37,6 +37,16 @@ public:
     // Sent on sign-up as "user_currency".
     static QString currency;
 
+    // The list of productsModel and of transactionsModel as a shared handle with its keys: the one
+    // stored with the fetched list, or one made now (its keys with it) when the list was changed
+    // some other way. Null when there is no list. A page or holder keeps the handle while it shows
+    // or points at the records.
+    static ProductList products();
+    static TransactionList transactions();
+    // A fetched list: the model and the handle of its records replace the earlier ones together.
+    static void store(const CatalogueReading &reading);
+    static void store(const TransactionsReading &reading);
+
     // At sign-out: the user, the shop, every fetched list and every choice made in them, so the
     // next account sees nothing of this one. The configuration and the sign-up defaults stay.
     static void forgetAccount();

@@ -1,10 +1,8 @@
 #include "blocs/cashier_bloc/cashier_cubit.h"
 
-#include "blocs/clients_bloc/clients_cubit.h"
-#include "blocs/products_bloc/products_cubit.h"
 #include "blocs/provider.h"
+#include "blocs/refetches.h"
 #include "blocs/reply_outcome.h"
-#include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/json_rules.h"
 #include "services/apis/transaction_api.h"
 #include "services/receipt_printing.h"
@@ -58,10 +56,7 @@ std::optional<qint64> capOf(const Product &p, OperationType type)
 
 CashierCubit::CashierCubit(QObject *parent) : Cubit(parent) {}
 
-CashierCubit::~CashierCubit()
-{
-    ProductsCubit::releaseList(std::move(_catalogue));
-}
+CashierCubit::~CashierCubit() = default;
 
 CashierCubit *CashierCubit::get(const QObject *ctx)
 {
@@ -127,16 +122,12 @@ void CashierCubit::clearAll()
 
 void CashierCubit::ensureIndex()
 {
-    // A kept copy shares the catalogue's storage until either side changes, so the same storage
-    // means the same products.
-    const QList<Product> *live = liveCatalogue();
-    const bool same = live ? (live->constData() == _catalogue.constData() && live->size() == _catalogue.size())
-                           : _catalogue.isEmpty();
-    if (same && _keys)
+    // The catalogue's handle, with its search keys (read with it off this thread when it came from
+    // a fetch).
+    const ProductList live = AppGlobals::products();
+    if (live == _catalogue)
         return;
-    ProductsCubit::releaseList(std::exchange(_catalogue, live ? *live : QList<Product>()));
-    // Read with the catalogue off this thread when it came from a fetch.
-    _keys = ProductsCubit::searchKeys(_catalogue);
+    _catalogue = live;
     _lastQuery.clear();
     // Room for every product in both lists, written once here: the first keystroke would
     // otherwise wait for the system to hand over that memory page by page.
@@ -160,8 +151,8 @@ void CashierCubit::getMatch()
     // Typing on: only the products that matched the shorter text can match. When most did, one
     // scan of the whole catalogue is quicker than testing them one by one.
     const bool narrowing = !_lastQuery.isEmpty() && query.startsWith(_lastQuery) && !_lastDense;
-    _keys->matches(_catalogue, query, ProductSearchKeys::Fields::CodeNameOrCategory, _results,
-                   narrowing ? &_lastMatches : nullptr);
+    _catalogue.keys().matches(_catalogue.records(), query, ProductSearchKeys::Fields::CodeNameOrCategory,
+                              _results, narrowing ? &_lastMatches : nullptr);
     _lastQuery = query;
     // Kept only while few enough to be narrowed.
     _lastMatches.clear();
@@ -393,15 +384,9 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
         clearFields();
         _checkingOut = false;
         refreshState();
-        // The backend has moved the stock and the party's balance and holds one more transaction:
-        // reload what the till caps and shows by, so a return of what was just sold is not refused
-        // on old figures, and the shared list of transactions, so a client's profile lists the sale.
-        if (ProductsCubit *products = lookup<ProductsCubit>(this))
-            products->fetchProducts();
-        if (ClientsCubit *clients = lookup<ClientsCubit>(this))
-            clients->fetchClient();
-        if (TransactionsCubit *transactions = lookup<TransactionsCubit>(this))
-            transactions->fetchTransactions();
+        // What the till caps and shows by comes again, so a return of what was just sold is not
+        // refused on old figures, and a client's profile lists the sale.
+        Refetches::after(Refetches::Change::checkout, Refetches::Moment::succeeded, this);
     }
     _checkingOut = false;
     emitState(CashierLoaded{});

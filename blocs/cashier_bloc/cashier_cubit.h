@@ -98,9 +98,9 @@ private:
     void touch(qsizetype position);
     void clearFields();
 
-    // The catalogue as last searched, kept so result positions stay valid when it is replaced.
-    QList<Product> _catalogue;
-    std::shared_ptr<const ProductSearchKeys> _keys;
+    // The catalogue as last searched, with its search keys: result positions stay valid when it
+    // is replaced.
+    ProductList _catalogue;
     // Positions in the catalogue. Plain vectors: clearing and copying keep their storage, so a
     // keystroke allocates nothing.
     std::vector<qsizetype> _results;

@@ -237,6 +237,33 @@ QCoro::Task<> ClientsCubit::receiveDelete(QList<qint64> ids)
     }
 }
 
+void ClientsCubit::showSuppliers(bool suppliers)
+{
+    _showSuppliers = suppliers;
+    switchFilters(allFilter(), suppliers);
+}
+
+const ClientsCubit::Summary &ClientsCubit::summary(bool suppliers)
+{
+    shared();
+    if (_summaryOf != _snapshots.constLast()) {
+        _summaryOf = _snapshots.constLast();
+        for (Summary &s : _summaries)
+            s = {};
+        for (const Client &c : _summaryOf->records) {
+            Summary &s = _summaries[c.isSupplier() ? 1 : 0];
+            ++s.records;
+            if (!c.transactions)
+                continue;
+            if (c.isDebit())
+                ++s.debtors;
+            s.owed += c.totalPrice() - c.totalPaid();
+            s.transactions += int(c.transactions->size());
+        }
+    }
+    return _summaries[suppliers ? 1 : 0];
+}
+
 void ClientsCubit::switchFilters(const QString &filter, bool suppliers)
 {
     _statusFilter = filter;

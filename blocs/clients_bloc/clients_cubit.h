@@ -18,7 +18,8 @@ struct ClientsSuccess { QString message; };
 struct ClientsFailure { QString message; };
 
 // Clients and suppliers: the shared list (AppGlobals::clientsModel) split by kind, the page's
-// status filter, search and selection, the add and edit dialog's fields; saving and deleting.
+// tab, summaries, status filter, search and selection, the add and edit dialog's fields; saving
+// and deleting.
 // The lists point at the records of the shared list they were built from, which the holder keeps
 // alive; the selection is by record identity.
 class ClientsCubit : public Cubit<ClientsInitial, ClientsLoading, ClientsLoaded, ClientsSuccess,
@@ -49,6 +50,22 @@ public:
     TextField addressController;
     // The clients page's search field.
     TextField searchController;
+
+    // The page's tab: the suppliers' or the clients'.
+    bool showsSuppliers() const { return _showSuppliers; }
+    // Switches the tab, its list again with every status.
+    void showSuppliers(bool suppliers);
+
+    struct Summary
+    {
+        int records = 0;
+        int debtors = 0;
+        double owed = 0;
+        int transactions = 0;
+    };
+    // Over the shared list's records of one kind, whatever the filter and the search; worked out
+    // once per shared list.
+    const Summary &summary(bool suppliers);
 
     const QString &statusFilter() const { return _statusFilter; }
     const QList<const Client *> &matchedClients() const { return _matched; }
@@ -87,6 +104,7 @@ private:
     QCoro::Task<> receiveSave(std::optional<QString> clientId, bool edit, bool supplier);
     QCoro::Task<> receiveDelete(QList<qint64> ids);
 
+    bool _showSuppliers = false;
     QString _statusFilter;
     QList<const Client *> _matched;
     QList<const Client *> _clients;
@@ -94,4 +112,7 @@ private:
     QList<const Client *> _selected;
     // Every snapshot a list may still point into; the last one is the newest.
     QList<std::shared_ptr<const Snapshot>> _snapshots;
+    // Both kinds' summaries, and the snapshot they were worked out over.
+    std::shared_ptr<const Snapshot> _summaryOf;
+    Summary _summaries[2];
 };

@@ -4,14 +4,17 @@
 #include "blocs/reply_outcome.h"
 #include "models/json_rules.h"
 #include "services/apis/products_api.h"
+#include "services/products_order.h"
 #include "src/app_globals.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,72 +35,6 @@ QCoro::Task<ServiceResult> orNone(QCoro::Task<ServiceResult> call)
 constexpr ReplyRule addRule {.shows = ReplyRule::failureText};
 constexpr ReplyRule changeRule {.success = ReplyRule::booleanDecides};
 
-const QList<Product> noProducts;
-
-const QList<Product> &catalogue()
-{
-    const auto &model = std::as_const(AppGlobals::productsModel);
-    return model && model->products ? *model->products : noProducts;
-}
-
-// A catalogue of 100,000 records takes tens of milliseconds to free: the last reference to a
-// list goes away on a worker thread.
-template<class T>
-void dropOffThread(T &&value)
-{
-    auto work = [value = std::forward<T>(value)]() mutable { T gone = std::move(value); };
-    static_cast<void>(QtConcurrent::run(std::move(work)));
-}
-
-// Takes the caller's reference whether or not it is the last: one left behind would be the last
-// later, after the others went here, and free the list on this thread.
-void dropList(QList<Product> list)
-{
-    if (list.isDetached() && list.size() > 1000)
-        dropOffThread(std::move(list));
-}
-
-// A large value whose last reference this is goes away on a worker thread.
-template<class T>
-void dropShared(std::shared_ptr<const T> old)
-{
-    if (old && old.use_count() == 1 && old->size() > 1000)
-        dropOffThread(std::move(old));
-}
-
-// The search keys of the catalogue list last searched or fetched, and its newest-first order when
-// read with it; the list is kept so that its address cannot be reused by another list while they
-// are remembered.
-struct SearchKeysCache
-{
-    QList<Product> list;
-    std::shared_ptr<const ProductSearchKeys> keys;
-    std::shared_ptr<const std::vector<qsizetype>> newestFirst;
-};
-
-SearchKeysCache &searchKeysCache()
-{
-    static SearchKeysCache cache;
-    return cache;
-}
-
-void rememberSearchKeys(const QList<Product> &list, std::shared_ptr<const ProductSearchKeys> keys,
-                        std::shared_ptr<const std::vector<qsizetype>> newestFirst = nullptr)
-{
-    SearchKeysCache &cache = searchKeysCache();
-    dropList(std::exchange(cache.list, list));
-    dropShared(std::exchange(cache.keys, std::move(keys)));
-    dropShared(std::exchange(cache.newestFirst, std::move(newestFirst)));
-}
-
-std::shared_ptr<const ProductSearchKeys> searchKeysOf(const QList<Product> &list)
-{
-    SearchKeysCache &cache = searchKeysCache();
-    if (!cache.keys || cache.list.constData() != list.constData() || cache.list.size() != list.size())
-        rememberSearchKeys(list, ProductSearchKeys::of(list));
-    return cache.keys;
-}
-
 // A dialog's number text read as a decimal number; none when it does not read as a finite one.
 std::optional<double> decimal(const QString &text)
 {
@@ -109,40 +46,121 @@ std::optional<double> decimal(const QString &text)
 
 const QString unreadablePrices = u"برجاء إدخال السعر والتكلفة أرقاماً صحيحة"_s;
 
+// Sorts items (records, or positions in a list, each read through of) by keys taken once per
+// product (a large catalogue is sorted whenever it is replaced); equal keys keep the order they had.
+template<class Item, class K>
+void sortByKeys(QList<Item> &items, std::vector<K> keys, bool descending)
+{
+    std::vector<qsizetype> order;
+    if constexpr (std::is_same_v<K, qint64> || std::is_same_v<K, double>) {
+        order = ProductsOrder::stable(keys, descending);
+    } else {
+        order.resize(keys.size());
+        std::vector<std::pair<K, qsizetype>> keyed;
+        keyed.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keyed.emplace_back(std::move(keys[i]), qsizetype(i));
+        const auto before = [descending](const std::pair<K, qsizetype> &a, const std::pair<K, qsizetype> &b) {
+            const bool less = descending ? b.first < a.first : a.first < b.first;
+            const bool more = descending ? a.first < b.first : b.first < a.first;
+            return less || (!more && a.second < b.second);
+        };
+        if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+            std::sort(keyed.begin(), keyed.end(), before);
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            order[i] = keyed[i].second;
+    }
+    const QList<Item> was = items;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        items[qsizetype(i)] = was.at(order[i]);
+}
+
+template<class Item, class Of, class Key>
+void sortBy(QList<Item> &items, Of of, bool descending, Key key)
+{
+    using K = decltype(key(of(items.front())));
+    std::vector<K> keys;
+    keys.reserve(std::size_t(items.size()));
+    for (const Item &item : std::as_const(items))
+        keys.push_back(key(of(item)));
+    sortByKeys(items, std::move(keys), descending);
+}
+
+const QString &dateOf(const Product &p)
+{
+    static const QString none;
+    return p.productDateCreated ? *p.productDateCreated : none;
+}
+
+template<class Item, class Of>
+void sortByDate(QList<Item> &items, Of of, bool descending)
+{
+    // Every date in the backend's form, or "null" (after every date, as its first letter is):
+    // numbers compare as the texts do. Otherwise the texts themselves.
+    std::vector<qint64> keys;
+    keys.reserve(std::size_t(items.size()));
+    for (const Item &item : std::as_const(items)) {
+        if (const auto packed = ProductSearchKeys::dateKey(of(item).productDateCreated)) {
+            keys.push_back(*packed);
+        } else {
+            sortBy(items, of, descending, [](const Product &p) { return QStringView(dateOf(p)); });
+            return;
+        }
+    }
+    sortByKeys(items, std::move(keys), descending);
+}
+
+template<class Item, class Of>
+void sortItems(QList<Item> &items, const QString &key, Of of)
+{
+    if (key == u"oldest"_s)
+        sortByDate(items, of, false);
+    else if (key == u"most_sold"_s)
+        sortBy(items, of, true, [](const Product &p) { return p.productSales.value_or(0); });
+    else if (key == u"least_sold"_s)
+        sortBy(items, of, false, [](const Product &p) { return p.productSales.value_or(0); });
+    else if (key == u"most_stock"_s)
+        sortBy(items, of, true, [](const Product &p) { return p.productQuota.value_or(0); });
+    else if (key == u"least_stock"_s)
+        sortBy(items, of, false, [](const Product &p) { return p.productQuota.value_or(0); });
+    else if (key == u"high_price"_s)
+        sortBy(items, of, true, [](const Product &p) { return p.productPrice.value_or(0); });
+    else if (key == u"low_price"_s)
+        sortBy(items, of, false, [](const Product &p) { return p.productPrice.value_or(0); });
+    else if (key == u"most_profit"_s)
+        sortBy(items, of, true, [](const Product &p) { return p.productProfit.value_or(0); });
+    else
+        sortByDate(items, of, true);
+}
+
+// Whether the key sorts by creation date, and which way.
+bool byDate(const QString &sortKey, bool &descending)
+{
+    descending = sortKey != u"oldest"_s;
+    return sortKey == u"oldest"_s || !ProductsCubit::sortKeys().contains(sortKey) || sortKey == u"newest"_s;
+}
+
 } // namespace
 
-ProductsCubit::ProductsCubit(QObject *parent) : Cubit(parent) {}
+ProductsCubit::ProductsCubit(QObject *parent) : Cubit(parent), _sortBy(u"newest"_s), _category(allCategories()) {}
 
-ProductsCubit::~ProductsCubit()
+ProductsCubit::~ProductsCubit() = default;
+
+QStringList ProductsCubit::sortKeys()
 {
-    dropList(std::move(_searchPin));
-    clearSelection();
+    static const QStringList keys {u"newest"_s,     u"oldest"_s,     u"most_sold"_s,  u"least_sold"_s, u"most_stock"_s,
+                                   u"least_stock"_s, u"high_price"_s, u"low_price"_s, u"most_profit"_s};
+    return keys;
 }
 
-void ProductsCubit::releaseList(QList<Product> &&list)
+void ProductsCubit::sortProducts(QList<const Product *> &products, const QString &key)
 {
-    dropList(std::move(list));
+    sortItems(products, key, [](const Product *p) -> const Product & { return *p; });
 }
 
-std::shared_ptr<const ProductSearchKeys> ProductsCubit::searchKeys(const QList<Product> &list)
+QString ProductsCubit::allCategories()
 {
-    return searchKeysOf(list);
-}
-
-std::shared_ptr<const ProductSearchKeys> ProductsCubit::knownSearchKeys(const QList<Product> &list)
-{
-    const SearchKeysCache &cache = searchKeysCache();
-    if (!cache.keys || cache.list.constData() != list.constData() || cache.list.size() != list.size())
-        return nullptr;
-    return cache.keys;
-}
-
-std::shared_ptr<const std::vector<qsizetype>> ProductsCubit::knownNewestFirst(const QList<Product> &list)
-{
-    const SearchKeysCache &cache = searchKeysCache();
-    if (!cache.newestFirst || cache.list.constData() != list.constData() || cache.list.size() != list.size())
-        return nullptr;
-    return cache.newestFirst;
+    return u"الكل"_s;
 }
 
 ProductsCubit *ProductsCubit::get(const QObject *context)
@@ -164,19 +182,112 @@ QList<Product> ProductsCubit::selectedRecords() const
     return records;
 }
 
-QList<Product> ProductsCubit::listHolding(const Product &product) const
+ProductRecord ProductsCubit::recordOf(const Product &product) const
 {
-    const auto holds = [&product](const QList<Product> &list) {
-        return !list.isEmpty() && &product >= list.constData() && &product < list.constData() + list.size();
-    };
-    if (holds(catalogue()))
-        return catalogue();
-    if (holds(_searchPin))
-        return _searchPin;
-    for (const QList<Product> &pin : _selectionPins)
-        if (holds(pin))
-            return pin;
+    for (const ProductList &list : {AppGlobals::products(), _searchResults.list(), _sortedOf})
+        if (const ProductRecord record = ProductRecord::in(list, &product))
+            return record;
+    for (const ProductList &list : _selectionLists)
+        if (const ProductRecord record = ProductRecord::in(list, &product))
+            return record;
     return {};
+}
+
+void ProductsCubit::setSortKey(const QString &key)
+{
+    if (sortKeys().contains(key))
+        _sortBy = key;
+}
+
+void ProductsCubit::setCategory(const QString &title)
+{
+    _category = title;
+}
+
+const QList<qsizetype> &ProductsCubit::sortedCatalogue(const ProductList &all)
+{
+    if (_sortedKey == _sortBy && _sortedOf == all)
+        return _sorted;
+    _sortedOf = all;
+    _sortedKey = _sortBy;
+    bool descending = true;
+    const bool dates = byDate(_sortBy, descending);
+    // A catalogue comes with its newest-first order and its dates as numbers, made with its search
+    // keys (off this thread for a fetched one).
+    const ProductSearchKeys &keys = all.keys();
+    if (dates && descending && keys.newestFirst.size() == all.size()) {
+        _sorted = keys.newestFirst;
+        return _sorted;
+    }
+    // Made anew: the last order may be shared with the rows shown or the keys, and is not copied.
+    _sorted.clear();
+    _sorted.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        _sorted.append(i);
+    const QList<Product> &records = all.records();
+    if (dates && qsizetype(keys.dateKeys.size()) == all.size())
+        sortByKeys(_sorted, keys.dateKeys, descending);
+    else
+        sortItems(_sorted, _sortBy, [&records](qsizetype i) -> const Product & { return records.at(i); });
+    return _sorted;
+}
+
+ProductRows ProductsCubit::visibleRows()
+{
+    const ProductList all = AppGlobals::products();
+    const QList<Product> &records = all.records();
+    const bool filtered = _category != allCategories();
+    const auto keep = [&](const Product &p) { return !filtered || (p.productCategory && *p.productCategory == _category); };
+    QList<qsizetype> rows;
+    if (searchController.text().isEmpty()) {
+        const QList<qsizetype> &sorted = sortedCatalogue(all);
+        if (!filtered)
+            return ProductRows(all, sorted);
+        for (const qsizetype i : sorted)
+            if (keep(records.at(i)))
+                rows.append(i);
+        return ProductRows(all, std::move(rows));
+    }
+    if (_searchResults.isEmpty() || _searchResults.list() == all) {
+        // The sorted catalogue, keeping what the search found: no sort per keystroke.
+        std::vector<char> found(std::size_t(all.size()), 0);
+        for (const qsizetype i : _searchResults.positions())
+            found[std::size_t(i)] = 1;
+        for (const qsizetype i : sortedCatalogue(all))
+            if (found[std::size_t(i)] && keep(records.at(i)))
+                rows.append(i);
+        return ProductRows(all, std::move(rows));
+    }
+    // Results from an earlier catalogue, which their handle keeps alive.
+    const ProductList &earlier = _searchResults.list();
+    QList<const Product *> picked;
+    for (const Product *p : _searchResults)
+        if (keep(*p))
+            picked.append(p);
+    sortProducts(picked, _sortBy);
+    for (const Product *p : std::as_const(picked))
+        rows.append(earlier.indexOf(p));
+    return ProductRows(earlier, std::move(rows));
+}
+
+const ProductsCubit::Sums &ProductsCubit::sums()
+{
+    const ProductList all = AppGlobals::products();
+    if (_sumsOf == all && !all.isNull())
+        return _sums;
+    _sumsOf = all;
+    _sums = {};
+    _sums.products = all.size();
+    for (const Product &p : all.records()) {
+        _sums.revenue += p.productRevenue.value_or(0);
+        _sums.profit += p.productProfit.value_or(0);
+        const qint64 quota = p.productQuota.value_or(0);
+        _sums.stock += quota;
+        _sums.sold += p.productSales.value_or(0);
+        if (quota < 10)
+            ++_sums.low;
+    }
+    return _sums;
 }
 
 QCoro::Task<> ProductsCubit::fetchProducts()
@@ -190,20 +301,14 @@ QCoro::Task<> ProductsCubit::fetchProducts()
         emitState(ProductsFailure{outcome.text});
         co_return;
     }
-    const FetchedCatalogue *fetched = reply.records<FetchedCatalogue>();
-    const CatalogueReading *reading = fetched ? &fetched->reading : nullptr;
+    const CatalogueReading *reading = reply.records<CatalogueReading>();
     if (!reading || !reading->model) {
         if (reading)
             qDebug().noquote() << "catalogue not read:" << reading->error;
         emitState(ProductsFailure{u"تحقق من الإنترنت"_s});
         co_return;
     }
-    std::optional<ProductsModel> previous = std::exchange(AppGlobals::productsModel, *reading->model);
-    if (previous && previous->products)
-        dropList(std::move(*previous->products));
-    if (AppGlobals::productsModel->products)
-        rememberSearchKeys(*std::as_const(AppGlobals::productsModel)->products, reading->searchKeys,
-                           fetched->newestFirst);
+    AppGlobals::store(*reading);
     emitState(ProductsInitial{});
 }
 
@@ -290,7 +395,8 @@ QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
     }
 
     const QSet<qint64> named(ids.cbegin(), ids.cend());
-    for (const Product &p : catalogue()) {
+    const ProductList all = AppGlobals::products();
+    for (const Product &p : all.records()) {
         if (p.productSales.value_or(0) >= 1 && p.productId && named.contains(*p.productId)) {
             emitState(ProductsFailure{u"لا يمكن مسح "_s
                                       + (ids.size() < 2 ? u"منتج مباع"_s : u"بعض المنتجات مباعة"_s)});
@@ -356,26 +462,16 @@ QCoro::Task<> ProductsCubit::addProductCategory()
     emitState(ProductsLoaded{});
 }
 
-void ProductsCubit::pinForSelection(const Product &product)
-{
-    const auto holds = [&product](const QList<Product> &list) {
-        return !list.isEmpty() && &product >= list.constData() && &product < list.constData() + list.size();
-    };
-    for (const QList<Product> &pin : std::as_const(_selectionPins))
-        if (holds(pin))
-            return;
-    if (holds(catalogue()))
-        _selectionPins.append(catalogue());
-    else if (holds(_searchPin))
-        _selectionPins.append(_searchPin);
-}
-
 void ProductsCubit::onCheck(const Product &product)
 {
     if (_selectedSet.remove(&product)) {
         _selected.removeOne(&product);
     } else {
-        pinForSelection(product);
+        // The list it is in stays while it is checked.
+        if (std::none_of(_selectionLists.cbegin(), _selectionLists.cend(),
+                         [&](const ProductList &list) { return list.indexOf(&product) >= 0; }))
+            if (const ProductRecord record = recordOf(product))
+                _selectionLists.append(record.list);
         _selected.append(&product);
         _selectedSet.insert(&product);
     }
@@ -387,38 +483,32 @@ void ProductsCubit::onCheckAll()
     if (!_selected.isEmpty()) {
         clearSelection();
     } else {
-        const QList<Product> &all = catalogue();
+        const ProductList all = AppGlobals::products();
         _selected.reserve(all.size());
         _selectedSet.reserve(all.size());
-        for (const Product &p : all) {
+        for (const Product &p : all.records()) {
             _selected.append(&p);
             _selectedSet.insert(&p);
         }
-        if (!all.isEmpty())
-            _selectionPins.append(all);
+        if (all.size() > 0)
+            _selectionLists.append(all);
     }
     emitState(ProductsInitial{});
 }
 
 void ProductsCubit::getMatch()
 {
-    _searchResults.clear();
+    _searchResults = {};
     const QString text = searchController.text().trimmed();
     if (text.isEmpty()) {
-        dropList(std::move(_searchPin));
-        _searchPin = {};
         emitState(ProductsInitial{});
         return;
     }
     const QString needle = text.toLower();
-    const QList<Product> &all = catalogue();
-    const std::shared_ptr<const ProductSearchKeys> keys = searchKeysOf(all);
+    const ProductList all = AppGlobals::products();
     std::vector<qsizetype> found;
-    keys->matches(all, needle, ProductSearchKeys::Fields::NameOrCategory, found);
-    _searchResults.reserve(qsizetype(found.size()));
-    for (const qsizetype i : found)
-        _searchResults.append(&all.at(i));
-    dropList(std::exchange(_searchPin, all));
+    all.keys().matches(all.records(), needle, ProductSearchKeys::Fields::NameOrCategory, found);
+    _searchResults = ProductRows(all, QList<qsizetype>(found.cbegin(), found.cend()));
     emitState(ProductsInitial{});
 }
 
@@ -426,9 +516,7 @@ void ProductsCubit::clearSelection()
 {
     _selected.clear();
     _selectedSet.clear();
-    for (QList<Product> &pin : _selectionPins)
-        dropList(std::move(pin));
-    _selectionPins.clear();
+    _selectionLists.clear();
 }
 
 void ProductsCubit::clear()

@@ -8,10 +8,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
-#include <memory>
 #include <optional>
-#include <vector>
 
 struct ProductsInitial {};
 struct ProductsLoading {};
@@ -31,13 +30,12 @@ struct ProductChange
 };
 
 // The catalogue and every change to it. Each fetch replaces AppGlobals::productsModel whole; the
-// holder also owns the product dialog's fields, the page's search and the table's checked products.
+// holder also owns the product dialog's fields, the page's search, sort, category filter and
+// figures, and the table's checked products.
 //
-// searchResults and selectedProducts point at the very records of the catalogue they were taken
-// from (membership is by identity, as the table compares rows); the holder keeps those catalogue
-// lists alive while it points into them, so they stay valid after a fetch replaces the catalogue.
-// Read AppGlobals::productsModel through const references: a non-const access copies a shared list
-// and its records then have new addresses.
+// searchResults and selectedProducts are the very records of the catalogue they were taken from
+// (membership is by identity, as the table compares rows), held through the handles of their
+// lists: they stay valid after a fetch replaces the catalogue.
 class ProductsCubit
     : public Cubit<ProductsInitial, ProductsLoading, ProductsLoaded, ProductsSuccess, ProductsFailure>
 {
@@ -48,19 +46,16 @@ public:
 
     // The nearest holder provided above context.
     static ProductsCubit *get(const QObject *context);
-    // The search keys of a catalogue list: those read with the last fetch, or made now (and kept
-    // for the next call) for another list.
-    static std::shared_ptr<const ProductSearchKeys> searchKeys(const QList<Product> &list);
-    // The keys of the list when they are at hand (read with the last fetch or made before), else null.
-    static std::shared_ptr<const ProductSearchKeys> knownSearchKeys(const QList<Product> &list);
-    // The positions of the list's products from the newest creation date to the oldest (equal
-    // dates in catalogue order), read off this thread with the last fetch; null for another list.
-    static std::shared_ptr<const std::vector<qsizetype>> knownNewestFirst(const QList<Product> &list);
-    // Lets go of a catalogue list; when that was its last reference, a large list is freed on a
-    // worker thread (freeing 100,000 records takes tens of milliseconds).
-    static void releaseList(QList<Product> &&list);
     // The category title that addProductCategory sends for a typed name (trimmed, lower case).
     static QString categoryTitleFor(const QString &typed);
+
+    // The sort keys in the menu's order: "newest", "oldest", "most_sold", "least_sold",
+    // "most_stock", "least_stock", "high_price", "low_price", "most_profit".
+    static QStringList sortKeys();
+    // Sorts the records by the key's order (not stable).
+    static void sortProducts(QList<const Product *> &products, const QString &key);
+    // The category filter that lets every product through.
+    static QString allCategories();
 
     TextField nameController;
     TextField codeController;
@@ -72,7 +67,7 @@ public:
 
     // Products whose category title or name holds the search text, in catalogue order, as found
     // when getMatch last ran.
-    const QList<const Product *> &searchResults() const { return _searchResults; }
+    const ProductRows &searchResults() const { return _searchResults; }
     // The checked products, in the order they were checked.
     const QList<const Product *> &selectedProducts() const { return _selected; }
     bool isSelected(const Product &product) const { return _selectedSet.contains(&product); }
@@ -80,10 +75,31 @@ public:
     QList<Product> selectedRecords() const;
     // Unchecks every product; emits nothing.
     void clearSelected() { clearSelection(); }
-    // The catalogue list that holds this record (the current one, or an earlier one the holder
-    // still points into), so that a page can keep it alive while it shows the record; empty when
-    // none does.
-    QList<Product> listHolding(const Product &product) const;
+    // The record in the catalogue list that holds it (the current one, or an earlier one the
+    // holder still points into); null when none does.
+    ProductRecord recordOf(const Product &product) const;
+
+    // The products page's order and category filter; setting either emits nothing.
+    const QString &sortKey() const { return _sortBy; }
+    // An unknown key changes nothing.
+    void setSortKey(const QString &key);
+    const QString &category() const { return _category; }
+    void setCategory(const QString &title);
+    // What the products page lists: the catalogue, or the search's matches while the search holds
+    // text, in the sort's order, of the chosen category.
+    ProductRows visibleRows();
+    // The summary cards' figures over the whole catalogue, summed once per catalogue list.
+    struct Sums
+    {
+        qsizetype products = 0;
+        double revenue = 0;
+        double profit = 0;
+        qint64 stock = 0;
+        qint64 sold = 0;
+        // Products with fewer than 10 in stock.
+        qint64 low = 0;
+    };
+    const Sums &sums();
 
     // Completes once the reply has been handled. Emits no loading state. A reply that cannot be
     // read fails like no reply and keeps the catalogue; a failure to read the token is thrown.
@@ -106,11 +122,19 @@ public:
 
 private:
     void clearSelection();
-    void pinForSelection(const Product &product);
+    // The catalogue's positions in the sort's order, kept until the catalogue or the key changes.
+    const QList<qsizetype> &sortedCatalogue(const ProductList &all);
 
-    QList<const Product *> _searchResults;
-    QList<Product> _searchPin; // the catalogue list _searchResults points into
+    ProductRows _searchResults;
     QList<const Product *> _selected;
     QSet<const Product *> _selectedSet;
-    QList<QList<Product>> _selectionPins; // the catalogue lists _selected points into
+    QList<ProductList> _selectionLists; // the catalogue lists _selected points into
+
+    QString _sortBy;
+    QString _category;
+    ProductList _sortedOf;
+    QString _sortedKey;
+    QList<qsizetype> _sorted;
+    ProductList _sumsOf;
+    Sums _sums;
 };

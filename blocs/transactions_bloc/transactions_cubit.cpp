@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <stdexcept>
@@ -24,53 +23,6 @@ const QString unreadableText = u"تعذّرت قراءة قائمة المعام
 const QString noPermissionText = u"ليس لديك صلاحية تعديل المعاملات"_s;
 // A failure shows its text as it came.
 constexpr ReplyRule replyRule {.shows = ReplyRule::failureText};
-
-const QList<Transactions> noTransactions;
-
-const QList<Transactions> &allTransactions()
-{
-    const auto &model = std::as_const(AppGlobals::transactionsModel);
-    return model && model->transactions ? *model->transactions : noTransactions;
-}
-
-// Freeing tens of thousands of records takes a while: the last reference to a large list goes
-// away on a worker thread.
-void dropList(QList<Transactions> &&list)
-{
-    if (list.isDetached() && list.size() > 1000) {
-        auto work = [list = std::move(list)]() mutable { QList<Transactions> gone = std::move(list); };
-        static_cast<void>(QtConcurrent::run(std::move(work)));
-    }
-}
-
-// The keys of the list last fetched or filtered; the list is kept so that its address cannot be
-// taken by another list while the keys are remembered.
-struct KeysCache
-{
-    QList<Transactions> list;
-    std::shared_ptr<const TransactionKeys> keys;
-};
-
-KeysCache &keysCache()
-{
-    static KeysCache cache;
-    return cache;
-}
-
-void rememberKeys(const QList<Transactions> &list, std::shared_ptr<const TransactionKeys> keys)
-{
-    KeysCache &cache = keysCache();
-    dropList(std::exchange(cache.list, list));
-    cache.keys = std::move(keys);
-}
-
-std::shared_ptr<const TransactionKeys> keysOf(const QList<Transactions> &list)
-{
-    KeysCache &cache = keysCache();
-    if (!cache.keys || cache.list.constData() != list.constData() || cache.list.size() != list.size())
-        rememberKeys(list, TransactionKeys::of(list));
-    return cache.keys;
-}
 
 // A field's text as an amount: blanks around it ignored, anything that is not a finite number 0.
 double amountOf(const TextField &field)
@@ -87,11 +39,7 @@ TransactionsCubit::TransactionsCubit(QObject *parent) : Cubit(parent), selectedT
     connect(&searchController, &TextField::textChanged, this, &TransactionsCubit::runSearch);
 }
 
-TransactionsCubit::~TransactionsCubit()
-{
-    dropList(std::move(_filterPin));
-    dropList(std::move(_searchPin));
-}
+TransactionsCubit::~TransactionsCubit() = default;
 
 TransactionsCubit *TransactionsCubit::get(const QObject *context)
 {
@@ -109,32 +57,19 @@ bool TransactionsCubit::mayEdit()
     return AppGlobals::currentUser && AppGlobals::currentUser->hasPermission(u"transactions_edit"_s);
 }
 
-QList<Transactions> TransactionsCubit::listHolding(const Transactions *record) const
+TransactionRecord TransactionsCubit::current(qint64 transactionId)
 {
-    const auto holds = [record](const QList<Transactions> &list) {
-        return !list.isEmpty() && record >= list.constData() && record < list.constData() + list.size();
-    };
-    if (holds(_filterPin))
-        return _filterPin;
-    if (holds(_searchPin))
-        return _searchPin;
-    if (holds(allTransactions()))
-        return allTransactions();
+    const TransactionList all = AppGlobals::transactions();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all.at(i).transactionId == transactionId)
+            return {all, i};
     return {};
-}
-
-const Transactions *TransactionsCubit::current(qint64 transactionId)
-{
-    for (const Transactions &t : allTransactions())
-        if (t.transactionId == transactionId)
-            return &t;
-    return nullptr;
 }
 
 QCoro::Task<> TransactionsCubit::fetchTransactions()
 {
     QPointer<TransactionsCubit> self(this);
-    _filtered.clear();
+    _filtered = {};
     const ServiceResult reply = co_await TransactionsApi().fetchTransactionList();
     if (!self)
         co_return;
@@ -151,11 +86,7 @@ QCoro::Task<> TransactionsCubit::fetchTransactions()
         // The start-up preload fails on an unreadable list.
         throw std::runtime_error(why.toStdString());
     }
-    std::optional<TransactionsModel> previous = std::exchange(AppGlobals::transactionsModel, *reading->model);
-    if (previous && previous->transactions)
-        dropList(std::move(*previous->transactions));
-    if (AppGlobals::transactionsModel->transactions)
-        rememberKeys(*std::as_const(AppGlobals::transactionsModel)->transactions, reading->keys);
+    AppGlobals::store(*reading);
     filterByDate();
 }
 
@@ -169,22 +100,23 @@ void TransactionsCubit::filterByDate()
         dateLabelController.setText(u"من "_s + from.toString(u"yyyy-MM-dd"_s) + u" إلى  "_s
                                     + to.toString(u"yyyy-MM-dd"_s));
 
-    const QList<Transactions> &all = allTransactions();
-    const std::shared_ptr<const TransactionKeys> keys = keysOf(all);
+    const TransactionList all = AppGlobals::transactions();
+    const TransactionKeys &keys = all.keys();
     const qint64 first = from.toJulianDay(), last = to.toJulianDay();
     const bool anyType = selectedTab == u"الكل"_s;
     const TransactionKinds::Ids kept = tabKinds();
-    const qint64 *days = keys->days.constData();
-    const TransactionKeys::Kind *kinds = keys->kinds.constData();
+    const qint64 *days = keys.days.constData();
+    const TransactionKeys::Kind *kinds = keys.kinds.constData();
+    QList<qsizetype> passing;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const qint64 day = days[i];
         if (day == 0 || day < first || day > last)
             continue;
         if (!anyType && !(kept & TransactionKinds::bit(kinds[i])))
             continue;
-        _filtered.append(&all.at(i));
+        passing.append(i);
     }
-    dropList(std::exchange(_filterPin, all));
+    _filtered = TransactionRows(all, std::move(passing));
     // The matches follow the list: a refetch shows them as they now stand, a deleted one gone.
     if (_isSearching)
         matchSearch(searchController.text().trimmed().toCaseFolded());
@@ -255,7 +187,7 @@ QCoro::Task<> TransactionsCubit::alterTransaction(QString action, QString client
 void TransactionsCubit::clearControllers()
 {
     dateLabelController.clear();
-    _filtered.clear();
+    _filtered = {};
 }
 
 void TransactionsCubit::refreshState()
@@ -267,7 +199,7 @@ void TransactionsCubit::leaveSearch()
 {
     searchController.clear();
     if (_isSearching || !_searchResults.isEmpty()) {
-        _searchResults.clear();
+        _searchResults = {};
         _isSearching = false;
     }
 }
@@ -275,10 +207,9 @@ void TransactionsCubit::leaveSearch()
 void TransactionsCubit::runSearch(const QString &text)
 {
     const QString needle = text.trimmed().toCaseFolded();
-    _searchResults.clear();
+    _searchResults = {};
     if (needle.isEmpty()) {
         _isSearching = false;
-        dropList(std::exchange(_searchPin, {}));
         refreshState();
         return;
     }
@@ -289,12 +220,6 @@ void TransactionsCubit::runSearch(const QString &text)
 
 void TransactionsCubit::matchSearch(const QString &needle)
 {
-    _searchResults.clear();
-    const QList<Transactions> &all = allTransactions();
-    const std::shared_ptr<const TransactionKeys> keys = keysOf(all);
-    const QList<qsizetype> hits = keys->matches(needle, all);
-    _searchResults.reserve(hits.size());
-    for (const qsizetype i : hits)
-        _searchResults.append(&all.at(i));
-    dropList(std::exchange(_searchPin, all));
+    const TransactionList all = AppGlobals::transactions();
+    _searchResults = TransactionRows(all, all.keys().matches(needle, all.records()));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "blocs/date_range.h"
 #include "blocs/state_holder.h"
 #include "blocs/text_field.h"
-#include "blocs/transactions_bloc/date_range.h"
 #include "models/transactions_model.h"
 
 #include <QCoroTask>
@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 struct TransactionsInitial {};
@@ -48,17 +47,14 @@ public:
     TextField searchController;
 
     // Records of AppGlobals::transactionsModel that pass the range and the tab, in list order.
-    const QList<const Transactions *> &filteredTransactions() const { return _filtered; }
+    const TransactionRows &filteredTransactions() const { return _filtered; }
     // The search matches over the whole list, whatever the range and tab.
-    const QList<const Transactions *> &searchResults() const { return _searchResults; }
+    const TransactionRows &searchResults() const { return _searchResults; }
     bool isSearching() const { return _isSearching; }
     // The search matches while searching, else the filtered list.
-    const QList<const Transactions *> &displayed() const { return _isSearching ? _searchResults : _filtered; }
-    // A copy of the list that holds record, so a pointer to it stays valid while the copy is
-    // kept; empty when no list this holder handed out holds it.
-    QList<Transactions> listHolding(const Transactions *record) const;
+    const TransactionRows &displayed() const { return _isSearching ? _searchResults : _filtered; }
     // The record with that id in the list last fetched; null when there is none.
-    static const Transactions *current(qint64 transactionId);
+    static TransactionRecord current(qint64 transactionId);
 
     // Refetches every transaction and refilters. Completes once the reply has been handled; a
     // reply that cannot be read emits TransactionsFailure and then fails the task.
@@ -82,10 +78,8 @@ private:
     // Fills the matches of needle (trimmed, case-folded) from the list held now; emits nothing.
     void matchSearch(const QString &needle);
 
-    QList<const Transactions *> _filtered;
-    QList<Transactions> _filterPin;
-    QList<const Transactions *> _searchResults;
-    QList<Transactions> _searchPin;
+    TransactionRows _filtered;
+    TransactionRows _searchResults;
     bool _isSearching = false;
     bool _changing = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 #include "blocs/state_holder.h"
 #include "blocs/text_field.h"
 #include "models/treasury_model.h"

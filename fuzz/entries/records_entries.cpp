@@ -135,8 +135,8 @@ void recordsCatalogue(const std::uint8_t *data, std::size_t size)
         const CatalogueReading reading = CatalogueReading::read(json);
         if (!reading.model)
             return;
-        useCatalogue(*reading.model);
-        full = reading.model;
+        full = reading.whole();
+        useCatalogue(*full);
     });
     // The catalogue request reads the bytes themselves first: what that gives must be what the
     // full decoding gives, or the page shows another catalogue than the reply holds.
@@ -144,7 +144,7 @@ void recordsCatalogue(const std::uint8_t *data, std::size_t size)
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!fast)
         return;
-    if (!full || describe(*fast->second.model) != describe(*full))
+    if (!full || describe(fast->second.whole()) != describe(*full))
         std::abort();
     for (const char *key : {"success", "message"}) {
         const bool had = fullReply->is_object() && fullReply->contains(key);

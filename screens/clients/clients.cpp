@@ -393,17 +393,18 @@ QWidget *ClientsScreen2::buildToolbar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_search = new SearchBox(bar, &m_cubit->searchController, u"ابحث بالاسم أو الهاتف..."_s,
-                             [this] { m_cubit->getMatch(_showSuppliers); }, {.clearButton = true});
+                             [this] { m_cubit->getMatch(m_cubit->showsSuppliers()); }, {.clearButton = true});
     m_search->edit()->setObjectName(u"clientsSearch"_s);
     m_search->edit()->setAccessibleName(u"ابحث بالاسم أو الهاتف..."_s);
     m_search->setMinimumWidth(300);
     if (QAction *clear = m_search->clearAction())
-        connect(clear, &QAction::triggered, this, [this] { m_cubit->getMatch(_showSuppliers); });
+        connect(clear, &QAction::triggered, this, [this] { m_cubit->getMatch(m_cubit->showsSuppliers()); });
     row->addWidget(m_search, 2);
     ChipRow::Look look;
     m_chips = new ChipRow(bar, u"statusChip"_s, look);
     m_chips->setChips(statusFilters());
-    connect(m_chips, &ChipRow::picked, this, [this](const QString &t) { m_cubit->switchFilters(t, _showSuppliers); });
+    connect(m_chips, &ChipRow::picked, this,
+            [this](const QString &t) { m_cubit->switchFilters(t, m_cubit->showsSuppliers()); });
     row->addWidget(m_chips);
     row->addStretch(1);
     m_deleteSelection = new QPushButton(bar);
@@ -431,7 +432,7 @@ QWidget *ClientsScreen2::buildTable()
     m_selectAll->setAccessibleName(u"تحديد الكل"_s);
     m_selectAll->setCursor(Qt::PointingHandCursor);
     // The box shows the holder's selection; a tap asks the holder, which decides.
-    connect(m_selectAll, &QCheckBox::clicked, this, [this] { m_cubit->onCheckAll(_showSuppliers); });
+    connect(m_selectAll, &QCheckBox::clicked, this, [this] { m_cubit->onCheckAll(m_cubit->showsSuppliers()); });
     boxRow->addWidget(m_selectAll, 0, Qt::AlignCenter);
     const QStringList titles {u"الاسم"_s, u"الهاتف"_s, u"إجمالي المعاملات"_s, u"المدفوع"_s, u"المستحق"_s, u"الحالة"_s,
                               u"إجراءات"_s};
@@ -485,36 +486,21 @@ QWidget *ClientsScreen2::buildTable()
     return m_area;
 }
 
+bool ClientsScreen2::showsSuppliers() const
+{
+    return m_cubit->showsSuppliers();
+}
+
 void ClientsScreen2::showSuppliers(bool suppliers)
 {
-    _showSuppliers = suppliers;
-    m_cubit->switchFilters(ClientsCubit::allFilter(), suppliers);
+    m_cubit->showSuppliers(suppliers);
 }
 
 const QList<const Client *> &ClientsScreen2::listed() const
 {
     if (!m_cubit->searchController.text().isEmpty())
         return m_cubit->matchedClients();
-    return _showSuppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
-}
-
-ClientsScreen2::Summary ClientsScreen2::summaryOf(bool suppliers)
-{
-    Summary s;
-    if (!AppGlobals::clientsModel || !AppGlobals::clientsModel->clients)
-        return s;
-    for (const Client &c : std::as_const(*AppGlobals::clientsModel->clients)) {
-        if (c.isSupplier() != suppliers)
-            continue;
-        ++s.records;
-        if (!c.transactions)
-            continue;
-        if (c.isDebit())
-            ++s.debtors;
-        s.owed += c.totalPrice() - c.totalPaid();
-        s.transactions += int(c.transactions->size());
-    }
-    return s;
+    return m_cubit->showsSuppliers() ? m_cubit->suppliersList() : m_cubit->clientsList();
 }
 
 void ClientsScreen2::onState()
@@ -529,26 +515,19 @@ void ClientsScreen2::onState()
 void ClientsScreen2::render()
 {
     const bool loading = m_cubit->is<ClientsLoading>();
+    const bool suppliers = m_cubit->showsSuppliers();
     const QString symbol = Money::symbol();
-    m_clientsTab->setChosen(!_showSuppliers);
-    m_suppliersTab->setChosen(_showSuppliers);
+    m_clientsTab->setChosen(!suppliers);
+    m_suppliersTab->setChosen(suppliers);
     m_topBar->setBusy(loading);
     m_refresh->setVisible(!loading);
     if (m_add) {
-        m_add->setText(_showSuppliers ? u"إضافة مورد"_s : u"إضافة عميل"_s);
+        m_add->setText(suppliers ? u"إضافة مورد"_s : u"إضافة عميل"_s);
         m_add->setAccessibleName(m_add->text());
     }
 
-    const void *list = AppGlobals::clientsModel && AppGlobals::clientsModel->clients
-        ? static_cast<const void *>(AppGlobals::clientsModel->clients->constData())
-        : nullptr;
-    if (list != m_summaryOf || !list) {
-        m_summaries[0] = summaryOf(false);
-        m_summaries[1] = summaryOf(true);
-        m_summaryOf = list;
-    }
-    const Summary &summary = m_summaries[_showSuppliers ? 1 : 0];
-    m_strip->card(0)->title()->setText(_showSuppliers ? u"إجمالي الموردين"_s : u"إجمالي العملاء"_s);
+    const ClientsCubit::Summary &summary = m_cubit->summary(suppliers);
+    m_strip->card(0)->title()->setText(suppliers ? u"إجمالي الموردين"_s : u"إجمالي العملاء"_s);
     m_strip->card(0)->value()->setText(isolated(QString::number(summary.records)));
     m_strip->card(1)->value()->setText(isolated(QString::number(summary.debtors)));
     m_strip->card(2)->value()->setText(Money::text(summary.owed, symbol));
@@ -560,7 +539,7 @@ void ClientsScreen2::render()
     m_deleteSelection->setText(u"حذف ("_s + QString::number(selected) + u")"_s);
     m_deleteSelection->setAccessibleName(m_deleteSelection->text());
 
-    const QList<const Client *> &tabList = _showSuppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
+    const QList<const Client *> &tabList = suppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
     const QList<const Client *> &rows = listed();
     m_delegate->setPermissions(userMay(u"clients_edit"_s), signedInOwner());
     m_delegate->setCurrency(symbol);
@@ -568,19 +547,19 @@ void ClientsScreen2::render()
         m_model->setRecords(rows);
     else
         m_table->viewport()->update();
-    const ListStates::Empty empty = emptyLook(_showSuppliers);
+    const ListStates::Empty empty = emptyLook(suppliers);
     m_area->setEmpty(empty);
     m_area->showFor(tabList.size(), loading);
     m_frameStack->setCurrentIndex(rows.isEmpty() ? 1 : 0);
     m_innerEmpty[1]->setText(empty.title);
     m_innerEmpty[2]->setText(empty.hint);
-    if (m_emptyIconOf != int(_showSuppliers)) {
-        m_emptyIconOf = int(_showSuppliers);
+    if (m_emptyIconOf != int(suppliers)) {
+        m_emptyIconOf = int(suppliers);
         ListStates::showIcon(m_innerEmpty[0], empty.icon, empty.iconPx, empty.badgePx);
     }
     m_selectAll->setChecked(selected > 0 && selected == rows.size());
     QString footer = u"إجمالي: "_s + isolated(QString::number(rows.size())) + u' '
-        + (_showSuppliers ? u"مورد"_s : u"عميل"_s);
+        + (suppliers ? u"مورد"_s : u"عميل"_s);
     if (selected > 0)
         footer += u"   محدد: "_s + isolated(QString::number(selected));
     m_footer->setText(footer);
@@ -626,7 +605,7 @@ void ClientsScreen2::showAddEditDialog(const Client *client)
         m_cubit->addressController.setText(ClientsCubit::shown(client->clientAddress));
     }
     auto *dialog = new AddEditClientDialog(this, m_cubit, client != nullptr,
-                                           client ? client->isSupplier() : _showSuppliers,
+                                           client ? client->isSupplier() : m_cubit->showsSuppliers(),
                                            client ? std::optional<Client>(*client) : std::nullopt);
     dialog->open();
     render();

@@ -128,20 +128,10 @@ public:
     static const QStringList &statusFilters();
 
     ClientsCubit *cubit() const { return m_cubit; }
-    bool showsSuppliers() const { return _showSuppliers; }
+    bool showsSuppliers() const;
     void showSuppliers(bool suppliers);
     // The records the table lists: the matches while the search holds text, else the tab's list.
     const QList<const Client *> &listed() const;
-
-    struct Summary
-    {
-        int records = 0;
-        int debtors = 0;
-        double owed = 0;
-        int transactions = 0;
-    };
-    // Over the shared list's records of one kind, whatever the filter and the search.
-    static Summary summaryOf(bool suppliers);
 
     void showAddEditDialog(const Client *client = nullptr);
     void confirmDelete(std::optional<qint64> clientId = std::nullopt);
@@ -176,7 +166,6 @@ private:
     void renderTheme();
 
     ClientsCubit *m_cubit = nullptr;
-    bool _showSuppliers = false;
     QWidget *m_body = nullptr;
     PageTopBar *m_topBar = nullptr;
     ClientsTabPill *m_clientsTab = nullptr;
@@ -199,9 +188,6 @@ private:
     QLabel *m_footer = nullptr;
     ListStates *m_area = nullptr;
     MessageBar *m_bar = nullptr;
-    // Both tabs' summaries, worked out once per shared list.
-    const void *m_summaryOf = nullptr;
-    Summary m_summaries[2];
     // The tab the inner empty panel's icon was last drawn for (a style sheet costs a new polish);
     // -1 after a theme switch.
     int m_emptyIconOf = -1;

@@ -1,7 +1,7 @@
 #include "screens/products/products.h"
 
 #include "blocs/products_bloc/products_cubit.h"
-#include "services/products_order.h"
+#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
@@ -36,28 +36,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <type_traits>
-#include <utility>
-#include <vector>
-#include <limits>
 #include <cmath>
+#include <utility>
 
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString allCategories = u"الكل"_s;
 constexpr int panelWidth = 370;
-
-const QList<Product> noProducts;
-
-const QList<Product> &catalogue()
-{
-    const auto &model = std::as_const(AppGlobals::productsModel);
-    return model && model->products ? *model->products : noProducts;
-}
 
 QStringList productCategories()
 {
@@ -94,20 +81,11 @@ const QList<SortEntry> &sortEntries()
     return entries;
 }
 
-const QString &dateOf(const Product *p)
-{
-    static const QString none;
-    return p->productDateCreated ? *p->productDateCreated : none;
-}
-
-
 } // namespace
 
 // --- Page ---------------------------------------------------------------------------------------
 
-ProductsScreen2::ProductsScreen2(QWidget *parent)
-    : QWidget(parent), m_sortBy(u"newest"_s), m_category(allCategories),
-      m_skeleton(this, m_body, &ProductsCubit::fetchProducts)
+ProductsScreen2::ProductsScreen2(QWidget *parent) : QWidget(parent), m_skeleton(this, m_body, &ProductsCubit::fetchProducts)
 {
     setObjectName(u"productsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -129,7 +107,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     contentColumn->addWidget(buildToolbar());
 
     ProductRowHooks hooks;
-    hooks.shown = [this] { return m_selected; };
+    hooks.shown = [this] { return m_shown.get(); };
     hooks.mayEdit = [] { return userMay(u"products_edit"_s); };
     hooks.tap = [this](const Product &p) { toggleShown(p); };
     hooks.check = [this](const Product &p) { m_cubit->onCheck(p); };
@@ -146,7 +124,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     row->addWidget(m_panelRegion);
     connect(m_panelRegion, &SidePanelSlot::slid, this, [this] {
         // A closed panel goes once it has slid away.
-        if (!m_selected && m_panel)
+        if (!m_shown && m_panel)
             m_panel->deleteLater();
     });
 
@@ -158,107 +136,7 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
 
 ProductsScreen2::~ProductsScreen2()
 {
-    // The rows point into lists this page keeps; the view goes first.
-    m_skeleton.dropBody();
-    for (QList<Product> *pin : {&m_selectedPin, &m_cardsPin, &m_visiblePin, &m_sortedPin})
-        ProductsCubit::releaseList(std::move(*pin));
-}
-
-QStringList ProductsScreen2::sortKeys()
-{
-    QStringList keys;
-    for (const SortEntry &e : sortEntries())
-        keys.append(e.key);
-    return keys;
-}
-
-namespace {
-
-// Sorts by keys taken once per product (a large catalogue is sorted whenever it is replaced);
-// equal keys keep the order they had.
-template<class K>
-void sortByKeys(QList<const Product *> &products, std::vector<K> keys, bool descending)
-{
-    std::vector<qsizetype> order;
-    if constexpr (std::is_same_v<K, qint64> || std::is_same_v<K, double>) {
-        order = ProductsOrder::stable(keys, descending);
-    } else {
-        order.resize(keys.size());
-        std::vector<std::pair<K, qsizetype>> keyed;
-        keyed.reserve(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            keyed.emplace_back(std::move(keys[i]), qsizetype(i));
-        const auto before = [descending](const std::pair<K, qsizetype> &a, const std::pair<K, qsizetype> &b) {
-            const bool less = descending ? b.first < a.first : a.first < b.first;
-            const bool more = descending ? a.first < b.first : b.first < a.first;
-            return less || (!more && a.second < b.second);
-        };
-        if (!std::is_sorted(keyed.begin(), keyed.end(), before))
-            std::sort(keyed.begin(), keyed.end(), before);
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            order[i] = keyed[i].second;
-    }
-    const QList<const Product *> was = products;
-    for (std::size_t i = 0; i < order.size(); ++i)
-        products[qsizetype(i)] = was.at(order[i]);
-}
-
-template<class Key>
-void sortBy(QList<const Product *> &products, bool descending, Key key)
-{
-    using K = decltype(key(products.front()));
-    std::vector<K> keys;
-    keys.reserve(std::size_t(products.size()));
-    for (const Product *p : std::as_const(products))
-        keys.push_back(key(p));
-    sortByKeys(products, std::move(keys), descending);
-}
-
-void sortByDate(QList<const Product *> &products, bool descending)
-{
-    // Every date in the backend's form, or "null" (after every date, as its first letter is):
-    // numbers compare as the texts do. Otherwise the texts themselves.
-    std::vector<qint64> keys;
-    keys.reserve(std::size_t(products.size()));
-    for (const Product *p : std::as_const(products)) {
-        if (const auto packed = ProductSearchKeys::dateKey(p->productDateCreated)) {
-            keys.push_back(*packed);
-        } else {
-            sortBy(products, descending, [](const Product *p) { return QStringView(dateOf(p)); });
-            return;
-        }
-    }
-    sortByKeys(products, std::move(keys), descending);
-}
-
-bool byDate(const QString &sortKey, bool &descending)
-{
-    descending = sortKey != u"oldest"_s;
-    return sortKey == u"oldest"_s || !ProductsScreen2::sortKeys().contains(sortKey) || sortKey == u"newest"_s;
-}
-
-} // namespace
-
-void ProductsScreen2::sortProducts(QList<const Product *> &products, const QString &key)
-{
-    if (key == u"oldest"_s)
-        sortByDate(products, false);
-    else if (key == u"most_sold"_s)
-        sortBy(products, true, [](const Product *p) { return p->productSales.value_or(0); });
-    else if (key == u"least_sold"_s)
-        sortBy(products, false, [](const Product *p) { return p->productSales.value_or(0); });
-    else if (key == u"most_stock"_s)
-        sortBy(products, true, [](const Product *p) { return p->productQuota.value_or(0); });
-    else if (key == u"least_stock"_s)
-        sortBy(products, false, [](const Product *p) { return p->productQuota.value_or(0); });
-    else if (key == u"high_price"_s)
-        sortBy(products, true, [](const Product *p) { return p->productPrice.value_or(0); });
-    else if (key == u"low_price"_s)
-        sortBy(products, false, [](const Product *p) { return p->productPrice.value_or(0); });
-    else if (key == u"most_profit"_s)
-        sortBy(products, true, [](const Product *p) { return p->productProfit.value_or(0); });
-    else
-        sortByDate(products, true);
+    // The skeleton takes the body before the holder and the record the panel shows.
 }
 
 QWidget *ProductsScreen2::buildTopBar()
@@ -421,12 +299,12 @@ void ProductsScreen2::onState()
 void ProductsScreen2::render()
 {
     const bool loading = m_cubit->is<ProductsLoading>();
-    buildList();
+    ProductRows rows = m_cubit->visibleRows();
     renderTopBar(loading);
     renderCards();
     renderToolbar();
     renderChips();
-    m_table->render(m_visible, loading, m_category);
+    m_table->render(std::move(rows), loading, m_cubit->category());
 }
 
 void ProductsScreen2::renderTopBar(bool loading)
@@ -444,22 +322,7 @@ void ProductsScreen2::renderTopBar(bool loading)
 
 void ProductsScreen2::renderCards()
 {
-    const QList<Product> &all = catalogue();
-    // Summed once per catalogue: a keystroke or a check redraws the page too.
-    if (m_cardsPin.constData() != all.constData() || m_cardsPin.size() != all.size() || all.isEmpty()) {
-        ProductsCubit::releaseList(std::exchange(m_cardsPin, all));
-        m_sums = {};
-        for (const Product &p : all) {
-            m_sums.revenue += p.productRevenue.value_or(0);
-            m_sums.profit += p.productProfit.value_or(0);
-            const qint64 quota = p.productQuota.value_or(0);
-            m_sums.stock += quota;
-            m_sums.sold += p.productSales.value_or(0);
-            if (quota < 10)
-                ++m_sums.low;
-        }
-    }
-    const auto [revenue, profit, stock, sold, low] = m_sums;
+    const auto [products, revenue, profit, stock, sold, low] = m_cubit->sums();
     const QString symbol = Money::symbol();
     const struct
     {
@@ -467,7 +330,7 @@ void ProductsScreen2::renderCards()
         QString subtitle;
         QColor accent;
     } figures[] = {
-        {QString::number(all.size()), u"صنف مختلف"_s, GlobalColors::primary},
+        {QString::number(products), u"صنف مختلف"_s, GlobalColors::primary},
         {Money::withSymbol(Money::whole(revenue), symbol), u"من المبيعات"_s, GlobalColors::success},
         {Money::withSymbol(Money::whole(profit), symbol), u"ربح فعلي"_s, GlobalColors::primaryLight},
         {QString::number(stock), u"وحدة · مباع: "_s + QString::number(sold), GlobalColors::info},
@@ -484,7 +347,7 @@ void ProductsScreen2::renderCards()
 void ProductsScreen2::renderToolbar()
 {
     for (const SortEntry &e : sortEntries())
-        if (e.key == m_sortBy)
+        if (e.key == m_cubit->sortKey())
             m_sort->setText(e.label);
     const bool any = !m_cubit->selectedProducts().isEmpty();
     const QColor secondary = GlobalColors::textSecondary(this);
@@ -500,130 +363,69 @@ void ProductsScreen2::renderToolbar()
 
 void ProductsScreen2::renderChips()
 {
-    QStringList titles{allCategories};
+    QStringList titles{ProductsCubit::allCategories()};
     titles += productCategories();
-    m_chips->setChosen(m_category);
+    m_chips->setChosen(m_cubit->category());
     m_chips->setChips(titles);
 }
 
-const QList<const Product *> &ProductsScreen2::sortedCatalogue(const QList<Product> &all)
+const ProductRows &ProductsScreen2::visible() const
 {
-    if (m_sortedKey != m_sortBy || m_sortedPin.constData() != all.constData() || m_sortedPin.size() != all.size()) {
-        ProductsCubit::releaseList(std::exchange(m_sortedPin, all));
-        m_sortedKey = m_sortBy;
-        m_sorted.clear();
-        m_sorted.reserve(all.size());
-        bool descending = true;
-        const bool dates = byDate(m_sortBy, descending);
-        // A fetched catalogue comes with its newest-first order and its dates as numbers, made off
-        // this thread.
-        const auto newest = dates && descending ? ProductsCubit::knownNewestFirst(all) : nullptr;
-        if (newest && qsizetype(newest->size()) == all.size()) {
-            for (const qsizetype i : *newest)
-                m_sorted.append(&all[i]);
-            return m_sorted;
-        }
-        for (const Product &p : all)
-            m_sorted.append(&p);
-        const std::shared_ptr<const ProductSearchKeys> keys = ProductsCubit::knownSearchKeys(all);
-        if (dates && keys && keys->size() == all.size() && qsizetype(keys->dateKeys.size()) == all.size())
-            sortByKeys(m_sorted, keys->dateKeys, descending);
-        else
-            sortProducts(m_sorted, m_sortBy);
-    }
-    return m_sorted;
+    return m_table->model()->rows();
 }
 
-void ProductsScreen2::buildList()
+QString ProductsScreen2::sortKey() const
 {
-    const QList<Product> &all = catalogue();
-    const bool filtered = m_category != allCategories;
-    const auto keep = [&](const Product *p) {
-        return !filtered || (p->productCategory && *p->productCategory == m_category);
-    };
-    QList<const Product *> rows;
-    if (m_cubit->searchController.text().isEmpty()) {
-        const QList<const Product *> &sorted = sortedCatalogue(all);
-        if (!filtered) {
-            rows = sorted;
-        } else {
-            for (const Product *p : sorted)
-                if (keep(p))
-                    rows.append(p);
-        }
-    } else {
-        const QList<const Product *> &results = m_cubit->searchResults();
-        const Product *first = all.constData(), *end = all.constData() + all.size();
-        const bool inCatalogue = std::all_of(results.cbegin(), results.cend(),
-                                             [&](const Product *p) { return p >= first && p < end; });
-        if (inCatalogue) {
-            // The sorted catalogue, keeping what the search found: no sort per keystroke.
-            std::vector<char> found(size_t(all.size()), 0);
-            for (const Product *p : results)
-                found[size_t(p - first)] = 1;
-            for (const Product *p : sortedCatalogue(all))
-                if (found[size_t(p - first)] && keep(p))
-                    rows.append(p);
-        } else {
-            // Results from an earlier catalogue, which the holder keeps alive.
-            for (const Product *p : results)
-                if (keep(p))
-                    rows.append(p);
-            sortProducts(rows, m_sortBy);
-        }
-    }
-    ProductsCubit::releaseList(std::exchange(m_visiblePin, all));
-    m_visible = std::move(rows);
+    return m_cubit->sortKey();
+}
+
+QString ProductsScreen2::category() const
+{
+    return m_cubit->category();
 }
 
 void ProductsScreen2::toggleShown(const Product &product)
 {
-    setShown(m_selected == &product ? nullptr : &product);
+    setShown(m_shown.get() == &product ? nullptr : &product);
 }
 
 void ProductsScreen2::setShown(const Product *product)
 {
-    if (product == m_selected) {
+    if (product == m_shown.get()) {
         m_table->view()->viewport()->update();
         return;
     }
     if (product) {
-        QList<Product> holding = m_cubit->listHolding(*product);
-        if (holding.isEmpty() && m_visiblePin.constData() <= product
-            && product < m_visiblePin.constData() + m_visiblePin.size())
-            holding = m_visiblePin;
-        if (holding.isEmpty()) {
-            // A record no list holds: keep a copy of it.
-            holding = {*product};
-            product = &holding.constFirst();
-        }
-        m_selectedPin = std::move(holding);
+        ProductRecord shown = m_cubit->recordOf(*product);
+        if (!shown)
+            shown = ProductRecord::in(visible().list(), product);
+        // A record no list holds: a copy of it.
+        m_shown = shown ? std::move(shown) : ProductRecord {ProductList::of({*product}), 0};
     } else {
-        m_selectedPin = {};
+        m_shown = {};
     }
-    m_selected = product;
     showPanel();
     m_table->view()->viewport()->update();
 }
 
 void ProductsScreen2::showPanel()
 {
-    if (m_selected) {
+    if (m_shown) {
         if (m_panel)
             delete m_panel;
-        const Product &product = *m_selected;
+        const Product &product = *m_shown.get();
         auto *panel = new ProductDetailPanel(
             product, [this] { setShown(nullptr); }, [this, product] { openEdit(product); },
             [this] {
-                if (m_selected)
-                    openDelete(*m_selected);
+                if (m_shown)
+                    openDelete(*m_shown.get());
             },
             m_panelRegion);
         m_panelRegion->column()->addWidget(panel);
         panel->show();
         m_panel = panel;
     }
-    if (!m_panelRegion->slide(m_selected != nullptr) && !m_selected && m_panel)
+    if (!m_panelRegion->slide(bool(m_shown)) && !m_shown && m_panel)
         m_panel->deleteLater();
 }
 
@@ -643,14 +445,14 @@ void ProductsScreen2::openDelete(const Product &product)
 
 void ProductsScreen2::setSortKey(const QString &key)
 {
-    if (!sortKeys().contains(key))
+    if (!ProductsCubit::sortKeys().contains(key))
         return;
-    m_sortBy = key;
+    m_cubit->setSortKey(key);
     render();
 }
 
 void ProductsScreen2::setCategory(const QString &title)
 {
-    m_category = title;
+    m_cubit->setCategory(title);
     render();
 }

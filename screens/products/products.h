@@ -9,8 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <optional>
-
 class ChipRow;
 class PageTopBar;
 class ProductsCubit;
@@ -33,19 +31,13 @@ public:
     explicit ProductsScreen2(QWidget *parent);
     ~ProductsScreen2() override;
 
-    // The sort keys in the menu's order: "newest", "oldest", "most_sold", "least_sold",
-    // "most_stock", "least_stock", "high_price", "low_price", "most_profit".
-    static QStringList sortKeys();
-    // Sorts the records by the key's order (not stable).
-    static void sortProducts(QList<const Product *> &products, const QString &key);
-
     ProductsCubit *cubit() const { return m_cubit; }
     // The records the table shows, in its order.
-    const QList<const Product *> &visible() const { return m_visible; }
+    const ProductRows &visible() const;
     // The record the side panel shows, or null.
-    const Product *selected() const { return m_selected; }
-    QString sortKey() const { return m_sortBy; }
-    QString category() const { return m_category; }
+    const Product *selected() const { return m_shown.get(); }
+    QString sortKey() const;
+    QString category() const;
 
     // For tests.
     QLineEdit *searchEdit() const { return m_search; }
@@ -87,8 +79,6 @@ private:
     void renderCards();
     void renderToolbar();
     void renderChips();
-    void buildList();
-    const QList<const Product *> &sortedCatalogue(const QList<Product> &all);
     void showPanel();
     void openEdit(const Product &product);
     void openDelete(const Product &product);
@@ -117,30 +107,8 @@ private:
     SidePanelSlot *m_panelRegion;
     QPointer<QWidget> m_panel;
 
-    // Page state: the product shown, the sort key, the category filter.
-    const Product *m_selected = nullptr;
-    QList<Product> m_selectedPin; // the list that holds m_selected
-    QString m_sortBy;
-    QString m_category;
-
-    // The cards' sums over the catalogue list they were taken from.
-    struct Sums
-    {
-        double revenue = 0;
-        double profit = 0;
-        qint64 stock = 0;
-        qint64 sold = 0;
-        qint64 low = 0;
-    } m_sums;
-    QList<Product> m_cardsPin;
-
-    // The visible list, and the catalogue list its records live in.
-    QList<const Product *> m_visible;
-    QList<Product> m_visiblePin;
-    // The catalogue in the order of a sort key, kept until the catalogue or the key changes.
-    QList<Product> m_sortedPin;
-    QString m_sortedKey;
-    QList<const Product *> m_sorted;
+    // The product the side panel shows.
+    ProductRecord m_shown;
     // Last: it goes first, taking the body before the holder.
     FeaturePage<ProductsCubit> m_skeleton;
 };

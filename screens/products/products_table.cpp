@@ -130,7 +130,7 @@ QVariant ProductsTableModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void ProductsTableModel::setRows(QList<const Product *> rows)
+void ProductsTableModel::setRows(ProductRows rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -367,7 +367,7 @@ QRect ProductsTable::cellRect(int row, int column) const
     return m_view->visualRect(m_model->index(row, column));
 }
 
-void ProductsTable::render(QList<const Product *> rows, bool loading, const QString &category)
+void ProductsTable::render(ProductRows rows, bool loading, const QString &category)
 {
     const int scroll = m_view->verticalScrollBar()->value();
     const bool sameRows = rows == m_model->rows();

@@ -17,7 +17,7 @@ class QLabel;
 class QTableView;
 class QToolButton;
 
-// The rows the products table shows: the page's visible list, by record.
+// The rows the products table shows: the page's visible list, held with its catalogue list.
 class ProductsTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,8 +33,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    void setRows(QList<const Product *> rows);
-    const QList<const Product *> &rows() const { return m_rows; }
+    void setRows(ProductRows rows);
+    const ProductRows &rows() const { return m_rows; }
     const Product *at(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr; }
     ProductsCubit *cubit() const { return m_cubit; }
 
@@ -43,7 +43,7 @@ public:
 
 private:
     ProductsCubit *m_cubit;
-    QList<const Product *> m_rows;
+    ProductRows m_rows;
 };
 
 // What a row looks like and what its parts do; the page fills it in.
@@ -99,7 +99,7 @@ public:
     ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidget *parent);
 
     // Redraws with the visible list; category is the page's filter ("الكل" for none).
-    void render(QList<const Product *> rows, bool loading, const QString &category);
+    void render(ProductRows rows, bool loading, const QString &category);
     void applyTheme();
 
     QTableView *view() const { return m_view; }

@@ -1,6 +1,6 @@
 #include "screens/transactions/date_range_dialog.h"
 
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/app_dialog.h"
 #include "components/general/css.h"

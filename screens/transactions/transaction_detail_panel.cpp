@@ -1,6 +1,6 @@
 #include "screens/transactions/transaction_detail_panel.h"
 
-#include "blocs/products_bloc/products_cubit.h"
+#include "blocs/refetches.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/accessibility.h"
 #include "components/general/app_dialog.h"
@@ -265,11 +265,9 @@ void TransactionDetailPanel::setLine(const QString &label, const QString &value,
     }
 }
 
-void TransactionDetailPanel::showTransaction(const Transactions *record, QList<Transactions> pin,
-                                             const QString &currency)
+void TransactionDetailPanel::showTransaction(TransactionRecord record, const QString &currency)
 {
-    m_tx = record;
-    m_pin = std::move(pin);
+    m_tx = std::move(record);
     m_currency = currency;
     render();
 }
@@ -475,11 +473,9 @@ void TransactionDetailPanel::confirmDelete()
             co_await cubit->alterTransaction(u"delete"_s, clientId, id);
             if (!self || !holder)
                 co_return;
-            // The panel closes and the catalogue follows the deletion, whatever its outcome.
-            QPointer<ProductsCubit> products = ProductsCubit::get(self);
+            // Whatever the outcome, what follows a deletion's end is fetched again and the panel closes.
+            Refetches::after(Refetches::Change::deletion, Refetches::Moment::ended, self);
             emit self->deleted();
-            if (products)
-                products->fetchProducts();
         }(this, m_cubit, clientId, id);
         renderBusy();
     });

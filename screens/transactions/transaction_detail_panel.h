@@ -34,9 +34,9 @@ class TransactionDetailPanel : public QFrame
 public:
     TransactionDetailPanel(QWidget *parent, TransactionsCubit *cubit);
 
-    // Shows record; pin keeps the list that holds it.
-    void showTransaction(const Transactions *record, QList<Transactions> pin, const QString &currency);
-    const Transactions *record() const { return m_tx; }
+    // Shows record, held with its list.
+    void showTransaction(TransactionRecord record, const QString &currency);
+    const Transactions *record() const { return m_tx.get(); }
     void applyTheme();
     // Buttons follow the holder: disabled while a change is in flight, and while the page is still
     // handling one (settling: the list fetched again after it).
@@ -89,8 +89,7 @@ private:
 
     TransactionsCubit *m_cubit;
     bool m_settling = false;
-    const Transactions *m_tx = nullptr;
-    QList<Transactions> m_pin;
+    TransactionRecord m_tx;
     QString m_currency;
     DetailParts::Head m_head;
 

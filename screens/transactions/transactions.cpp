@@ -1,5 +1,6 @@
 #include "screens/transactions/transactions.h"
 
+#include "blocs/refetches.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
@@ -74,7 +75,8 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent)
     column->addLayout(content, 1);
     row->addWidget(main, 1);
     connect(m_table, &TransactionsTable::rowTapped, this, [this](const Transactions *record) {
-        _select(record == m_selected ? nullptr : record);
+        const bool again = record == m_selected.get();
+        _select(again ? TransactionRecord() : TransactionRecord::in(m_table->model()->rows().list(), record));
     });
     connect(m_table, &TransactionsTable::clientTapped, this,
             [this](const Transactions *record) { _navigateToClient(*record); });
@@ -92,8 +94,8 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent)
         if (!m_selected)
             m_panel->hide();
     });
-    connect(m_panel, &TransactionDetailPanel::closeRequested, this, [this] { _select(nullptr); });
-    connect(m_panel, &TransactionDetailPanel::deleted, this, [this] { _select(nullptr); });
+    connect(m_panel, &TransactionDetailPanel::closeRequested, this, [this] { _select({}); });
+    connect(m_panel, &TransactionDetailPanel::deleted, this, [this] { _select({}); });
     connect(m_panel, &TransactionDetailPanel::clientRequested, this,
             [this](const Transactions &tx) { _navigateToClient(tx); });
     connect(m_panel, &TransactionDetailPanel::payRequested, this, [this](qint64 id) { m_paidId = id; });
@@ -195,21 +197,20 @@ QString TransactionsScreen2::_currency() const
     return Money::symbol();
 }
 
-QList<const Transactions *> TransactionsScreen2::_displayList() const
+const TransactionRows &TransactionsScreen2::_displayList() const
 {
     return m_cubit->displayed();
 }
 
-void TransactionsScreen2::_select(const Transactions *record)
+void TransactionsScreen2::_select(TransactionRecord record)
 {
-    m_selected = record;
-    m_selectedPin = record ? m_cubit->listHolding(record) : QList<Transactions>();
-    if (record) {
-        m_panel->showTransaction(record, m_selectedPin, _currency());
+    m_selected = std::move(record);
+    if (m_selected) {
+        m_panel->showTransaction(m_selected, _currency());
         m_panel->show();
     }
-    m_table->delegate()->setSelected(record);
-    m_slot->slide(record != nullptr);
+    m_table->delegate()->setSelected(m_selected.get());
+    m_slot->slide(bool(m_selected));
 }
 
 void TransactionsScreen2::_navigateToClient(const Transactions &tx)
@@ -231,10 +232,11 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
     // a second press cannot pay again what the panel still shows as owed.
     ++m_refetching;
     m_panel->setSettling(true);
-    [](QPointer<TransactionsScreen2> self, TransactionsCubit *cubit, std::optional<qint64> payment) -> QCoro::Task<> {
+    [](QPointer<TransactionsScreen2> self, std::optional<qint64> payment) -> QCoro::Task<> {
         bool fetched = true;
         try {
-            co_await cubit->fetchTransactions();
+            using namespace Refetches;
+            co_await after(payment ? Change::furtherPayment : Change::deletion, Moment::succeeded, self.data());
         } catch (const std::exception &) {
             fetched = false; // the page has shown the failure
         }
@@ -242,17 +244,17 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
             co_return;
         // After a payment the panel shows the transaction as it now stands.
         if (fetched && payment && self->m_selected && self->m_selected->transactionId == payment)
-            if (const Transactions *now = TransactionsCubit::current(*payment))
-                self->_select(now);
+            if (TransactionRecord now = TransactionsCubit::current(*payment))
+                self->_select(std::move(now));
         self->m_panel->setSettling(--self->m_refetching > 0);
-    }(this, m_cubit, payment);
+    }(this, payment);
 }
 
 void TransactionsScreen2::_closeIfGone()
 {
     // A transaction the list no longer holds (deleted here or elsewhere) is not shown as current.
     if (m_selected && m_selected->transactionId && !TransactionsCubit::current(*m_selected->transactionId))
-        _select(nullptr);
+        _select({});
 }
 
 void TransactionsScreen2::onState()
@@ -277,16 +279,11 @@ void TransactionsScreen2::render()
     const bool searching = m_cubit->isSearching();
     m_topBar->setBusy(loading);
     m_tabRow->setChosen(searching ? QString() : m_cubit->selectedTab);
-    const QList<const Transactions *> shown = _displayList();
+    const TransactionRows shown = _displayList();
     m_resultChip->setVisible(searching);
     m_resultChip->setText(QString::number(shown.size()) + u" نتيجة"_s);
     renderCards(shown);
-    // The shown records stay valid while both lists they may come from are kept.
-    QList<QList<Transactions>> pins;
-    if (!shown.isEmpty())
-        pins.append(m_cubit->listHolding(shown.first()));
-    pins.append(m_selectedPin);
-    m_table->render(shown, pins, loading, searching, m_selected);
+    m_table->render(shown, loading, searching, m_selected.get());
     m_panel->renderBusy();
     m_searchBox->setHighlighted(searching);
 }
@@ -304,7 +301,7 @@ void TransactionsScreen2::applyTheme()
     render();
 }
 
-void TransactionsScreen2::renderCards(const QList<const Transactions *> &shown)
+void TransactionsScreen2::renderCards(const TransactionRows &shown)
 {
     qsizetype lines = 0, incomplete = 0;
     double price = 0, paid = 0;

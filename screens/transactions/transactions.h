@@ -38,7 +38,7 @@ public:
     TransactionsCubit *cubit() const { return m_cubit; }
     TransactionsTable *table() const { return m_table; }
     TransactionDetailPanel *panel() const { return m_panel; }
-    const Transactions *selected() const { return m_selected; }
+    const Transactions *selected() const { return m_selected.get(); }
     // The type tabs, in order; a chosen one has the property "selected".
     QList<QPushButton *> tabs() const;
     QLineEdit *searchField() const { return m_search; }
@@ -61,20 +61,19 @@ private:
     QWidget *buildTopBar();
     QWidget *buildCards();
     QWidget *buildTabsAndSearch();
-    void _select(const Transactions *record);
+    void _select(TransactionRecord record);
     void _showSnack(const QString &message, bool success);
     void _refetchAfter(std::optional<qint64> payment);
     void _closeIfGone();
-    QList<const Transactions *> _displayList() const;
+    const TransactionRows &_displayList() const;
     QString _currency() const;
     void onState();
     void render();
-    void renderCards(const QList<const Transactions *> &shown);
+    void renderCards(const TransactionRows &shown);
     void applyTheme();
 
     TransactionsCubit *m_cubit;
-    const Transactions *m_selected = nullptr;
-    QList<Transactions> m_selectedPin;
+    TransactionRecord m_selected;
     QWidget *m_body = nullptr;
     PageTopBar *m_topBar;
     DateRangeButton *m_dateButton;

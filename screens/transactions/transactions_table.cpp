@@ -76,11 +76,10 @@ QVariant TransactionsTableModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void TransactionsTableModel::setRows(QList<const Transactions *> rows, QList<QList<Transactions>> pins)
+void TransactionsTableModel::setRows(TransactionRows rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    m_pins = std::move(pins);
     endResetModel();
 }
 
@@ -291,13 +290,12 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
     column->addWidget(m_footer);
 }
 
-void TransactionsTable::render(QList<const Transactions *> rows, QList<QList<Transactions>> pins, bool loading,
-                               bool searching, const Transactions *selected)
+void TransactionsTable::render(TransactionRows rows, bool loading, bool searching, const Transactions *selected)
 {
     const qsizetype count = rows.size();
     const int scroll = m_view->verticalScrollBar()->value();
     m_delegate->clearFades();
-    m_model->setRows(std::move(rows), std::move(pins));
+    m_model->setRows(std::move(rows));
     m_delegate->setSelected(selected);
     m_view->verticalScrollBar()->setValue(scroll);
     if (m_delegate->hoveredRow() >= m_model->rowCount())

@@ -27,8 +27,7 @@ bool paidInFull(const Transactions &tx);
 
 } // namespace TxLook
 
-// The rows of the transactions table: the page's displayed list, with copies of the lists that
-// hold its records so that they stay valid while shown.
+// The rows of the transactions table: the page's displayed list, held with its list.
 class TransactionsTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -44,19 +43,19 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    void setRows(QList<const Transactions *> rows, QList<QList<Transactions>> pins);
+    void setRows(TransactionRows rows);
+    const TransactionRows &rows() const { return m_rows; }
     const Transactions *at(int row) const
     {
         return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
     }
-    int rowOf(const Transactions *record) const { return record ? int(m_rows.indexOf(record)) : -1; }
+    int rowOf(const Transactions *record) const { return int(m_rows.rowOf(record)); }
 
     // A cell's text as drawn.
     static QString cellText(const Transactions &tx, int column);
 
 private:
-    QList<const Transactions *> m_rows;
-    QList<QList<Transactions>> m_pins;
+    TransactionRows m_rows;
 };
 
 // Draws one transaction row: type badge, label and number, person (a link for a registered
@@ -101,8 +100,7 @@ class TransactionsTable : public QFrame
 public:
     explicit TransactionsTable(QWidget *parent);
 
-    void render(QList<const Transactions *> rows, QList<QList<Transactions>> pins, bool loading, bool searching,
-                const Transactions *selected);
+    void render(TransactionRows rows, bool loading, bool searching, const Transactions *selected);
     void applyTheme();
 
     QTableView *view() const { return m_view; }

@@ -2,7 +2,6 @@
 
 #include "models/json_rules.h"
 #include "services/apis/request_frame.h"
-#include "services/products_order.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,17 +19,6 @@ FormFields textFields(const Json &object)
     return fields;
 }
 
-FetchedCatalogue fetched(CatalogueReading reading)
-{
-    FetchedCatalogue out {std::move(reading), nullptr};
-    const std::shared_ptr<const ProductSearchKeys> &keys = out.reading.searchKeys;
-    if (out.reading.model && out.reading.model->products && keys
-        && qsizetype(keys->dateKeys.size()) == out.reading.model->products->size())
-        out.newestFirst =
-            std::make_shared<const std::vector<qsizetype>>(ProductsOrder::stable(keys->dateKeys, true));
-    return out;
-}
-
 } // namespace
 
 QCoro::Task<ServiceResult> ProductsApi::fetchProducts() const
@@ -40,16 +28,8 @@ QCoro::Task<ServiceResult> ProductsApi::fetchProducts() const
 
 QCoro::Task<ServiceResult> ProductsApi::fetchCatalogue() const
 {
-    RequestFrame::RecordsReader records;
-    records.fromBytes = [](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
-        auto read = CatalogueReading::read(utf8);
-        if (!read)
-            return std::nullopt;
-        return std::pair<Json, std::any> {std::move(read->first), fetched(std::move(read->second))};
-    };
-    records.fromJson = [](const Json &reply) -> std::any { return fetched(CatalogueReading::read(reply)); };
     RequestFrame::Call call {EndpointId::ShowProducts};
-    call.records = std::move(records);
+    call.records = RequestFrame::readerOf<CatalogueReading>();
     return RequestFrame::send(std::move(call));
 }
 

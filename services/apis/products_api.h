@@ -7,24 +7,12 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-#include <vector>
-
-// The catalogue as fetchCatalogue reads it on a worker thread: the reading, and the positions of
-// its products from the newest creation date to the oldest (equal dates in catalogue order), null
-// when some date is not in the form the search keys read as a number.
-struct FetchedCatalogue
-{
-    CatalogueReading reading;
-    std::shared_ptr<const std::vector<qsizetype>> newestFirst;
-};
-
 // The catalogue endpoints. Stateless: create one for each call.
 class ProductsApi
 {
 public:
     QCoro::Task<ServiceResult> fetchProducts() const;
-    // The same request, with the reply decoded and read into a FetchedCatalogue on a worker
+    // The same request, with the reply decoded and read into a CatalogueReading on a worker
     // thread (ServiceResult::records); the decoded reply then holds its "success" and "message"
     // and may leave out the lists.
     QCoro::Task<ServiceResult> fetchCatalogue() const;

@@ -68,6 +68,21 @@ public:
         // From the fully decoded reply. Must not throw: a reading failure travels in the records.
         std::function<std::any(const Json &)> fromJson;
     };
+    // The reader of a reading type with Reading::read(bytes) (none when only the full decoding can
+    // settle them) and Reading::read(json) (never throws), such as the large lists' ListReading.
+    template<class Reading>
+    static RecordsReader readerOf()
+    {
+        RecordsReader reader;
+        reader.fromBytes = [](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
+            auto read = Reading::read(utf8);
+            if (!read)
+                return std::nullopt;
+            return std::pair<Json, std::any> {std::move(read->first), std::move(read->second)};
+        };
+        reader.fromJson = [](const Json &reply) -> std::any { return Reading::read(reply); };
+        return reader;
+    }
 
     struct Call
     {

@@ -12,16 +12,8 @@ QCoro::Task<ServiceResult> TransactionsApi::fetchTransactions() const
 
 QCoro::Task<ServiceResult> TransactionsApi::fetchTransactionList() const
 {
-    RequestFrame::RecordsReader records;
-    records.fromBytes = [](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
-        auto read = TransactionsReading::read(utf8);
-        if (!read)
-            return std::nullopt;
-        return std::pair<Json, std::any> {std::move(read->first), std::move(read->second)};
-    };
-    records.fromJson = [](const Json &reply) -> std::any { return TransactionsReading::read(reply); };
     RequestFrame::Call call {EndpointId::ShowTransactions};
-    call.records = std::move(records);
+    call.records = RequestFrame::readerOf<TransactionsReading>();
     return RequestFrame::send(std::move(call));
 }
 

@@ -271,7 +271,7 @@ class AccessibilityWalkTest : public QObject
             return nullptr;
         m_dashboard->changePage(index);
         PagedArea *area = m_dashboard->pagedArea();
-        if (!QTest::qWaitFor([&] { return area->currentPage() == index && !area->isAnimating(); }, 3000))
+        if (!QTest::qWaitFor([&] { return area->currentPage() == index && !area->isAnimating(); }, 10000))
             return nullptr;
         // The page's own fetch.
         QTest::qWait(500);

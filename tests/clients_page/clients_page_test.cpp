@@ -184,7 +184,7 @@ private slots:
         PageHarness harness;
         ClientsScreen2 *page = openPage(harness);
         QVERIFY(page);
-        const ClientsScreen2::Summary clients = ClientsScreen2::summaryOf(false);
+        const ClientsCubit::Summary clients = page->cubit()->summary(false);
         QCOMPARE(page->tableModel()->rowCount(), clients.records);
         QCOMPARE(bare(page->cards().at(0)->value()->text()), QString::number(clients.records));
         QCOMPARE(page->cards().at(0)->title()->text(), u"إجمالي العملاء"_s);

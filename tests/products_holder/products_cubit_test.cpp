@@ -472,8 +472,10 @@ private slots:
 
         const QList<Product> &fetched = products();
         QCOMPARE(fetched.size(), 40);
-        const auto order = ProductsCubit::knownNewestFirst(fetched);
-        QCOMPARE(order == nullptr, otherForm);
+        const ProductList list = AppGlobals::products();
+        QVERIFY(list.holds(fetched));
+        const QList<qsizetype> &order = list.keys().newestFirst;
+        QCOMPARE(order.isEmpty(), otherForm);
         if (otherForm)
             return;
         std::vector<qsizetype> expected(40);
@@ -482,10 +484,10 @@ private slots:
             return fetched.at(b).productDateCreated.value_or(QString())
                 < fetched.at(a).productDateCreated.value_or(QString());
         });
-        QCOMPARE(*order, expected);
-        // Another list with the same records has no order at hand.
+        QCOMPARE(std::vector<qsizetype>(order.cbegin(), order.cend()), expected);
+        // Another list with the same records is not the one the order is of.
         const QList<Product> copy(fetched.cbegin(), fetched.cend());
-        QVERIFY(!ProductsCubit::knownNewestFirst(copy));
+        QVERIFY(!list.holds(copy));
     }
 
     void addWhenTheRequestCannotBeSent()

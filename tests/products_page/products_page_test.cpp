@@ -59,6 +59,11 @@ QList<qint64> ids(const QList<const Product *> &rows)
     return out;
 }
 
+QList<qint64> ids(const ProductRows &rows)
+{
+    return ids(QList<const Product *>(rows.begin(), rows.end()));
+}
+
 void clickCell(ProductsScreen2 *page, int row, int column, QPoint offset = {})
 {
     QTableView *view = page->table()->view();
@@ -224,7 +229,7 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("otherDates");
-        for (const QString &key : ProductsScreen2::sortKeys())
+        for (const QString &key : ProductsCubit::sortKeys())
             QTest::newRow(qPrintable(key)) << key << false;
         QTest::newRow("newest, a date in another form") << u"newest"_s << true;
         QTest::newRow("oldest, a date in another form") << u"oldest"_s << true;
@@ -288,7 +293,7 @@ private slots:
         QList<const Product *> rows;
         for (const Product &p : std::as_const(list))
             rows.append(&p);
-        ProductsScreen2::sortProducts(rows, key);
+        ProductsCubit::sortProducts(rows, key);
         QCOMPARE(ids(rows), expected(list));
 
         // Through the page, with the keys a fetch reads beside the records.
@@ -296,7 +301,7 @@ private slots:
         model.products = list;
         AppGlobals::productsModel = model;
         const QList<Product> &shown = *std::as_const(AppGlobals::productsModel)->products;
-        QCOMPARE(ProductsCubit::searchKeys(shown)->dateKeys.empty(), otherDates);
+        QCOMPARE(AppGlobals::products().keys().dateKeys.empty(), otherDates);
         PageHarness harness;
         ProductsScreen2 *page = open(harness);
         page->setSortKey(key);

@@ -1,4 +1,4 @@
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/app_clock.h"
 #include "services/apis/request_frame.h"
@@ -78,6 +78,11 @@ QList<qint64> ids(const QList<const Transactions *> &list)
     for (const Transactions *t : list)
         out << t->transactionId.value_or(-1);
     return out;
+}
+
+QList<qint64> ids(const TransactionRows &rows)
+{
+    return ids(QList<const Transactions *>(rows.begin(), rows.end()));
 }
 
 QDateTime at(const QString &text)
@@ -543,7 +548,7 @@ private slots:
                  (QStringList {u"loading"_s, u"success: تم تسجيل الدفعة بنجاح"_s, u"loaded"_s}));
         QVERIFY(cubit.cashController.text().isEmpty() && cubit.bankController.text().isEmpty());
         waitTask(cubit.fetchTransactions());
-        const Transactions *paid = TransactionsCubit::current(debtId);
+        const TransactionRecord paid = TransactionsCubit::current(debtId);
         QVERIFY(paid);
         QCOMPARE(paid->statusAr(), u"مكتملة"_s);
 

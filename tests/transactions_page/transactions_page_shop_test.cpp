@@ -1,4 +1,4 @@
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/app_clock.h"
 #include "screens/transactions/transaction_detail_panel.h"
@@ -106,7 +106,7 @@ private slots:
 
         // Stored once.
         waitTask(cubit->fetchTransactions());
-        const Transactions *stored = TransactionsCubit::current(id);
+        const TransactionRecord stored = TransactionsCubit::current(id);
         QVERIFY(stored);
         QCOMPARE(paidOf(*stored), paidBefore + 1);
     }

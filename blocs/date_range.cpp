@@ -1,4 +1,4 @@
-#include "blocs/transactions_bloc/date_range.h"
+#include "blocs/date_range.h"
 
 using namespace Qt::Literals::StringLiterals;
 
