@@ -15,7 +15,8 @@ OUT=$(realpath -m "${OUT:-$BUILD/shots}")
 # reach each other's backend.
 PORT=${POS_SHOTS_PORT:-$((8700 + $(printf %s "$PWD" | cksum | cut -d' ' -f1) % 200))}
 scripts/configure_run.sh "$BUILD" "$PORT"
-cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target sorvanta_desktop pos_backend pos_store_token pos_grab_screen >/dev/null
+cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target sorvanta_desktop pos_backend pos_store_token pos_grab_screen \
+  pos_read_window >/dev/null
 mkdir -p "$OUT"
 
 TMP=$(mktemp -d)
@@ -86,6 +87,9 @@ shoot() { # name: the window, with any dialog over it
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.3}"; }
 type_at() { click "$1" "$2" 0.2; xdotool type --delay 15 "$3"; }
 scroll_down() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 8 --delay 30 5; sleep 0.4; }
+# What the application shows, as a screen reader reads it, as JSON (see tools/read_window.cpp); before
+# the application is started, what the session's applications show.
+read_window() { "$BUILD/tools/pos_read_window" ${APP:+"$APP"} > "$1"; }
 
 # Sign-in page: e-mail, password, submit, links.
 sign_in() { # email password
@@ -103,8 +107,8 @@ open_settings() { click 31 31 1; }
 sign_out() { click 1140 674 0.8; click 514 428 2; } # the sidebar's button, then "خروج" in its dialog
 
 run_scenario() {
-  export -f session_begin stop_all backend prefs start_app shoot click type_at scroll_down sign_in to_sign_up \
-    to_forgot forgot_back theme_switch shoot_light open_settings sign_out scenario
+  export -f session_begin stop_all backend prefs start_app shoot click type_at scroll_down read_window sign_in \
+    to_sign_up to_forgot forgot_back theme_switch shoot_light open_settings sign_out scenario
   local bus=()
   if [ "$KEYRING" = none ]; then
     # The standard session bus without its service folders: nothing is started on demand.

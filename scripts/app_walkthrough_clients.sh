@@ -12,8 +12,7 @@
 OUT=${1:-${BUILD:-build-shots}/walkthrough-clients}
 . "$(dirname "$0")/app_harness.sh"
 # The window is read through its accessibility tree.
-cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}" --target pos_read_window >/dev/null
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PROFILE_TREE=$OUT/13-profile.txt
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PROFILE_TREE=$OUT/13-profile.json
 
 export CLIENT_NAME="عميل الجولة" CLIENT_PHONE=01099988877 CLIENT_ADDRESS="طنطا" EDITED_ADDRESS="المنصورة"
 export SUPPLIER_NAME="مورد الجولة" SUPPLIER_PHONE=01077766655 PRODUCT=P0042 SOLD=2 SALE_CASH=50
@@ -56,8 +55,6 @@ row_edit() { click 151 411 1.2; }
 row_delete() { click 115 411 1.2; }
 confirm_delete() { click 522 429 0.4; }
 type_arabic() { click "$1" "$2" 0.2; xdotool type --delay 150 "$3"; sleep 0.3; }
-# What the window shows, as a screen reader reads it: one element a line, indented, role and name.
-read_window() { "$BUILD/tools/pos_read_window" > "$1"; }
 
 # The till (see app_walkthrough_till.sh).
 scroll_up() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 8 --delay 30 4; sleep 0.4; }
@@ -70,7 +67,7 @@ confirm_only() { scroll_down 207 556; click 207 694 0.8; }
 
 check() {
   /usr/bin/python3 - "$SHOP_DB" <<'PY'
-import os, sqlite3, sys
+import json, os, sqlite3, sys
 db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True)
 env = os.environ
 failures = []
@@ -99,24 +96,20 @@ if gone:
 
 # The profile opened right after the sale, as read from the window: both pills count the client's
 # stored transactions, and its list has one row per stored transaction (kind, number and total).
-lines = []
-for line in open(env["PROFILE_TREE"], encoding="utf-8"):
-    line = line.rstrip("\n")
-    role, _, name = line.lstrip(" ").partition("\t")
-    lines.append((len(line) - len(line.lstrip(" ")), role, name.replace("\u2066", "").replace("\u2069", "")))
+def plain(s):
+    return s.replace("\u2066", "").replace("\u2069", "")
+def nodes(n):
+    yield n
+    for c in n["children"]:
+        yield from nodes(c)
+every = [n for w in json.load(open(env["PROFILE_TREE"], encoding="utf-8")) for n in nodes(w)]
 stored = db.execute("SELECT seq, price_cents FROM transactions WHERE client_id = ? ORDER BY seq", (cid,)).fetchall()
-pills = [name for _, role, name in lines if role == "label" and name.endswith(" معاملة")]
+pills = [plain(n["name"]) for n in every if n["role"] == "label" and plain(n["name"]).endswith(" معاملة")]
 print("profile pills:", pills)
 if not pills or pills != ["%d معاملة" % len(stored)] * len(pills):
     failures.append("the profile's counts %r, expected %d" % (pills, len(stored)))
-rows = []
-for i, (depth, role, name) in enumerate(lines):
-    if role == "list" and name == "سجل المعاملات":
-        for below, r, n in lines[i + 1:]:
-            if below <= depth:
-                break
-            if below == depth + 2 and r == "list item":
-                rows.append(n)
+rows = [plain(r["name"]) for n in every if n["role"] == "list" and plain(n["name"]) == "سجل المعاملات"
+        for r in n["children"] if r["role"] == "list item"]
 print("profile rows:", rows)
 want_rows = ["#%d %.2f" % (seq, cents / 100) for seq, cents in stored]
 if len(rows) != len(stored) or any(not any(w in r for r in rows) for w in want_rows):
@@ -228,6 +221,6 @@ scenario() {
 }
 
 export -f wait_seeded expect_party nav_clients nav_till clients_tab suppliers_tab add_party search row_profile \
-  row_edit row_delete confirm_delete type_arabic read_window scroll_up add_product plus open_picker pick_first cash \
+  row_edit row_delete confirm_delete type_arabic scroll_up add_product plus open_picker pick_first cash \
   confirm_only check
 run_scenario

@@ -4,7 +4,7 @@
 # client, pays the rest of it into the panel's cash field, reprints its receipt through the print
 # dialog to a PDF file, and, with another client's name typed in the search, deletes a sale of the
 # week from its panel. Shots in both themes, the date-range dialog's too. After the payment and after
-# the deletion the window is read as a screen reader reads it (scripts/window_tree.py) and its search
+# the deletion the window is read as a screen reader reads it (tools/read_window.cpp) and its search
 # results (the table's rows, the summary cards, the count, the panel) are compared with the stored
 # rows; at the end the backend's data is read: the paid sale's amounts, the deleted sale gone with
 # its lines and its products' stock and sold counts put back. The figures are printed and the script
@@ -145,7 +145,7 @@ confirm_delete() { click 508 429 1.5; } # "حذف"
 # the count and the result chip, and the panel: the paid sale's figures after the payment ("paid"),
 # no panel after the deletion ("deleted").
 check_window() { # step search-text
-  /usr/bin/python3 "$PWD/scripts/window_tree.py" "$APP" "$TMP/window-$1.json"
+  read_window "$TMP/window-$1.json"
   cp "$TMP/window-$1.json" "$OUT/transactions-window-$1.json"
   /usr/bin/python3 - "$SHOP_DB" "$TMP/pick.json" "$TMP/window-$1.json" "$1" "$2" <<'PY'
 import json, os, re, sys
