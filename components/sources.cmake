@@ -1,4 +1,4 @@
-# components/: the currency table goes to pos_core; the page kit of general/, with the money texts its
+# components/: the currency table goes to pos_core; the page kit of general/, with the money text its
 # transaction texts share with the printed documents, to pos_kit; the rest of general/, the title
 # bar and its dialogs, the product dialogs and the document layouts to pos_ui.
 list(APPEND POS_CORE_SOURCES
