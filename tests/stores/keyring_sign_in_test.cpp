@@ -212,7 +212,8 @@ private slots:
         openRoot();
         QTRY_COMPARE_WITH_TIMEOUT(noticeText(_root), AppSecured::waitingMessage(), 5000);
         QVERIFY(qobject_cast<MainDashboard *>(_root->navigator()->top()));
-        QCOMPARE(_prompter->prompts(), before + 1);
+        // The store tells of its wait as it asks; the prompter hears of it a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(_prompter->prompts(), before + 1, 5000);
         _harness->shot(u"sign_in_waiting_for_keyring"_s);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SplashScreen *>(_root->navigator()->top()), 10000);
         QTRY_COMPARE(noticeText(_root), QString());
