@@ -20,16 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The call's reply; a call that throws gives no reply.
-QCoro::Task<ServiceResult> orNone(QCoro::Task<ServiceResult> call)
-{
-    try {
-        co_return co_await std::move(call);
-    } catch (const std::exception &) {
-        co_return ServiceResult();
-    }
-}
-
 // An add shows a failure's text as it came; an update, a deletion and a category count only
 // "success" true as a success and report nothing for a "success" that is not a boolean.
 constexpr ReplyRule addRule {.shows = ReplyRule::failureText};
