@@ -1,5 +1,8 @@
 #include "blocs/reply_outcome.h"
 
+#include <exception>
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 ReplyOutcome ReplyOutcome::of(const ServiceResult &reply, const ReplyRule &rule, const QString &fallback)
@@ -36,4 +39,13 @@ ReplyOutcome ReplyOutcome::of(const ServiceResult &reply, const ReplyRule &rule,
     if (accept)
         return {accepted, text};
     return {refused, rule.message == ReplyRule::messageOrFallback && text.isEmpty() ? fallback : text};
+}
+
+QCoro::Task<ServiceResult> orNone(QCoro::Task<ServiceResult> call)
+{
+    try {
+        co_return co_await std::move(call);
+    } catch (const std::exception &) {
+        co_return ServiceResult::none();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "services/apis/service_result.h"
 
+#include <QCoroTask>
 #include <QString>
 
 // How a holder judges a backend call's result. Each holder names its own rule; the defaults are
@@ -39,3 +40,7 @@ struct ReplyOutcome
 
     static ReplyOutcome of(const ServiceResult &reply, const ReplyRule &rule, const QString &fallback);
 };
+
+// The call's reply; a call that throws (a token that cannot be read: no request went out) gives no
+// reply.
+QCoro::Task<ServiceResult> orNone(QCoro::Task<ServiceResult> call);

@@ -22,6 +22,25 @@ bool inGroup(const Transactions &tx, TransactionKinds::Group group)
     return kind && kind->group == group;
 }
 
+double priceOf(const Transactions &tx)
+{
+    return tx.transactionPrice.value_or(0.0);
+}
+
+// The amount of every transaction of the group, summed in list order; 0 without a list.
+double sumOf(const std::optional<QList<Transactions>> &transactions, TransactionKinds::Group group,
+             double (*amount)(const Transactions &))
+{
+    double sum = 0.0;
+    if (transactions) {
+        for (const Transactions &tx : *transactions) {
+            if (inGroup(tx, group))
+                sum += amount(tx);
+        }
+    }
+    return sum;
+}
+
 // Amounts are money: 0.1 + 0.2 pays 0.3.
 bool differsToTheCent(double a, double b)
 {
@@ -66,26 +85,12 @@ Json Client::toJson(const std::optional<QString> &balance) const
 
 double Client::totalPaid() const
 {
-    double sum = 0.0;
-    if (transactions) {
-        for (const Transactions &tx : *transactions) {
-            if (inGroup(tx, TransactionKinds::Group::trade))
-                sum += paidOf(tx);
-        }
-    }
-    return sum;
+    return sumOf(transactions, TransactionKinds::Group::trade, paidOf);
 }
 
 double Client::totalPrice() const
 {
-    double sum = 0.0;
-    if (transactions) {
-        for (const Transactions &tx : *transactions) {
-            if (inGroup(tx, TransactionKinds::Group::trade))
-                sum += tx.transactionPrice.value_or(0.0);
-        }
-    }
-    return sum;
+    return sumOf(transactions, TransactionKinds::Group::trade, priceOf);
 }
 
 double Client::totalLeft() const
@@ -95,14 +100,7 @@ double Client::totalLeft() const
 
 double Client::totalReturned() const
 {
-    double sum = 0.0;
-    if (transactions) {
-        for (const Transactions &tx : *transactions) {
-            if (inGroup(tx, TransactionKinds::Group::returned))
-                sum += paidOf(tx);
-        }
-    }
-    return sum;
+    return sumOf(transactions, TransactionKinds::Group::returned, paidOf);
 }
 
 bool Client::isDebit() const
@@ -110,7 +108,7 @@ bool Client::isDebit() const
     if (!transactions)
         return false;
     for (const Transactions &tx : *transactions) {
-        if (differsToTheCent(paidOf(tx), tx.transactionPrice.value_or(0.0)))
+        if (differsToTheCent(paidOf(tx), priceOf(tx)))
             return true;
     }
     return false;

@@ -591,24 +591,33 @@ void checkOptionalText(Value &v)
     textBytes(v);
 }
 
-std::optional<QString> optionalText(Value &v, TextBlocks &texts)
+namespace {
+
+// True for a text, false for null; any other value is unsupported.
+bool holdsText(Value &v)
 {
     const Kind k = kind(v);
     if (k == Kind::string)
-        return texts.text(textBytes(v));
+        return true;
     if (k != Kind::null || !isNull(v))
         unsupported();
-    return std::nullopt;
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> optionalText(Value &v, TextBlocks &texts)
+{
+    if (!holdsText(v))
+        return std::nullopt;
+    return texts.text(textBytes(v));
 }
 
 std::optional<QString> optionalRecurring(Value &v, TextBlocks &texts)
 {
-    const Kind k = kind(v);
-    if (k == Kind::string)
-        return texts.recurring(textBytes(v));
-    if (k != Kind::null || !isNull(v))
-        unsupported();
-    return std::nullopt;
+    if (!holdsText(v))
+        return std::nullopt;
+    return texts.recurring(textBytes(v));
 }
 
 QString textForm(Value &v, TextBlocks &texts)

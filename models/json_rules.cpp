@@ -28,6 +28,19 @@ const Json *find(const Json &object, std::string_view key)
     return it == object.end() ? nullptr : &*it;
 }
 
+// The value under key when present and not null, else null; a value that is() does not hold throws
+// TypeError ("<key>" is not <kind>).
+const Json *presentOfKind(const Json &object, std::string_view key, bool (Json::*is)() const noexcept,
+                          const char *kind)
+{
+    const Json *v = find(object, key);
+    if (!v || v->is_null())
+        return nullptr;
+    if (!(v->*is)())
+        throw TypeError("\"" + keyText(key) + "\" is not " + kind);
+    return v;
+}
+
 // The compact JSON text of a value, the same as dump(), built with a stack of its own: a reply
 // may nest lists deeper than the call stack reaches.
 std::string compactText(const Json &value)
@@ -274,11 +287,9 @@ qint64 requiredWhole(const Json &object, std::string_view key)
 
 std::optional<QString> optionalText(const Json &object, std::string_view key)
 {
-    const Json *v = find(object, key);
-    if (!v || v->is_null())
+    const Json *v = presentOfKind(object, key, &Json::is_string, "a text");
+    if (!v)
         return std::nullopt;
-    if (!v->is_string())
-        throw TypeError("\"" + keyText(key) + "\" is not a text");
     return toQString(v->get_ref<const std::string &>());
 }
 
@@ -297,32 +308,20 @@ std::optional<qint64> optionalInt(const Json &object, std::string_view key)
 
 std::optional<bool> optionalBool(const Json &object, std::string_view key)
 {
-    const Json *v = find(object, key);
-    if (!v || v->is_null())
+    const Json *v = presentOfKind(object, key, &Json::is_boolean, "a boolean");
+    if (!v)
         return std::nullopt;
-    if (!v->is_boolean())
-        throw TypeError("\"" + keyText(key) + "\" is not a boolean");
     return v->get<bool>();
 }
 
 const Json *optionalObject(const Json &object, std::string_view key)
 {
-    const Json *v = find(object, key);
-    if (!v || v->is_null())
-        return nullptr;
-    if (!v->is_object())
-        throw TypeError("\"" + keyText(key) + "\" is not an object");
-    return v;
+    return presentOfKind(object, key, &Json::is_object, "an object");
 }
 
 const Json *optionalArray(const Json &object, std::string_view key)
 {
-    const Json *v = find(object, key);
-    if (!v || v->is_null())
-        return nullptr;
-    if (!v->is_array())
-        throw TypeError("\"" + keyText(key) + "\" is not a list");
-    return v;
+    return presentOfKind(object, key, &Json::is_array, "a list");
 }
 
 void requireObject(const Json &value, std::string_view what)

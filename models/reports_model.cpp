@@ -2,30 +2,64 @@
 
 #include "models/json_rules.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
 using namespace JsonRules;
+
+namespace {
+
+// Each total and its key, in the order of the fields.
+struct TotalKey
+{
+    std::string_view key;
+    double Totals::*field;
+};
+
+constexpr TotalKey totalKeys[] = {
+    {"total_sales", &Totals::totalSales},
+    {"total_inventory", &Totals::totalInventory},
+    {"total_expenses", &Totals::totalExpenses},
+    {"total_profit", &Totals::totalProfit},
+    {"total_budget", &Totals::totalBudget},
+    {"total_cashout", &Totals::totalCashout},
+    {"total_salesReturn", &Totals::totalSalesReturn},
+    {"total_inventoryReturn", &Totals::totalInventoryReturn},
+    {"count_inventory", &Totals::countInventory},
+    {"count_sales", &Totals::countSales},
+    {"count_saleReturn", &Totals::countSaleReturn},
+    {"count_inventoryReturn", &Totals::countInventoryReturn},
+    {"count_expenses", &Totals::countExpenses},
+    {"new_clients", &Totals::newClients},
+    {"new_suppliers", &Totals::newSuppliers},
+    {"new_products", &Totals::newProducts},
+    {"inventory_unpaid", &Totals::inventoryUnpaid},
+    {"sales_unpaid", &Totals::salesUnpaid},
+};
+constexpr std::size_t totalCount = std::size(totalKeys);
+
+// The positions in totalKeys in the order each record reads them: the first key that breaks
+// its rule is the one the error names.
+constexpr std::array<std::size_t, totalCount> totalsOrder {0, 1, 2, 3, 4, 5, 6, 7, 8,
+                                                          9, 10, 11, 12, 13, 14, 15, 16, 17};
+constexpr std::array<std::size_t, totalCount> changeOrder {0, 1, 2, 3, 4, 5, 7, 6, 8,
+                                                          9, 12, 11, 10, 13, 14, 15, 16, 17};
+
+void readTotals(const Json &json, Totals &totals, const std::array<std::size_t, totalCount> &order)
+{
+    for (const std::size_t i : order)
+        totals.*totalKeys[i].field = requiredReal(json, totalKeys[i].key);
+}
+
+} // namespace
 
 Totals Totals::fromJson(const Json &json)
 {
     requireObject(json, "\"totals\"");
     Totals t;
-    t.totalSales = requiredReal(json, "total_sales");
-    t.totalInventory = requiredReal(json, "total_inventory");
-    t.totalExpenses = requiredReal(json, "total_expenses");
-    t.totalProfit = requiredReal(json, "total_profit");
-    t.totalBudget = requiredReal(json, "total_budget");
-    t.totalCashout = requiredReal(json, "total_cashout");
-    t.totalSalesReturn = requiredReal(json, "total_salesReturn");
-    t.totalInventoryReturn = requiredReal(json, "total_inventoryReturn");
-    t.countInventory = requiredReal(json, "count_inventory");
-    t.countSales = requiredReal(json, "count_sales");
-    t.countSaleReturn = requiredReal(json, "count_saleReturn");
-    t.countInventoryReturn = requiredReal(json, "count_inventoryReturn");
-    t.countExpenses = requiredReal(json, "count_expenses");
-    t.newClients = requiredReal(json, "new_clients");
-    t.newSuppliers = requiredReal(json, "new_suppliers");
-    t.newProducts = requiredReal(json, "new_products");
-    t.inventoryUnpaid = requiredReal(json, "inventory_unpaid");
-    t.salesUnpaid = requiredReal(json, "sales_unpaid");
+    readTotals(json, t, totalsOrder);
     return t;
 }
 
@@ -33,24 +67,7 @@ TotalsPercentage TotalsPercentage::fromJson(const Json &json)
 {
     requireObject(json, "\"totals_percent_change\"");
     TotalsPercentage t;
-    t.totalSales = requiredReal(json, "total_sales");
-    t.totalInventory = requiredReal(json, "total_inventory");
-    t.totalExpenses = requiredReal(json, "total_expenses");
-    t.totalProfit = requiredReal(json, "total_profit");
-    t.totalBudget = requiredReal(json, "total_budget");
-    t.totalCashout = requiredReal(json, "total_cashout");
-    t.totalInventoryReturn = requiredReal(json, "total_inventoryReturn");
-    t.totalSalesReturn = requiredReal(json, "total_salesReturn");
-    t.countInventory = requiredReal(json, "count_inventory");
-    t.countSales = requiredReal(json, "count_sales");
-    t.countExpenses = requiredReal(json, "count_expenses");
-    t.countInventoryReturn = requiredReal(json, "count_inventoryReturn");
-    t.countSaleReturn = requiredReal(json, "count_saleReturn");
-    t.newClients = requiredReal(json, "new_clients");
-    t.newSuppliers = requiredReal(json, "new_suppliers");
-    t.newProducts = requiredReal(json, "new_products");
-    t.inventoryUnpaid = requiredReal(json, "inventory_unpaid");
-    t.salesUnpaid = requiredReal(json, "sales_unpaid");
+    readTotals(json, t, changeOrder);
     return t;
 }
 

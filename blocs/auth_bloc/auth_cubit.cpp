@@ -61,12 +61,7 @@ QCoro::Task<> AuthCubit::loginUser()
     Users user;
     user.userEmail = emailController.text().trimmed();
     user.userPassword = passwordController.text();
-    ServiceResult reply;
-    try {
-        reply = co_await AuthApi().loginUser(std::move(user));
-    } catch (const std::exception &) {
-        reply = ServiceResult::none();
-    }
+    const ServiceResult reply = co_await orNone(AuthApi().loginUser(std::move(user)));
     if (self)
         receive(reply, Operation::signIn);
 }
@@ -83,13 +78,8 @@ QCoro::Task<> AuthCubit::createUser()
     user.userCountry = AppGlobals::country.toLower().trimmed();
     QString address = addressController.text().trimmed();
     QString shopName = storeNameController.text().trimmed();
-    ServiceResult reply;
-    try {
-        reply
-            = co_await AuthApi().createOwner(std::move(address), std::move(shopName), image, std::move(user));
-    } catch (const std::exception &) {
-        reply = ServiceResult::none();
-    }
+    const ServiceResult reply = co_await orNone(
+            AuthApi().createOwner(std::move(address), std::move(shopName), image, std::move(user)));
     if (self)
         receive(reply, Operation::signUp);
 }
@@ -98,12 +88,7 @@ QCoro::Task<> AuthCubit::resetPassword()
 {
     QPointer<AuthCubit> self(this);
     emitState(AuthLoading {});
-    ServiceResult reply;
-    try {
-        reply = co_await AuthApi().resetPassword(emailController.text().trimmed());
-    } catch (const std::exception &) {
-        reply = ServiceResult::none();
-    }
+    const ServiceResult reply = co_await orNone(AuthApi().resetPassword(emailController.text().trimmed()));
     if (self)
         receive(reply, Operation::reset);
 }

@@ -121,12 +121,7 @@ QCoro::Task<> ClientsCubit::fetchClient()
 QCoro::Task<> ClientsCubit::receiveClients()
 {
     QPointer<ClientsCubit> self(this);
-    ServiceResult reply;
-    try {
-        reply = co_await ClientsApi().fetchClients();
-    } catch (const std::exception &) {
-        reply = ServiceResult::none();
-    }
+    const ServiceResult reply = co_await orNone(ClientsApi().fetchClients());
     if (!self)
         co_return;
     if (const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, noConnection()); !outcome.isAccepted()) {

@@ -10,7 +10,9 @@
 
 #include <QPointer>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,6 +24,17 @@ constexpr ReplyRule plainErrorRule {.failures = ReplyRule::plainErrorOnly};
 QString noConnection()
 {
     return u"تحقق من الإتصال."_s;
+}
+
+// The text to show for a reply under plainErrorRule that is not accepted; none for one that is.
+std::optional<QString> refusalOf(const ServiceResult &reply)
+{
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, plainErrorRule, noConnection());
+    if (outcome.kind == ReplyOutcome::otherFailure)
+        throw std::runtime_error(outcome.text.toStdString());
+    if (!outcome.isAccepted())
+        return outcome.text;
+    return std::nullopt;
 }
 
 const QList<Users> &sharedEmployees()
@@ -76,11 +89,8 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
         const ServiceResult reply = co_await EmployeesApi().fetchEmployees();
         if (!self)
             co_return;
-        const ReplyOutcome outcome = ReplyOutcome::of(reply, plainErrorRule, noConnection());
-        if (outcome.kind == ReplyOutcome::otherFailure)
-            throw std::runtime_error(outcome.text.toStdString());
-        if (!outcome.isAccepted()) {
-            emitState(EmployeesFailure{outcome.text});
+        if (const std::optional<QString> failure = refusalOf(reply)) {
+            emitState(EmployeesFailure{*failure});
             co_return;
         }
         AppGlobals::usersModel = UsersModel::fromJson(reply.json());
@@ -95,14 +105,15 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
     }
 }
 
-QCoro::Task<> EmployeesCubit::manageEmployee(std::optional<qint64> userId, bool edit)
+QCoro::Task<> EmployeesCubit::sendWithin(std::function<QCoro::Task<>(std::shared_ptr<Sent>)> start,
+                                         std::chrono::milliseconds limit)
 {
     QPointer<EmployeesCubit> self(this);
     auto sent = std::make_shared<Sent>();
     ++_awaitedReplies;
     emitState(EmployeesLoading{});
     try {
-        co_await withTimeLimit(receiveSave(userId, edit, sent), saveTimeLimit);
+        co_await withTimeLimit(start(sent), limit);
     } catch (const std::exception &e) {
         if (self)
             failWith(e);
@@ -110,6 +121,13 @@ QCoro::Task<> EmployeesCubit::manageEmployee(std::optional<qint64> userId, bool 
     sent->ended = true;
     if (self)
         emitState(EmployeesLoaded{});
+}
+
+QCoro::Task<> EmployeesCubit::manageEmployee(std::optional<qint64> userId, bool edit)
+{
+    return sendWithin([this, userId, edit](std::shared_ptr<Sent> sent) {
+        return receiveSave(userId, edit, std::move(sent));
+    }, saveTimeLimit);
 }
 
 void EmployeesCubit::replyHandled(const Sent &sent)
@@ -165,21 +183,11 @@ QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edi
 QCoro::Task<> EmployeesCubit::payEmployee(QString employeeId, double bank, double cash,
                                           double deduction, double bonus, double baseSalary)
 {
-    QPointer<EmployeesCubit> self(this);
-    auto sent = std::make_shared<Sent>();
-    ++_awaitedReplies;
-    emitState(EmployeesLoading{});
-    try {
-        co_await withTimeLimit(receivePayment(std::move(employeeId), bank, cash, deduction, bonus,
-                                              baseSalary, sent),
-                               payTimeLimit);
-    } catch (const std::exception &e) {
-        if (self)
-            failWith(e);
-    }
-    sent->ended = true;
-    if (self)
-        emitState(EmployeesLoaded{});
+    return sendWithin([this, employeeId = std::move(employeeId), bank, cash, deduction, bonus,
+                       baseSalary](std::shared_ptr<Sent> sent) mutable {
+        return receivePayment(std::move(employeeId), bank, cash, deduction, bonus, baseSalary,
+                              std::move(sent));
+    }, payTimeLimit);
 }
 
 QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, double cash,
@@ -202,11 +210,8 @@ QCoro::Task<> EmployeesCubit::handlePayment(QString employeeId, double bank, dou
                 co_await EmployeesApi().payEmployee(note, employeeId, bank, cash, baseSalary);
         if (!self)
             co_return;
-        const ReplyOutcome outcome = ReplyOutcome::of(reply, plainErrorRule, noConnection());
-        if (outcome.kind == ReplyOutcome::otherFailure)
-            throw std::runtime_error(outcome.text.toStdString());
-        if (!outcome.isAccepted()) {
-            emitState(EmployeesFailure{outcome.text});
+        if (const std::optional<QString> failure = refusalOf(reply)) {
+            emitState(EmployeesFailure{*failure});
             co_return;
         }
         emitState(EmployeesSuccess{reply.message()});

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,6 +97,10 @@ private:
     {
         bool ended = false;
     };
+    // Counts the awaited reply, shows loading, then waits at most limit for the operation begun by
+    // start(sent); ends with the loaded state (a later reply ends its own, see replyHandled).
+    QCoro::Task<> sendWithin(std::function<QCoro::Task<>(std::shared_ptr<Sent>)> start,
+                             std::chrono::milliseconds limit);
     QCoro::Task<> receiveSave(std::optional<qint64> userId, bool edit, std::shared_ptr<Sent> sent);
     QCoro::Task<> receivePayment(QString employeeId, double bank, double cash, double deduction,
                                  double bonus, double baseSalary, std::shared_ptr<Sent> sent);

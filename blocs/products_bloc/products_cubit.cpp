@@ -20,16 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The call's reply; a call that throws gives no reply.
-QCoro::Task<ServiceResult> orNone(QCoro::Task<ServiceResult> call)
-{
-    try {
-        co_return co_await std::move(call);
-    } catch (const std::exception &) {
-        co_return ServiceResult();
-    }
-}
-
 // An add shows a failure's text as it came; an update, a deletion and a category count only
 // "success" true as a success and report nothing for a "success" that is not a boolean.
 constexpr ReplyRule addRule {.shows = ReplyRule::failureText};
@@ -113,20 +103,24 @@ void sortByDate(QList<Item> &items, Of of, bool descending)
 template<class Item, class Of>
 void sortItems(QList<Item> &items, const QString &key, Of of)
 {
+    // The keys the menu sorts by both ways.
+    const auto sold = [](const Product &p) { return p.productSales.value_or(0); };
+    const auto stock = [](const Product &p) { return p.productQuota.value_or(0); };
+    const auto price = [](const Product &p) { return p.productPrice.value_or(0); };
     if (key == u"oldest"_s)
         sortByDate(items, of, false);
     else if (key == u"most_sold"_s)
-        sortBy(items, of, true, [](const Product &p) { return p.productSales.value_or(0); });
+        sortBy(items, of, true, sold);
     else if (key == u"least_sold"_s)
-        sortBy(items, of, false, [](const Product &p) { return p.productSales.value_or(0); });
+        sortBy(items, of, false, sold);
     else if (key == u"most_stock"_s)
-        sortBy(items, of, true, [](const Product &p) { return p.productQuota.value_or(0); });
+        sortBy(items, of, true, stock);
     else if (key == u"least_stock"_s)
-        sortBy(items, of, false, [](const Product &p) { return p.productQuota.value_or(0); });
+        sortBy(items, of, false, stock);
     else if (key == u"high_price"_s)
-        sortBy(items, of, true, [](const Product &p) { return p.productPrice.value_or(0); });
+        sortBy(items, of, true, price);
     else if (key == u"low_price"_s)
-        sortBy(items, of, false, [](const Product &p) { return p.productPrice.value_or(0); });
+        sortBy(items, of, false, price);
     else if (key == u"most_profit"_s)
         sortBy(items, of, true, [](const Product &p) { return p.productProfit.value_or(0); });
     else
@@ -338,15 +332,7 @@ QCoro::Task<> ProductsCubit::addProduct()
     const ServiceResult reply = co_await orNone(ProductsApi().addProduct(product));
     if (!self)
         co_return;
-    const ReplyOutcome outcome = ReplyOutcome::of(reply, addRule, u"حدث خطأ"_s);
-    if (!outcome.isAccepted()) {
-        emitState(ProductsFailure{outcome.text});
-    } else {
-        emitState(ProductsSuccess{outcome.text, true});
-        clear();
-        fetchProducts();
-    }
-    emitState(ProductsLoaded{});
+    showAddOutcome(reply);
 }
 
 QCoro::Task<> ProductsCubit::updateProduct(ProductChange change)
@@ -371,14 +357,7 @@ QCoro::Task<> ProductsCubit::updateProduct(ProductChange change)
     const ServiceResult reply = co_await orNone(ProductsApi().updateProduct(product));
     if (!self)
         co_return;
-    const ReplyOutcome outcome = ReplyOutcome::of(reply, changeRule, u"خطأ"_s);
-    if (outcome.isAccepted()) {
-        fetchProducts();
-        emitState(ProductsSuccess{outcome.text, true});
-    } else if (outcome.kind != ReplyOutcome::undecided) {
-        emitState(ProductsFailure{outcome.text});
-    }
-    emitState(ProductsLoaded{});
+    showChangeOutcome(reply, false);
 }
 
 QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
@@ -408,15 +387,7 @@ QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
     const ServiceResult reply = co_await orNone(ProductsApi().deleteProduct(ids));
     if (!self)
         co_return;
-    const ReplyOutcome outcome = ReplyOutcome::of(reply, changeRule, u"خطأ"_s);
-    if (outcome.isAccepted()) {
-        fetchProducts();
-        clear();
-        emitState(ProductsSuccess{outcome.text, true});
-    } else if (outcome.kind != ReplyOutcome::undecided) {
-        emitState(ProductsFailure{outcome.text});
-    }
-    emitState(ProductsLoaded{});
+    showChangeOutcome(reply, true);
 }
 
 QCoro::Task<> ProductsCubit::addProductBulk(QList<Product> products)
@@ -426,6 +397,11 @@ QCoro::Task<> ProductsCubit::addProductBulk(QList<Product> products)
     const ServiceResult reply = co_await orNone(ProductsApi().addProductBulk(products));
     if (!self)
         co_return;
+    showAddOutcome(reply);
+}
+
+void ProductsCubit::showAddOutcome(const ServiceResult &reply)
+{
     const ReplyOutcome outcome = ReplyOutcome::of(reply, addRule, u"حدث خطأ"_s);
     if (!outcome.isAccepted()) {
         emitState(ProductsFailure{outcome.text});
@@ -433,6 +409,20 @@ QCoro::Task<> ProductsCubit::addProductBulk(QList<Product> products)
         emitState(ProductsSuccess{outcome.text, true});
         clear();
         fetchProducts();
+    }
+    emitState(ProductsLoaded{});
+}
+
+void ProductsCubit::showChangeOutcome(const ServiceResult &reply, bool clearAfter)
+{
+    const ReplyOutcome outcome = ReplyOutcome::of(reply, changeRule, u"خطأ"_s);
+    if (outcome.isAccepted()) {
+        fetchProducts();
+        if (clearAfter)
+            clear();
+        emitState(ProductsSuccess{outcome.text, true});
+    } else if (outcome.kind != ReplyOutcome::undecided) {
+        emitState(ProductsFailure{outcome.text});
     }
     emitState(ProductsLoaded{});
 }

@@ -3,6 +3,7 @@
 #include "blocs/state_holder.h"
 #include "blocs/text_field.h"
 #include "models/products_model.h"
+#include "services/apis/service_result.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -121,6 +122,11 @@ public:
     void clear();
 
 private:
+    // The end of an add: a failure's text, or a success that empties the dialog and fetches again;
+    // then the loaded state.
+    void showAddOutcome(const ServiceResult &reply);
+    // The end of an update or a deletion (clearAfter also empties the dialog and the checks).
+    void showChangeOutcome(const ServiceResult &reply, bool clearAfter);
     void clearSelection();
     // The catalogue's positions in the sort's order, kept until the catalogue or the key changes.
     const QList<qsizetype> &sortedCatalogue(const ProductList &all);

@@ -161,12 +161,8 @@ QCoro::Task<> TransactionsCubit::alterTransaction(QString action, QString client
     const bool pay = action == u"pay"_s;
     const double bank = pay ? amountOf(bankController) : 0.0;
     const double cash = pay ? amountOf(cashController) : 0.0;
-    ServiceResult reply;
-    try {
-        reply = co_await TransactionsApi().alterTransaction(action, clientId, transactionId, bank, cash);
-    } catch (const std::exception &) {
-        reply = ServiceResult::none(); // the token could not be read: no request went out
-    }
+    const ServiceResult reply
+            = co_await orNone(TransactionsApi().alterTransaction(action, clientId, transactionId, bank, cash));
     if (!self)
         co_return;
     const ReplyOutcome outcome = ReplyOutcome::of(reply, replyRule, connectionText);

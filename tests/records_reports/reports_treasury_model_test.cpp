@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <cstddef>
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -93,6 +96,60 @@ private slots:
         QVERIFY(!m.worstProducts->first().productName);
         QCOMPARE(m.inventoryTrend->first().month, u"2025-03"_s);
         QCOMPARE(m.expensesBreakdown->first().total, 500.0);
+    }
+
+    // Every total is read from its own key, in both records.
+    void totalsReadKeyByKey()
+    {
+        Json reply = reportsReply();
+        for (std::size_t i = 0; i < std::size(totalKeys); ++i) {
+            reply["totals"][totalKeys[i]] = double(i);
+            reply["totals_percent_change"][totalKeys[i]] = double(i) + 100;
+        }
+        const auto fields = [](const Totals &t) {
+            return QList<double> {t.totalSales,       t.totalInventory,       t.totalExpenses,
+                                  t.totalProfit,      t.totalBudget,          t.totalCashout,
+                                  t.totalSalesReturn, t.totalInventoryReturn, t.countInventory,
+                                  t.countSales,       t.countSaleReturn,      t.countInventoryReturn,
+                                  t.countExpenses,    t.newClients,           t.newSuppliers,
+                                  t.newProducts,      t.inventoryUnpaid,      t.salesUnpaid};
+        };
+        const ReportsModel m = ReportsModel::fromJson(reply);
+        const QList<double> totals = fields(*m.totals);
+        const QList<double> change = fields(*m.totalsPercentChange);
+        for (qsizetype i = 0; i < totals.size(); ++i) {
+            QCOMPARE(totals.at(i), double(i));
+            QCOMPARE(change.at(i), double(i) + 100);
+        }
+    }
+
+    // With several unreadable totals the error names the first key its record reads.
+    void totalsFirstBrokenKeyNamed_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("broken");
+        QTest::addColumn<QString>("named");
+        const QStringList returns {u"total_salesReturn"_s, u"total_inventoryReturn"_s};
+        const QStringList counts {u"count_saleReturn"_s, u"count_inventoryReturn"_s, u"count_expenses"_s};
+        QTest::newRow("totals returns") << u"totals"_s << returns << u"total_salesReturn"_s;
+        QTest::newRow("change returns") << u"totals_percent_change"_s << returns << u"total_inventoryReturn"_s;
+        QTest::newRow("totals counts") << u"totals"_s << counts << u"count_saleReturn"_s;
+        QTest::newRow("change counts") << u"totals_percent_change"_s << counts << u"count_expenses"_s;
+    }
+    void totalsFirstBrokenKeyNamed()
+    {
+        QFETCH(QString, record);
+        QFETCH(QStringList, broken);
+        QFETCH(QString, named);
+        Json reply = reportsReply();
+        for (const QString &key : broken)
+            reply[record.toStdString()][key.toStdString()] = "x";
+        try {
+            static_cast<void>(ReportsModel::fromJson(reply));
+            QFAIL("read without an error");
+        } catch (const JsonRules::FormatError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(u'"' + named + u'"'), e.what());
+        }
     }
 
     // A list without its key is none, an empty one stays empty.
