@@ -323,10 +323,9 @@ void TransactionDetailPanel::render()
     m_paySection->setVisible(!paid && mayEdit);
     m_delete->setVisible(mayEdit);
 
-    m_itemsTitle->setText(u"المنتجات ("_s + QString::number(tx.items.size()) + u")"_s);
+    m_itemsTitle->setText(itemLinesTitle(tx.items.size()));
     m_itemsModel->setLines(tx.items);
-    m_items->setFixedHeight(int(tx.items.size()) * (TxItemDelegate::rowHeight + TxItemDelegate::gap));
-    m_items->setVisible(!tx.items.isEmpty());
+    fitItemLines(m_items, tx.items.size());
     applyTheme();
     renderBusy();
 }
