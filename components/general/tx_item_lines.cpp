@@ -131,3 +131,14 @@ QListView *itemLinesView(QWidget *parent, QAbstractItemModel *model)
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return view;
 }
+
+QString itemLinesTitle(qsizetype count)
+{
+    return u"المنتجات ("_s + QString::number(count) + u")"_s;
+}
+
+void fitItemLines(QListView *view, qsizetype count)
+{
+    view->setFixedHeight(int(count) * (TxItemDelegate::rowHeight + TxItemDelegate::gap));
+    view->setVisible(count > 0);
+}

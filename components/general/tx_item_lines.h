@@ -50,3 +50,8 @@ public:
 // A list of product lines inside a panel: no frame, scroll bars, selection or focus, rows of one
 // height; the panel gives it its delegate and sets its height to its lines.
 QListView *itemLinesView(QWidget *parent, QAbstractItemModel *model);
+
+// "المنتجات (3)": the title above a transaction's product lines.
+QString itemLinesTitle(qsizetype count);
+// Fits view's height to count lines of TxItemDelegate and hides it while there are none.
+void fitItemLines(QListView *view, qsizetype count);

@@ -32,6 +32,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+void ClientProfileScreen::open(QWidget *context, const Client &client)
+{
+    AppNavigator::push(context, new ClientProfileScreen(AppNavigator::host(context), client),
+                       NavigatorAnimation::zoomAnimation);
+}
+
 ClientProfileScreen::ClientProfileScreen(QWidget *parent, Client client)
     : QWidget(parent), _client(std::move(client)), _txFilter(ClientTx::filters().first())
 {

@@ -32,6 +32,8 @@ class ClientProfileScreen : public QWidget
     Q_OBJECT
 public:
     ClientProfileScreen(QWidget *parent, Client client);
+    // Pushes the profile of client over the window of context, zooming in.
+    static void open(QWidget *context, const Client &client);
 
     static constexpr int sidebarWidth = 320;
     static constexpr int panelWidth = 340;

@@ -300,7 +300,7 @@ void ClientTxPanel::showTransaction(const Transactions &tx, const QString &symbo
         m_info.append({u"ملاحظة"_s, *tx.transactionComment, QColor()});
     if (tx.transactionCreatedBy)
         m_info.append({u"بواسطة"_s, TxTexts::createdBy(tx), QColor()});
-    m_itemsTitle->setText(u"المنتجات ("_s + QString::number(tx.items.size()) + u")"_s);
+    m_itemsTitle->setText(itemLinesTitle(tx.items.size()));
     m_itemsModel->setLines(tx.items);
     m_items->setFixedHeight(int(tx.items.size()) * ClientItemDelegate::rowHeight);
     render();

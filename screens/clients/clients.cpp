@@ -658,6 +658,5 @@ void ClientsScreen2::confirmDelete(std::optional<qint64> clientId)
 
 void ClientsScreen2::openProfile(const Client &client)
 {
-    auto *profile = new ClientProfileScreen(AppNavigator::host(this), client);
-    AppNavigator::push(this, profile, NavigatorAnimation::zoomAnimation);
+    ClientProfileScreen::open(this, client);
 }

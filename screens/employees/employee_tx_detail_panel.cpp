@@ -137,10 +137,9 @@ void EmployeeTxDetailPanel::show(const Transactions &tx, const QString &currency
     m_paid->setText(anyPaid ? money(tx.transactionCashAmount.value_or(0) + tx.transactionBankAmount.value_or(0))
                             : u"-"_s);
     m_status->setText(EmployeeTx::status(tx));
-    m_itemsTitle->setText(u"المنتجات ("_s + QString::number(tx.items.size()) + u")"_s);
+    m_itemsTitle->setText(itemLinesTitle(tx.items.size()));
     m_itemsModel->setLines(tx.items);
-    m_items->setFixedHeight(int(tx.items.size()) * (TxItemDelegate::rowHeight + TxItemDelegate::gap));
-    m_items->setVisible(!tx.items.isEmpty());
+    fitItemLines(m_items, tx.items.size());
     render();
 }
 

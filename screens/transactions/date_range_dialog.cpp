@@ -9,6 +9,7 @@
 #include "components/general/plain_label.h"
 #include "components/general/scrolling_column.h"
 #include "models/app_clock.h"
+#include "screens/transactions/transactions_table.h"
 #include "src/app_colors.h"
 
 #include <QEvent>
@@ -510,12 +511,7 @@ void DateRangeDialog::applyTheme()
                            u"QPushButton:hover { background: %3; }"_s.arg(
                                css(primaryText), css(border), css(GlobalColors::withOpacity(secondary, 0.1))));
     m_apply->setIcon(Icons::materialIcon(u"check"_s, Qt::white, 18));
-    m_apply->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                           u" padding: 0 22px; font-size: 13px; font-weight: 700; }"
-                           u"QPushButton:hover { background: %2; }"
-                           u"QPushButton:disabled { background: %3; }"_s.arg(
-                               css(GlobalColors::primary), css(GlobalColors::primary.darker(110)),
-                               css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
+    m_apply->setStyleSheet(TxLook::primaryButtonSheet(u" padding: 0 22px;"_s));
 }
 
 DateRangeDialog *openDateRangeDialog(QWidget *context, TransactionsCubit *cubit)

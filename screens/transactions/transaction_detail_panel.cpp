@@ -323,10 +323,9 @@ void TransactionDetailPanel::render()
     m_paySection->setVisible(!paid && mayEdit);
     m_delete->setVisible(mayEdit);
 
-    m_itemsTitle->setText(u"المنتجات ("_s + QString::number(tx.items.size()) + u")"_s);
+    m_itemsTitle->setText(itemLinesTitle(tx.items.size()));
     m_itemsModel->setLines(tx.items);
-    m_items->setFixedHeight(int(tx.items.size()) * (TxItemDelegate::rowHeight + TxItemDelegate::gap));
-    m_items->setVisible(!tx.items.isEmpty());
+    fitItemLines(m_items, tx.items.size());
     applyTheme();
     renderBusy();
 }
@@ -389,12 +388,7 @@ void TransactionDetailPanel::applyTheme()
         iconArea->setStyleSheet(u"background: %1; border-top-right-radius: 9px; border-bottom-right-radius: 9px;"_s.arg(
             css(GlobalColors::withOpacity(colour, 0.12))));
     }
-    m_payButton->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                               u" font-size: 13px; font-weight: 700; }"
-                               u"QPushButton:hover { background: %2; }"
-                               u"QPushButton:disabled { background: %3; }"_s.arg(
-                                   css(GlobalColors::primary), css(GlobalColors::primary.darker(110)),
-                                   css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
+    m_payButton->setStyleSheet(TxLook::primaryButtonSheet());
     for (QLabel *h : std::as_const(m_itemHeaders))
         h->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 700;"_s.arg(css(secondary)));
 

@@ -42,10 +42,7 @@ using namespace Qt::Literals::StringLiterals;
 
 std::function<void(QWidget *, const Client &)> &TransactionsScreen2::clientProfileOpener()
 {
-    static std::function<void(QWidget *, const Client &)> opener = [](QWidget *context, const Client &client) {
-        AppNavigator::push(context, new ClientProfileScreen(AppNavigator::host(context), client),
-                           NavigatorAnimation::zoomAnimation);
-    };
+    static std::function<void(QWidget *, const Client &)> opener = &ClientProfileScreen::open;
     return opener;
 }
 

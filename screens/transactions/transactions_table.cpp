@@ -45,6 +45,16 @@ bool paidInFull(const Transactions &tx)
     return TxTexts::paidInFull(tx).value_or(false);
 }
 
+QString primaryButtonSheet(const QString &padding)
+{
+    return (u"QPushButton { background: %1; color: white; border: none; border-radius: 10px;"_s + padding
+            + u" font-size: 13px; font-weight: 700; }"
+              u"QPushButton:hover { background: %2; }"
+              u"QPushButton:disabled { background: %3; }"_s)
+        .arg(css(GlobalColors::primary), css(GlobalColors::primary.darker(110)),
+             css(GlobalColors::withOpacity(GlobalColors::primary, 0.4)));
+}
+
 } // namespace TxLook
 
 const int TransactionsTableModel::weights[columnCount_] = {1, 2, 3, 2, 2, 2, 1, 2, 2, 3};

@@ -24,6 +24,9 @@ QString tabIcon(const QString &tab);
 QString clientId(const Transactions &tx);
 // Cash plus bank covers the price; false when an amount is missing or not a number.
 bool paidInFull(const Transactions &tx);
+// The style sheet of a filled primary button (the dialog's "تطبيق", the panel's pay button): white
+// text, darker on hover, faded while disabled; padding is a " padding: ...;" declaration or empty.
+QString primaryButtonSheet(const QString &padding = QString());
 
 } // namespace TxLook
 
