@@ -637,22 +637,28 @@ void keepInTabOrder(QWidget *container)
     }
 }
 
-void markAlert(QWidget *widget)
+namespace {
+
+// Gives the widget its own interface with this role.
+void markRole(QWidget *widget, QAccessible::Role role)
 {
     if (!widget)
         return;
     install();
-    widget->setProperty(roleProperty, int(QAccessible::AlertMessage));
+    widget->setProperty(roleProperty, int(role));
     renew(widget);
+}
+
+} // namespace
+
+void markAlert(QWidget *widget)
+{
+    markRole(widget, QAccessible::AlertMessage);
 }
 
 void markDialog(QWidget *widget)
 {
-    if (!widget)
-        return;
-    install();
-    widget->setProperty(roleProperty, int(QAccessible::Dialog));
-    renew(widget);
+    markRole(widget, QAccessible::Dialog);
 }
 
 void announce(QWidget *widget)

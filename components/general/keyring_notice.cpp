@@ -7,7 +7,6 @@
 #include "src/app_secured.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
@@ -20,17 +19,11 @@ KeyringNotice::KeyringNotice(QWidget *host, std::function<bool()> saidElsewhere)
     setObjectName(u"keyringNotice"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(10);
-    m_icon = new QLabel(this);
-    m_icon->setFixedSize(20, 20);
-    m_text = new QLabel(AppSecured::waitingMessage(), this);
+    const MessageBar::Parts parts = MessageBar::buildParts(this, 20);
+    m_icon = parts.icon;
+    m_text = parts.text;
     m_text->setObjectName(u"keyringNoticeText"_s);
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
-    row->addWidget(m_icon, 0, Qt::AlignTop);
-    row->addWidget(m_text, 1);
+    m_text->setText(AppSecured::waitingMessage());
     setAccessibleName(m_text->text());
     Accessibility::markAlert(this);
     host->installEventFilter(this);
@@ -70,10 +63,7 @@ void KeyringNotice::restyle()
 
 void KeyringNotice::place()
 {
-    const QWidget *host = parentWidget();
-    const int width = qMax(0, qMin(maxWidth, host->width() - 2 * margin));
-    const int height = qMax(hasHeightForWidth() ? heightForWidth(width) : sizeHint().height(), 44);
-    setGeometry((host->width() - width) / 2, host->height() - margin - height, width, height);
+    MessageBar::placeOverBottom(this, qMax(0, qMin(maxWidth, parentWidget()->width() - 2 * margin)), 44);
 }
 
 bool KeyringNotice::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/general/message_bar.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +15,7 @@ class KeyringNotice : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int margin = 20;
+    static constexpr int margin = MessageBar::margin;
     static constexpr int maxWidth = 520;
 
     KeyringNotice(QWidget *host, std::function<bool()> saidElsewhere);

@@ -41,22 +41,38 @@ MessageBar::MessageBar(QWidget *host, Look look)
 {
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(10);
-    m_icon = new QLabel(this);
-    m_icon->setFixedSize(look.iconPx, look.iconPx);
-    m_text = new QLabel(this);
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
+    const Parts parts = buildParts(this, look.iconPx);
+    m_icon = parts.icon;
+    m_text = parts.text;
     m_text->setStyleSheet(u"color: white; font-weight: 600; font-size: 14px; background: transparent;"_s);
-    row->addWidget(m_icon, 0, Qt::AlignTop);
-    row->addWidget(m_text, 1);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &MessageBar::next);
     host->installEventFilter(this);
     Accessibility::markAlert(this);
     hide();
+}
+
+MessageBar::Parts MessageBar::buildParts(QWidget *bar, int iconPx)
+{
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+    auto *icon = new QLabel(bar);
+    icon->setFixedSize(iconPx, iconPx);
+    auto *text = new QLabel(bar);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    return {icon, text};
+}
+
+void MessageBar::placeOverBottom(QWidget *bar, int width, int minHeight)
+{
+    const QWidget *host = bar->parentWidget();
+    const int height
+        = qMax(bar->hasHeightForWidth() ? bar->heightForWidth(width) : bar->sizeHint().height(), minHeight);
+    bar->setGeometry((host->width() - width) / 2, host->height() - margin - height, width, height);
 }
 
 void MessageBar::showMessage(const QString &message, bool success)
@@ -123,9 +139,7 @@ void MessageBar::place()
 {
     const QWidget *host = parentWidget();
     const int room = host->width() - 2 * margin;
-    const int width = m_look.maxWidth > 0 ? qMin(m_look.maxWidth, room) : room;
-    const int height = qMax(hasHeightForWidth() ? heightForWidth(width) : sizeHint().height(), m_look.iconPx + 24);
-    setGeometry((host->width() - width) / 2, host->height() - margin - height, width, height);
+    placeOverBottom(this, m_look.maxWidth > 0 ? qMin(m_look.maxWidth, room) : room, m_look.iconPx + 24);
 }
 
 bool MessageBar::eventFilter(QObject *watched, QEvent *event)

@@ -47,6 +47,18 @@ public:
     // The window's own bar, when it has been made.
     static MessageBar *inWindow(const QWidget *context);
 
+    // What such a bar holds, laid out in bar: an iconPx square icon (at the top) before a wrapping
+    // plain text.
+    struct Parts
+    {
+        QLabel *icon;
+        QLabel *text;
+    };
+    static Parts buildParts(QWidget *bar, int iconPx);
+    // Puts bar, width wide and at least minHeight tall, centred margin pixels above its parent's
+    // bottom edge.
+    static void placeOverBottom(QWidget *bar, int width, int minHeight);
+
 signals:
     // The last message has gone and the bar is hidden.
     void finished();

@@ -424,13 +424,18 @@ private:
         column->addWidget(_subtitle);
         column->addSpacing(18);
 
-        // The three forms; one shows at a time, all bound to the same holder fields.
-        _signInForm = new QWidget(content);
-        _signInForm->setObjectName(u"signInForm"_s);
-        {
-            auto *f = new QVBoxLayout(_signInForm);
+        // The three forms; one shows at a time, all bound to the same holder fields. Each is a bare
+        // column, spacing apart.
+        const auto newForm = [content](QWidget *&form, const QString &name, int spacing) {
+            form = new QWidget(content);
+            form->setObjectName(name);
+            auto *f = new QVBoxLayout(form);
             f->setContentsMargins(0, 0, 0, 0);
-            f->setSpacing(16);
+            f->setSpacing(spacing);
+            return f;
+        };
+        {
+            QVBoxLayout *f = newForm(_signInForm, u"signInForm"_s, 16);
             f->addWidget(emailField(_signInForm));
             _signInPass
                 = new AuthField(u"lock"_s, u"كلمة المرور"_s, &_cubit->passwordController, _signInForm);
@@ -447,12 +452,8 @@ private:
         }
         column->addWidget(_signInForm);
 
-        _signUpForm = new QWidget(content);
-        _signUpForm->setObjectName(u"signUpForm"_s);
         {
-            auto *f = new QVBoxLayout(_signUpForm);
-            f->setContentsMargins(0, 0, 0, 0);
-            f->setSpacing(14);
+            QVBoxLayout *f = newForm(_signUpForm, u"signUpForm"_s, 14);
             const auto pair = [&](QWidget *first, QWidget *second) {
                 auto *r = new QHBoxLayout;
                 r->setSpacing(14);
@@ -490,12 +491,8 @@ private:
         }
         column->addWidget(_signUpForm);
 
-        _forgotForm = new QWidget(content);
-        _forgotForm->setObjectName(u"forgotForm"_s);
         {
-            auto *f = new QVBoxLayout(_forgotForm);
-            f->setContentsMargins(0, 0, 0, 0);
-            f->setSpacing(16);
+            QVBoxLayout *f = newForm(_forgotForm, u"forgotForm"_s, 16);
             auto *box = new QFrame(_forgotForm);
             box->setObjectName(u"infoBox"_s);
             box->setAttribute(Qt::WA_StyledBackground);
@@ -582,6 +579,31 @@ private:
     enum class Mode { signIn, signUp, forgot };
     Mode mode() const { return _isForgot ? Mode::forgot : _isLogin ? Mode::signIn : Mode::signUp; }
 
+    // What the header and the submit button show in each mode.
+    struct ModeTexts
+    {
+        QString headerIcon;
+        QString title;
+        QString subtitle;
+        QString submit;
+        QString submitIcon;
+    };
+    static ModeTexts modeTexts(Mode m)
+    {
+        switch (m) {
+        case Mode::signIn:
+            return {u"login"_s, u"مرحباً بعودتك 👋"_s, u"سجّل دخولك للمتابعة إلى لوحة التحكم"_s, u"تسجيل الدخول"_s,
+                    u"login"_s};
+        case Mode::signUp:
+            return {u"person_add"_s, u"إنشاء حساب جديد"_s, u"أنشئ متجرك وابدأ الإدارة الآن"_s, u"إنشاء الحساب"_s,
+                    u"person_add"_s};
+        case Mode::forgot:
+            break;
+        }
+        return {u"lock_reset"_s, u"استعادة كلمة المرور"_s, u"أدخل بريدك الإلكتروني وسنرسل لك رابط الاستعادة"_s,
+                u"إرسال رابط الاستعادة"_s, u"send"_s};
+    }
+
     void _switchMode(bool forgot, std::optional<bool> toLogin = std::nullopt)
     {
         _animCtrl->stop();
@@ -637,29 +659,12 @@ private:
         _backLink->setVisible(m == Mode::forgot);
         _toSignUpRow->setVisible(m == Mode::signIn);
         _toSignInRow->setVisible(m == Mode::signUp);
-        switch (m) {
-        case Mode::signIn:
-            _headerIconName = u"login"_s;
-            _title->setText(u"مرحباً بعودتك 👋"_s);
-            _subtitle->setText(u"سجّل دخولك للمتابعة إلى لوحة التحكم"_s);
-            _submit->setText(u"تسجيل الدخول"_s);
-            _submitIconName = u"login"_s;
-            break;
-        case Mode::signUp:
-            _headerIconName = u"person_add"_s;
-            _title->setText(u"إنشاء حساب جديد"_s);
-            _subtitle->setText(u"أنشئ متجرك وابدأ الإدارة الآن"_s);
-            _submit->setText(u"إنشاء الحساب"_s);
-            _submitIconName = u"person_add"_s;
-            break;
-        case Mode::forgot:
-            _headerIconName = u"lock_reset"_s;
-            _title->setText(u"استعادة كلمة المرور"_s);
-            _subtitle->setText(u"أدخل بريدك الإلكتروني وسنرسل لك رابط الاستعادة"_s);
-            _submit->setText(u"إرسال رابط الاستعادة"_s);
-            _submitIconName = u"send"_s;
-            break;
-        }
+        const ModeTexts texts = modeTexts(m);
+        _headerIconName = texts.headerIcon;
+        _title->setText(texts.title);
+        _subtitle->setText(texts.subtitle);
+        _submit->setText(texts.submit);
+        _submitIconName = texts.submitIcon;
         _headerIcon->setPixmap(Icons::material(_headerIconName, GlobalColors::primary, 30));
         applyHidden();
         render();

@@ -51,6 +51,13 @@ QString orDash(const std::optional<QString> &value)
     return value ? *value : dash;
 }
 
+// The record's field, or a dash when the field or the record itself is missing.
+template <typename Record>
+QString fieldOrDash(const std::optional<Record> &record, const std::optional<QString> Record::*field)
+{
+    return record ? orDash((*record).*field) : dash;
+}
+
 bool isOwner()
 {
     return AppGlobals::currentUser && AppGlobals::currentUser->userType == u"owner"_s;
@@ -338,37 +345,23 @@ QWidget *SettingsScreen2::buildSidebar()
 
 QWidget *SettingsScreen2::buildAccountContent()
 {
-    auto *section = new QWidget(this);
-    section->setObjectName(u"accountSection"_s);
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(contentHeader(u"الحساب الشخصي"_s, u"person"_s));
+    QVBoxLayout *column = sectionColumn(u"accountSection"_s, u"الحساب الشخصي"_s, u"person"_s);
     const std::optional<Users> &user = AppGlobals::currentUser;
-    const auto value = [&](const std::optional<QString> Users::*field) {
-        return user ? orDash((*user).*field) : dash;
-    };
+    const auto value = [&](const std::optional<QString> Users::*field) { return fieldOrDash(user, field); };
     column->addWidget(infoCard({{u"person"_s, u"الاسم الكامل"_s, value(&Users::userName)},
                                 {u"email"_s, u"البريد الإلكتروني"_s, value(&Users::userEmail)},
                                 {u"phone"_s, u"رقم الهاتف"_s, value(&Users::userPhone)},
                                 {u"badge"_s, u"الدور الوظيفي"_s,
                                  user ? (isOwner() ? u"مالك النظام"_s : u"موظف"_s) : dash}},
                                u"البيانات الشخصية"_s));
-    return section;
+    return column->parentWidget();
 }
 
 QWidget *SettingsScreen2::buildStoreContent()
 {
-    auto *section = new QWidget(this);
-    section->setObjectName(u"storeSection"_s);
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(contentHeader(u"بيانات المتجر"_s, u"storefront"_s));
+    QVBoxLayout *column = sectionColumn(u"storeSection"_s, u"بيانات المتجر"_s, u"storefront"_s);
     const std::optional<Vendors> &vendor = AppGlobals::currentVendor;
-    const auto value = [&](const std::optional<QString> Vendors::*field) {
-        return vendor ? orDash((*vendor).*field) : dash;
-    };
+    const auto value = [&](const std::optional<QString> Vendors::*field) { return fieldOrDash(vendor, field); };
     column->addWidget(infoCard({{u"storefront"_s, u"اسم المتجر"_s, value(&Vendors::gymName)},
                                 {u"email"_s, u"البريد الإلكتروني"_s, value(&Vendors::gymEmail)},
                                 {u"phone"_s, u"الهاتف"_s, value(&Vendors::gymPhone)},
@@ -376,7 +369,7 @@ QWidget *SettingsScreen2::buildStoreContent()
                                 {u"public"_s, u"الدولة"_s, value(&Vendors::gymCountry)},
                                 {u"payments"_s, u"العملة"_s, value(&Vendors::gymCurrency)}},
                                u"تفاصيل المتجر"_s));
-    return section;
+    return column->parentWidget();
 }
 
 void SettingsScreen2::showLogoutDialog()

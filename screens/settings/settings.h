@@ -53,6 +53,8 @@ public:
     QFrame *infoCard(const QList<InfoRow> &rows, const QString &title);
     QFrame *actionCard(const QList<ActionItem> &items, const QString &title);
     QWidget *contentHeader(const QString &title, const QString &icon);
+    // A new section widget (named objectName) with its heading; its cards go in the returned column.
+    QVBoxLayout *sectionColumn(const QString &objectName, const QString &title, const QString &icon);
     QLabel *badge(const QString &text, const QColor &color);
 
     int section() const { return _section; }
@@ -77,6 +79,8 @@ private:
     QWidget *buildAboutContent();
     QWidget *buildSupportContent();
     void buildContent();
+    // The rows made by makeRow, one under the other with a divider between each two, in a card.
+    QFrame *listCard(qsizetype count, const std::function<QWidget *(qsizetype)> &makeRow, const QString &title);
     void startFade();
     enum class Tone { primary, secondary };
     // A plain-text label in this page whose colour follows the theme.

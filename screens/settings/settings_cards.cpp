@@ -51,13 +51,24 @@ QFrame *SettingsScreen2::card(QWidget *child, const QString &title)
     return frame;
 }
 
-QFrame *SettingsScreen2::infoCard(const QList<InfoRow> &rows, const QString &title)
+QFrame *SettingsScreen2::listCard(qsizetype count, const std::function<QWidget *(qsizetype)> &makeRow,
+                                  const QString &title)
 {
     auto *list = new QWidget(this);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
+        column->addWidget(makeRow(i));
+        if (i + 1 < count)
+            column->addWidget(divider());
+    }
+    return card(list, title);
+}
+
+QFrame *SettingsScreen2::infoCard(const QList<InfoRow> &rows, const QString &title)
+{
+    return listCard(rows.size(), [&](qsizetype i) -> QWidget * {
         const InfoRow &row = rows[i];
         auto *line = new QWidget(this);
         line->setObjectName(u"infoRow"_s);
@@ -79,31 +90,21 @@ QFrame *SettingsScreen2::infoCard(const QList<InfoRow> &rows, const QString &tit
         h->addWidget(square);
         h->addWidget(label, 1);
         h->addWidget(value);
-        column->addWidget(line);
-        if (i + 1 < rows.size())
-            column->addWidget(divider());
-    }
-    return card(list, title);
+        return line;
+    }, title);
 }
 
 QFrame *SettingsScreen2::actionCard(const QList<ActionItem> &items, const QString &title)
 {
-    auto *list = new QWidget(this);
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    return listCard(items.size(), [&](qsizetype i) -> QWidget * {
         const ActionItem &item = items[i];
         auto *row = new SettingsActionRow(item.icon, item.color, item.title, item.subtitle, this);
         connect(row, &QAbstractButton::clicked, this, [tap = item.onTap] {
             if (tap)
                 tap();
         });
-        column->addWidget(row);
-        if (i + 1 < items.size())
-            column->addWidget(divider());
-    }
-    return card(list, title);
+        return row;
+    }, title);
 }
 
 QWidget *SettingsScreen2::contentHeader(const QString &title, const QString &icon)
@@ -120,6 +121,17 @@ QWidget *SettingsScreen2::contentHeader(const QString &title, const QString &ico
     row->addWidget(heading);
     row->addStretch(1);
     return header;
+}
+
+QVBoxLayout *SettingsScreen2::sectionColumn(const QString &objectName, const QString &title, const QString &icon)
+{
+    auto *section = new QWidget(this);
+    section->setObjectName(objectName);
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(contentHeader(title, icon));
+    return column;
 }
 
 QLabel *SettingsScreen2::badge(const QString &text, const QColor &color)

@@ -1,3 +1,4 @@
+#include "blocs/reply_outcome.h"
 #include "build_settings.h"
 #include "components/general/css.h"
 #include "components/general/field_binding.h"
@@ -56,12 +57,7 @@ QString SettingsScreen2::developerName()
 
 QWidget *SettingsScreen2::buildAboutContent()
 {
-    auto *section = new QWidget(this);
-    section->setObjectName(u"aboutSection"_s);
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(contentHeader(u"حول التطبيق"_s, u"info"_s));
+    QVBoxLayout *column = sectionColumn(u"aboutSection"_s, u"حول التطبيق"_s, u"info"_s);
 
     auto *product = new QWidget(this);
     auto *centre = new QVBoxLayout(product);
@@ -103,17 +99,12 @@ QWidget *SettingsScreen2::buildAboutContent()
                                   {u"privacy_tip"_s, GlobalColors::warning, u"سياسة الخصوصية"_s, u"كيف نحمي بياناتك"_s,
                                    [] { openLink(privacyUrl()); }}},
                                  u"الوثائق القانونية"_s));
-    return section;
+    return column->parentWidget();
 }
 
 QWidget *SettingsScreen2::buildSupportContent()
 {
-    auto *section = new QWidget(this);
-    section->setObjectName(u"supportSection"_s);
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(contentHeader(u"الدعم الفني"_s, u"help_outline"_s));
+    QVBoxLayout *column = sectionColumn(u"supportSection"_s, u"الدعم الفني"_s, u"help_outline"_s);
     column->addWidget(actionCard({{u"chat"_s, GlobalColors::success, u"واتساب"_s, u"تواصل مباشر مع فريق الدعم"_s,
                                    [] { openLink(supportChatUrl()); }},
                                   {u"email"_s, GlobalColors::primary, u"البريد الإلكتروني"_s, supportEmail(),
@@ -165,7 +156,7 @@ QWidget *SettingsScreen2::buildSupportContent()
     formColumn->addWidget(_sendButton);
     column->addWidget(card(form, u"تقرير مشكلة"_s));
     renderSupport();
-    return section;
+    return column->parentWidget();
 }
 
 void SettingsScreen2::renderSupport()
@@ -191,11 +182,11 @@ void SettingsScreen2::sendReport()
             co_return;
         self->_sending = false;
         self->renderSupport();
-        if (reply.isNone() || reply.beginsWithError())
-            MySnackBar::show(self, true, u"حدث خطأ أثناء إرسال التقرير"_s);
-        else if (reply.successIsFalse())
-            MySnackBar::show(self, true, reply.message().isEmpty() ? u"حدث خطأ أثناء إرسال التقرير"_s : reply.message());
-        else
+        const ReplyOutcome outcome =
+            ReplyOutcome::of(reply, {.message = ReplyRule::messageOrFallback}, u"حدث خطأ أثناء إرسال التقرير"_s);
+        if (outcome.isAccepted())
             MySnackBar::show(self, false, u"تم إرسال التقرير بنجاح"_s);
+        else
+            MySnackBar::show(self, true, outcome.text);
     }(this, _reportCtrl.text().trimmed());
 }

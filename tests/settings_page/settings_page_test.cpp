@@ -223,6 +223,8 @@ private slots:
         QTest::newRow("refused, with the reply's message")
             << u"   "_s << ScriptedReply::json(R"({"success":false,"message":"اكتب وصف المشكلة أولاً"})", 422)
             << QString() << u"! تحذير اكتب وصف المشكلة أولاً"_s << 1;
+        QTest::newRow("refused, no message") << u"x"_s << ScriptedReply::json(R"({"success":false,"message":""})")
+                                             << u"x"_s << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 1;
         QTest::newRow("undecodable reply") << u"x"_s << ScriptedReply::typed(500, "text/html", "<h1>oops</h1>")
                                            << u"x"_s << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 1;
         // Qt's client sends a request once more when the connection drops before any answer.

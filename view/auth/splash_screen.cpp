@@ -59,6 +59,16 @@ const QEasingCurve &elasticOut()
     return c;
 }
 
+// read(i) for each i below count, in order.
+template <typename Read>
+auto eachOf(int count, Read read) -> QList<decltype(read(0))>
+{
+    QList<decltype(read(0))> out;
+    for (int i = 0; i < count; ++i)
+        out << read(i);
+    return out;
+}
+
 } // namespace
 
 using namespace splash;
@@ -172,34 +182,22 @@ SplashScreen::~SplashScreen() = default;
 
 QList<bool> SplashScreen::litBars() const
 {
-    QList<bool> out;
-    for (int i = 0; i < 6; ++i)
-        out << m_bars->isLit(i);
-    return out;
+    return eachOf(6, [this](int i) { return m_bars->isLit(i); });
 }
 
 QList<int> SplashScreen::barWidths() const
 {
-    QList<int> out;
-    for (int i = 0; i < 6; ++i)
-        out << m_bars->barWidth(i);
-    return out;
+    return eachOf(6, [this](int i) { return m_bars->barWidth(i); });
 }
 
 QList<bool> SplashScreen::litDots() const
 {
-    QList<bool> out;
-    for (int i = 0; i < 3; ++i)
-        out << m_dots->isLit(i);
-    return out;
+    return eachOf(3, [this](int i) { return m_dots->isLit(i); });
 }
 
 QList<int> SplashScreen::dotSizes() const
 {
-    QList<int> out;
-    for (int i = 0; i < 3; ++i)
-        out << m_dots->diameter(i);
-    return out;
+    return eachOf(3, [this](int i) { return m_dots->diameter(i); });
 }
 
 void SplashScreen::buildLogo()
