@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QString::fromUtf16(BuildSettings::appVersion));
     PrintService::installHooks();
-    ExcelService::setFileOpener([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    ExcelService::setFileOpener(
+        [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     AppWindow window;
     QTimer::singleShot(0, &window, [&window]() -> QCoro::Task<> {
         try {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "backend/http/attempt_limiter.h"
 #include "backend/auth_user.h"
 #include "backend/backend_options.h"
+#include "backend/endpoints/request_fields.h"
+#include "backend/http/attempt_limiter.h"
 #include "backend/store/database.h"
 #include "backend/store/ledger.h"
-#include "backend/endpoints/request_fields.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -43,9 +43,10 @@ std::optional<QString> BackendOptions::parse(const QStringList &arguments, Backe
         u"signing-key"_s, u"Hex seed of the Ed25519 key whose signature is served at the download + .sig."_s,
         u"FILE"_s);
     const QCommandLineOption makeSigningKey(
-        u"make-signing-key"_s, u"Write a new signing key to FILE, print its public key, then exit."_s, u"FILE"_s);
-    const QCommandLineOption idle(u"token-idle-days"_s, u"Refuse a token unused for this many days."_s, u"DAYS"_s,
-                                  u"30"_s);
+        u"make-signing-key"_s, u"Write a new signing key to FILE, print its public key, then exit."_s,
+        u"FILE"_s);
+    const QCommandLineOption idle(u"token-idle-days"_s, u"Refuse a token unused for this many days."_s,
+                                  u"DAYS"_s, u"30"_s);
     const QCommandLineOption delay(u"fault-delay"_s, u"Test fault: delay every reply."_s, u"MS"_s);
     const QCommandLineOption status500(u"fault-500"_s,
                                        u"Test fault: answer these endpoints with status 500."_s, u"LIST"_s);

@@ -5,14 +5,14 @@
 #include "backend/endpoints/cashier_endpoints.h"
 #include "backend/endpoints/clients_endpoints.h"
 #include "backend/endpoints/employees_endpoints.h"
-#include "backend/http/http_listener.h"
 #include "backend/endpoints/products_endpoints.h"
 #include "backend/endpoints/public_files.h"
-#include "backend/shop_clock.h"
 #include "backend/endpoints/reports_endpoints.h"
-#include "backend/store/secrets.h"
 #include "backend/endpoints/treasury_endpoints.h"
+#include "backend/http/http_listener.h"
 #include "backend/http/worker_pool.h"
+#include "backend/shop_clock.h"
+#include "backend/store/secrets.h"
 
 #include <QSqlQuery>
 
@@ -389,11 +389,12 @@ std::optional<AuthUser> BackendServer::authenticate(const QByteArray &authorizat
     // A token left unused too long is refused like one that never existed.
     const QByteArray digest = Secrets::tokenDigest(token);
     const QString oldest = ShopClock::stamp(m_clock.now().addDays(-m_options.tokenIdleDays));
-    QSqlQuery q = m_db.exec(u"SELECT u.id, u.shop_id, u.type, u.name, u.permissions, t.last_used FROM tokens t "
-                            "JOIN users u ON u.id = t.user_id JOIN shops s ON s.id = u.shop_id "
-                            "WHERE t.digest = ? AND t.last_used >= ? AND u.status = 'active' "
-                            "AND s.status = 'active'"_s,
-                            {digest, oldest});
+    QSqlQuery q
+        = m_db.exec(u"SELECT u.id, u.shop_id, u.type, u.name, u.permissions, t.last_used FROM tokens t "
+                    "JOIN users u ON u.id = t.user_id JOIN shops s ON s.id = u.shop_id "
+                    "WHERE t.digest = ? AND t.last_used >= ? AND u.status = 'active' "
+                    "AND s.status = 'active'"_s,
+                    {digest, oldest});
     if (!q.next())
         return std::nullopt;
     AuthUser user;

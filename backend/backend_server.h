@@ -2,10 +2,10 @@
 
 #include "backend/backend_context.h"
 #include "backend/backend_options.h"
-#include "backend/store/database.h"
-#include "backend/store/ledger.h"
 #include "backend/http/reply.h"
 #include "backend/shop_clock.h"
+#include "backend/store/database.h"
+#include "backend/store/ledger.h"
 
 #include <QHash>
 #include <QObject>

@@ -17,8 +17,8 @@ struct Spread
     double min = 0, median = 0, max = 0;
     QByteArray text(int decimals = 1) const
     {
-        return QByteArray::number(min, 'f', decimals) + " / " + QByteArray::number(median, 'f', decimals) + " / "
-            + QByteArray::number(max, 'f', decimals);
+        return QByteArray::number(min, 'f', decimals) + " / " + QByteArray::number(median, 'f', decimals)
+            + " / " + QByteArray::number(max, 'f', decimals);
     }
 };
 
@@ -42,8 +42,7 @@ struct Timed
     std::vector<double> wall, cpu;
 };
 
-template<class Work>
-void timeInto(Timed &into, Work &&work)
+template<class Work> void timeInto(Timed &into, Work &&work)
 {
     QElapsedTimer t;
     const double cpu = cpuMs();

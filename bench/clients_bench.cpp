@@ -5,7 +5,9 @@
 // - a status chip; a tab switch (each the same way);
 // - a client profile with that many transactions opening and painting its first frame.
 #include "bench/bench_window.h"
+#include "blocs/app_bloc/app_cubit.h"
 #include "blocs/clients_bloc/clients_cubit.h"
+#include "blocs/provider.h"
 #include "components/general/chip_row.h"
 #include "components/general/search_box.h"
 #include "models/clients_model.h"
@@ -14,8 +16,6 @@
 #include "services/apis/request_frame.h"
 #include "services/heap_limits.h"
 #include "src/app_globals.h"
-#include "blocs/app_bloc/app_cubit.h"
-#include "blocs/provider.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
 #include "src/app_root.h"
@@ -69,7 +69,8 @@ Transactions transaction(QRandomGenerator &rng, qint64 id, const QString &client
 void fillShop(int count)
 {
     QRandomGenerator rng(2025);
-    const QStringList first {u"محمد"_s, u"Sara"_s, u"أحمد"_s, u"Omar"_s, u"ليلى"_s, u"Nour"_s, u"خالد"_s, u"Mona"_s};
+    const QStringList first {u"محمد"_s, u"Sara"_s, u"أحمد"_s, u"Omar"_s,
+                             u"ليلى"_s, u"Nour"_s, u"خالد"_s, u"Mona"_s};
     const QStringList last {u"حسن"_s, u"Adel"_s, u"سعيد"_s, u"Fathy"_s, u"علي"_s, u"Kamal"_s};
     ClientsModel model;
     model.success = true;
@@ -79,8 +80,8 @@ void fillShop(int count)
     for (int i = 0; i < count; ++i) {
         Client c;
         c.clientId = QString::number(i + 1);
-        c.clientName = first.at(rng.bounded(int(first.size()))) + u' ' + last.at(rng.bounded(int(last.size())))
-            + u' ' + QString::number(i);
+        c.clientName = first.at(rng.bounded(int(first.size()))) + u' '
+            + last.at(rng.bounded(int(last.size()))) + u' ' + QString::number(i);
         c.clientPhone = u"01%1"_s.arg(100000000 + i);
         c.clientPhone2 = u"null"_s;
         c.clientAddress = rng.bounded(2) ? u"طنطا"_s : u"null"_s;
@@ -137,8 +138,9 @@ void print(const char *what, const std::vector<double> &ms)
 {
     const Figures f = figures(ms);
     const Figures w = figures(walls);
-    std::printf("%-48s min %6.2f  median %6.2f  max %6.2f ms  (wall clock: median %6.2f, max %6.2f ms; %zu runs)\n",
-                what, f.min, f.median, f.max, w.median, w.max, ms.size());
+    std::printf(
+        "%-48s min %6.2f  median %6.2f  max %6.2f ms  (wall clock: median %6.2f, max %6.2f ms; %zu runs)\n",
+        what, f.min, f.median, f.max, w.median, w.max, ms.size());
     walls.clear();
 }
 

@@ -11,32 +11,32 @@
 #include "bench/bench_figures.h"
 #include "blocs/products_bloc/products_cubit.h"
 #include "models/products_model.h"
+#include "screens/cashier/cashier.h"
 #include "screens/products/products.h"
 #include "screens/products/products_table.h"
-#include "screens/cashier/cashier.h"
-#include "src/app_presets.h"
-#include "view/auth/splash_screen.h"
 #include "services/apis/request_frame.h"
 #include "services/heap_limits.h"
 #include "src/app_globals.h"
+#include "src/app_presets.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
+#include "view/auth/splash_screen.h"
 
 #include <QApplication>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QThread>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
 #include <simdjson.h>
@@ -44,13 +44,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,8 +63,8 @@ namespace {
 QByteArray catalogueReply(int count)
 {
     QRandomGenerator rng(2025);
-    const char *categories[] = {"مشروبات", "منظفات", "Stationery", "أدوات المطبخ", "Snacks", "ألبان",
-                                "Electronics", "عطور"};
+    const char *categories[]
+        = {"مشروبات", "منظفات", "Stationery", "أدوات المطبخ", "Snacks", "ألبان", "Electronics", "عطور"};
     const char *words[] = {"قلم", "Blue", "كوب", "Premium", "شاي", "Pack", "علبة", "Mini", "سكر", "Cable"};
     QByteArray out;
     out.reserve(qsizetype(count) * 420);
@@ -75,8 +75,8 @@ QByteArray catalogueReply(int count)
         const int cents = rng.bounded(100, 500000);
         const int sales = rng.bounded(4) == 0 ? rng.bounded(1, 300) : 0;
         out += R"({"product_id":)" + QByteArray::number(i + 1);
-        out += R"(,"product_name":")" + QByteArray(words[rng.bounded(10)]) + ' ' + words[rng.bounded(10)] + ' '
-            + QByteArray::number(i) + '"';
+        out += R"(,"product_name":")" + QByteArray(words[rng.bounded(10)]) + ' ' + words[rng.bounded(10)]
+            + ' ' + QByteArray::number(i) + '"';
         out += R"(,"product_code":"P-)" + QByteArray::number(100000 + i) + '"';
         out += R"(,"product_category":")" + QByteArray(categories[rng.bounded(8)]) + '"';
         out += R"(,"product_price":)" + QByteArray::number(cents / 100.0, 'f', 2);
@@ -85,16 +85,16 @@ QByteArray catalogueReply(int count)
         out += R"(,"product_sales":)" + QByteArray::number(sales);
         out += R"(,"product_revenue":)" + QByteArray::number(sales * cents / 100.0, 'f', 2);
         out += R"(,"product_profit":)" + QByteArray::number(sales * cents * 0.3 / 100.0, 'f', 2);
-        const QByteArray date = "2025-0" + QByteArray::number(1 + rng.bounded(9)) + '-' +
-            QByteArray::number(10 + rng.bounded(18)) + ' ' + QByteArray::number(10 + rng.bounded(13)) + ":15:0" +
-            QByteArray::number(rng.bounded(10));
+        const QByteArray date = "2025-0" + QByteArray::number(1 + rng.bounded(9)) + '-'
+            + QByteArray::number(10 + rng.bounded(18)) + ' ' + QByteArray::number(10 + rng.bounded(13))
+            + ":15:0" + QByteArray::number(rng.bounded(10));
         out += R"(,"product_dateCreated":")" + date + R"(","product_dateModified":")" + date + '"';
         out += R"(,"history":[)";
         if (rng.bounded(3) == 0) {
             out += R"({"transaction_id":)" + QByteArray::number(rng.bounded(1, 90000))
                 + R"(,"transaction_type":"sale","transaction_dateCreated":")" + date
-                + R"(","transaction_dateModified":null,"item_quantity":)" + QByteArray::number(1 + rng.bounded(5))
-                + R"(,"item_price":12.5,"item_totalPrice":37.5})";
+                + R"(","transaction_dateModified":null,"item_quantity":)"
+                + QByteArray::number(1 + rng.bounded(5)) + R"(,"item_price":12.5,"item_totalPrice":37.5})";
         }
         out += "]}";
     }
@@ -151,7 +151,8 @@ double simdjsonParseAndWalk(simdjson::dom::parser &parser, const simdjson::padde
 
 qint64 nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -175,7 +176,9 @@ public:
                         const QByteArray head = buffer->left(end).toLower();
                         qsizetype length = 0;
                         if (const qsizetype at = head.indexOf("\r\ncontent-length:"); at >= 0)
-                            length = head.mid(at + 17, head.indexOf('\r', at + 2) - at - 17).trimmed().toLongLong();
+                            length = head.mid(at + 17, head.indexOf('\r', at + 2) - at - 17)
+                                         .trimmed()
+                                         .toLongLong();
                         if (buffer->size() < end + 4 + length)
                             break;
                         buffer->remove(0, end + 4 + length);
@@ -183,8 +186,9 @@ public:
                             *answering = true;
                             socket->write(m_catalogue);
                         } else {
-                            socket->write(reply(R"({"success":true,"message":"","transactions":[],"clients":[],)"
-                                                R"("employees":[],"treasury":[],"data":[]})"));
+                            socket->write(
+                                reply(R"({"success":true,"message":"","transactions":[],"clients":[],)"
+                                      R"("employees":[],"treasury":[],"data":[]})"));
                         }
                     }
                 });
@@ -317,11 +321,13 @@ double longestStall(const std::function<QCoro::Task<>()> &work)
     tick();
     if (app->detailed) {
         std::printf("    (longest event: %s, %.1f ms, cpu %.1f ms; longest gap %.1f ms, cpu %.1f ms:",
-                    app->worst.what.constData(), app->worst.wallMs, app->worst.cpuMs, double(worst) / 1e6, worstCpu);
+                    app->worst.what.constData(), app->worst.wallMs, app->worst.cpuMs, double(worst) / 1e6,
+                    worstCpu);
         std::vector<TimingApplication::Event> kinds;
         for (auto k = worstEvents.cbegin(); k != worstEvents.cend(); ++k)
             kinds.push_back({k->wallMs, k->cpuMs, k.key(), k->count});
-        std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.wallMs > b.wallMs; });
+        std::sort(kinds.begin(), kinds.end(),
+                  [](const auto &a, const auto &b) { return a.wallMs > b.wallMs; });
         for (std::size_t i = 0; i < kinds.size() && i < 4; ++i)
             std::printf(" %dx %s %.1f (cpu %.1f)", kinds[i].count, kinds[i].what.constData(), kinds[i].wallMs,
                         kinds[i].cpuMs);
@@ -377,7 +383,8 @@ void runFor(int count, PageHarness *harness)
             ProductsModel::fromJson(Json::parse(reply.constData(), reply.constData() + reply.size()));
         });
         const double nlohmannPlain = timeRuns(3, [&] {
-            const nlohmann::json tree = nlohmann::json::parse(reply.constData(), reply.constData() + reply.size());
+            const nlohmann::json tree
+                = nlohmann::json::parse(reply.constData(), reply.constData() + reply.size());
             static_cast<void>(tree.size());
         });
         std::printf("  for scale: nlohmann ordered_json parse + records %.1f ms, plain json parse %.1f ms\n",
@@ -395,7 +402,8 @@ void runFor(int count, PageHarness *harness)
     RequestFrame::setBaseUrlForTesting(server->url());
     RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
     const double bound = count <= 100000 ? 50 : 100;
-    std::printf("longest stall of the user-interface thread, 5 runs, min / median / max (bound %.0f ms):\n", bound);
+    std::printf("longest stall of the user-interface thread, 5 runs, min / median / max (bound %.0f ms):\n",
+                bound);
     {
         ProductsCubit cubit;
         waitTask(cubit.fetchProducts(), std::chrono::minutes(2)); // warm the connection
@@ -422,9 +430,10 @@ void runFor(int count, PageHarness *harness)
         std::printf("  the holder's fetch (%s): %s ms; a plain GET of the same reply %s ms\n",
                     catalogueHolds(count) ? "catalogue stored" : "CATALOGUE NOT STORED",
                     spread(stalls).text().constData(), spread(plainStalls).text().constData());
-        std::printf("  (fetch: request to records %.1f ms, reply's last byte to records in the holder %.1f ms, "
-                    "medians; a plain GET ends %.1f ms after its last byte)\n",
-                    median(totals), median(afterLastByte), median(plainAfterLastByte));
+        std::printf(
+            "  (fetch: request to records %.1f ms, reply's last byte to records in the holder %.1f ms, "
+            "medians; a plain GET ends %.1f ms after its last byte)\n",
+            median(totals), median(afterLastByte), median(plainAfterLastByte));
     }
     {
         // The start-up preload as the splash screen runs it, then the till page the dashboard opens
@@ -491,8 +500,9 @@ void runFor(int count, PageHarness *harness)
                 page->deleteLater();
             QTest::qWait(20);
         }
-        std::printf("  the products page opened, its fetch, until its table shows the catalogue (%s): %s ms\n",
-                    shown ? "all shown" : "NOT ALL SHOWN", spread(stalls).text().constData());
+        std::printf(
+            "  the products page opened, its fetch, until its table shows the catalogue (%s): %s ms\n",
+            shown ? "all shown" : "NOT ALL SHOWN", spread(stalls).text().constData());
     }
 
     // The products page over that catalogue: a keystroke in the search field (filter and table),
@@ -521,8 +531,9 @@ void runFor(int count, PageHarness *harness)
         std::printf("products page: a keystroke in the search filters and redraws the table model in %.1f ms "
                     "(median; slowest %.1f ms), a repaint of the table %.1f ms; a new sort order %.1f ms "
                     "(median; slowest %.1f ms, %s)\n",
-                    median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()), median(repaints),
-                    median(sorts), *std::max_element(sorts.begin(), sorts.end()), qPrintable(slowest));
+                    median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()),
+                    median(repaints), median(sorts), *std::max_element(sorts.begin(), sorts.end()),
+                    qPrintable(slowest));
     }
     harness->host()->setRoot(new QWidget(harness->host()));
     QTest::qWait(50);

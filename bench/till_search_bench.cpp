@@ -32,10 +32,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QStringList categories{u"مشروبات"_s, u"ألبان"_s,   u"منظفات"_s, u"معلبات"_s, u"حلويات"_s,
-                             u"Snacks"_s,  u"Bakery"_s, u"Frozen"_s, u"Toys"_s,   u"Stationery"_s};
-const QStringList words{u"شاي"_s,   u"قهوة"_s,  u"أرز"_s,    u"سكر"_s,   u"زيت"_s,    u"جبن"_s,
-                        u"Milk"_s,  u"Bread"_s, u"Cheese"_s, u"Juice"_s, u"Water"_s, u"Soap"_s};
+const QStringList categories {u"مشروبات"_s, u"ألبان"_s,  u"منظفات"_s, u"معلبات"_s, u"حلويات"_s,
+                              u"Snacks"_s,  u"Bakery"_s, u"Frozen"_s, u"Toys"_s,   u"Stationery"_s};
+const QStringList words {u"شاي"_s,  u"قهوة"_s,  u"أرز"_s,    u"سكر"_s,   u"زيت"_s,   u"جبن"_s,
+                         u"Milk"_s, u"Bread"_s, u"Cheese"_s, u"Juice"_s, u"Water"_s, u"Soap"_s};
 
 QList<Product> catalogue(int count)
 {
@@ -93,7 +93,8 @@ struct Reference
             if (!hit)
                 break;
             ++found;
-            const char *next = static_cast<const char *>(std::memchr(hit, '\n', std::size_t(end - static_cast<const char *>(hit))));
+            const char *next = static_cast<const char *>(
+                std::memchr(hit, '\n', std::size_t(end - static_cast<const char *>(hit))));
             at = next ? next + 1 : end;
         }
         return found;
@@ -214,13 +215,14 @@ int firstKeystroke(int count, bool accessible)
 // figures of both kinds of session, taken in turns.
 void firstKeystrokes(const char *self, int count, int sessions)
 {
-    std::printf("\nfirst keystroke of a session, %d products, %d sessions each, each in a process of its own, "
-                "min / median / max:\n",
-                count, sessions);
+    std::printf(
+        "\nfirst keystroke of a session, %d products, %d sessions each, each in a process of its own, "
+        "min / median / max:\n",
+        count, sessions);
     std::vector<double> field[2], list[2], events;
     for (int s = 0; s < sessions; ++s) {
         for (const bool accessible : {false, true}) {
-            QStringList args{u"--first-keystroke"_s, QString::number(count)};
+            QStringList args {u"--first-keystroke"_s, QString::number(count)};
             if (accessible)
                 args.prepend(u"--accessible"_s);
             QProcess session;
@@ -240,10 +242,11 @@ void firstKeystrokes(const char *self, int count, int sessions)
     }
     for (const bool accessible : {false, true}) {
         const Spread f = spread(field[accessible]), l = spread(list[accessible]);
-        std::printf("  %-30s search field drawn %7.1f / %7.1f / %7.1f ms, result list drawn %7.1f / %7.1f / %7.1f ms "
-                    "(bound 100 ms)\n",
-                    accessible ? "accessibility active:" : "accessibility off:", f.min, f.median, f.max, l.min,
-                    l.median, l.max);
+        std::printf(
+            "  %-30s search field drawn %7.1f / %7.1f / %7.1f ms, result list drawn %7.1f / %7.1f / %7.1f ms "
+            "(bound 100 ms)\n",
+            accessible ? "accessibility active:" : "accessibility off:", f.min, f.median, f.max, l.min,
+            l.median, l.max);
     }
     std::printf("  (accessibility active: %.0f accessibility events answered in a session, median)\n",
                 spread(events).median);
@@ -303,9 +306,9 @@ int main(int argc, char **argv)
         std::printf("\n%d products (search keys made in %.1f ms)\n", count, keysMs);
         const double bound = count <= 100000 ? 3 : 10;
         double worstMedian = 0, worstMax = 0;
-        for (const auto &[what, text] : {std::pair {"a product code", u"P012345"_s},
-                                         std::pair {"a Latin name", u"cheese"_s},
-                                         std::pair {"an Arabic name", u"شاي قهوة"_s}}) {
+        for (const auto &[what, text] :
+             {std::pair {"a product code", u"P012345"_s}, std::pair {"a Latin name", u"cheese"_s},
+              std::pair {"an Arabic name", u"شاي قهوة"_s}}) {
             std::printf("  typing %s, \"%s\":\n", what, text.toUtf8().constData());
             const std::vector<Keystroke> keys = type(*page, reference, text, rounds);
             for (std::size_t n = 0; n < keys.size(); ++n) {

@@ -9,8 +9,8 @@
 #include "bench/bench_figures.h"
 #include "bench/bench_window.h"
 #include "blocs/app_bloc/app_cubit.h"
-#include "blocs/provider.h"
 #include "blocs/date_range.h"
+#include "blocs/provider.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "models/app_clock.h"
 #include "models/transactions_model.h"
@@ -52,8 +52,9 @@ namespace {
 QByteArray listReply(int count)
 {
     QRandomGenerator rng(2025);
-    const char *types[] = {"sale", "sale", "sale", "sale", "inventory", "sale_return", "inventory_return",
-                           "expense", "deposit", "cashout"};
+    const char *types[]
+        = {"sale",    "sale",    "sale",   "sale", "inventory", "sale_return", "inventory_return",
+           "expense", "deposit", "cashout"};
     const char *names[] = {"محمد علي", "Samir Adel", "سارة محمود", "نقدي", "شركة النور", "Ahmed Store"};
     const char *products[] = {"قلم جاف", "Blue Cable", "كوب شاي", "Premium Tea", "سكر", "Mini Pack", "تونة"};
     const char *categories[] = {"أدوات مكتبية", "Electronics", "مشروبات", "بقالة", "Snacks"};
@@ -73,11 +74,13 @@ QByteArray listReply(int count)
             if (l)
                 items += ',';
             items += R"({"item_id":)" + QByteArray::number(i * 6 + l) + R"(,"item_productId":)"
-                + QByteArray::number(1 + rng.bounded(2000)) + R"(,"product_name":")" + products[rng.bounded(7)] + ' '
-                + QByteArray::number(rng.bounded(300)) + R"(","product_category":")" + categories[rng.bounded(5)]
-                + R"(","item_price":)" + QByteArray::number(unit / 100.0, 'f', 2) + R"(,"item_cost":)"
-                + QByteArray::number(unit * 0.7 / 100.0, 'f', 2) + R"(,"item_quantity":)" + QByteArray::number(quantity)
-                + R"(,"item_totalPrice":)" + QByteArray::number(double(unit) * quantity / 100.0, 'f', 2) + '}';
+                + QByteArray::number(1 + rng.bounded(2000)) + R"(,"product_name":")"
+                + products[rng.bounded(7)] + ' ' + QByteArray::number(rng.bounded(300))
+                + R"(","product_category":")" + categories[rng.bounded(5)] + R"(","item_price":)"
+                + QByteArray::number(unit / 100.0, 'f', 2) + R"(,"item_cost":)"
+                + QByteArray::number(unit * 0.7 / 100.0, 'f', 2) + R"(,"item_quantity":)"
+                + QByteArray::number(quantity) + R"(,"item_totalPrice":)"
+                + QByteArray::number(double(unit) * quantity / 100.0, 'f', 2) + '}';
         }
         const qint64 paid = rng.bounded(5) == 0 ? priceCents * rng.bounded(100) / 100 : priceCents;
         const QByteArray date = first.addDays(rng.bounded(365)).toString(u"yyyy-MM-dd"_s).toLatin1() + ' '
@@ -85,7 +88,8 @@ QByteArray listReply(int count)
         out += R"({"transaction_id":)" + QByteArray::number(i + 1) + R"(,"transaction_seq":)"
             + QByteArray::number(i + 1) + R"(,"items":[)" + items + R"(],"transaction_price":)"
             + QByteArray::number(priceCents / 100.0, 'f', 2) + R"(,"transaction_cashAmount":)"
-            + QByteArray::number(paid / 100.0, 'f', 2) + R"(,"transaction_bankAmount":0,"transaction_comment":)"
+            + QByteArray::number(paid / 100.0, 'f', 2)
+            + R"(,"transaction_bankAmount":0,"transaction_comment":)"
             + (rng.bounded(4) == 0 ? QByteArray(R"("توصيل للمنزل")") : QByteArray("null"))
             + R"(,"transaction_moreInfo":null,"transaction_clientId":")" + QByteArray::number(rng.bounded(40))
             + R"(","transaction_type":")" + types[rng.bounded(10)] + R"(","transaction_createdBy":")"
@@ -303,23 +307,23 @@ int main(int argc, char *argv[])
         for (int round = 0; round < 3; ++round) {
             for (const QString &tab : TransactionsCubit::tabs()) {
                 tabs.push_back(timeRuns(1, [&] {
-                    QSignalBlocker quiet(cubit);
-                    cubit->switchTab(tab);
-                }).median);
+                                   QSignalBlocker quiet(cubit);
+                                   cubit->switchTab(tab);
+                               }).median);
                 tabsPage.push_back(timeRuns(1, [&] { cubit->switchTab(tab); }).median);
             }
             for (const QString &key : {u"Last 30 Days"_s, u"This Month"_s, u"Last Month"_s, u"This Year"_s,
                                        u"Last 7 Days"_s, u"Today"_s}) {
                 const DateRange range = *DatePresets::range(key, now);
                 ranges.push_back(timeRuns(1, [&] {
-                    QSignalBlocker quiet(cubit);
-                    cubit->dateRange = range;
-                    cubit->filterByDate();
-                }).median);
+                                     QSignalBlocker quiet(cubit);
+                                     cubit->dateRange = range;
+                                     cubit->filterByDate();
+                                 }).median);
                 rangesPage.push_back(timeRuns(1, [&] {
-                    cubit->dateRange = range;
-                    cubit->filterByDate();
-                }).median);
+                                         cubit->dateRange = range;
+                                         cubit->filterByDate();
+                                     }).median);
             }
             for (const QString &typed : {u"s"_s, u"sa"_s, u"sam"_s, u"samir"_s, u"ت"_s, u"تو"_s, u"توصيل"_s,
                                          u"cable"_s, u"مشروبات"_s, QString()}) {

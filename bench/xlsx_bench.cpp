@@ -26,7 +26,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const char *const categories[] = {"مشروبات", "بقالة", "منظفات", "ألبان", "مخبوزات", "حلويات", "خضروات", "فواكه"};
+const char *const categories[]
+    = {"مشروبات", "بقالة", "منظفات", "ألبان", "مخبوزات", "حلويات", "خضروات", "فواكه"};
 
 struct Row
 {
@@ -49,14 +50,14 @@ std::vector<Row> rows(int count)
 
 long peakKb()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
 
 long minorFaults()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_minflt;
 }
@@ -116,7 +117,8 @@ int inproc(const char *path)
     const double readMs = bestMs(5, [&] { count = XlsxParser::parse(bytes).rowCount(); });
     std::printf("file_bytes %lld\ninflated_bytes %lld\nrows %lld\ninflate_floor_ms %.1f\nreader_ms %.1f\n"
                 "reader_vs_floor %.2f\n",
-                qlonglong(bytes.size()), qlonglong(inflated), qlonglong(count), floorMs, readMs, readMs / floorMs);
+                qlonglong(bytes.size()), qlonglong(inflated), qlonglong(count), floorMs, readMs,
+                readMs / floorMs);
     return 0;
 }
 
@@ -129,8 +131,8 @@ int read(const char *path)
     t.start();
     const auto result = XlsxParser::parse(bytes);
     std::printf("rows %lld\nparse_ms %.1f\nparse_page_faults %ld\npeak_before_parse_kb %ld\npeak_kb %ld\n",
-                qlonglong(result.rowCount()), double(t.nsecsElapsed()) / 1e6, minorFaults() - faultsBefore, before,
-                peakKb());
+                qlonglong(result.rowCount()), double(t.nsecsElapsed()) / 1e6, minorFaults() - faultsBefore,
+                before, peakKb());
     return 0;
 }
 
@@ -198,7 +200,8 @@ int memoryCost()
         bytes[i] = 2;
     const double again = double(t.nsecsElapsed()) / 1e3;
     munmap(block, size);
-    std::printf("fresh_page_us %.2f\nwarm_page_us %.3f\n", first / double(size / 4096), again / double(size / 4096));
+    std::printf("fresh_page_us %.2f\nwarm_page_us %.3f\n", first / double(size / 4096),
+                again / double(size / 4096));
     return 0;
 }
 
@@ -216,6 +219,7 @@ int main(int argc, char **argv)
         return memoryCost();
     if (mode == "export")
         return exportBench(argc > 2 ? std::atoi(argv[2]) : 100000);
-    std::fprintf(stderr, "usage: xlsx_bench make FILE [ROWS] | inproc FILE | read FILE | export [ROWS] | memory\n");
+    std::fprintf(stderr,
+                 "usage: xlsx_bench make FILE [ROWS] | inproc FILE | read FILE | export [ROWS] | memory\n");
     return 2;
 }

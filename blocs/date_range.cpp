@@ -18,7 +18,9 @@ QDateTime dayEnd(const QDate &day)
 
 QString dayText(const QDate &day)
 {
-    return u"%1/%2/%3"_s.arg(day.day(), 2, 10, QLatin1Char('0')).arg(day.month(), 2, 10, QLatin1Char('0')).arg(day.year());
+    return u"%1/%2/%3"_s.arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.year());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ void Providers::add(const std::type_info &type, std::function<QObject *()> make)
             return;
         }
     }
-    m_entries.push_back(Entry{std::type_index(type), std::move(make), nullptr, {}, false});
+    m_entries.push_back(Entry {std::type_index(type), std::move(make), nullptr, {}, false});
 }
 
 void Providers::addShared(const std::type_info &type, QObject *instance)
@@ -39,7 +39,7 @@ void Providers::addShared(const std::type_info &type, QObject *instance)
             return;
         }
     }
-    m_entries.push_back(Entry{std::type_index(type), {}, nullptr, instance, true});
+    m_entries.push_back(Entry {std::type_index(type), {}, nullptr, instance, true});
 }
 
 QObject *Providers::get(const std::type_info &type)

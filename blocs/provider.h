@@ -18,15 +18,15 @@ public:
     static Providers *of(QObject *owner, bool create = false);
 
     template<class T>
-    static void provide(QObject *owner, std::function<T *()> make = [] { return new T(); })
+    static void provide(
+        QObject *owner, std::function<T *()> make = [] { return new T(); })
     {
         of(owner, true)->add(typeid(T), [make = std::move(make)]() -> QObject * { return make(); });
     }
 
     // Look-ups under owner find instance, which owner does not own (a page handing its holder
     // to a page it opens); they find nothing once instance is gone.
-    template<class T>
-    static void share(QObject *owner, T *instance)
+    template<class T> static void share(QObject *owner, T *instance)
     {
         of(owner, true)->addShared(typeid(T), instance);
     }
@@ -54,8 +54,7 @@ private:
 };
 
 // The nearest holder of type T above (or at) from; null when none provides it.
-template<class T>
-T *lookup(const QObject *from)
+template<class T> T *lookup(const QObject *from)
 {
     for (const QObject *o = from; o; o = o->parent()) {
         if (Providers *p = Providers::of(const_cast<QObject *>(o)))

@@ -9,14 +9,14 @@ class QObject;
 namespace Refetches {
 
 enum class Change {
-    checkout,       // a sale, purchase or return recorded at the till
+    checkout, // a sale, purchase or return recorded at the till
     furtherPayment, // more paid on a transaction
-    deletion,       // a transaction deleted
+    deletion, // a transaction deleted
 };
 
 enum class Moment {
     succeeded, // the backend took the change
-    ended,     // the change's operation ended, whatever its outcome
+    ended, // the change's operation ended, whatever its outcome
 };
 
 // Starts, in order, the fetches the change calls for at that moment (none awaited by the others).

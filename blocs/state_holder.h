@@ -18,16 +18,14 @@ signals:
 };
 
 // A state holder with a typed current state, one of S...
-template<class... S>
-class Cubit : public StateHolder
+template<class... S> class Cubit : public StateHolder
 {
 public:
     using State = std::variant<S...>;
     using StateHolder::StateHolder;
 
     const State &state() const { return m_state; }
-    template<class T>
-    bool is() const { return std::holds_alternative<T>(m_state); }
+    template<class T> bool is() const { return std::holds_alternative<T>(m_state); }
 
 protected:
     void emitState(State s)

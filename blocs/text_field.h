@@ -9,8 +9,9 @@ class TextField : public QObject
     Q_OBJECT
 public:
     explicit TextField(QString text = {}, QObject *parent = nullptr)
-        : QObject(parent), m_text(std::move(text))
-    {}
+        : QObject(parent)
+        , m_text(std::move(text))
+    { }
 
     const QString &text() const { return m_text; }
     void setText(const QString &text)

@@ -26,8 +26,7 @@ signals:
 };
 
 namespace time_limit_detail {
-template<class T>
-struct Outcome
+template<class T> struct Outcome
 {
     bool done = false;
     std::optional<T> value;
@@ -35,8 +34,7 @@ struct Outcome
     TaskDoneNotifier notifier;
 };
 
-template<class T>
-QCoro::Task<> runInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
+template<class T> QCoro::Task<> runInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
 {
     try {
         out->value.emplace(co_await std::move(task));
@@ -55,8 +53,7 @@ inline QCoro::Task<bool> asBool(QCoro::Task<> task)
 } // namespace time_limit_detail
 
 // Awaits task for at most limit; throws TimeLimitError past it, rethrows the task's own failure.
-template<class T>
-QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limit)
+template<class T> QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limit)
 {
     auto out = std::make_shared<time_limit_detail::Outcome<T>>();
     time_limit_detail::runInto(std::move(task), out);

@@ -240,7 +240,8 @@ char16_t *TextBlocks::decode(char16_t *out, std::string_view utf8)
             *out++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
             s += 3;
         } else {
-            const unsigned point = (((c & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F))
+            const unsigned point
+                = (((c & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F))
                 - 0x10000;
             *out++ = char16_t(0xD800 + (point >> 10));
             *out++ = char16_t(0xDC00 + (point & 0x3FF));
@@ -268,9 +269,12 @@ QString TextBlocks::text(std::string_view utf8)
 
 QString TextBlocks::recurring(std::string_view utf8)
 {
-    const auto byte = [&utf8](std::size_t i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
+    const auto byte = [&utf8](std::size_t i) {
+        return std::size_t(static_cast<unsigned char>(utf8[i]));
+    };
     const std::size_t size = utf8.size();
-    const std::size_t place = size == 0 ? 0 : (size * 7 + byte(0) * 3 + byte(size / 2) * 5 + byte(size - 1)) % m_recent.size();
+    const std::size_t place
+        = size == 0 ? 0 : (size * 7 + byte(0) * 3 + byte(size / 2) * 5 + byte(size - 1)) % m_recent.size();
     Recent &slot = m_recent[place];
     if (!(slot.utf8.size() == size && slot.utf8.data() && sameBytes(slot.utf8.data(), utf8.data(), size))) {
         dropSpare(slot);
@@ -353,7 +357,9 @@ bool holdsBackslash(std::string_view bytes)
 std::string_view trimmed(std::string_view token)
 {
     std::size_t end = token.size();
-    while (end > 0 && (token[end - 1] == ' ' || token[end - 1] == '\t' || token[end - 1] == '\n' || token[end - 1] == '\r'))
+    while (end > 0
+           && (token[end - 1] == ' ' || token[end - 1] == '\t' || token[end - 1] == '\n'
+               || token[end - 1] == '\r'))
         --end;
     return token.substr(0, end);
 }
@@ -397,7 +403,8 @@ struct Number
         value = value * 10 + unsigned(s[i++] - '0');
     if (i == fraction || i != n || wholeDigits + (i - fraction) > 15)
         return false;
-    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double tens[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double real = double(value) / tens[i - fraction];
     form = Form::Real;
     out.real = negative ? -real : real;

@@ -40,8 +40,7 @@ struct Unsupported
 }
 
 // The values of the keys a record reads, found in one pass over the object's members.
-template<std::size_t N>
-struct Fields
+template<std::size_t N> struct Fields
 {
     static_assert(N <= 32);
     // Left unset until found: only the present ones are read.
@@ -149,8 +148,7 @@ public:
     // The text of well-formed UTF-8 (simdjson checks every text), as QString::fromUtf8 gives it.
     QString text(std::string_view utf8);
     // The same, with edit(characters, size) applied to it before it is shared.
-    template<class Edit>
-    QString text(std::string_view utf8, Edit edit);
+    template<class Edit> QString text(std::string_view utf8, Edit edit);
     // The text of ASCII characters (the text forms of numbers).
     QString ascii(std::string_view chars);
 
@@ -193,8 +191,7 @@ private:
     int m_unused = 0; // references of the block taken ahead for texts still to come
 };
 
-template<class Edit>
-QString TextBlocks::text(std::string_view utf8, Edit edit)
+template<class Edit> QString TextBlocks::text(std::string_view utf8, Edit edit)
 {
     char16_t *at = utf8.empty() ? nullptr : room(qsizetype(utf8.size()) + 1);
     if (!at) {
@@ -219,8 +216,7 @@ inline qsizetype sliceCount(qsizetype count, qsizetype minimum)
 // Runs work(slice, begin, end) over [0, count) in sliceCount(count, minimum) slices, on threads of
 // their own when there are several, the first slice on the calling thread; rethrows the first
 // failure of any slice.
-template<class Work>
-void inSlices(qsizetype count, qsizetype minimum, Work work)
+template<class Work> void inSlices(qsizetype count, qsizetype minimum, Work work)
 {
     const qsizetype slices = sliceCount(count, minimum);
     if (slices == 1) {
@@ -312,7 +308,8 @@ struct SharedParser
 // read(root) of the reply's bytes; none when simdjson refuses them or read finds them Unsupported.
 // Bytes with SIMDJSON_PADDING bytes of room after them are parsed in place, others copied first.
 template<class Read>
-auto parsed(SharedParser &shared, const QByteArray &bytes, Read read) -> std::optional<decltype(read(Element()))>
+auto parsed(SharedParser &shared, const QByteArray &bytes, Read read)
+    -> std::optional<decltype(read(Element()))>
 {
     QByteArrayView utf8(bytes);
     // The full decoding drops one byte-order mark before it parses.
@@ -320,7 +317,8 @@ auto parsed(SharedParser &shared, const QByteArray &bytes, Read read) -> std::op
         utf8 = utf8.sliced(3);
     if (utf8.isEmpty())
         return std::nullopt; // no JSON at all; simdjson would copy from a null buffer
-    const bool padded = QByteArray(bytes).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    const bool padded
+        = QByteArray(bytes).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
     try {
         std::unique_lock lock(shared.lock, std::try_to_lock);
         std::optional<simdjson::dom::parser> own;
@@ -346,8 +344,7 @@ using Kind = simdjson::ondemand::json_type;
 // Deeper than this is left to the full decoding; below the parser's own limit (1024 levels).
 constexpr int maxDepth = 1000;
 
-template<class T>
-T take(simdjson::simdjson_result<T> &&result)
+template<class T> T take(simdjson::simdjson_result<T> &&result)
 {
     T out;
     if (std::move(result).get(out) != simdjson::SUCCESS)
@@ -404,11 +401,13 @@ inline void checkOtherKey(const char *raw)
 // Reads an object's members in one pass: read(slot, value) for each of keys, in the order the
 // reply gives them; any other member's value is checked. Returns the slots found, one bit each.
 template<std::size_t N, class Read>
-FAST_READING_FLATTEN quint32 members(simdjson::ondemand::object &object, const std::array<std::string_view, N> &keys,
-                                     int depth, Read read)
+FAST_READING_FLATTEN quint32 members(simdjson::ondemand::object &object,
+                                     const std::array<std::string_view, N> &keys, int depth, Read read)
 {
     static_assert(N <= 32);
-    const auto is = [&keys](std::size_t i, const char *key) { return keyIs(key, keys[i]); };
+    const auto is = [&keys](std::size_t i, const char *key) {
+        return keyIs(key, keys[i]);
+    };
     quint32 present = 0;
     std::size_t next = 0; // replies list the keys in one order: try the one after the last first
     for (auto member : object) {
@@ -448,8 +447,7 @@ quint32 members(Value &value, const std::array<std::string_view, N> &keys, int d
 }
 
 // Runs read(element) for each element of a list; false for null, Unsupported for anything else.
-template<class Read>
-bool elements(Value &value, int depth, Read read)
+template<class Read> bool elements(Value &value, int depth, Read read)
 {
     if (readNull(value))
         return false;

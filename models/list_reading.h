@@ -13,8 +13,7 @@
 // A large list reply (the catalogue, the transactions) as read beside the decoding of its reply,
 // off the user-interface thread: the reply's record and its list as a shared list with its keys.
 // Model reads the reply (fromJson, and fromUtf8 straight from its bytes); List is its list member.
-template<class Model, class Record, class Keys, std::optional<QList<Record>> Model::*List>
-struct ListReading
+template<class Model, class Record, class Keys, std::optional<QList<Record>> Model::*List> struct ListReading
 {
     // None when the reply could not be read into records. Its list is in list (so that the
     // records have one owner, which frees them off the user-interface thread): none here.

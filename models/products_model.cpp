@@ -165,7 +165,8 @@ void historyLine(Value &json, TextBlocks &texts, ProductHistroyModel &line)
     members(json, historyKeys, 5, [&](std::size_t slot, Value &v) {
         switch (slot) {
         case 0:
-            line.transactionType = kind(v) == Kind::string ? texts.recurring(textBytes(v)) : textForm(v, texts);
+            line.transactionType
+                = kind(v) == Kind::string ? texts.recurring(textBytes(v)) : textForm(v, texts);
             break;
         case 1:
             line.transactionDateCreated = optionalText(v, texts);
@@ -183,8 +184,8 @@ void historyLine(Value &json, TextBlocks &texts, ProductHistroyModel &line)
 }
 
 constexpr std::array<std::string_view, 13> productKeys {
-    "product_id",      "product_name",    "product_code",    "product_category", "product_price",
-    "product_cost",    "product_quota",   "product_sales",   "product_revenue",  "product_profit",
+    "product_id",          "product_name",         "product_code",  "product_category", "product_price",
+    "product_cost",        "product_quota",        "product_sales", "product_revenue",  "product_profit",
     "product_dateCreated", "product_dateModified", "history"};
 // The prices, revenue and profit: a product without one is refused.
 constexpr quint32 requiredProductKeys = 0b1100110000;
@@ -393,11 +394,13 @@ bool appendLowered(std::string &out, const std::optional<QString> &field)
 }
 
 // Whether a product's part of one search text holds the needle.
-bool partHolds(const QByteArray &text, const std::vector<qsizetype> &starts, qsizetype product, std::string_view needle)
+bool partHolds(const QByteArray &text, const std::vector<qsizetype> &starts, qsizetype product,
+               std::string_view needle)
 {
     const std::size_t begin = std::size_t(starts[std::size_t(product)]);
     const std::size_t end = std::size_t(starts[std::size_t(product) + 1]);
-    return TextSearch::find(std::string_view(text.constData() + begin, end - begin), needle) != TextSearch::npos;
+    return TextSearch::find(std::string_view(text.constData() + begin, end - begin), needle)
+        != TextSearch::npos;
 }
 
 bool fieldHolds(const std::optional<QString> &field, const QString &needle)
@@ -417,7 +420,7 @@ std::shared_ptr<const ProductSearchKeys> ProductSearchKeys::of(const QList<Produ
         std::string names, codes;
         std::vector<qsizetype> nameEnds, codeEnds;
         QHash<QString, qint32> titleIndex; // raw title -> place in titles
-        QList<QString> titles;             // lowered, in the order first met
+        QList<QString> titles; // lowered, in the order first met
         std::vector<qint32> titleOf;
         bool exact = true;
     };
@@ -616,4 +619,3 @@ void ProductSearchKeys::matches(const QList<Product> &products, const QString &n
     }
     out.assign(room.merged.get(), end);
 }
-

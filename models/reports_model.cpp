@@ -42,10 +42,10 @@ constexpr std::size_t totalCount = std::size(totalKeys);
 
 // The positions in totalKeys in the order each record reads them: the first key that breaks
 // its rule is the one the error names.
-constexpr std::array<std::size_t, totalCount> totalsOrder {0, 1, 2, 3, 4, 5, 6, 7, 8,
-                                                          9, 10, 11, 12, 13, 14, 15, 16, 17};
-constexpr std::array<std::size_t, totalCount> changeOrder {0, 1, 2, 3, 4, 5, 7, 6, 8,
-                                                          9, 12, 11, 10, 13, 14, 15, 16, 17};
+constexpr std::array<std::size_t, totalCount> totalsOrder {0, 1,  2,  3,  4,  5,  6,  7,  8,
+                                                           9, 10, 11, 12, 13, 14, 15, 16, 17};
+constexpr std::array<std::size_t, totalCount> changeOrder {0, 1,  2,  3,  4,  5,  7,  6,  8,
+                                                           9, 12, 11, 10, 13, 14, 15, 16, 17};
 
 void readTotals(const Json &json, Totals &totals, const std::array<std::size_t, totalCount> &order)
 {

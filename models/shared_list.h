@@ -20,8 +20,7 @@ void later(void (*drop)(const void *), const void *held);
 
 } // namespace SharedListRelease
 
-template<class Record, class Keys>
-class SharedList
+template<class Record, class Keys> class SharedList
 {
 public:
     using value_type = Record;
@@ -31,8 +30,7 @@ public:
     // keys must be those of records.
     SharedList(QList<Record> records, std::shared_ptr<const Keys> keys)
         : m_held(new Held {std::move(records), std::move(keys)}, &release)
-    {
-    }
+    { }
     // A list with keys made for it now.
     static SharedList of(QList<Record> records)
     {
@@ -91,8 +89,7 @@ private:
 };
 
 // One record of a shared list, kept valid by the handle beside it.
-template<class Record, class Keys>
-struct SharedRecord
+template<class Record, class Keys> struct SharedRecord
 {
     SharedList<Record, Keys> list;
     qsizetype at = -1;
@@ -111,14 +108,16 @@ struct SharedRecord
 };
 
 // Rows over a shared list: the positions of the records shown, in the order shown.
-template<class Record, class Keys>
-class SharedRows
+template<class Record, class Keys> class SharedRows
 {
 public:
     using List = SharedList<Record, Keys>;
 
     SharedRows() = default;
-    SharedRows(List list, QList<qsizetype> positions) : m_list(std::move(list)), m_positions(std::move(positions)) {}
+    SharedRows(List list, QList<qsizetype> positions)
+        : m_list(std::move(list))
+        , m_positions(std::move(positions))
+    { }
     // Every record of list, in its order.
     static SharedRows all(List list)
     {
@@ -154,7 +153,10 @@ public:
         using reference = const Record *;
 
         const_iterator() = default;
-        const_iterator(const Record *first, const qsizetype *at) : m_first(first), m_at(at) {}
+        const_iterator(const Record *first, const qsizetype *at)
+            : m_first(first)
+            , m_at(at)
+        { }
         const Record *operator*() const { return m_first + *m_at; }
         const_iterator &operator++()
         {

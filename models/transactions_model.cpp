@@ -177,8 +177,8 @@ namespace fast {
 
 using namespace FastReading;
 
-constexpr std::array<std::string_view, 8> itemKeys {"item_id",    "item_productId", "product_name",
-                                                    "product_category", "item_price", "item_cost",
+constexpr std::array<std::string_view, 8> itemKeys {"item_id",          "item_productId", "product_name",
+                                                    "product_category", "item_price",     "item_cost",
                                                     "item_quantity",    "item_totalPrice"};
 
 TransactionItem item(const Element &json, TextBlocks &texts)
@@ -197,12 +197,20 @@ TransactionItem item(const Element &json, TextBlocks &texts)
     return line;
 }
 
-constexpr std::array<std::string_view, 14> transactionKeys {
-    "transaction_id",          "transaction_seq",         "items",
-    "transaction_price",       "transaction_cashAmount",  "transaction_bankAmount",
-    "transaction_comment",     "transaction_moreInfo",    "transaction_clientId",
-    "transaction_type",        "transaction_createdBy",   "transaction_dateCreated",
-    "transaction_dateModified", "client_name"};
+constexpr std::array<std::string_view, 14> transactionKeys {"transaction_id",
+                                                            "transaction_seq",
+                                                            "items",
+                                                            "transaction_price",
+                                                            "transaction_cashAmount",
+                                                            "transaction_bankAmount",
+                                                            "transaction_comment",
+                                                            "transaction_moreInfo",
+                                                            "transaction_clientId",
+                                                            "transaction_type",
+                                                            "transaction_createdBy",
+                                                            "transaction_dateCreated",
+                                                            "transaction_dateModified",
+                                                            "client_name"};
 
 void transaction(const Element &json, TextBlocks &texts, Transactions &t)
 {
@@ -237,8 +245,7 @@ std::pair<Json, TransactionsModel> reply(const Element &json)
     const auto f = fields(json, replyKeys);
     Json head = replyHead(f[0], f[1]);
     TransactionsModel model;
-    model.transactions =
-        records<Transactions, TextBlocks>(f[2], transaction);
+    model.transactions = records<Transactions, TextBlocks>(f[2], transaction);
     return {std::move(head), std::move(model)};
 }
 
@@ -326,7 +333,9 @@ std::shared_ptr<const TransactionKeys> TransactionKeys::of(const QList<Transacti
         // The room the folded texts take (as long as the texts, but for the rare ones folding
         // changes), so that the part is not copied as it grows.
         qsizetype length = 0;
-        const auto room = [&length](const std::optional<QString> &text) { length += 1 + (text ? text->size() : 0); };
+        const auto room = [&length](const std::optional<QString> &text) {
+            length += 1 + (text ? text->size() : 0);
+        };
         for (qsizetype i = begin; i < end; ++i) {
             const Transactions &t = list.at(i);
             length += 1;
@@ -399,4 +408,3 @@ QList<qsizetype> TransactionKeys::matches(const QString &foldedNeedle, const QLi
     }
     return found;
 }
-

@@ -142,5 +142,5 @@ using TransactionRows = SharedRows<Transactions, TransactionKeys>;
 using TransactionRecord = SharedRecord<Transactions, TransactionKeys>;
 
 // The transactions list as read beside the decoding of its reply, off the user-interface thread.
-using TransactionsReading =
-    ListReading<TransactionsModel, Transactions, TransactionKeys, &TransactionsModel::transactions>;
+using TransactionsReading
+    = ListReading<TransactionsModel, Transactions, TransactionKeys, &TransactionsModel::transactions>;

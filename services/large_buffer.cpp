@@ -1,7 +1,7 @@
 #include "services/large_buffer.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -46,7 +46,8 @@ void *LargeBuffer::resize(void *data, std::size_t oldSize, std::size_t newSize)
         }
     } else if (newSize >= 2 * huge) {
         // A large block starts on a 2 MB boundary, so that its first bytes get huge pages too.
-        void *wide = mmap(nullptr, newSize + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *wide
+            = mmap(nullptr, newSize + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (wide != MAP_FAILED) {
             const auto begin = reinterpret_cast<std::uintptr_t>(wide);
             const std::uintptr_t aligned = (begin + huge - 1) & ~(huge - 1);

@@ -55,8 +55,7 @@ void radixSort(std::vector<std::pair<std::uint64_t, qsizetype>> &pairs)
     }
 }
 
-template<class K>
-std::vector<qsizetype> stableOrder(const std::vector<K> &keys, bool descending)
+template<class K> std::vector<qsizetype> stableOrder(const std::vector<K> &keys, bool descending)
 {
     std::vector<std::pair<std::uint64_t, qsizetype>> keyed;
     keyed.reserve(keys.size());

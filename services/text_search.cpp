@@ -28,7 +28,8 @@ std::size_t findSse2(const char *text, std::size_t size, const char *needle, std
     for (; i + n - 1 + 16 <= size; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + n - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        unsigned mask
+            = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         while (mask) {
 #if defined(_MSC_VER) && !defined(__clang__)
             unsigned long bit;
@@ -56,8 +57,8 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char *text, std::size
     for (; i + n - 1 + 32 <= size; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i + n - 1));
-        unsigned mask
-            = unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        unsigned mask = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
         while (mask) {
             const unsigned bit = unsigned(__builtin_ctz(mask));
             if (n <= 2 || std::memcmp(text + i + bit + 1, needle + 1, n - 2) == 0)
@@ -84,7 +85,10 @@ class PartWalker
 public:
     // Writes the parts found from out on; out has room for every part.
     PartWalker(std::span<const qsizetype> starts, std::size_t n, qsizetype *out)
-        : m_starts(starts), m_parts(qsizetype(starts.size()) - 1), m_n(n), m_out(out)
+        : m_starts(starts)
+        , m_parts(qsizetype(starts.size()) - 1)
+        , m_n(n)
+        , m_out(out)
     { }
 
     qsizetype *end() const { return m_out; }
@@ -168,7 +172,8 @@ void scanSse2(std::string_view text, std::string_view needle, std::size_t from, 
     while (i + n - 1 + 16 <= size) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + n - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        unsigned mask
+            = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         std::size_t next = i + 16;
         while (mask) {
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -197,8 +202,8 @@ void scanSse2(std::string_view text, std::string_view needle, std::size_t from, 
 
 #if defined(__GNUC__)
 // The same 32 at a time, on processors that have AVX2.
-__attribute__((target("avx2"))) void scanAvx2(std::string_view text, std::string_view needle, std::size_t from,
-                                              PartWalker &walker)
+__attribute__((target("avx2"))) void scanAvx2(std::string_view text, std::string_view needle,
+                                              std::size_t from, PartWalker &walker)
 {
     const char *t = text.data();
     const std::size_t size = text.size();
@@ -209,8 +214,8 @@ __attribute__((target("avx2"))) void scanAvx2(std::string_view text, std::string
     while (i + n - 1 + 32 <= size) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i + n - 1));
-        unsigned mask
-            = unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        unsigned mask = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
         std::size_t next = i + 32;
         while (mask) {
             const unsigned bit = unsigned(__builtin_ctz(mask));
@@ -267,8 +272,8 @@ std::size_t TextSearch::find(std::string_view text, std::string_view needle, std
 #endif
 }
 
-qsizetype *TextSearch::partsHolding(std::string_view text, std::span<const qsizetype> starts, std::string_view needle,
-                                    qsizetype *out)
+qsizetype *TextSearch::partsHolding(std::string_view text, std::span<const qsizetype> starts,
+                                    std::string_view needle, qsizetype *out)
 {
     const qsizetype parts = qsizetype(starts.size()) - 1;
     if (parts <= 0)

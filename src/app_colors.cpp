@@ -20,12 +20,30 @@ QColor pick(const QWidget *context, QRgb dark, QRgb light)
 }
 } // namespace
 
-QColor GlobalColors::bg(const QWidget *c) { return pick(c, 0xFF0F1117, 0xFFF4F5FA); }
-QColor GlobalColors::surface(const QWidget *c) { return pick(c, 0xFF1A1D27, 0xFFFFFFFF); }
-QColor GlobalColors::card(const QWidget *c) { return pick(c, 0xFF21253A, 0xFFEEF0FA); }
-QColor GlobalColors::border(const QWidget *c) { return pick(c, 0xFF2C3050, 0xFFD8DAEA); }
-QColor GlobalColors::textPrimary(const QWidget *c) { return pick(c, 0xFFEEEEF4, 0xFF12141E); }
-QColor GlobalColors::textSecondary(const QWidget *c) { return pick(c, 0xFF8A8FAB, 0xFF5A607A); }
+QColor GlobalColors::bg(const QWidget *c)
+{
+    return pick(c, 0xFF0F1117, 0xFFF4F5FA);
+}
+QColor GlobalColors::surface(const QWidget *c)
+{
+    return pick(c, 0xFF1A1D27, 0xFFFFFFFF);
+}
+QColor GlobalColors::card(const QWidget *c)
+{
+    return pick(c, 0xFF21253A, 0xFFEEF0FA);
+}
+QColor GlobalColors::border(const QWidget *c)
+{
+    return pick(c, 0xFF2C3050, 0xFFD8DAEA);
+}
+QColor GlobalColors::textPrimary(const QWidget *c)
+{
+    return pick(c, 0xFFEEEEF4, 0xFF12141E);
+}
+QColor GlobalColors::textSecondary(const QWidget *c)
+{
+    return pick(c, 0xFF8A8FAB, 0xFF5A607A);
+}
 
 QColor GlobalColors::withOpacity(QColor colour, double opacity)
 {
@@ -53,7 +71,7 @@ QString GlobalColors::pageSheet(const QWidget *page, int horizontalBarHeight, in
 QString GlobalColors::topBarSheet(const QWidget *context)
 {
     return u"#topBar { background: %1; border-bottom: 1px solid %2; }"_s.arg(css(surface(context)),
-                                                                              css(border(context)));
+                                                                             css(border(context)));
 }
 
 QString GlobalColors::titleTileSheet()

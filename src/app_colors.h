@@ -21,12 +21,12 @@ public:
     static QColor textPrimary(const QWidget *context);
     static QColor textSecondary(const QWidget *context);
 
-    static inline const QColor primary{0x6C, 0x63, 0xFF};
-    static inline const QColor primaryLight{0x8B, 0x85, 0xFF};
-    static inline const QColor success{0x27, 0xD2, 0x7A};
-    static inline const QColor error{0xFF, 0x5C, 0x6A};
-    static inline const QColor warning{0xFF, 0xBF, 0x47};
-    static inline const QColor info{0x4F, 0xA3, 0xE0};
+    static inline const QColor primary {0x6C, 0x63, 0xFF};
+    static inline const QColor primaryLight {0x8B, 0x85, 0xFF};
+    static inline const QColor success {0x27, 0xD2, 0x7A};
+    static inline const QColor error {0xFF, 0x5C, 0x6A};
+    static inline const QColor warning {0xFF, 0xBF, 0x47};
+    static inline const QColor info {0x4F, 0xA3, 0xE0};
 
     // The colour with the given opacity (0 to 1).
     static QColor withOpacity(QColor colour, double opacity);

@@ -24,8 +24,8 @@ ProductList productList;
 TransactionList transactionList;
 
 template<class Model, class List>
-List handleOf(const std::optional<Model> &model, std::optional<QList<typename List::value_type>> Model::*member,
-              List &kept)
+List handleOf(const std::optional<Model> &model,
+              std::optional<QList<typename List::value_type>> Model::*member, List &kept)
 {
     const auto *records = model && (*model).*member ? &*((*model).*member) : nullptr;
     if (records ? !kept.holds(*records) : !kept.isNull())

@@ -117,7 +117,9 @@ QVariantAnimation *zoom(QWidget *page, QObject *owner, QAbstractAnimation::Direc
 }
 } // namespace
 
-NavigatorHost::NavigatorHost(QWidget *parent) : QWidget(parent) {}
+NavigatorHost::NavigatorHost(QWidget *parent)
+    : QWidget(parent)
+{ }
 
 void NavigatorHost::prune()
 {

@@ -3,11 +3,11 @@
 #include <QEasingCurve>
 #include <QList>
 
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <QPointer>
-#include <QWidget>
 
 // The named curves of the page changes and animations: ease-in (0.42, 0, 1, 1), ease-out
 // (0, 0, 0.58, 1) and ease-in-out (0.42, 0, 0.58, 1), standard cubic Bezier curves.
@@ -22,7 +22,7 @@ namespace NavigatorAnimation {
 // Slide: the page enters from one page width to the right, linearly. Fade: opacity through ease-in.
 // Zoom, the plain page route: the page fades in while it grows from 85 % to its full size, ease-out.
 enum Kind { slideAnimation, fadeAnimation, zoomAnimation };
-}
+} // namespace NavigatorAnimation
 
 // A stack of pages filling this widget; the top one is shown.
 class NavigatorHost : public QWidget
@@ -49,7 +49,11 @@ public:
                 return it->page.data();
         return nullptr;
     }
-    int depth() const { return int(std::count_if(m_routes.begin(), m_routes.end(), [](const auto &r) { return !r.page.isNull(); })); }
+    int depth() const
+    {
+        return int(
+            std::count_if(m_routes.begin(), m_routes.end(), [](const auto &r) { return !r.page.isNull(); }));
+    }
     // The transition page arrived with; none for a page that is not on this stack, or was put there
     // by setRoot.
     std::optional<NavigatorAnimation::Kind> kindOf(const QWidget *page) const;

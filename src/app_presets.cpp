@@ -4,8 +4,8 @@
 #include "blocs/employee_bloc/employees_cubit.h"
 #include "blocs/products_bloc/products_cubit.h"
 #include "blocs/provider.h"
-#include "blocs/time_limit.h"
 #include "blocs/reports_bloc/reports_cubit.h"
+#include "blocs/time_limit.h"
 #include "blocs/transactions_bloc/transactions_cubit.h"
 #include "blocs/treasury_bloc/treasury_cubit.h"
 #include "components/general/icons.h"
@@ -132,6 +132,5 @@ QCoro::Task<> AppPresets::fetchConfigs()
 {
     try {
         AppGlobals::configs = co_await ConfigApi().fetchConfigs();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }

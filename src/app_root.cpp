@@ -13,10 +13,10 @@
 #include "components/general/accessibility.h"
 #include "components/general/keyring_notice.h"
 #include "screens/index/main_dashboard.h"
+#include "screens/index/page_factory.h"
 #include "src/app_navigator.h"
 #include "src/app_presets.h"
 #include "src/app_secured.h"
-#include "screens/index/page_factory.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -63,7 +63,8 @@ QPalette AppRoot::_buildTheme(bool dark)
     return p;
 }
 
-AppRoot::AppRoot(QWidget *parent) : QWidget(parent)
+AppRoot::AppRoot(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"appRoot"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -158,7 +159,8 @@ void AppRoot::fadeFrom(const QPixmap &before)
     anim->start();
 }
 
-AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
+AppWindow::AppWindow(QWidget *parent)
+    : QWidget(parent)
 {
     setWindowTitle(u"sorvanta_desktop Dravoline"_s);
     setLayoutDirection(Qt::RightToLeft);

@@ -29,7 +29,8 @@ QString SecureStoreError::describe(Kind kind)
     case SecureStoreError::Kind::Failed:
         break;
     }
-    return lead + u"تعذّر الوصول إلى سلسلة مفاتيح النظام. أعد تشغيلها أو أعد تشغيل الجهاز، ثم سجّل الدخول مرة أخرى."_s;
+    return lead
+        + u"تعذّر الوصول إلى سلسلة مفاتيح النظام. أعد تشغيلها أو أعد تشغيل الجهاز، ثم سجّل الدخول مرة أخرى."_s;
 }
 
 namespace {
@@ -46,14 +47,16 @@ struct Outcome
 // QtKeychain's error texts describe the store, never the data; they go to the debug log only.
 SecureStoreError failure(const char *operation, const Outcome &outcome)
 {
-    qDebug("secure store: %s failed (%d): %s", operation, int(outcome.error), qUtf8Printable(outcome.errorString));
+    qDebug("secure store: %s failed (%d): %s", operation, int(outcome.error),
+           qUtf8Printable(outcome.errorString));
     using Kind = SecureStoreError::Kind;
     const QString text = outcome.errorString.toLower();
     const bool missing = outcome.error == QKeychain::NoBackendAvailable
         || text.contains(u"org.freedesktop.secrets"_s) || text.contains(u"serviceunknown"_s)
         || text.contains(u"not provided by any"_s) || text.contains(u"autolaunch"_s);
-    const bool refused = outcome.error == QKeychain::AccessDenied || outcome.error == QKeychain::AccessDeniedByUser
-        || text.contains(u"cancel"_s) || text.contains(u"dismiss"_s) || text.contains(u"locked"_s);
+    const bool refused = outcome.error == QKeychain::AccessDenied
+        || outcome.error == QKeychain::AccessDeniedByUser || text.contains(u"cancel"_s)
+        || text.contains(u"dismiss"_s) || text.contains(u"locked"_s);
     const Kind kind = missing ? Kind::Missing : refused ? Kind::Refused : Kind::Failed;
     return SecureStoreError(kind);
 }
@@ -239,7 +242,8 @@ bool AppSecured::isKeptInMemory()
 
 QString AppSecured::notRememberedMessage()
 {
-    return u"لن يُحفظ تسجيل الدخول على هذا الجهاز: لا توجد في النظام خدمة لسلسلة المفاتيح، فستسجّل الدخول من جديد في كل تشغيل. "
+    return u"لن يُحفظ تسجيل الدخول على هذا الجهاز: لا توجد في النظام خدمة لسلسلة المفاتيح، فستسجّل الدخول من "
+           u"جديد في كل تشغيل. "
            "ليبقى محفوظاً ثبّت خدمة لحفظ كلمات المرور (مثل gnome-keyring) وشغّلها، ثم سجّل الدخول مرة أخرى."_s;
 }
 

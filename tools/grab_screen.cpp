@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
         const QImage in(QString::fromLocal8Bit(argv[2]));
         if (!ok || width <= 0 || in.isNull())
             return 2;
-        return in.scaledToWidth(width, Qt::SmoothTransformation).save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+        return in.scaledToWidth(width, Qt::SmoothTransformation).save(QString::fromLocal8Bit(argv[3])) ? 0
+                                                                                                       : 1;
     }
     QGuiApplication app(argc, argv);
     if (argc != 2 && argc != 6)
@@ -37,7 +38,8 @@ int main(int argc, char *argv[])
             return 2;
     }
     QScreen *screen = QGuiApplication::primaryScreen();
-    return screen && screen->grabWindow(0, rect[0], rect[1], rect[2], rect[3]).save(QString::fromLocal8Bit(argv[1]))
+    return screen
+            && screen->grabWindow(0, rect[0], rect[1], rect[2], rect[3]).save(QString::fromLocal8Bit(argv[1]))
         ? 0
         : 1;
 }

@@ -68,7 +68,9 @@ constexpr uint showingState = 25;
 class Reader
 {
 public:
-    explicit Reader(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    explicit Reader(QDBusConnection bus)
+        : m_bus(std::move(bus))
+    { }
 
     QList<Element> applications() { return childrenOf(root()); }
 
@@ -96,12 +98,12 @@ public:
                     children.append(*kid);
             }
         }
-        return QJsonObject{{u"role"_s, roleOf(e)},
-                           {u"name"_s, property(e, u"Name"_s)},
-                           {u"description"_s, property(e, u"Description"_s)},
-                           {u"focusable"_s, bool(states & (1u << focusableState))},
-                           {u"enabled"_s, bool(states & (1u << enabledState))},
-                           {u"children"_s, children}};
+        return QJsonObject {{u"role"_s, roleOf(e)},
+                            {u"name"_s, property(e, u"Name"_s)},
+                            {u"description"_s, property(e, u"Description"_s)},
+                            {u"focusable"_s, bool(states & (1u << focusableState))},
+                            {u"enabled"_s, bool(states & (1u << enabledState))},
+                            {u"children"_s, children}};
     }
 
     QJsonArray windowsOf(const Element &app)
@@ -118,7 +120,8 @@ private:
         return {u"org.a11y.atspi.Registry"_s, QDBusObjectPath(u"/org/a11y/atspi/accessible/root"_s)};
     }
 
-    QDBusMessage call(const Element &e, const QString &interface, const QString &method, const QVariantList &args)
+    QDBusMessage call(const Element &e, const QString &interface, const QString &method,
+                      const QVariantList &args)
     {
         QDBusMessage m = QDBusMessage::createMethodCall(e.service, e.path.path(), interface, method);
         m.setArguments(args);
@@ -135,8 +138,8 @@ private:
 
     QString property(const Element &e, const QString &name)
     {
-        const QDBusMessage reply = call(e, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
-                                        {u"org.a11y.atspi.Accessible"_s, name});
+        const QDBusMessage reply
+            = call(e, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {u"org.a11y.atspi.Accessible"_s, name});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toString();
@@ -177,7 +180,8 @@ int main(int argc, char *argv[])
     qDBusRegisterMetaType<Element>();
     qDBusRegisterMetaType<QList<Element>>();
     const QDBusMessage address = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s),
+        QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s,
+                                       u"GetAddress"_s),
         QDBus::Block, timeoutMs);
     if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) {
         std::fprintf(stderr, "no accessibility bus on the session\n");

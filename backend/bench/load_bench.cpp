@@ -440,10 +440,11 @@ void salesAndRestart(Server &server, const std::string &token, int seconds)
     Figures all;
     for (const auto &f : latency)
         all.merge(f);
-    std::printf("sustained sales: 32 clients for %d s: %zu sales acknowledged (%.0f sales/s), %d failed, %d cut "
-                "off by the kill; log at most %.1f MB; every sale, failed ones included, %s\n",
-                seconds, acknowledged.size(), double(acknowledged.size()) / elapsed, failed.load(),
-                cutByKill.load(), double(maxWal) / 1e6, qPrintable(all.line()));
+    std::printf(
+        "sustained sales: 32 clients for %d s: %zu sales acknowledged (%.0f sales/s), %d failed, %d cut "
+        "off by the kill; log at most %.1f MB; every sale, failed ones included, %s\n",
+        seconds, acknowledged.size(), double(acknowledged.size()) / elapsed, failed.load(), cutByKill.load(),
+        double(maxWal) / 1e6, qPrintable(all.line()));
     const qint64 walAtKill = server.walBytes();
 
     const double ready = server.start();
@@ -655,8 +656,9 @@ TillSales tillSales(Conn &till, const std::string &token, int firstId, int secon
     while (msSince(begun) < seconds * 1000.0) {
         std::string reply;
         const auto t = Clock::now();
-        const int status = till.request("POST", api("cashier/create_transaction"), token, jsonType,
-                                        saleBody({{pick(rng), 1}, {pick(rng), 1}, {pick(rng), 1}}, firstId), &reply);
+        const int status
+            = till.request("POST", api("cashier/create_transaction"), token, jsonType,
+                           saleBody({{pick(rng), 1}, {pick(rng), 1}, {pick(rng), 1}}, firstId), &reply);
         sales.latency.add(msSince(t));
         if (status == 200 && parse(reply).value(u"success"_s).toBool())
             ++sales.accepted;
@@ -712,11 +714,12 @@ void catalogueLoad(Server &server, const std::string &token, int seconds)
         all.merge(f);
     const double fetched = double(all.ms.size() - size_t(failedFetches.load()));
     std::printf("sale alone: %s\n", qPrintable(alone.line()));
-    std::printf("catalogue load: 4 clients fetching %d products (%.1f MB): %.0f catalogues (%.1f/s, %.0f MB/s), "
-                "%d failed, every fetch %s; sale meanwhile: %s\n",
-                catalogueSize, double(size.load()) / 1e6, fetched, fetched / elapsed,
-                fetched * double(size.load()) / 1e6 / elapsed, failedFetches.load(), qPrintable(all.line()),
-                qPrintable(sales.line()));
+    std::printf(
+        "catalogue load: 4 clients fetching %d products (%.1f MB): %.0f catalogues (%.1f/s, %.0f MB/s), "
+        "%d failed, every fetch %s; sale meanwhile: %s\n",
+        catalogueSize, double(size.load()) / 1e6, fetched, fetched / elapsed,
+        fetched * double(size.load()) / 1e6 / elapsed, failedFetches.load(), qPrintable(all.line()),
+        qPrintable(sales.line()));
 }
 
 // Requests whose framing is conflicting or malformed; each should be refused with 400.

@@ -2,8 +2,8 @@
 
 #include "backend/endpoints/account_json.h"
 #include "backend/endpoints/input_rules.h"
-#include "backend/store/secrets.h"
 #include "backend/shop_clock.h"
+#include "backend/store/secrets.h"
 
 #include <QSqlQuery>
 

@@ -207,7 +207,8 @@ Reply EmployeesEndpoints::update(Call &call)
             return Reply::refusal(422, u"الدور الوظيفي غير معروف"_s);
         // Holding every key of his own record, a user could otherwise raise his own rights.
         if (call.user.id == *id
-            && (e.type != currentType || QSet<QString>(e.permissions.begin(), e.permissions.end())
+            && (e.type != currentType
+                || QSet<QString>(e.permissions.begin(), e.permissions.end())
                     != QSet<QString>(currentKeys.begin(), currentKeys.end())))
             return Reply::refusal(403, u"لا يمكنك تغيير دورك الوظيفي أو صلاحياتك بنفسك"_s);
         // Only a user who holds every key of the other may change his record (his sign-in e-mail

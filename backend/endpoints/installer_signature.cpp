@@ -21,8 +21,8 @@ bool fromSeed(const QByteArray &hex, KeyPair &keys)
     unsigned char seed[crypto_sign_SEEDBYTES];
     size_t length = 0;
     const QByteArray text = hex.trimmed();
-    const bool ok = sodium_hex2bin(seed, sizeof seed, text.constData(), size_t(text.size()), nullptr, &length,
-                                   nullptr)
+    const bool ok
+        = sodium_hex2bin(seed, sizeof seed, text.constData(), size_t(text.size()), nullptr, &length, nullptr)
             == 0
         && length == sizeof seed && crypto_sign_seed_keypair(keys.publicKey, keys.secretKey, seed) == 0;
     sodium_memzero(seed, sizeof seed);

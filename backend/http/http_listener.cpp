@@ -2,7 +2,6 @@
 
 #include "backend/http/http_framing.h"
 
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>

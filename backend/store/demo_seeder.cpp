@@ -1,8 +1,8 @@
 #include "backend/store/demo_seeder.h"
 
 #include "backend/backend_server.h"
-#include "backend/store/secrets.h"
 #include "backend/shop_clock.h"
+#include "backend/store/secrets.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/auth_user.h"
-#include "backend/store/database.h"
 #include "backend/http/reply.h"
+#include "backend/store/database.h"
 
 #include <QDateTime>
 #include <QList>

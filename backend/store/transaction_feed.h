@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/store/database.h"
 #include "backend/json_writer.h"
+#include "backend/store/database.h"
 
 #include <QList>
 #include <QString>

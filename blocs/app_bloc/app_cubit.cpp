@@ -4,7 +4,8 @@
 
 #include <QDebug>
 
-AppCubit::AppCubit(QObject *parent) : Cubit(parent)
+AppCubit::AppCubit(QObject *parent)
+    : Cubit(parent)
 {
     try {
         _isDark = AppShared::theme();
@@ -18,5 +19,5 @@ void AppCubit::switchTheme()
 {
     _isDark = !_isDark;
     AppShared::setTheme(_isDark);
-    emitState(ThemeChanged{});
+    emitState(ThemeChanged {});
 }

@@ -2,8 +2,12 @@
 
 #include "blocs/state_holder.h"
 
-struct AppInitial {};
-struct ThemeChanged {};
+struct AppInitial
+{
+};
+struct ThemeChanged
+{
+};
 
 // The dark-or-light choice, kept in the "theme" preference.
 class AppCubit : public Cubit<AppInitial, ThemeChanged>

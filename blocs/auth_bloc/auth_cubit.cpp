@@ -79,7 +79,7 @@ QCoro::Task<> AuthCubit::createUser()
     QString address = addressController.text().trimmed();
     QString shopName = storeNameController.text().trimmed();
     const ServiceResult reply = co_await orNone(
-            AuthApi().createOwner(std::move(address), std::move(shopName), image, std::move(user)));
+        AuthApi().createOwner(std::move(address), std::move(shopName), image, std::move(user)));
     if (self)
         receive(reply, Operation::signUp);
 }

@@ -9,11 +9,22 @@
 
 #include <optional>
 
-struct AuthInitial {};
-struct AuthLoading {};
+struct AuthInitial
+{
+};
+struct AuthLoading
+{
+};
 // navigate: true after sign-in and sign-up, false after a password-reset request.
-struct AuthSuccess { QString message; bool navigate = false; };
-struct AuthError { QString message; };
+struct AuthSuccess
+{
+    QString message;
+    bool navigate = false;
+};
+struct AuthError
+{
+    QString message;
+};
 
 // Sign-in, sign-up and password reset. Owns the fields of the three forms, which share them.
 class AuthCubit : public Cubit<AuthInitial, AuthLoading, AuthSuccess, AuthError>

@@ -54,7 +54,9 @@ std::optional<qint64> capOf(const Product &p, OperationType type)
 
 } // namespace
 
-CashierCubit::CashierCubit(QObject *parent) : Cubit(parent) {}
+CashierCubit::CashierCubit(QObject *parent)
+    : Cubit(parent)
+{ }
 
 CashierCubit::~CashierCubit() = default;
 
@@ -172,7 +174,7 @@ void CashierCubit::refreshSearch()
 void CashierCubit::addToCart(qsizetype position)
 {
     if (position < 0 || position >= resultCount()) {
-        emitState(CashierFailure{u"هذا المنتج غير موجود"_s});
+        emitState(CashierFailure {u"هذا المنتج غير موجود"_s});
         return;
     }
     const Product product = result(position);
@@ -181,7 +183,7 @@ void CashierCubit::addToCart(qsizetype position)
         ? product.productQuota == 0
         : (type == OperationType::saleReturn && product.productSales == 0);
     if (refused) {
-        emitState(CashierFailure{u"غير متوفر حاليا"_s});
+        emitState(CashierFailure {u"غير متوفر حاليا"_s});
     } else if (!inCart(product.productId)) {
         if (releaseFocus)
             releaseFocus();
@@ -278,7 +280,7 @@ void CashierCubit::calculateTotalPrice()
 void CashierCubit::refreshState()
 {
     calculateTotalPrice();
-    emitState(CashierInitial{});
+    emitState(CashierInitial {});
 }
 
 double CashierCubit::amountOf(const QString &text)
@@ -307,14 +309,14 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
     if (_checkingOut)
         co_return;
     QPointer<CashierCubit> self(this);
-    const auto [cash, bank] = splitPayment(amountOf(cashController.text()), amountOf(bankController.text()),
-                                           totalPrice);
+    const auto [cash, bank]
+        = splitPayment(amountOf(cashController.text()), amountOf(bankController.text()), totalPrice);
     _checkingOut = true;
-    emitState(CashierLoading{});
+    emitState(CashierLoading {});
     if (_cart.isEmpty()) {
-        emitState(CashierFailure{u"لا يوجد منتجات في السلة"_s});
+        emitState(CashierFailure {u"لا يوجد منتجات في السلة"_s});
         _checkingOut = false;
-        emitState(CashierLoaded{});
+        emitState(CashierLoaded {});
         co_return;
     }
 
@@ -341,12 +343,13 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
 
     // Only "success" true records the sale; a failure shows its text, a refusal without a message
     // the same "Error" as no reply.
-    const ReplyOutcome outcome = ReplyOutcome::of(
-        reply, {.shows = ReplyRule::failureText, .success = ReplyRule::onlyTrueAccepts,
-                .message = ReplyRule::messageOrFallback},
-        u"Error"_s);
+    const ReplyOutcome outcome = ReplyOutcome::of(reply,
+                                                  {.shows = ReplyRule::failureText,
+                                                   .success = ReplyRule::onlyTrueAccepts,
+                                                   .message = ReplyRule::messageOrFallback},
+                                                  u"Error"_s);
     if (!outcome.isAccepted()) {
-        emitState(CashierFailure{outcome.text});
+        emitState(CashierFailure {outcome.text});
     } else {
         if (print || printAgain) {
             const Json &json = reply.json();
@@ -373,7 +376,7 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
                     co_return;
             }
         }
-        emitState(CashierSuccess{outcome.text.isEmpty() ? u"تم حفظ الفاتورة بنجاح"_s : outcome.text});
+        emitState(CashierSuccess {outcome.text.isEmpty() ? u"تم حفظ الفاتورة بنجاح"_s : outcome.text});
         // Lines added or changed while the reply was on its way stay for the next checkout.
         for (qsizetype i = _cart.size() - 1; i >= 0; --i) {
             if (sent.contains(_revisions.at(i))) {
@@ -389,5 +392,5 @@ QCoro::Task<> CashierCubit::createReceipt(bool print, bool printAgain)
         Refetches::after(Refetches::Change::checkout, Refetches::Moment::succeeded, this);
     }
     _checkingOut = false;
-    emitState(CashierLoaded{});
+    emitState(CashierLoaded {});
 }

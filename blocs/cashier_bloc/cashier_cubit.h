@@ -13,14 +13,26 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
-struct CashierInitial {};
-struct CashierLoading {};
-struct CashierLoaded {};
-struct CashierSuccess { QString message; };
-struct CashierFailure { QString message; };
+struct CashierInitial
+{
+};
+struct CashierLoading
+{
+};
+struct CashierLoaded
+{
+};
+struct CashierSuccess
+{
+    QString message;
+};
+struct CashierFailure
+{
+    QString message;
+};
 
 // The till: the current operation, the product search, the cart, the payment and checkout.
 class CashierCubit
@@ -38,8 +50,8 @@ public:
     TextField quantityController;
     TextField priceController;
     TextField commentController;
-    TextField cashController{QStringLiteral("0")};
-    TextField bankController{QStringLiteral("0")};
+    TextField cashController {QStringLiteral("0")};
+    TextField bankController {QStringLiteral("0")};
 
     double totalPrice = 0;
     // None until the first switch.
@@ -55,7 +67,10 @@ public:
 
     // The products matching the search, in catalogue order.
     qsizetype resultCount() const { return qsizetype(_results.size()); }
-    const Product &result(qsizetype position) const { return _catalogue.at(_results.at(std::size_t(position))); }
+    const Product &result(qsizetype position) const
+    {
+        return _catalogue.at(_results.at(std::size_t(position)));
+    }
 
     const QList<TransactionItem> &cart() const { return _cart; }
     bool inCart(const std::optional<qint64> &productId) const;

@@ -32,7 +32,7 @@ QString searchForm(const std::optional<QString> &field)
 struct ClientsCubit::Snapshot
 {
     QList<Client> records;
-    QList<QString> names;  // trimmed, lower case; empty when absent
+    QList<QString> names; // trimmed, lower case; empty when absent
     QList<QString> phones; // likewise
     QList<QString> statuses;
 
@@ -43,7 +43,10 @@ struct ClientsCubit::Snapshot
     }
 };
 
-ClientsCubit::ClientsCubit(QObject *parent) : Cubit(parent), _statusFilter(allFilter()) {}
+ClientsCubit::ClientsCubit(QObject *parent)
+    : Cubit(parent)
+    , _statusFilter(allFilter())
+{ }
 
 ClientsCubit::~ClientsCubit() = default;
 
@@ -95,7 +98,9 @@ const ClientsCubit::Snapshot &ClientsCubit::shared()
     // Drop the snapshots no list points into any more.
     QList<std::shared_ptr<const Snapshot>> kept;
     for (const auto &old : std::as_const(_snapshots)) {
-        const auto inOld = [&old](const Client *r) { return old->holds(r); };
+        const auto inOld = [&old](const Client *r) {
+            return old->holds(r);
+        };
         if (std::any_of(_matched.cbegin(), _matched.cend(), inOld)
             || std::any_of(_clients.cbegin(), _clients.cend(), inOld)
             || std::any_of(_suppliers.cbegin(), _suppliers.cend(), inOld)
@@ -125,14 +130,14 @@ QCoro::Task<> ClientsCubit::receiveClients()
     if (!self)
         co_return;
     if (const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, noConnection()); !outcome.isAccepted()) {
-        emitState(ClientsFailure{outcome.text});
+        emitState(ClientsFailure {outcome.text});
         co_return;
     }
     std::optional<ClientsModel> model;
     try {
         model = ClientsModel::fromJson(reply.json());
     } catch (const std::exception &) {
-        emitState(ClientsFailure{noConnection()});
+        emitState(ClientsFailure {noConnection()});
         co_return;
     }
     AppGlobals::clientsModel = std::move(model);
@@ -141,21 +146,21 @@ QCoro::Task<> ClientsCubit::receiveClients()
     _suppliers.clear();
     for (const Client &c : all.records)
         (c.isSupplier() ? _suppliers : _clients).append(&c);
-    emitState(ClientsInitial{});
+    emitState(ClientsInitial {});
 }
 
 QCoro::Task<> ClientsCubit::manageClient(std::optional<QString> clientId, bool edit, bool supplier)
 {
     QPointer<ClientsCubit> self(this);
-    emitState(ClientsLoading{});
+    emitState(ClientsLoading {});
     try {
         co_await receiveSave(std::move(clientId), edit, supplier);
     } catch (const std::exception &) {
         if (self)
-            emitState(ClientsFailure{noConnection()});
+            emitState(ClientsFailure {noConnection()});
     }
     if (self)
-        emitState(ClientsLoaded{});
+        emitState(ClientsLoaded {});
 }
 
 QCoro::Task<> ClientsCubit::receiveSave(std::optional<QString> clientId, bool edit, bool supplier)
@@ -179,9 +184,9 @@ QCoro::Task<> ClientsCubit::receiveSave(std::optional<QString> clientId, bool ed
     constexpr ReplyRule rule {.shows = ReplyRule::failureText};
     const ReplyOutcome outcome = ReplyOutcome::of(reply, rule, noConnection());
     if (!outcome.isAccepted()) {
-        emitState(ClientsFailure{outcome.text});
+        emitState(ClientsFailure {outcome.text});
     } else {
-        emitState(ClientsSuccess{outcome.text});
+        emitState(ClientsSuccess {outcome.text});
         clearControllers();
         fetchClient();
     }
@@ -190,7 +195,7 @@ QCoro::Task<> ClientsCubit::receiveSave(std::optional<QString> clientId, bool ed
 QCoro::Task<> ClientsCubit::deleteClient(std::optional<qint64> clientId)
 {
     QPointer<ClientsCubit> self(this);
-    emitState(ClientsLoading{});
+    emitState(ClientsLoading {});
     QList<qint64> ids;
     if (clientId) {
         ids.append(*clientId);
@@ -202,8 +207,8 @@ QCoro::Task<> ClientsCubit::deleteClient(std::optional<qint64> clientId)
     for (const Client &c : shared().records) {
         if (c.transactions && !c.transactions->isEmpty()
             && wanted.contains(c.clientId.value_or(QString()).toLongLong())) {
-            emitState(ClientsFailure{u"لا يمكن الحذف, يوجد معاملات"_s});
-            emitState(ClientsLoaded{});
+            emitState(ClientsFailure {u"لا يمكن الحذف, يوجد معاملات"_s});
+            emitState(ClientsLoaded {});
             co_return;
         }
     }
@@ -211,10 +216,10 @@ QCoro::Task<> ClientsCubit::deleteClient(std::optional<qint64> clientId)
         co_await receiveDelete(std::move(ids));
     } catch (const std::exception &) {
         if (self)
-            emitState(ClientsFailure{noConnection()});
+            emitState(ClientsFailure {noConnection()});
     }
     if (self)
-        emitState(ClientsLoaded{});
+        emitState(ClientsLoaded {});
 }
 
 QCoro::Task<> ClientsCubit::receiveDelete(QList<qint64> ids)
@@ -225,9 +230,9 @@ QCoro::Task<> ClientsCubit::receiveDelete(QList<qint64> ids)
         co_return;
     const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, noConnection());
     if (!outcome.isAccepted()) {
-        emitState(ClientsFailure{outcome.text});
+        emitState(ClientsFailure {outcome.text});
     } else {
-        emitState(ClientsSuccess{outcome.text});
+        emitState(ClientsSuccess {outcome.text});
         fetchClient();
     }
 }
@@ -271,7 +276,7 @@ void ClientsCubit::switchFilters(const QString &filter, bool suppliers)
         if (c.isSupplier() == suppliers && (any || all.statuses.at(i) == filter))
             list.append(&c);
     }
-    emitState(ClientsInitial{});
+    emitState(ClientsInitial {});
 }
 
 void ClientsCubit::getMatch(bool suppliers)
@@ -279,7 +284,7 @@ void ClientsCubit::getMatch(bool suppliers)
     _matched.clear();
     const QString text = searchController.text();
     if (text.isEmpty()) {
-        emitState(ClientsInitial{});
+        emitState(ClientsInitial {});
         return;
     }
     const QString needle = text.toLower();
@@ -293,14 +298,14 @@ void ClientsCubit::getMatch(bool suppliers)
                  && (any || all.statuses.at(i) == _statusFilter))
             _matched.append(&c);
     }
-    emitState(ClientsInitial{});
+    emitState(ClientsInitial {});
 }
 
 void ClientsCubit::onCheck(const Client *record)
 {
     if (!_selected.removeOne(record))
         _selected.append(record);
-    emitState(ClientsInitial{});
+    emitState(ClientsInitial {});
 }
 
 void ClientsCubit::onCheckAll(bool suppliers)
@@ -309,7 +314,7 @@ void ClientsCubit::onCheckAll(bool suppliers)
         _selected.clear();
     else
         _selected = suppliers ? _suppliers : _clients;
-    emitState(ClientsInitial{});
+    emitState(ClientsInitial {});
 }
 
 void ClientsCubit::clearControllers()
@@ -325,5 +330,5 @@ void ClientsCubit::clearControllers()
 
 void ClientsCubit::refreshState()
 {
-    emitState(ClientsInitial{});
+    emitState(ClientsInitial {});
 }

@@ -11,19 +11,31 @@
 #include <memory>
 #include <optional>
 
-struct ClientsInitial {};
-struct ClientsLoading {};
-struct ClientsLoaded {};
-struct ClientsSuccess { QString message; };
-struct ClientsFailure { QString message; };
+struct ClientsInitial
+{
+};
+struct ClientsLoading
+{
+};
+struct ClientsLoaded
+{
+};
+struct ClientsSuccess
+{
+    QString message;
+};
+struct ClientsFailure
+{
+    QString message;
+};
 
 // Clients and suppliers: the shared list (AppGlobals::clientsModel) split by kind, the page's
 // tab, summaries, status filter, search and selection, the add and edit dialog's fields; saving
 // and deleting.
 // The lists point at the records of the shared list they were built from, which the holder keeps
 // alive; the selection is by record identity.
-class ClientsCubit : public Cubit<ClientsInitial, ClientsLoading, ClientsLoaded, ClientsSuccess,
-                                  ClientsFailure>
+class ClientsCubit
+    : public Cubit<ClientsInitial, ClientsLoading, ClientsLoaded, ClientsSuccess, ClientsFailure>
 {
     Q_OBJECT
 public:

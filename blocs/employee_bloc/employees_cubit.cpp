@@ -48,8 +48,10 @@ const QList<Users> &sharedEmployees()
 } // namespace
 
 EmployeesCubit::EmployeesCubit(QObject *parent)
-    : Cubit(parent), _role(u"employee"_s), _statusFilter(allFilter())
-{}
+    : Cubit(parent)
+    , _role(u"employee"_s)
+    , _statusFilter(allFilter())
+{ }
 
 EmployeesCubit *EmployeesCubit::get(const QObject *context)
 {
@@ -72,14 +74,13 @@ QString EmployeesCubit::statusLabel(const Users &employee)
 
 QString EmployeesCubit::paymentNote(const QString &comment, double bonus, double deduction)
 {
-    return u"comment:"_s + comment.trimmed() + u"||gift:"_s + JsonRules::numberText(bonus)
-            + u"||cut:"_s + JsonRules::numberText(deduction) + u"||exchange:"_s
-            + JsonRules::numberText(0.0);
+    return u"comment:"_s + comment.trimmed() + u"||gift:"_s + JsonRules::numberText(bonus) + u"||cut:"_s
+        + JsonRules::numberText(deduction) + u"||exchange:"_s + JsonRules::numberText(0.0);
 }
 
 void EmployeesCubit::failWith(const std::exception &e)
 {
-    emitState(EmployeesFailure{u"خطأ "_s + QString::fromUtf8(e.what())});
+    emitState(EmployeesFailure {u"خطأ "_s + QString::fromUtf8(e.what())});
 }
 
 QCoro::Task<> EmployeesCubit::fetchEmployees()
@@ -90,7 +91,7 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
         if (!self)
             co_return;
         if (const std::optional<QString> failure = refusalOf(reply)) {
-            emitState(EmployeesFailure{*failure});
+            emitState(EmployeesFailure {*failure});
             co_return;
         }
         AppGlobals::usersModel = UsersModel::fromJson(reply.json());
@@ -98,7 +99,7 @@ QCoro::Task<> EmployeesCubit::fetchEmployees()
             throw std::runtime_error(u"الرد لا يحمل قائمة الموظفين"_s.toStdString());
         // The filter is not applied again: the chip stays selected while every employee shows.
         _employeesList = *AppGlobals::usersModel->employees;
-        emitState(EmployeesInitial{});
+        emitState(EmployeesInitial {});
     } catch (const std::exception &e) {
         if (self)
             failWith(e);
@@ -111,7 +112,7 @@ QCoro::Task<> EmployeesCubit::sendWithin(std::function<QCoro::Task<>(std::shared
     QPointer<EmployeesCubit> self(this);
     auto sent = std::make_shared<Sent>();
     ++_awaitedReplies;
-    emitState(EmployeesLoading{});
+    emitState(EmployeesLoading {});
     try {
         co_await withTimeLimit(start(sent), limit);
     } catch (const std::exception &e) {
@@ -120,14 +121,14 @@ QCoro::Task<> EmployeesCubit::sendWithin(std::function<QCoro::Task<>(std::shared
     }
     sent->ended = true;
     if (self)
-        emitState(EmployeesLoaded{});
+        emitState(EmployeesLoaded {});
 }
 
 QCoro::Task<> EmployeesCubit::manageEmployee(std::optional<qint64> userId, bool edit)
 {
-    return sendWithin([this, userId, edit](std::shared_ptr<Sent> sent) {
-        return receiveSave(userId, edit, std::move(sent));
-    }, saveTimeLimit);
+    return sendWithin([this, userId, edit](
+                          std::shared_ptr<Sent> sent) { return receiveSave(userId, edit, std::move(sent)); },
+                      saveTimeLimit);
 }
 
 void EmployeesCubit::replyHandled(const Sent &sent)
@@ -135,11 +136,10 @@ void EmployeesCubit::replyHandled(const Sent &sent)
     --_awaitedReplies;
     // A reply that came past the time limit ends its own outcome, so the dialogs redraw.
     if (sent.ended)
-        emitState(EmployeesLoaded{});
+        emitState(EmployeesLoaded {});
 }
 
-QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edit,
-                                          std::shared_ptr<Sent> sent)
+QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edit, std::shared_ptr<Sent> sent)
 {
     QPointer<EmployeesCubit> self(this);
     Users user;
@@ -166,9 +166,9 @@ QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edi
         constexpr ReplyRule rule {.shows = ReplyRule::failureText};
         const ReplyOutcome outcome = ReplyOutcome::of(reply, rule, noConnection());
         if (!outcome.isAccepted()) {
-            emitState(EmployeesFailure{outcome.text});
+            emitState(EmployeesFailure {outcome.text});
         } else {
-            emitState(EmployeesSuccess{outcome.text});
+            emitState(EmployeesSuccess {outcome.text});
             fetchEmployees();
             clearControllers();
         }
@@ -180,19 +180,20 @@ QCoro::Task<> EmployeesCubit::receiveSave(std::optional<qint64> userId, bool edi
         replyHandled(*sent);
 }
 
-QCoro::Task<> EmployeesCubit::payEmployee(QString employeeId, double bank, double cash,
-                                          double deduction, double bonus, double baseSalary)
+QCoro::Task<> EmployeesCubit::payEmployee(QString employeeId, double bank, double cash, double deduction,
+                                          double bonus, double baseSalary)
 {
-    return sendWithin([this, employeeId = std::move(employeeId), bank, cash, deduction, bonus,
-                       baseSalary](std::shared_ptr<Sent> sent) mutable {
-        return receivePayment(std::move(employeeId), bank, cash, deduction, bonus, baseSalary,
-                              std::move(sent));
-    }, payTimeLimit);
+    return sendWithin(
+        [this, employeeId = std::move(employeeId), bank, cash, deduction, bonus,
+         baseSalary](std::shared_ptr<Sent> sent) mutable {
+            return receivePayment(std::move(employeeId), bank, cash, deduction, bonus, baseSalary,
+                                  std::move(sent));
+        },
+        payTimeLimit);
 }
 
-QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, double cash,
-                                             double deduction, double bonus, double baseSalary,
-                                             std::shared_ptr<Sent> sent)
+QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, double cash, double deduction,
+                                             double bonus, double baseSalary, std::shared_ptr<Sent> sent)
 {
     QPointer<EmployeesCubit> self(this);
     co_await handlePayment(std::move(employeeId), bank, cash, deduction, bonus, baseSalary);
@@ -200,27 +201,27 @@ QCoro::Task<> EmployeesCubit::receivePayment(QString employeeId, double bank, do
         replyHandled(*sent);
 }
 
-QCoro::Task<> EmployeesCubit::handlePayment(QString employeeId, double bank, double cash,
-                                            double deduction, double bonus, double baseSalary)
+QCoro::Task<> EmployeesCubit::handlePayment(QString employeeId, double bank, double cash, double deduction,
+                                            double bonus, double baseSalary)
 {
     QPointer<EmployeesCubit> self(this);
     const QString note = paymentNote(noteController.text(), bonus, deduction);
     try {
-        const ServiceResult reply =
-                co_await EmployeesApi().payEmployee(note, employeeId, bank, cash, baseSalary);
+        const ServiceResult reply
+            = co_await EmployeesApi().payEmployee(note, employeeId, bank, cash, baseSalary);
         if (!self)
             co_return;
         if (const std::optional<QString> failure = refusalOf(reply)) {
-            emitState(EmployeesFailure{*failure});
+            emitState(EmployeesFailure {*failure});
             co_return;
         }
-        emitState(EmployeesSuccess{reply.message()});
+        emitState(EmployeesSuccess {reply.message()});
         // The payment stands even when its payslip cannot be made.
         const PayslipPrinting::Printer &printer = PayslipPrinting::printer();
         if (!printer)
             throw std::runtime_error(u"تعذّر حفظ قسيمة المرتب"_s.toStdString());
         // A named slip: GCC 12 destroys a braced temporary built inside co_await twice.
-        const SalarySlip slip{employeeId, deduction, 0.0, bonus};
+        const SalarySlip slip {employeeId, deduction, 0.0, bonus};
         const std::optional<QString> refusal = co_await printer(slip);
         if (!self)
             co_return;
@@ -237,7 +238,7 @@ QCoro::Task<> EmployeesCubit::handlePayment(QString employeeId, double bank, dou
 QCoro::Task<> EmployeesCubit::attendEmployee(QString employeeId)
 {
     QPointer<EmployeesCubit> self(this);
-    emitState(EmployeesLoading{});
+    emitState(EmployeesLoading {});
     ServiceResult reply;
     try {
         reply = co_await EmployeesApi().attendEmployee(std::move(employeeId));
@@ -248,12 +249,12 @@ QCoro::Task<> EmployeesCubit::attendEmployee(QString employeeId)
         co_return;
     const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, noConnection());
     if (!outcome.isAccepted()) {
-        emitState(EmployeesFailure{outcome.text});
+        emitState(EmployeesFailure {outcome.text});
     } else {
-        emitState(EmployeesSuccess{outcome.text});
+        emitState(EmployeesSuccess {outcome.text});
         fetchEmployees();
     }
-    emitState(EmployeesLoaded{});
+    emitState(EmployeesLoaded {});
 }
 
 void EmployeesCubit::switchFilters(const QString &filter)
@@ -282,7 +283,7 @@ void EmployeesCubit::getMatch()
                 _searchResults.append(employee);
         }
     }
-    emitState(EmployeesInitial{});
+    emitState(EmployeesInitial {});
 }
 
 void EmployeesCubit::clearControllers()
@@ -300,5 +301,5 @@ void EmployeesCubit::clearControllers()
 
 void EmployeesCubit::refreshState()
 {
-    emitState(EmployeesInitial{});
+    emitState(EmployeesInitial {});
 }

@@ -13,16 +13,28 @@
 #include <memory>
 #include <optional>
 
-struct EmployeesInitial {};
-struct EmployeesLoading {};
-struct EmployeesSuccess { QString message; };
-struct EmployeesFailure { QString message; };
-struct EmployeesLoaded {};
+struct EmployeesInitial
+{
+};
+struct EmployeesLoading
+{
+};
+struct EmployeesSuccess
+{
+    QString message;
+};
+struct EmployeesFailure
+{
+    QString message;
+};
+struct EmployeesLoaded
+{
+};
 
 // The shop's employees: the list (kept in AppGlobals::usersModel), the employee dialog's and the
 // salary dialog's fields, the page's search and status filter; saving, paying and attendance.
-class EmployeesCubit : public Cubit<EmployeesInitial, EmployeesLoading, EmployeesSuccess,
-                                    EmployeesFailure, EmployeesLoaded>
+class EmployeesCubit
+    : public Cubit<EmployeesInitial, EmployeesLoading, EmployeesSuccess, EmployeesFailure, EmployeesLoaded>
 {
     Q_OBJECT
 public:
@@ -39,17 +51,17 @@ public:
     static QString paymentNote(const QString &comment, double bonus, double deduction);
 
     // Saving covers the request and its handling; paying also covers the payslip.
-    static inline std::chrono::milliseconds saveTimeLimit{7000};
-    static inline std::chrono::milliseconds payTimeLimit{10000};
+    static inline std::chrono::milliseconds saveTimeLimit {7000};
+    static inline std::chrono::milliseconds payTimeLimit {10000};
 
     // The employee dialog.
     TextField nameController;
     TextField phoneController;
     TextField emailController;
     TextField salaryController;
-    TextField dobController;        // YYYY-MM-DD
+    TextField dobController; // YYYY-MM-DD
     TextField shiftStartController; // HH:MM
-    TextField shiftEndController;   // HH:MM
+    TextField shiftEndController; // HH:MM
     TextField addressController;
     // The page's search field.
     TextField searchController;
@@ -79,8 +91,8 @@ public:
     // set, otherwise creates. Ends with EmployeesLoaded.
     QCoro::Task<> manageEmployee(std::optional<qint64> userId, bool edit);
     // Posts the payment and, once accepted, saves and opens its payslip. Ends with EmployeesLoaded.
-    QCoro::Task<> payEmployee(QString employeeId, double bank, double cash, double deduction,
-                              double bonus, double baseSalary);
+    QCoro::Task<> payEmployee(QString employeeId, double bank, double cash, double deduction, double bonus,
+                              double baseSalary);
     // Records the employee's arrival today. Ends with EmployeesLoaded.
     QCoro::Task<> attendEmployee(QString employeeId);
 
@@ -102,10 +114,10 @@ private:
     QCoro::Task<> sendWithin(std::function<QCoro::Task<>(std::shared_ptr<Sent>)> start,
                              std::chrono::milliseconds limit);
     QCoro::Task<> receiveSave(std::optional<qint64> userId, bool edit, std::shared_ptr<Sent> sent);
-    QCoro::Task<> receivePayment(QString employeeId, double bank, double cash, double deduction,
-                                 double bonus, double baseSalary, std::shared_ptr<Sent> sent);
-    QCoro::Task<> handlePayment(QString employeeId, double bank, double cash, double deduction,
-                                double bonus, double baseSalary);
+    QCoro::Task<> receivePayment(QString employeeId, double bank, double cash, double deduction, double bonus,
+                                 double baseSalary, std::shared_ptr<Sent> sent);
+    QCoro::Task<> handlePayment(QString employeeId, double bank, double cash, double deduction, double bonus,
+                                double baseSalary);
     // The reply of a sent request has been handled; past the limit the late outcome ends too.
     void replyHandled(const Sent &sent);
     void failWith(const std::exception &e);

@@ -38,8 +38,7 @@ const QString unreadablePrices = u"برجاء إدخال السعر والتكل
 
 // Sorts items (records, or positions in a list, each read through of) by keys taken once per
 // product (a large catalogue is sorted whenever it is replaced); equal keys keep the order they had.
-template<class Item, class K>
-void sortByKeys(QList<Item> &items, std::vector<K> keys, bool descending)
+template<class Item, class K> void sortByKeys(QList<Item> &items, std::vector<K> keys, bool descending)
 {
     std::vector<qsizetype> order;
     if constexpr (std::is_same_v<K, qint64> || std::is_same_v<K, double>) {
@@ -65,8 +64,7 @@ void sortByKeys(QList<Item> &items, std::vector<K> keys, bool descending)
         items[qsizetype(i)] = was.at(order[i]);
 }
 
-template<class Item, class Of, class Key>
-void sortBy(QList<Item> &items, Of of, bool descending, Key key)
+template<class Item, class Of, class Key> void sortBy(QList<Item> &items, Of of, bool descending, Key key)
 {
     using K = decltype(key(of(items.front())));
     std::vector<K> keys;
@@ -82,8 +80,7 @@ const QString &dateOf(const Product &p)
     return p.productDateCreated ? *p.productDateCreated : none;
 }
 
-template<class Item, class Of>
-void sortByDate(QList<Item> &items, Of of, bool descending)
+template<class Item, class Of> void sortByDate(QList<Item> &items, Of of, bool descending)
 {
     // Every date in the backend's form, or "null" (after every date, as its first letter is):
     // numbers compare as the texts do. Otherwise the texts themselves.
@@ -100,13 +97,18 @@ void sortByDate(QList<Item> &items, Of of, bool descending)
     sortByKeys(items, std::move(keys), descending);
 }
 
-template<class Item, class Of>
-void sortItems(QList<Item> &items, const QString &key, Of of)
+template<class Item, class Of> void sortItems(QList<Item> &items, const QString &key, Of of)
 {
     // The keys the menu sorts by both ways.
-    const auto sold = [](const Product &p) { return p.productSales.value_or(0); };
-    const auto stock = [](const Product &p) { return p.productQuota.value_or(0); };
-    const auto price = [](const Product &p) { return p.productPrice.value_or(0); };
+    const auto sold = [](const Product &p) {
+        return p.productSales.value_or(0);
+    };
+    const auto stock = [](const Product &p) {
+        return p.productQuota.value_or(0);
+    };
+    const auto price = [](const Product &p) {
+        return p.productPrice.value_or(0);
+    };
     if (key == u"oldest"_s)
         sortByDate(items, of, false);
     else if (key == u"most_sold"_s)
@@ -136,14 +138,19 @@ bool byDate(const QString &sortKey, bool &descending)
 
 } // namespace
 
-ProductsCubit::ProductsCubit(QObject *parent) : Cubit(parent), _sortBy(u"newest"_s), _category(allCategories()) {}
+ProductsCubit::ProductsCubit(QObject *parent)
+    : Cubit(parent)
+    , _sortBy(u"newest"_s)
+    , _category(allCategories())
+{ }
 
 ProductsCubit::~ProductsCubit() = default;
 
 QStringList ProductsCubit::sortKeys()
 {
-    static const QStringList keys {u"newest"_s,     u"oldest"_s,     u"most_sold"_s,  u"least_sold"_s, u"most_stock"_s,
-                                   u"least_stock"_s, u"high_price"_s, u"low_price"_s, u"most_profit"_s};
+    static const QStringList keys {u"newest"_s,     u"oldest"_s,     u"most_sold"_s,
+                                   u"least_sold"_s, u"most_stock"_s, u"least_stock"_s,
+                                   u"high_price"_s, u"low_price"_s,  u"most_profit"_s};
     return keys;
 }
 
@@ -231,7 +238,9 @@ ProductRows ProductsCubit::visibleRows()
     const ProductList all = AppGlobals::products();
     const QList<Product> &records = all.records();
     const bool filtered = _category != allCategories();
-    const auto keep = [&](const Product &p) { return !filtered || (p.productCategory && *p.productCategory == _category); };
+    const auto keep = [&](const Product &p) {
+        return !filtered || (p.productCategory && *p.productCategory == _category);
+    };
     QList<qsizetype> rows;
     if (searchController.text().isEmpty()) {
         const QList<qsizetype> &sorted = sortedCatalogue(all);
@@ -292,33 +301,33 @@ QCoro::Task<> ProductsCubit::fetchProducts()
         co_return;
     const ReplyOutcome outcome = ReplyOutcome::of(reply, {}, u"تحقق من الإنترنت"_s);
     if (!outcome.isAccepted()) {
-        emitState(ProductsFailure{outcome.text});
+        emitState(ProductsFailure {outcome.text});
         co_return;
     }
     const CatalogueReading *reading = reply.records<CatalogueReading>();
     if (!reading || !reading->model) {
         if (reading)
             qDebug().noquote() << "catalogue not read:" << reading->error;
-        emitState(ProductsFailure{u"تحقق من الإنترنت"_s});
+        emitState(ProductsFailure {u"تحقق من الإنترنت"_s});
         co_return;
     }
     AppGlobals::store(*reading);
-    emitState(ProductsInitial{});
+    emitState(ProductsInitial {});
 }
 
 QCoro::Task<> ProductsCubit::addProduct()
 {
     QPointer<ProductsCubit> self(this);
-    emitState(ProductsLoading{});
+    emitState(ProductsLoading {});
     if (AppGlobals::selectedCategory.isEmpty()) {
-        emitState(ProductsFailure{u"برجاء اختيار القسم"_s});
+        emitState(ProductsFailure {u"برجاء اختيار القسم"_s});
         co_return;
     }
     const auto price = decimal(priceController.text());
     const auto cost = decimal(costController.text());
     if (!price || !cost) {
-        emitState(ProductsFailure{unreadablePrices});
-        emitState(ProductsLoaded{});
+        emitState(ProductsFailure {unreadablePrices});
+        emitState(ProductsLoaded {});
         co_return;
     }
     Product product;
@@ -338,12 +347,12 @@ QCoro::Task<> ProductsCubit::addProduct()
 QCoro::Task<> ProductsCubit::updateProduct(ProductChange change)
 {
     QPointer<ProductsCubit> self(this);
-    emitState(ProductsLoading{});
+    emitState(ProductsLoading {});
     const auto price = decimal(change.price);
     const auto cost = decimal(change.cost);
     if (!price || !cost) {
-        emitState(ProductsFailure{unreadablePrices});
-        emitState(ProductsLoaded{});
+        emitState(ProductsFailure {unreadablePrices});
+        emitState(ProductsLoaded {});
         co_return;
     }
     Product product;
@@ -363,7 +372,7 @@ QCoro::Task<> ProductsCubit::updateProduct(ProductChange change)
 QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
 {
     QPointer<ProductsCubit> self(this);
-    emitState(ProductsLoading{});
+    emitState(ProductsLoading {});
     QList<qint64> ids;
     if (!_selected.isEmpty()) {
         for (const Product *p : std::as_const(_selected))
@@ -377,9 +386,9 @@ QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
     const ProductList all = AppGlobals::products();
     for (const Product &p : all.records()) {
         if (p.productSales.value_or(0) >= 1 && p.productId && named.contains(*p.productId)) {
-            emitState(ProductsFailure{u"لا يمكن مسح "_s
-                                      + (ids.size() < 2 ? u"منتج مباع"_s : u"بعض المنتجات مباعة"_s)});
-            emitState(ProductsLoaded{});
+            emitState(ProductsFailure {u"لا يمكن مسح "_s
+                                       + (ids.size() < 2 ? u"منتج مباع"_s : u"بعض المنتجات مباعة"_s)});
+            emitState(ProductsLoaded {});
             co_return;
         }
     }
@@ -393,7 +402,7 @@ QCoro::Task<> ProductsCubit::deleteProduct(std::optional<qint64> productId)
 QCoro::Task<> ProductsCubit::addProductBulk(QList<Product> products)
 {
     QPointer<ProductsCubit> self(this);
-    emitState(ProductsLoading{});
+    emitState(ProductsLoading {});
     const ServiceResult reply = co_await orNone(ProductsApi().addProductBulk(products));
     if (!self)
         co_return;
@@ -404,13 +413,13 @@ void ProductsCubit::showAddOutcome(const ServiceResult &reply)
 {
     const ReplyOutcome outcome = ReplyOutcome::of(reply, addRule, u"حدث خطأ"_s);
     if (!outcome.isAccepted()) {
-        emitState(ProductsFailure{outcome.text});
+        emitState(ProductsFailure {outcome.text});
     } else {
-        emitState(ProductsSuccess{outcome.text, true});
+        emitState(ProductsSuccess {outcome.text, true});
         clear();
         fetchProducts();
     }
-    emitState(ProductsLoaded{});
+    emitState(ProductsLoaded {});
 }
 
 void ProductsCubit::showChangeOutcome(const ServiceResult &reply, bool clearAfter)
@@ -420,24 +429,24 @@ void ProductsCubit::showChangeOutcome(const ServiceResult &reply, bool clearAfte
         fetchProducts();
         if (clearAfter)
             clear();
-        emitState(ProductsSuccess{outcome.text, true});
+        emitState(ProductsSuccess {outcome.text, true});
     } else if (outcome.kind != ReplyOutcome::undecided) {
-        emitState(ProductsFailure{outcome.text});
+        emitState(ProductsFailure {outcome.text});
     }
-    emitState(ProductsLoaded{});
+    emitState(ProductsLoaded {});
 }
 
 QCoro::Task<> ProductsCubit::addProductCategory()
 {
     QPointer<ProductsCubit> self(this);
-    emitState(ProductsLoading{});
+    emitState(ProductsLoading {});
     const QString title = categoryTitleFor(newCategoryController.text());
     const ServiceResult reply = co_await orNone(ProductsApi().addCategory(title));
     if (!self)
         co_return;
     const ReplyOutcome outcome = ReplyOutcome::of(reply, changeRule, u"حاول مجددًا"_s);
     if (outcome.isAccepted()) {
-        emitState(ProductsSuccess{outcome.text, false});
+        emitState(ProductsSuccess {outcome.text, false});
         newCategoryController.clear();
         try {
             co_await fetchProducts();
@@ -447,9 +456,9 @@ QCoro::Task<> ProductsCubit::addProductCategory()
         if (!self)
             co_return;
     } else if (outcome.kind != ReplyOutcome::undecided) {
-        emitState(ProductsFailure{outcome.text});
+        emitState(ProductsFailure {outcome.text});
     }
-    emitState(ProductsLoaded{});
+    emitState(ProductsLoaded {});
 }
 
 void ProductsCubit::onCheck(const Product &product)
@@ -465,7 +474,7 @@ void ProductsCubit::onCheck(const Product &product)
         _selected.append(&product);
         _selectedSet.insert(&product);
     }
-    emitState(ProductsInitial{});
+    emitState(ProductsInitial {});
 }
 
 void ProductsCubit::onCheckAll()
@@ -483,7 +492,7 @@ void ProductsCubit::onCheckAll()
         if (all.size() > 0)
             _selectionLists.append(all);
     }
-    emitState(ProductsInitial{});
+    emitState(ProductsInitial {});
 }
 
 void ProductsCubit::getMatch()
@@ -491,7 +500,7 @@ void ProductsCubit::getMatch()
     _searchResults = {};
     const QString text = searchController.text().trimmed();
     if (text.isEmpty()) {
-        emitState(ProductsInitial{});
+        emitState(ProductsInitial {});
         return;
     }
     const QString needle = text.toLower();
@@ -499,7 +508,7 @@ void ProductsCubit::getMatch()
     std::vector<qsizetype> found;
     all.keys().matches(all.records(), needle, ProductSearchKeys::Fields::NameOrCategory, found);
     _searchResults = ProductRows(all, QList<qsizetype>(found.cbegin(), found.cend()));
-    emitState(ProductsInitial{});
+    emitState(ProductsInitial {});
 }
 
 void ProductsCubit::clearSelection()

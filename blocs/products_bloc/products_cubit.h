@@ -13,11 +13,24 @@
 
 #include <optional>
 
-struct ProductsInitial {};
-struct ProductsLoading {};
-struct ProductsLoaded {};
-struct ProductsSuccess { QString message; bool closeDialog = false; };
-struct ProductsFailure { QString message; };
+struct ProductsInitial
+{
+};
+struct ProductsLoading
+{
+};
+struct ProductsLoaded
+{
+};
+struct ProductsSuccess
+{
+    QString message;
+    bool closeDialog = false;
+};
+struct ProductsFailure
+{
+    QString message;
+};
 
 // The fields of a changed product, as the product dialog hands them over.
 struct ProductChange

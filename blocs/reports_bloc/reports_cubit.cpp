@@ -18,7 +18,10 @@ DateRange reportsPeriod()
 
 } // namespace
 
-ReportsCubit::ReportsCubit(QObject *parent) : Cubit(parent), dateRange(reportsPeriod()) {}
+ReportsCubit::ReportsCubit(QObject *parent)
+    : Cubit(parent)
+    , dateRange(reportsPeriod())
+{ }
 
 QCoro::Task<> ReportsCubit::receiveReports()
 {
@@ -31,27 +34,27 @@ QCoro::Task<> ReportsCubit::receiveReports()
         // Tested for "error" exactly; "error <description>" is no reply object either.
         const ReplyOutcome outcome = ReplyOutcome::of(reply, {.failures = ReplyRule::plainErrorOnly}, {});
         if (!outcome.isAccepted() || !reply.json().is_object()) {
-            emitState(ReportsFailure{});
+            emitState(ReportsFailure {});
             co_return;
         }
-        emitState(ReportsInitial{});
+        emitState(ReportsInitial {});
         static_cast<void>(ReportsModel::fromJson(reply.json()));
     } catch (const std::exception &) {
         if (self)
-            emitState(ReportsFailure{});
+            emitState(ReportsFailure {});
     }
 }
 
 QCoro::Task<> ReportsCubit::fetchReports()
 {
     QPointer<ReportsCubit> self(this);
-    emitState(ReportsLoading{});
+    emitState(ReportsLoading {});
     try {
         co_await withTimeLimit(receiveReports(), timeLimit);
     } catch (const std::exception &) {
         if (self)
-            emitState(ReportsFailure{});
+            emitState(ReportsFailure {});
     }
     if (self)
-        emitState(ReportsLoaded{});
+        emitState(ReportsLoaded {});
 }

@@ -7,10 +7,18 @@
 
 #include <chrono>
 
-struct ReportsInitial {};
-struct ReportsLoading {};
-struct ReportsLoaded {};
-struct ReportsFailure {};
+struct ReportsInitial
+{
+};
+struct ReportsLoading
+{
+};
+struct ReportsLoaded
+{
+};
+struct ReportsFailure
+{
+};
 
 // The shop's figures over the 30 days before its creation and the day after; nothing stores them.
 class ReportsCubit : public Cubit<ReportsInitial, ReportsLoading, ReportsLoaded, ReportsFailure>
@@ -22,12 +30,12 @@ public:
     // Loading, then the outcome, then Loaded; waits at most 7 s and never fails. A reply that comes
     // later is still handled, so its state follows Loaded.
     QCoro::Task<> fetchReports();
-    void refreshState() { emitState(ReportsInitial{}); }
+    void refreshState() { emitState(ReportsInitial {}); }
 
     // Fixed at creation.
     const DateRange dateRange;
 
-    static inline std::chrono::milliseconds timeLimit{7000}; // tests shorten it
+    static inline std::chrono::milliseconds timeLimit {7000}; // tests shorten it
 
 private:
     QCoro::Task<> receiveReports();

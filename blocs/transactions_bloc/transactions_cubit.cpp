@@ -33,7 +33,9 @@ double amountOf(const TextField &field)
 
 } // namespace
 
-TransactionsCubit::TransactionsCubit(QObject *parent) : Cubit(parent), selectedTab(u"الكل"_s)
+TransactionsCubit::TransactionsCubit(QObject *parent)
+    : Cubit(parent)
+    , selectedTab(u"الكل"_s)
 {
     dateRange.start = dateRange.end = AppClock::now();
     connect(&searchController, &TextField::textChanged, this, &TransactionsCubit::runSearch);
@@ -95,7 +97,8 @@ void TransactionsCubit::filterByDate()
     clearControllers();
     const QDate from = dateRange.start.date(), to = dateRange.end.date();
     if (from == to)
-        dateLabelController.setText(from == AppClock::now().date() ? u"اليوم"_s : from.toString(u"yyyy-MM-dd"_s));
+        dateLabelController.setText(from == AppClock::now().date() ? u"اليوم"_s
+                                                                   : from.toString(u"yyyy-MM-dd"_s));
     else
         dateLabelController.setText(u"من "_s + from.toString(u"yyyy-MM-dd"_s) + u" إلى  "_s
                                     + to.toString(u"yyyy-MM-dd"_s));
@@ -162,7 +165,7 @@ QCoro::Task<> TransactionsCubit::alterTransaction(QString action, QString client
     const double bank = pay ? amountOf(bankController) : 0.0;
     const double cash = pay ? amountOf(cashController) : 0.0;
     const ServiceResult reply
-            = co_await orNone(TransactionsApi().alterTransaction(action, clientId, transactionId, bank, cash));
+        = co_await orNone(TransactionsApi().alterTransaction(action, clientId, transactionId, bank, cash));
     if (!self)
         co_return;
     const ReplyOutcome outcome = ReplyOutcome::of(reply, replyRule, connectionText);

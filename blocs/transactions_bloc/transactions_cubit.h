@@ -12,11 +12,23 @@
 
 #include <optional>
 
-struct TransactionsInitial {};
-struct TransactionsLoading {};
-struct TransactionsSuccess { QString message; };
-struct TransactionsFailure { QString message; };
-struct TransactionsLoaded {};
+struct TransactionsInitial
+{
+};
+struct TransactionsLoading
+{
+};
+struct TransactionsSuccess
+{
+    QString message;
+};
+struct TransactionsFailure
+{
+    QString message;
+};
+struct TransactionsLoaded
+{
+};
 
 // Every transaction of the shop, those that pass the date range and the type tab, the search
 // over all of them, and the two changes of one transaction: a further payment and a deletion.

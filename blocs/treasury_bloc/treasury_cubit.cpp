@@ -28,7 +28,10 @@ constexpr qint64 dayMs = 86'400'000;
 
 } // namespace
 
-TreasuryCubit::TreasuryCubit(QObject *parent) : Cubit(parent), dateRange(now()) {}
+TreasuryCubit::TreasuryCubit(QObject *parent)
+    : Cubit(parent)
+    , dateRange(now())
+{ }
 
 void TreasuryCubit::clearControllers()
 {
@@ -41,9 +44,9 @@ void TreasuryCubit::clearControllers()
 bool TreasuryCubit::filterByDate()
 {
     clearControllers();
-    dateLabelController.setText(dateRange.start == dateRange.end
-                                    ? u"اليوم"_s
-                                    : u"من "_s + dayText(dateRange.start) + u" إلى  "_s + dayText(dateRange.end));
+    dateLabelController.setText(dateRange.start == dateRange.end ? u"اليوم"_s
+                                                                 : u"من "_s + dayText(dateRange.start)
+                                        + u" إلى  "_s + dayText(dateRange.end));
     if (!AppGlobals::treasuryModel || !AppGlobals::treasuryModel->treasury)
         return false;
     const QDateTime after = dateRange.start.addMSecs(-dayMs);
@@ -58,7 +61,7 @@ bool TreasuryCubit::filterByDate()
             rangeMovements.append(movement);
         allMovements.append(movement);
     }
-    emitState(TreasuryInitial{});
+    emitState(TreasuryInitial {});
     return true;
 }
 
@@ -71,17 +74,17 @@ QCoro::Task<> TreasuryCubit::fetchTreasury()
             co_return;
         // "error <description>" and anything but an object are no reply to read either.
         if (!ReplyOutcome::of(reply, {}, {}).isAccepted() || !reply.json().is_object()) {
-            emitState(TreasuryFailure{});
+            emitState(TreasuryFailure {});
             co_return;
         }
         // Read whole before it replaces the stored model.
         TreasuryModel model = TreasuryModel::fromJson(reply.json());
         AppGlobals::treasuryModel = std::move(model);
-        emitState(TreasuryInitial{});
+        emitState(TreasuryInitial {});
         if (!filterByDate())
-            emitState(TreasuryFailure{});
+            emitState(TreasuryFailure {});
     } catch (const std::exception &) {
         if (self)
-            emitState(TreasuryFailure{});
+            emitState(TreasuryFailure {});
     }
 }

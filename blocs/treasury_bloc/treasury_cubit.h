@@ -8,8 +8,12 @@
 #include <QCoroTask>
 #include <QList>
 
-struct TreasuryInitial {};
-struct TreasuryFailure {};
+struct TreasuryInitial
+{
+};
+struct TreasuryFailure
+{
+};
 
 // The cash-box movements: all of them, and those of the days around its date range.
 class TreasuryCubit : public Cubit<TreasuryInitial, TreasuryFailure>
@@ -25,7 +29,7 @@ public:
     // lists keep what came before the stop.
     bool filterByDate();
     void clearControllers();
-    void refreshState() { emitState(TreasuryInitial{}); }
+    void refreshState() { emitState(TreasuryInitial {}); }
 
     // Both ends are the moment of creation; fixed.
     const DateRange dateRange;

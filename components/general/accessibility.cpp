@@ -1,9 +1,9 @@
 #include "components/general/accessibility.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -41,8 +41,10 @@ class PaintedRows : public QObject
 {
 public:
     PaintedRows(QAbstractItemView *view, RowDescriber describe)
-        : QObject(view), m_view(view), m_describe(std::move(describe))
-    {}
+        : QObject(view)
+        , m_view(view)
+        , m_describe(std::move(describe))
+    { }
     ~PaintedRows() override
     {
         forget();
@@ -189,7 +191,8 @@ private:
 // Held by the view as a guarded pointer: the view is still asked for while it deletes its children.
 PaintedRows *rowsOf(const QObject *view)
 {
-    return view ? dynamic_cast<PaintedRows *>(view->property(rowsProperty).value<QPointer<QObject>>().data()) : nullptr;
+    return view ? dynamic_cast<PaintedRows *>(view->property(rowsProperty).value<QPointer<QObject>>().data())
+                : nullptr;
 }
 
 // Where child stands among the children of parent; -1 where it is none of them.
@@ -215,7 +218,11 @@ QAccessibleInterface *childHolding(const QAccessibleInterface *parent, int x, in
 class PaintedItem : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    PaintedItem(PaintedRows *rows, int row) : m_rows(rows), m_row(row), m_generation(rows->generation()) {}
+    PaintedItem(PaintedRows *rows, int row)
+        : m_rows(rows)
+        , m_row(row)
+        , m_generation(rows->generation())
+    { }
 
     // Valid while its view lives and its row is still the one it was made for.
     bool isValid() const override
@@ -228,10 +235,11 @@ public:
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_rows ? windowOf(m_rows->view()) : nullptr; }
     QAccessibleInterface *focusChild() const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
+    void setText(QAccessible::Text, const QString &) override { }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
     QRect rect() const override { return current() ? m_rows->toScreen(area()) : QRect(); }
@@ -256,7 +264,10 @@ protected:
 class ButtonItem : public PaintedItem
 {
 public:
-    ButtonItem(PaintedRows *rows, int row, int index) : PaintedItem(rows, row), m_index(index) {}
+    ButtonItem(PaintedRows *rows, int row, int index)
+        : PaintedItem(rows, row)
+        , m_index(index)
+    { }
 
     bool isValid() const override { return PaintedItem::isValid() && m_index < describe().buttons.size(); }
     QAccessibleInterface *parent() const override { return current() ? m_rows->row(m_row) : nullptr; }
@@ -283,7 +294,7 @@ public:
     }
     QStringList actionNames() const override
     {
-        return button().checked ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+        return button().checked ? QStringList {toggleAction(), pressAction()} : QStringList {pressAction()};
     }
     void doAction(const QString &action) override
     {
@@ -342,7 +353,7 @@ public:
     }
     QStringList actionNames() const override
     {
-        return describe().activate ? QStringList{pressAction()} : QStringList();
+        return describe().activate ? QStringList {pressAction()} : QStringList();
     }
     void doAction(const QString &action) override
     {
@@ -378,7 +389,10 @@ QAccessibleInterface *PaintedRows::button(int row, int index)
 class RowsView : public QAccessibleWidget
 {
 public:
-    RowsView(QAbstractItemView *view, PaintedRows *rows) : QAccessibleWidget(view, QAccessible::List), m_rows(rows) {}
+    RowsView(QAbstractItemView *view, PaintedRows *rows)
+        : QAccessibleWidget(view, QAccessible::List)
+        , m_rows(rows)
+    { }
 
     int childCount() const override { return m_rows ? m_rows->rowCount() : 0; }
     QAccessibleInterface *child(int index) const override { return m_rows ? m_rows->row(index) : nullptr; }
@@ -403,7 +417,9 @@ private:
 class Presser : public QObject
 {
 public:
-    Presser(QWidget *box, std::function<void()> press) : QObject(box), m_press(std::move(press))
+    Presser(QWidget *box, std::function<void()> press)
+        : QObject(box)
+        , m_press(std::move(press))
     {
         box->installEventFilter(this);
         box->setProperty(presserProperty, QVariant::fromValue(QPointer<QObject>(this)));
@@ -411,7 +427,8 @@ public:
     // The box's own, found by the property makePressable sets (a child of another kind is no press).
     static Presser *of(const QWidget *box)
     {
-        return box ? dynamic_cast<Presser *>(box->property(presserProperty).value<QPointer<QObject>>().data()) : nullptr;
+        return box ? dynamic_cast<Presser *>(box->property(presserProperty).value<QPointer<QObject>>().data())
+                   : nullptr;
     }
     void setPress(std::function<void()> press) { m_press = std::move(press); }
     void press() const
@@ -442,7 +459,9 @@ private:
 class PressableBox : public QAccessibleWidget
 {
 public:
-    explicit PressableBox(QWidget *box) : QAccessibleWidget(box, QAccessible::Button) {}
+    explicit PressableBox(QWidget *box)
+        : QAccessibleWidget(box, QAccessible::Button)
+    { }
 
     QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
     void doAction(const QString &action) override
@@ -460,7 +479,9 @@ public:
 class FieldIcon : public QAccessibleWidget
 {
 public:
-    explicit FieldIcon(QWidget *button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit FieldIcon(QWidget *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -563,7 +584,9 @@ void enterChooses(QAbstractItemView *view, std::function<void(const QModelIndex 
     {
     public:
         EnterFilter(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose)
-            : QObject(view), m_view(view), m_choose(std::move(choose))
+            : QObject(view)
+            , m_view(view)
+            , m_choose(std::move(choose))
         {
             view->installEventFilter(this);
         }
@@ -607,7 +630,8 @@ void makePressable(QWidget *box, const QString &name, std::function<void()> pres
 
 void setPressable(QWidget *box, bool pressable)
 {
-    if (!box || !Presser::of(box) || (box->property(roleProperty).toInt() == int(QAccessible::Button)) == pressable)
+    if (!box || !Presser::of(box)
+        || (box->property(roleProperty).toInt() == int(QAccessible::Button)) == pressable)
         return;
     box->setFocusPolicy(pressable ? Qt::StrongFocus : Qt::NoFocus);
     if (pressable)
@@ -672,4 +696,3 @@ void announce(QWidget *widget)
 }
 
 } // namespace Accessibility
-

@@ -32,21 +32,25 @@ namespace Accessibility {
 struct PaintedButton
 {
     PaintedButton() = default;
-    PaintedButton(QString name, std::function<void()> press, QRect rect = {}, std::optional<bool> checked = {})
-        : name(std::move(name)), press(std::move(press)), rect(rect), checked(checked)
-    {}
+    PaintedButton(QString name, std::function<void()> press, QRect rect = {},
+                  std::optional<bool> checked = {})
+        : name(std::move(name))
+        , press(std::move(press))
+        , rect(rect)
+        , checked(checked)
+    { }
 
-    QString name;                  // what pressing it does, in Arabic ("حذف", "صرف مرتب")
+    QString name; // what pressing it does, in Arabic ("حذف", "صرف مرتب")
     std::function<void()> press;
-    QRect rect;                    // where it is painted, in the viewport's coordinates (may be empty)
-    std::optional<bool> checked;   // set for a check box: whether it is ticked
+    QRect rect; // where it is painted, in the viewport's coordinates (may be empty)
+    std::optional<bool> checked; // set for a check box: whether it is ticked
 };
 
 struct PaintedRow
 {
-    QString name;                  // what the row says, its main texts joined
+    QString name; // what the row says, its main texts joined
     std::function<void()> activate; // a tap on the row itself; none when a tap does nothing
-    QList<PaintedButton> buttons;  // in reading order, right to left
+    QList<PaintedButton> buttons; // in reading order, right to left
 };
 
 using RowDescriber = std::function<PaintedRow(const QModelIndex &index)>;

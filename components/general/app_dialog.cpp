@@ -157,8 +157,8 @@ void AppDialog::addTitleWithTile(const QString &iconName, const QString &title)
 
 QVBoxLayout *AppDialog::addScrollingForm(int spacing, const QMargins &margins)
 {
-    const ScrollingColumn form =
-        scrollingColumn(m_card, u"dialogScroll"_s, u"dialogBody"_s, margins, spacing);
+    const ScrollingColumn form
+        = scrollingColumn(m_card, u"dialogScroll"_s, u"dialogBody"_s, margins, spacing);
     m_formScroll = form.scroll;
     m_formScroll->setWidget(form.body);
     m_content->addWidget(m_formScroll);

@@ -23,7 +23,9 @@ QColor between(const QColor &from, const QColor &to, double level)
 } // namespace
 
 ChipRow::ChipRow(QWidget *parent, const QString &chipName, Look look)
-    : QWidget(parent), m_chipName(chipName), m_look(look)
+    : QWidget(parent)
+    , m_chipName(chipName)
+    , m_look(look)
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -36,7 +38,8 @@ ChipRow::ChipRow(QWidget *parent, const QString &chipName, Look look)
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->setHorizontalScrollBarPolicy(look.barAlwaysOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        m_scroll->setHorizontalScrollBarPolicy(look.barAlwaysOn ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAsNeeded);
         line = new QWidget(m_scroll);
         line->setObjectName(u"chipsLine"_s);
         m_row = new QHBoxLayout(line);
@@ -112,14 +115,16 @@ void ChipRow::style(QPushButton *chip, double level)
     const QColor ink = m_look.chosenInk.isValid() ? m_look.chosenInk : accent;
     const QColor idle = m_look.clearIdle ? QColor(Qt::transparent) : GlobalColors::surface(this);
     const QColor bg = between(idle, GlobalColors::withOpacity(accent, 0.15), level);
-    const QColor edge = between(GlobalColors::border(this), GlobalColors::withOpacity(accent, m_look.borderTint), level);
+    const QColor edge
+        = between(GlobalColors::border(this), GlobalColors::withOpacity(accent, m_look.borderTint), level);
     const QColor text = between(GlobalColors::textSecondary(this), ink, level);
     const double width = level > 0.5 ? m_look.chosenBorder : 1.0;
-    chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: %5px;"
-                        u" padding: 0 %6px; font-size: %7px; font-weight: %8; }"_s.arg(
-                            css(bg), css(text), QString::number(width), css(edge), QString::number(m_look.radius),
-                            QString::number(m_look.padding), QString::number(m_look.fontPx),
-                            level > 0.5 ? u"700"_s : u"400"_s));
+    chip->setStyleSheet(
+        u"QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: %5px;"
+        u" padding: 0 %6px; font-size: %7px; font-weight: %8; }"_s.arg(
+            css(bg), css(text), QString::number(width), css(edge), QString::number(m_look.radius),
+            QString::number(m_look.padding), QString::number(m_look.fontPx),
+            level > 0.5 ? u"700"_s : u"400"_s));
     if (m_icon) {
         chip->setIconSize(QSize(16, 16));
         chip->setIcon(Icons::materialIcon(m_icon(chip->property("title").toString()), text, 16));

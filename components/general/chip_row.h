@@ -29,18 +29,18 @@ public:
     {
         int chipHeight = 34;
         int radius = 17;
-        int padding = 14;          // left and right, in px
-        double borderTint = 1.0;   // the accent's opacity in a chosen chip's border
+        int padding = 14; // left and right, in px
+        double borderTint = 1.0; // the accent's opacity in a chosen chip's border
         double chosenBorder = 1.0; // a chosen chip's border width
-        QColor chosenInk = {};     // a chosen chip's label; the accent when invalid
-        bool scrolls = false;      // a line that scrolls sideways, 40 px high; else a plain row
-        bool barAlwaysOn = false;  // a scrolling line shows its scroll bar even when all chips fit
-        int lineHeight = 40;       // a scrolling line's height; 0: the height the row is given
+        QColor chosenInk = {}; // a chosen chip's label; the accent when invalid
+        bool scrolls = false; // a line that scrolls sideways, 40 px high; else a plain row
+        bool barAlwaysOn = false; // a scrolling line shows its scroll bar even when all chips fit
+        int lineHeight = 40; // a scrolling line's height; 0: the height the row is given
         int fontPx = 12;
-        bool clearIdle = false;    // the chips not chosen have no fill
-        bool centred = false;      // the chips in the middle of the row; else at its start
-        bool fades = true;         // a change of the chosen chip fades; else it shows at once
-        int fadeMs = 180;          // how long that fade takes
+        bool clearIdle = false; // the chips not chosen have no fill
+        bool centred = false; // the chips in the middle of the row; else at its start
+        bool fades = true; // a change of the chosen chip fades; else it shows at once
+        int fadeMs = 180; // how long that fade takes
     };
 
     ChipRow(QWidget *parent, const QString &chipName, Look look);

@@ -29,7 +29,10 @@ class DialogFit : public QObject
 {
 public:
     DialogFit(AppDialog *dialog, QScrollArea *scroll, int reserved)
-        : QObject(dialog), m_dialog(dialog), m_scroll(scroll), m_reserved(reserved)
+        : QObject(dialog)
+        , m_dialog(dialog)
+        , m_scroll(scroll)
+        , m_reserved(reserved)
     {
         dialog->installEventFilter(this);
     }

@@ -1,8 +1,10 @@
 #include "components/general/feature_page.h"
 
 PageSkeleton::PageSkeleton(QWidget *page, QWidget *&body, const std::type_info &holder)
-    : m_page(page), m_body(body), m_holder(holder)
-{}
+    : m_page(page)
+    , m_body(body)
+    , m_holder(holder)
+{ }
 
 PageSkeleton::~PageSkeleton()
 {

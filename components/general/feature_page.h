@@ -39,13 +39,13 @@ private:
 
 // The page's own Holder; start runs on it as it is made (the page's fetch; the till and the
 // sign-in page start none).
-template<class Holder>
-class FeaturePage : public PageSkeleton
+template<class Holder> class FeaturePage : public PageSkeleton
 {
 public:
     using Start = std::function<void(Holder &)>;
 
-    FeaturePage(QWidget *page, QWidget *&body, Start start = {}) : PageSkeleton(page, body, typeid(Holder))
+    FeaturePage(QWidget *page, QWidget *&body, Start start = {})
+        : PageSkeleton(page, body, typeid(Holder))
     {
         Providers::provide<Holder>(page, [start = std::move(start)] {
             auto *holder = new Holder();

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacing(spacing)
+FlowLayout::FlowLayout(QWidget *parent, int spacing)
+    : QLayout(parent)
+    , m_spacing(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -72,7 +74,8 @@ QSize FlowLayout::minimumSize() const
 
 int FlowLayout::arrange(const QRect &rect, bool testOnly) const
 {
-    const Qt::LayoutDirection direction = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+    const Qt::LayoutDirection direction
+        = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
     int x = rect.x(), y = rect.y(), lineHeight = 0;
     for (QLayoutItem *item : m_items) {
         const QSize hint = item->sizeHint();

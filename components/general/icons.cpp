@@ -1,11 +1,10 @@
 #include "components/general/icons.h"
 
-
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -115,4 +114,3 @@ QPixmap Icons::logo(const QColor &colour, int px, qreal dpr)
     pm.setDevicePixelRatio(dpr);
     return pm;
 }
-

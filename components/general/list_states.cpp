@@ -11,7 +11,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 ListStates::ListStates(QWidget *parent, QWidget *content, Empty empty, const QString &emptyName)
-    : QStackedWidget(parent), m_look(std::move(empty))
+    : QStackedWidget(parent)
+    , m_look(std::move(empty))
 {
     content->setParent(this);
     addWidget(content);
@@ -69,8 +70,8 @@ void ListStates::showIcon(QLabel *label, const QString &icon, int iconPx, int ba
         label->setMinimumSize(0, 0);
         label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         label->setStyleSheet(QString());
-        label->setPixmap(
-            Icons::material(icon, GlobalColors::withOpacity(GlobalColors::textSecondary(label), 0.45), iconPx));
+        label->setPixmap(Icons::material(
+            icon, GlobalColors::withOpacity(GlobalColors::textSecondary(label), 0.45), iconPx));
         return;
     }
     label->setFixedSize(badgePx, badgePx);
@@ -83,7 +84,7 @@ void ListStates::applyTheme()
 {
     const QColor secondary = GlobalColors::textSecondary(this);
     showIcon(m_icon, m_look.icon, m_look.iconPx, m_look.badgePx);
-    m_title->setStyleSheet(u"color: %1; font-size: 18px; font-weight: 600;"_s.arg(
-        css(GlobalColors::textPrimary(this))));
+    m_title->setStyleSheet(
+        u"color: %1; font-size: 18px; font-weight: 600;"_s.arg(css(GlobalColors::textPrimary(this))));
     m_hint->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(css(secondary)));
 }

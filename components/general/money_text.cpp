@@ -12,8 +12,8 @@ namespace Money {
 
 QString symbol()
 {
-    const std::optional<QString> stored =
-        AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
+    const std::optional<QString> stored
+        = AppGlobals::currentVendor ? AppGlobals::currentVendor->gymCurrency : std::nullopt;
     return stored && !stored->trimmed().isEmpty() ? *stored : u"ج.م"_s;
 }
 

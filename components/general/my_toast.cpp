@@ -25,7 +25,8 @@ class ToastNotification : public QWidget
 {
 public:
     ToastNotification(QWidget *window, const QString &message, bool success)
-        : QWidget(window), m_colour(success ? GlobalColors::success : GlobalColors::error)
+        : QWidget(window)
+        , m_colour(success ? GlobalColors::success : GlobalColors::error)
     {
         setObjectName(u"toast"_s);
         setAttribute(Qt::WA_StyledBackground, false);
@@ -107,7 +108,10 @@ protected:
     void mousePressEvent(QMouseEvent *) override { dismiss(); }
 
 private:
-    double progress() const { return m_anim.currentValue().isValid() ? m_anim.currentValue().toDouble() : 0.0; }
+    double progress() const
+    {
+        return m_anim.currentValue().isValid() ? m_anim.currentValue().toDouble() : 0.0;
+    }
     void place()
     {
         const QWidget *w = parentWidget();

@@ -86,8 +86,9 @@ QPushButton *PageTopBar::addAction(const QString &name, const QString &label, co
     return button;
 }
 
-QPushButton *PageTopBar::addActionAfterTitle(const QString &name, const QString &label, const QString &iconName,
-                                             const QColor &accent, Style style, const QString &permission)
+QPushButton *PageTopBar::addActionAfterTitle(const QString &name, const QString &label,
+                                             const QString &iconName, const QColor &accent, Style style,
+                                             const QString &permission)
 {
     if (!permission.isEmpty() && !userMay(permission))
         return nullptr;
@@ -121,7 +122,8 @@ QAbstractButton *PageTopBar::addBackButton(const QString &name, BackStyle style)
     return m_back;
 }
 
-void PageTopBar::setPerson(const QString &initial, const QString &name, const QString &detail, PersonLook look)
+void PageTopBar::setPerson(const QString &initial, const QString &name, const QString &detail,
+                           PersonLook look)
 {
     m_tile->hide();
     m_title->hide();
@@ -130,9 +132,10 @@ void PageTopBar::setPerson(const QString &initial, const QString &name, const QS
     m_avatar->setObjectName(u"topAvatar"_s);
     m_avatar->setFixedSize(40, 40);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(u"background: %1; color: %2; border-radius: 20px; font-size: %3px; font-weight: 700;"_s.arg(
-        css(GlobalColors::withOpacity(GlobalColors::primary, look.avatarTint)), css(GlobalColors::primaryLight),
-        QString::number(look.initialPx)));
+    m_avatar->setStyleSheet(
+        u"background: %1; color: %2; border-radius: 20px; font-size: %3px; font-weight: 700;"_s.arg(
+            css(GlobalColors::withOpacity(GlobalColors::primary, look.avatarTint)),
+            css(GlobalColors::primaryLight), QString::number(look.initialPx)));
     m_row->insertWidget(m_afterTitle++, m_avatar);
 
     auto *names = new QWidget(this);
@@ -204,31 +207,34 @@ void PageTopBar::styleAction(const Action &a)
     const bool isFilled = a.style == filled;
     const QColor ink = isFilled ? QColor(Qt::white) : a.accent;
     a.button->setIcon(Icons::materialIcon(a.icon, ink, 16));
-    a.button->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
-                            u" padding: 0 14px; font-size: 12px; font-weight: 600; }"
-                            u"QPushButton:hover { background: %3; }"_s.arg(
-                                css(isFilled ? a.accent : GlobalColors::withOpacity(a.accent, 0.10)), css(ink),
-                                css(isFilled ? a.accent.darker(110) : GlobalColors::withOpacity(a.accent, 0.18))));
+    a.button->setStyleSheet(
+        u"QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
+        u" padding: 0 14px; font-size: 12px; font-weight: 600; }"
+        u"QPushButton:hover { background: %3; }"_s.arg(
+            css(isFilled ? a.accent : GlobalColors::withOpacity(a.accent, 0.10)), css(ink),
+            css(isFilled ? a.accent.darker(110) : GlobalColors::withOpacity(a.accent, 0.18))));
 }
 
 void PageTopBar::applyTheme()
 {
     setStyleSheet(GlobalColors::topBarSheet(this));
     m_tile->setStyleSheet(GlobalColors::titleTileSheet());
-    m_title->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(
-        css(GlobalColors::textPrimary(this))));
+    m_title->setStyleSheet(
+        u"color: %1; font-size: 20px; font-weight: 700;"_s.arg(css(GlobalColors::textPrimary(this))));
     const QColor text = GlobalColors::textPrimary(this);
     if (m_back) {
         m_back->setIcon(Icons::materialIcon(u"arrow_forward"_s, text, m_backStyle == bare ? 22 : 20));
         if (m_backStyle == boxed)
-            m_back->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                                  u"QPushButton:hover { border-color: %3; }"_s.arg(
-                                      css(GlobalColors::card(this)), css(GlobalColors::border(this)),
-                                      css(GlobalColors::primary)));
+            m_back->setStyleSheet(
+                u"QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                u"QPushButton:hover { border-color: %3; }"_s.arg(css(GlobalColors::card(this)),
+                                                                 css(GlobalColors::border(this)),
+                                                                 css(GlobalColors::primary)));
         else if (m_backStyle == outlined)
-            m_back->setStyleSheet(u"QToolButton { background: transparent; border: 1px solid %1; border-radius: 10px; }"
-                                  u"QToolButton:hover { background: %2; }"_s.arg(css(GlobalColors::border(this)),
-                                                                                 css(GlobalColors::card(this))));
+            m_back->setStyleSheet(
+                u"QToolButton { background: transparent; border: 1px solid %1; border-radius: 10px; }"
+                u"QToolButton:hover { background: %2; }"_s.arg(css(GlobalColors::border(this)),
+                                                               css(GlobalColors::card(this))));
     }
     if (m_name) {
         m_name->setStyleSheet(u"color: %1; font-size: 16px; font-weight: 700;"_s.arg(css(text)));

@@ -47,7 +47,7 @@ public:
     PageTopBar(QWidget *parent, const QString &title, const QString &iconName, Look look);
     PageTopBar(QWidget *parent, const QString &title, const QString &iconName)
         : PageTopBar(parent, title, iconName, Look())
-    {}
+    { }
 
     // Adds an action at the end of the bar, named name (its object name). With a permission key,
     // the action exists only for a user who passes its test (userMay); otherwise nothing is

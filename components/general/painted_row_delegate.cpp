@@ -13,7 +13,9 @@
 #include <QToolTip>
 
 PaintedRowDelegate::PaintedRowDelegate(QAbstractItemView *view, const Look &look)
-    : QStyledItemDelegate(view), m_view(view), m_look(look)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_look(look)
 {
     if (look.fadeMs > 0)
         m_fade = new RowFade(view, look.fadeMs);
@@ -73,7 +75,9 @@ std::function<void()> PaintedRowDelegate::tap(const QModelIndex &index) const
 {
     if (!m_tap || !index.isValid())
         return {};
-    return [tap = m_tap, index] { tap(index); };
+    return [tap = m_tap, index] {
+        tap(index);
+    };
 }
 
 QString PaintedRowDelegate::rowName(const QModelIndex &index) const
@@ -94,7 +98,8 @@ Accessibility::PaintedRow PaintedRowDelegate::describe(const QModelIndex &index)
     return row;
 }
 
-void PaintedRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void PaintedRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
 {
     const int row = index.row();
     const int rows = index.model()->rowCount();
@@ -195,7 +200,8 @@ QFont PaintedRowDelegate::Cell::font(int px, QFont::Weight weight) const
     return RowPaint::sized(base, px, weight);
 }
 
-void PaintedRowDelegate::Cell::centred(QPainter *p, const QString &shown, const QColor &ink, const QFont &f) const
+void PaintedRowDelegate::Cell::centred(QPainter *p, const QString &shown, const QColor &ink,
+                                       const QFont &f) const
 {
     RowPaint::text(p, box, Qt::AlignCenter, shown, ink, f);
 }
@@ -205,7 +211,10 @@ namespace {
 class ResizeWatch : public QObject
 {
 public:
-    ResizeWatch(QObject *parent, std::function<void()> resized) : QObject(parent), m_resized(std::move(resized)) {}
+    ResizeWatch(QObject *parent, std::function<void()> resized)
+        : QObject(parent)
+        , m_resized(std::move(resized))
+    { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -30,18 +30,18 @@ struct RowButton
         double border = 0;
     };
 
-    int id = 0;                       // the delegate's own name for it, for a look of its own
-    QRect rect = {};                  // where it is painted
-    QString icon = {};                // a Material icon on a tile; none: the delegate paints it
+    int id = 0; // the delegate's own name for it, for a look of its own
+    QRect rect = {}; // where it is painted
+    QString icon = {}; // a Material icon on a tile; none: the delegate paints it
     QColor colour = {};
     Tile tile = {};
-    QString tip = {};                 // shown while the pointer is on it; none: no tip
-    QString name = {};                // what pressing it does, for a screen reader; none: not read
-                                      // (another button of the row does the same)
+    QString tip = {}; // shown while the pointer is on it; none: no tip
+    QString name = {}; // what pressing it does, for a screen reader; none: not read
+                       // (another button of the row does the same)
     std::function<void()> press = {};
-    bool shown = true;                // false: neither painted, tipped, pressed nor read for this row
+    bool shown = true; // false: neither painted, tipped, pressed nor read for this row
     std::optional<bool> checked = {}; // a check box: whether it is ticked
-    QRect hit = {};                   // where a click presses it past rect; none: rect alone
+    QRect hit = {}; // where a click presses it past rect; none: rect alone
 };
 
 // A delegate that paints each row of a list whole: the row's background by its level (selected,
@@ -70,13 +70,13 @@ public:
     {
         int rowHeight = 0;
         int hintWidth = 0;
-        int fadeMs = 0;                 // 0: a new background shows at once
+        int fadeMs = 0; // 0: a new background shows at once
         RowPaint::Levels levels = {};
         Divider divider = {};
-        RowPaint::Base base = {};       // the background's shape, the divider's place and stroke
+        RowPaint::Base base = {}; // the background's shape, the divider's place and stroke
         Tips tips = {};
-        bool handOverRows = false;      // the pointer a hand over the rows only, an arrow elsewhere
-        bool pressAfterClick = false;   // a click's press runs once the view is done with the click
+        bool handOverRows = false; // the pointer a hand over the rows only, an arrow elsewhere
+        bool pressAfterClick = false; // a click's press runs once the view is done with the click
         // The index of a row's record in the list the rows show; empty: the row itself.
         std::function<int(int row)> sourceOf = {};
     };

@@ -4,7 +4,9 @@
 #include <QTimerEvent>
 
 ProgressArc::ProgressArc(int side, qreal stroke, QColor colour, QWidget *parent)
-    : QWidget(parent), m_stroke(stroke), m_colour(colour)
+    : QWidget(parent)
+    , m_stroke(stroke)
+    , m_colour(colour)
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -39,7 +39,9 @@ QColor Tint::colour(const QWidget *context) const
 
 QColor background(const Levels &levels, const State &state, int row, const QWidget *context)
 {
-    const auto applies = [](const Tint &tint, bool when) { return when && tint.ink != Tint::none; };
+    const auto applies = [](const Tint &tint, bool when) {
+        return when && tint.ink != Tint::none;
+    };
     if (applies(levels.selected, state.selected))
         return levels.selected.colour(context);
     if (applies(levels.checked, state.checked))
@@ -100,8 +102,8 @@ void text(QPainter *p, const QRect &box, int flags, const QString &text, const Q
     p->drawText(box, flags, QFontMetrics(f).elidedText(text, Qt::ElideRight, box.width()));
 }
 
-void chip(QPainter *p, const QRect &cell, const QString &text, const QColor &ink, const QColor &fill, const QFont &f,
-          const Chip &look)
+void chip(QPainter *p, const QRect &cell, const QString &text, const QColor &ink, const QColor &fill,
+          const QFont &f, const Chip &look)
 {
     const QFontMetrics fm(f);
     const int room = cell.width() - 4;

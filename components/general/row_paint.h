@@ -80,7 +80,7 @@ struct Chip
     int height = 22;
     qreal radius = 7;
 };
-void chip(QPainter *p, const QRect &cell, const QString &text, const QColor &ink, const QColor &fill, const QFont &f,
-          const Chip &look);
+void chip(QPainter *p, const QRect &cell, const QString &text, const QColor &ink, const QColor &fill,
+          const QFont &f, const Chip &look);
 
 } // namespace RowPaint

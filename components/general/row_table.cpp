@@ -93,8 +93,9 @@ class LeaveWatch : public QObject
 {
 public:
     LeaveWatch(QAbstractItemView *view, std::function<void(int)> hovered)
-        : QObject(view), m_hovered(std::move(hovered))
-    {}
+        : QObject(view)
+        , m_hovered(std::move(hovered))
+    { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

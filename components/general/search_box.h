@@ -15,7 +15,8 @@ class TextField;
 // With editBox the line edit itself is the box, padded 12 px, with its border in primary while it
 // has focus and the line edit's own clear button (the till).
 //
-//   auto *search = new SearchBox(bar, &cubit->searchController, u"ابحث..."_s, [cubit] { cubit->getMatch(); });
+//   auto *search = new SearchBox(bar, &cubit->searchController, u"ابحث..."_s, [cubit] { cubit->getMatch();
+//   });
 class SearchBox : public QFrame
 {
     Q_OBJECT
@@ -31,10 +32,11 @@ public:
         double focusBorder = 1.5; // with editBox
     };
 
-    SearchBox(QWidget *parent, TextField *field, const QString &hint, std::function<void()> edited, Look look);
+    SearchBox(QWidget *parent, TextField *field, const QString &hint, std::function<void()> edited,
+              Look look);
     SearchBox(QWidget *parent, TextField *field, const QString &hint, std::function<void()> edited)
         : SearchBox(parent, field, hint, std::move(edited), Look())
-    {}
+    { }
 
     QLineEdit *edit() const { return m_edit; }
     // While a search is active: the border in the primary colour at 50 % and the icon in primary.

@@ -24,7 +24,9 @@ class AnimatedSnackBar : public QWidget
 {
 public:
     AnimatedSnackBar(QWidget *overlay, bool failure, const QString &message)
-        : QWidget(overlay), m_failure(failure), m_message(message)
+        : QWidget(overlay)
+        , m_failure(failure)
+        , m_message(message)
     {
         setObjectName(u"snackBar"_s);
         setAccessibleName((failure ? u"! تحذير"_s : u"! نجاح"_s) + u" "_s + message);
@@ -130,7 +132,11 @@ protected:
         }
     }
 
-    void mousePressEvent(QMouseEvent *e) override { m_pressY = e->position().y(); m_moved = false; }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_pressY = e->position().y();
+        m_moved = false;
+    }
     void mouseMoveEvent(QMouseEvent *e) override
     {
         const double dy = e->position().y() - m_pressY;
@@ -148,7 +154,8 @@ protected:
 private:
     static double value(const QVariantAnimation &a, double before)
     {
-        return a.state() == QAbstractAnimation::Stopped && a.currentTime() == 0 ? before : a.currentValue().toDouble();
+        return a.state() == QAbstractAnimation::Stopped && a.currentTime() == 0 ? before
+                                                                                : a.currentValue().toDouble();
     }
     QFont messageFont() const
     {
@@ -158,7 +165,10 @@ private:
         return f;
     }
     QRectF closeArea() const { return QRectF(width() - 16 - 28, (height() - 28) / 2.0, 28, 28); }
-    QRectF textArea() const { return QRectF(16 + 40 + 16, 14, width() - (16 + 40 + 16) - (16 + 28 + 16), height() - 28); }
+    QRectF textArea() const
+    {
+        return QRectF(16 + 40 + 16, 14, width() - (16 + 40 + 16) - (16 + 28 + 16), height() - 28);
+    }
 
     // At most two lines, the second cut with an ellipsis.
     QStringList messageLines(double width) const

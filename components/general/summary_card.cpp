@@ -12,7 +12,9 @@ using namespace Qt::Literals::StringLiterals;
 
 SummaryCard::SummaryCard(QWidget *parent, const QString &title, const QString &iconName, Look look,
                          const QString &caption)
-    : QFrame(parent), m_look(look), m_iconName(iconName)
+    : QFrame(parent)
+    , m_look(look)
+    , m_iconName(iconName)
 {
     setObjectName(u"dashCard"_s);
     setFixedHeight(92);
@@ -42,8 +44,9 @@ void SummaryCard::setAccent(const QColor &accent)
         return;
     m_accent = accent;
     m_icon->setPixmap(Icons::material(m_iconName, accent, 22));
-    m_icon->setStyleSheet(u"background: %1; border-radius: %2px;"_s.arg(
-        GlobalColors::css(GlobalColors::withOpacity(accent, m_look.tileTint))).arg(m_look.tileRadius));
+    m_icon->setStyleSheet(u"background: %1; border-radius: %2px;"_s
+                              .arg(GlobalColors::css(GlobalColors::withOpacity(accent, m_look.tileTint)))
+                              .arg(m_look.tileRadius));
 }
 
 void SummaryCard::resizeEvent(QResizeEvent *event)

@@ -15,10 +15,10 @@ class SummaryCard : public QFrame
 public:
     struct Look
     {
-        int tile;           // the icon tile's side
+        int tile; // the icon tile's side
         int tileRadius;
-        double tileTint;    // the accent's opacity behind the icon
-        int narrowWidth;    // below this width the tile is hidden
+        double tileTint; // the accent's opacity behind the icon
+        int narrowWidth; // below this width the tile is hidden
     };
 
     SummaryCard(QWidget *parent, const QString &title, const QString &iconName, Look look,

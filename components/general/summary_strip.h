@@ -12,7 +12,8 @@ class QLabel;
 // A page's summary strip: its figure cards side by side, sharing the width. A card's value is
 // named "cardValue" and its place (0 the first) for the page's tests and accessibility names.
 //
-//   m_strip = new SummaryStrip(body, {{u"عدد المعاملات"_s, u"receipt_long"_s, {}, GlobalColors::primary}, ...},
+//   m_strip = new SummaryStrip(body, {{u"عدد المعاملات"_s, u"receipt_long"_s, {}, GlobalColors::primary},
+//   ...},
 //                              {.tile = 40, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 190});
 class SummaryStrip : public QWidget
 {

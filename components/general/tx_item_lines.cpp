@@ -24,8 +24,8 @@ QVariant TxItemsModel::data(const QModelIndex &index, int role) const
         return {};
     const TransactionItem &item = m_lines.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return item.productName.value_or(QString()) + u' ' + quantityText(item) + u' ' + priceText(item) + u' '
-            + totalText(item);
+        return item.productName.value_or(QString()) + u' ' + quantityText(item) + u' ' + priceText(item)
+            + u' ' + totalText(item);
     return {};
 }
 
@@ -110,12 +110,14 @@ void TxItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     p->setFont(priceFont);
     p->setPen(secondary);
     p->drawText(cells.at(2), Qt::AlignCenter,
-                isolated(QFontMetrics(priceFont).elidedText(TxItemsModel::priceText(item), Qt::ElideRight, cells.at(2).width())));
+                isolated(QFontMetrics(priceFont).elidedText(TxItemsModel::priceText(item), Qt::ElideRight,
+                                                            cells.at(2).width())));
     const QFont totalFont = RowPaint::sized(base, 11, QFont::Bold);
     p->setFont(totalFont);
     p->setPen(text);
     p->drawText(cells.at(3), Qt::AlignCenter,
-                isolated(QFontMetrics(totalFont).elidedText(TxItemsModel::totalText(item), Qt::ElideRight, cells.at(3).width())));
+                isolated(QFontMetrics(totalFont).elidedText(TxItemsModel::totalText(item), Qt::ElideRight,
+                                                            cells.at(3).width())));
     p->restore();
 }
 

@@ -61,7 +61,8 @@ std::optional<bool> paidInFull(const Transactions &tx)
 {
     if (!tx.transactionCashAmount || !tx.transactionBankAmount || !tx.transactionPrice)
         return std::nullopt;
-    return Transactions::isPaidInFull(*tx.transactionCashAmount, *tx.transactionBankAmount, *tx.transactionPrice);
+    return Transactions::isPaidInFull(*tx.transactionCashAmount, *tx.transactionBankAmount,
+                                      *tx.transactionPrice);
 }
 
 QString statusText(const Transactions &tx)

@@ -21,12 +21,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-
 // ---- AppBarNavItem
 
 AppBarNavItem::AppBarNavItem(std::function<QPixmap(const QColor &, int)> icon, const QString &label,
                              bool isActive, std::function<void()> onTap, QWidget *parent)
-    : QAbstractButton(parent), m_icon(std::move(icon)), m_active(isActive)
+    : QAbstractButton(parent)
+    , m_icon(std::move(icon))
+    , m_active(isActive)
 {
     setText(label);
     setAccessibleName(label);
@@ -117,7 +118,9 @@ void AppBarNavItem::paintEvent(QPaintEvent *)
 
 WindowControl::WindowControl(const QColor &colour, const QString &icon, const QString &accessibleName,
                              std::function<void()> onTap, QWidget *parent)
-    : QAbstractButton(parent), m_colour(colour), m_iconName(icon)
+    : QAbstractButton(parent)
+    , m_colour(colour)
+    , m_iconName(icon)
 {
     setFixedSize(21, 21);
     setAccessibleName(accessibleName);
@@ -126,8 +129,16 @@ WindowControl::WindowControl(const QColor &colour, const QString &icon, const QS
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
 
-void WindowControl::enterEvent(QEnterEvent *) { m_hover = true; update(); }
-void WindowControl::leaveEvent(QEvent *) { m_hover = false; update(); }
+void WindowControl::enterEvent(QEnterEvent *)
+{
+    m_hover = true;
+    update();
+}
+void WindowControl::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    update();
+}
 
 void WindowControl::paintEvent(QPaintEvent *)
 {
@@ -144,13 +155,14 @@ void WindowControl::paintEvent(QPaintEvent *)
     p.setBrush(m_colour);
     p.drawEllipse(c, 6.5, 6.5);
     if (m_hover)
-        p.drawPixmap(QRectF(c.x() - 4, c.y() - 4, 8, 8), Icons::material(m_iconName, QColor(0, 0, 0, 153), 8, 4),
-                     QRectF());
+        p.drawPixmap(QRectF(c.x() - 4, c.y() - 4, 8, 8),
+                     Icons::material(m_iconName, QColor(0, 0, 0, 153), 8, 4), QRectF());
 }
 
 // ---- ThemeSwitch
 
-ThemeSwitch::ThemeSwitch(QWidget *parent) : QAbstractButton(parent)
+ThemeSwitch::ThemeSwitch(QWidget *parent)
+    : QAbstractButton(parent)
 {
     setFixedSize(52, 26);
     // A screen reader reads it as a switch that is on in the dark theme.
@@ -189,8 +201,9 @@ void ThemeSwitch::paintEvent(QPaintEvent *)
     const double t = m_anim.state() == QAbstractAnimation::Running ? m_anim.currentValue().toDouble()
                                                                    : (m_dark ? 0.0 : 1.0);
     auto mix = [t](const QColor &a, const QColor &b) {
-        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                                a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+        return QColor::fromRgbF(
+            a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
     };
     const QColor accent = mix(GlobalColors::primary, GlobalColors::warning);
     const QRectF box = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
@@ -224,18 +237,35 @@ struct NavEntry
 const QList<NavEntry> &navTable()
 {
     static const QList<NavEntry> table = {
-        {AppScreen::cashier, u"الكاشير"_s, [](const QColor &c, int px) { return Icons::cashRegister(c, px); }},
-        {AppScreen::transactions, u"المعاملات"_s, [](const QColor &c, int px) { return Icons::material(u"receipt_long"_s, c, px); }},
-        {AppScreen::products, u"المنتجات"_s, [](const QColor &c, int px) { return Icons::material(u"inventory"_s, c, px); }},
-        {AppScreen::clients, u"الأشخاص"_s, [](const QColor &c, int px) { return Icons::material(u"contacts"_s, c, px); }},
-        {AppScreen::employees, u"الموظفين"_s, [](const QColor &c, int px) { return Icons::material(u"people"_s, c, px); }},
+        {AppScreen::cashier, u"الكاشير"_s,
+         [](const QColor &c, int px) {
+             return Icons::cashRegister(c, px);
+         }},
+        {AppScreen::transactions, u"المعاملات"_s,
+         [](const QColor &c, int px) {
+             return Icons::material(u"receipt_long"_s, c, px);
+         }},
+        {AppScreen::products, u"المنتجات"_s,
+         [](const QColor &c, int px) {
+             return Icons::material(u"inventory"_s, c, px);
+         }},
+        {AppScreen::clients, u"الأشخاص"_s,
+         [](const QColor &c, int px) {
+             return Icons::material(u"contacts"_s, c, px);
+         }},
+        {AppScreen::employees, u"الموظفين"_s,
+         [](const QColor &c, int px) {
+             return Icons::material(u"people"_s, c, px);
+         }},
     };
     return table;
 }
 } // namespace
 
 MyAppBar::MyAppBar(int currentIndex, std::function<void(int)> onPageChange, QWidget *parent)
-    : QWidget(parent), m_index(currentIndex), m_onPageChange(std::move(onPageChange))
+    : QWidget(parent)
+    , m_index(currentIndex)
+    , m_onPageChange(std::move(onPageChange))
 {
     setObjectName(u"myAppBar"_s);
     setFixedHeight(62);
@@ -271,13 +301,14 @@ void MyAppBar::rebuild()
     m_chipName = nullptr;
 
     // Right edge: close, maximize or restore, minimize.
-    auto *close = new WindowControl(QColor(0xFF, 0x5F, 0x57), u"close"_s, u"إغلاق النافذة"_s, [] { _close(); }, this);
+    auto *close = new WindowControl(
+        QColor(0xFF, 0x5F, 0x57), u"close"_s, u"إغلاق النافذة"_s, [] { _close(); }, this);
     close->setObjectName(u"windowClose"_s);
-    auto *toggle = new WindowControl(QColor(0x28, 0xC8, 0x40), u"fullscreen"_s, u"تكبير النافذة أو استعادتها"_s,
-                                     [] { _toggle(); }, this);
+    auto *toggle = new WindowControl(
+        QColor(0x28, 0xC8, 0x40), u"fullscreen"_s, u"تكبير النافذة أو استعادتها"_s, [] { _toggle(); }, this);
     toggle->setObjectName(u"windowToggle"_s);
-    auto *minimize = new WindowControl(QColor(0xFF, 0xBD, 0x2E), u"remove"_s, u"تصغير النافذة"_s,
-                                       [] { _minimize(); }, this);
+    auto *minimize = new WindowControl(
+        QColor(0xFF, 0xBD, 0x2E), u"remove"_s, u"تصغير النافذة"_s, [] { _minimize(); }, this);
     minimize->setObjectName(u"windowMinimize"_s);
     m_row->addWidget(close);
     m_row->addWidget(toggle);
@@ -354,8 +385,8 @@ void MyAppBar::rebuild()
             const int target = int(screens.indexOf(entry.screen));
             if (target < 0)
                 continue;
-            auto *item = new AppBarNavItem(entry.icon, entry.label, target == m_index,
-                                           [this, target] { m_onPageChange(target); }, this);
+            auto *item = new AppBarNavItem(
+                entry.icon, entry.label, target == m_index, [this, target] { m_onPageChange(target); }, this);
             item->setObjectName(u"navItem%1"_s.arg(target));
             m_items.append(item);
             m_row->addWidget(item);
@@ -389,13 +420,14 @@ void MyAppBar::render()
     if (auto *divider = findChild<QWidget *>(u"appBarDivider"_s))
         divider->setStyleSheet(u"background: %1;"_s.arg(GlobalColors::css(GlobalColors::border(this))));
     if (m_chip) {
-        m_chip->setStyleSheet(u"#userChip { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-            GlobalColors::css(GlobalColors::card(this)), GlobalColors::css(GlobalColors::border(this))));
+        m_chip->setStyleSheet(
+            u"#userChip { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+                GlobalColors::css(GlobalColors::card(this)), GlobalColors::css(GlobalColors::border(this))));
         m_chipName->setStyleSheet(u"color: %1;"_s.arg(GlobalColors::css(GlobalColors::textPrimary(this))));
     }
     if (auto *logo = findChild<QLabel *>(u"appBarLogo"_s))
-        logo->setPixmap(Icons::logo(GlobalColors::isDark(this) ? QColor(Qt::white) : GlobalColors::primary, 32,
-                                    logo->devicePixelRatioF()));
+        logo->setPixmap(Icons::logo(GlobalColors::isDark(this) ? QColor(Qt::white) : GlobalColors::primary,
+                                    32, logo->devicePixelRatioF()));
     if (auto *gear = findChild<QPushButton *>(u"settingsButton"_s))
         gear->setIcon(Icons::materialIcon(u"settings"_s, GlobalColors::textSecondary(this), 20));
     for (AppBarNavItem *item : std::as_const(m_items))

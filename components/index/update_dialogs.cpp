@@ -51,8 +51,9 @@ AppDialog *showMaintenanceDialog(QWidget *context)
     dialog->titleRow()->addWidget(iconLabel(u"construction"_s, GlobalColors::warning, 26));
     dialog->titleRow()->addWidget(title, 1);
 
-    dialog->content()->addWidget(iconLabel(u"engineering"_s, GlobalColors::withOpacity(GlobalColors::warning, 0.4), 72),
-                                 0, Qt::AlignHCenter);
+    dialog->content()->addWidget(
+        iconLabel(u"engineering"_s, GlobalColors::withOpacity(GlobalColors::warning, 0.4), 72), 0,
+        Qt::AlignHCenter);
     auto *message = new TextBlock;
     message->setObjectName(u"maintenanceMessage"_s);
     message->setAlignment(Qt::AlignHCenter);
@@ -72,11 +73,12 @@ AppDialog *showMaintenanceDialog(QWidget *context)
     GlobalColors::watch(dialog, [dialog, title, message, quit] {
         title->setStyleSheet(u"color:%1;"_s.arg(colourCss(GlobalColors::textPrimary(dialog))));
         message->setColour(GlobalColors::textSecondary(dialog));
-        quit->setStyleSheet(u"QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:9px 18px;}"
-                            "QPushButton:hover{background:%3;}"_s
-                                .arg(colourCss(GlobalColors::withOpacity(GlobalColors::warning, 0.14)),
-                                     colourCss(GlobalColors::warning),
-                                     colourCss(GlobalColors::withOpacity(GlobalColors::warning, 0.24))));
+        quit->setStyleSheet(
+            u"QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:9px 18px;}"
+            "QPushButton:hover{background:%3;}"_s.arg(
+                colourCss(GlobalColors::withOpacity(GlobalColors::warning, 0.14)),
+                colourCss(GlobalColors::warning),
+                colourCss(GlobalColors::withOpacity(GlobalColors::warning, 0.24))));
     });
     dialog->open();
     return dialog;
@@ -140,13 +142,14 @@ AppDialog *showUpdateDialog(QWidget *context, const ConfigsModel &configs)
         for (QLabel *f : features)
             f->setStyleSheet(u"color:%1;"_s.arg(colourCss(GlobalColors::textPrimary(dialog))));
         if (later)
-            later->setStyleSheet(u"QPushButton{background:transparent;border:none;color:%1;padding:9px 14px;}"
-                                 "QPushButton:hover{color:%2;}"_s
-                                     .arg(colourCss(GlobalColors::textSecondary(dialog)),
-                                          colourCss(GlobalColors::textPrimary(dialog))));
-        now->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:9px 18px;}"
-                           "QPushButton:hover{background:%2;}"_s
-                               .arg(colourCss(GlobalColors::primary), colourCss(GlobalColors::primaryLight)));
+            later->setStyleSheet(
+                u"QPushButton{background:transparent;border:none;color:%1;padding:9px 14px;}"
+                "QPushButton:hover{color:%2;}"_s.arg(colourCss(GlobalColors::textSecondary(dialog)),
+                                                     colourCss(GlobalColors::textPrimary(dialog))));
+        now->setStyleSheet(
+            u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:9px 18px;}"
+            "QPushButton:hover{background:%2;}"_s.arg(colourCss(GlobalColors::primary),
+                                                      colourCss(GlobalColors::primaryLight)));
     });
     dialog->open();
     return dialog;

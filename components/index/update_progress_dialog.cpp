@@ -6,12 +6,12 @@
 
 #include <QLabel>
 
-#include <algorithm>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -160,7 +160,7 @@ void UpdateProgressDialog::render()
     m_note->setStyleSheet(u"color:%1;"_s.arg(GlobalColors::css(GlobalColors::textSecondary(this))));
     m_close->setVisible(_failed);
     m_close->setStyleSheet(u"QPushButton{background:transparent;border:none;color:%1;padding:6px 16px;}"
-                           "QPushButton:hover{background:%2;border-radius:10px;}"_s
-                               .arg(GlobalColors::css(GlobalColors::error),
-                                    GlobalColors::css(GlobalColors::withOpacity(GlobalColors::error, 0.1))));
+                           "QPushButton:hover{background:%2;border-radius:10px;}"_s.arg(
+                               GlobalColors::css(GlobalColors::error),
+                               GlobalColors::css(GlobalColors::withOpacity(GlobalColors::error, 0.1))));
 }

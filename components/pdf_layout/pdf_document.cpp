@@ -63,7 +63,8 @@ bool isPlainNumber(const QString &content)
 bool onlyMarksBeyond(const QString &content, const QFont &font)
 {
     const auto isMark = [](char32_t c) {
-        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+            || (c >= 0x2066 && c <= 0x2069);
     };
     const QFontMetricsF metrics(font);
     bool marks = false;
@@ -145,7 +146,8 @@ private:
                 break;
             line.setLineWidth(lineWidth);
             // A set line height trims or widens the typeface's line evenly above and below.
-            const double box = _style.lineHeight > 0 ? canvas.units(_style.lineHeight * _style.size) : line.height();
+            const double box
+                = _style.lineHeight > 0 ? canvas.units(_style.lineHeight * _style.size) : line.height();
             line.setPosition(QPointF(0, y + (box - line.height()) / 2));
             y += box;
             natural = std::max(natural, line.naturalTextWidth());
@@ -369,8 +371,9 @@ public:
         if (!_style.shrink)
             return maxWidth;
         const QMarginsF in = insets();
-        return std::min(maxWidth, _child->naturalWidth(canvas, maxWidth - in.left() - in.right())
-                                          + in.left() + in.right());
+        return std::min(maxWidth,
+                        _child->naturalWidth(canvas, maxWidth - in.left() - in.right()) + in.left()
+                            + in.right());
     }
 
     double height(const Canvas &canvas, double width) override
@@ -515,7 +518,9 @@ public:
 
     void paint(QPainter &painter, const Canvas &canvas, const QRectF &rect) override
     {
-        const auto u = [&](double points) { return canvas.units(points); };
+        const auto u = [&](double points) {
+            return canvas.units(points);
+        };
         const double line = u(_lineWidth);
         double y = rect.top();
         QList<double> edges {rect.top()};
@@ -528,9 +533,9 @@ public:
                 const double w = _shares[c] * rect.width();
                 Cell &cell = r.cells[static_cast<size_t>(c)];
                 const double inner = std::max(0.0, w - 2 * cell.paddingX);
-                cell.node->paint(painter, canvas,
-                                 QRectF(x + cell.paddingX, y + cell.paddingY, inner,
-                                        cell.node->height(canvas, inner)));
+                cell.node->paint(
+                    painter, canvas,
+                    QRectF(x + cell.paddingX, y + cell.paddingY, inner, cell.node->height(canvas, inner)));
                 x += w;
             }
             y += h;
@@ -542,8 +547,8 @@ public:
                              Qt::black);
         double x = rect.left();
         for (qsizetype c = 0; c <= _shares.size(); ++c) {
-            painter.fillRect(QRectF(u(x) - line / 2, u(rect.top()) - line / 2, line, u(y - rect.top()) + line),
-                             Qt::black);
+            painter.fillRect(
+                QRectF(u(x) - line / 2, u(rect.top()) - line / 2, line, u(y - rect.top()) + line), Qt::black);
             if (c < _shares.size())
                 x += _shares[c] * rect.width();
         }
@@ -676,7 +681,8 @@ bool Document::render(QPagedPaintDevice &device)
         const double inner = page.width - 2 * page.margin;
         const bool fitted = !page.height;
         // Page sizes are whole points; round up so nothing is cut off.
-        const double h = fitted ? std::ceil(page.content->height(canvas, inner) + 2 * page.margin) : *page.height;
+        const double h
+            = fitted ? std::ceil(page.content->height(canvas, inner) + 2 * page.margin) : *page.height;
         const QPageSize size(QSizeF(page.width, h), QPageSize::Point, QString(),
                              fitted ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
         device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));

@@ -41,7 +41,8 @@ QNetworkAccessManager *imageNetwork()
         if (app && app->thread() == QThread::currentThread())
             manager->setParent(app);
         else
-            QObject::connect(QThread::currentThread(), &QThread::finished, manager.data(), &QObject::deleteLater);
+            QObject::connect(QThread::currentThread(), &QThread::finished, manager.data(),
+                             &QObject::deleteLater);
     }
     return manager;
 }
@@ -105,9 +106,10 @@ NodePtr buildHeader(const QFont &typeface, const QImage &logo)
     lines.push_back(line(shop.gymName.value_or(QString()), typeface, 24, charcoal, Align::Left));
     lines.push_back(space(8));
     lines.push_back(line(u"الهاتف: "_s + shop.gymPhone.value_or(none), typeface, 14, darkGrey, Align::Left));
-    lines.push_back(line(u"العنوان: "_s + shop.gymAddress.value_or(none), typeface, 14, darkGrey, Align::Left));
     lines.push_back(
-            line(u"البريد الإلكتروني: "_s + shop.gymEmail.value_or(none), typeface, 12, darkGrey, Align::Left));
+        line(u"العنوان: "_s + shop.gymAddress.value_or(none), typeface, 14, darkGrey, Align::Left));
+    lines.push_back(
+        line(u"البريد الإلكتروني: "_s + shop.gymEmail.value_or(none), typeface, 12, darkGrey, Align::Left));
 
     std::vector<RowItem> items;
     items.push_back({std::move(logoBox), 0});
@@ -164,12 +166,13 @@ NodePtr buildEmployeeDetails(const QFont &typeface, const Users &employee, const
     rows.push_back(pair(line(u"هاتف الموظف: "_s + employee.userPhone.value_or(none), typeface, 16),
                         line(u"تاريخ الدفع: "_s + paymentDate, typeface, 14)));
     rows.push_back(space(8));
-    rows.push_back(pair(line(u"اسم الموظف: "_s + employee.userName.value_or(none), typeface, 14),
-                        employee.userType ? line(u"المنصب: "_s + roleOf(*employee.userType), typeface, 14)
-                                          : nullptr));
+    rows.push_back(
+        pair(line(u"اسم الموظف: "_s + employee.userName.value_or(none), typeface, 14),
+             employee.userType ? line(u"المنصب: "_s + roleOf(*employee.userType), typeface, 14) : nullptr));
     rows.push_back(space(8));
-    rows.push_back(pair(line(u"معاملات هذا الشهر: "_s + QString::number(transactionsThisMonth(employee)), typeface, 14),
-                        employee.userPhone ? line(u"الهاتف: "_s + *employee.userPhone, typeface, 14) : nullptr));
+    rows.push_back(
+        pair(line(u"معاملات هذا الشهر: "_s + QString::number(transactionsThisMonth(employee)), typeface, 14),
+             employee.userPhone ? line(u"الهاتف: "_s + *employee.userPhone, typeface, 14) : nullptr));
     return box(column(std::move(rows)), panel(nearWhite, lightGrey));
 }
 
@@ -187,7 +190,8 @@ NodePtr buildSalaryBreakdown(const QFont &typeface, double baseSalary, double al
     return box(column(std::move(lines)), panel(paleBlue, lightBlue));
 }
 
-NodePtr buildSummaryRow(const QString &label, const QString &value, const QFont &typeface, bool isTotal = false)
+NodePtr buildSummaryRow(const QString &label, const QString &value, const QFont &typeface,
+                        bool isTotal = false)
 {
     const double size = isTotal ? 16 : 14;
     const QColor color = isTotal ? darkGreen : charcoal;
@@ -239,7 +243,8 @@ QCoro::Task<std::optional<QByteArray>> loadNetworkImage(QString address, std::ch
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http"_s && scheme != u"https"_s)) {
-        const QString why = url.isValid() ? u"only http and https addresses are fetched"_s : url.errorString();
+        const QString why
+            = url.isValid() ? u"only http and https addresses are fetched"_s : url.errorString();
         writeStandardOutput(u"Image load error: "_s + (why.isEmpty() ? u"not an address"_s : why));
         co_return std::nullopt;
     }
@@ -294,8 +299,8 @@ void addSalaryPage(pdf::Document &document, const QFont &typeface, const Users &
 
 QCoro::Task<QImage> loadShopLogo()
 {
-    const std::optional<QString> address =
-            AppGlobals::currentVendor ? AppGlobals::currentVendor->gymImage : std::nullopt;
+    const std::optional<QString> address
+        = AppGlobals::currentVendor ? AppGlobals::currentVendor->gymImage : std::nullopt;
     if (!address || address->trimmed().isEmpty())
         co_return QImage();
     const std::optional<QByteArray> bytes = co_await loadNetworkImage(*address);

@@ -90,13 +90,14 @@ NodePtr buildThermalTransactionDetails(const QFont &typeface, const Transactions
     const QString none = u"غير محدد"_s;
 
     std::vector<NodePtr> group;
-    group.push_back(detail(u"رقم المعاملة: "_s
-                           + (transaction.transactionId ? QString::number(*transaction.transactionId) : none)));
+    group.push_back(
+        detail(u"رقم المعاملة: "_s
+               + (transaction.transactionId ? QString::number(*transaction.transactionId) : none)));
     group.push_back(space(3));
     group.push_back(detail(u"التاريخ: "_s
                            + (transaction.transactionDateCreated
-                                      ? TimeParser(*transaction.transactionDateCreated).longFormat()
-                                      : none)));
+                                  ? TimeParser(*transaction.transactionDateCreated).longFormat()
+                                  : none)));
     group.push_back(space(3));
     if (transaction.clientName) {
         group.push_back(detail(u"العميل: "_s + *transaction.clientName));
@@ -132,8 +133,8 @@ NodePtr buildThermalItemsSection(const QFont &typeface, const Transactions &tran
                  headerGrey});
     for (const TransactionItem &item : transaction.items) {
         const QString lineTotal = item.itemPrice && item.itemQuantity
-                ? Money::plain(*item.itemPrice * static_cast<double>(*item.itemQuantity))
-                : u"0.00"_s;
+            ? Money::plain(*item.itemPrice * static_cast<double>(*item.itemQuantity))
+            : u"0.00"_s;
         rows.append({{buildThermalTableCell(item.productName.value_or(u"غير محدد"_s), Align::Right),
                       buildThermalTableCell(QString::number(item.itemQuantity.value_or(0))),
                       buildThermalTableCell(item.itemPrice ? Money::plain(*item.itemPrice) : u"0.00"_s),
@@ -152,7 +153,8 @@ NodePtr buildThermalItemsSection(const QFont &typeface, const Transactions &tran
 NodePtr buildThermalSummary(const QFont &typeface, const Transactions &transaction, double previousBalance)
 {
     const double price = transaction.transactionPrice.value_or(0);
-    const double paid = transaction.transactionCashAmount.value_or(0) + transaction.transactionBankAmount.value_or(0);
+    const double paid
+        = transaction.transactionCashAmount.value_or(0) + transaction.transactionBankAmount.value_or(0);
     const double tax = price * 0;
     const double finalTotal = price + tax;
     const double remaining = finalTotal - paid;
@@ -182,7 +184,7 @@ NodePtr buildThermalFooter(const QFont &typeface)
     lines.push_back(buildCenteredText(u"يرجى التواصل معنا"_s, typeface, 10));
     lines.push_back(space(8));
     lines.push_back(buildCenteredText(
-            u"تم الإنشاء: "_s + leftToRight(AppClock::now().date().toString(u"yyyy-MM-dd"_s)), typeface, 9));
+        u"تم الإنشاء: "_s + leftToRight(AppClock::now().date().toString(u"yyyy-MM-dd"_s)), typeface, 9));
     lines.push_back(space(20));
     return column(std::move(lines));
 }
@@ -237,7 +239,8 @@ void addThermalReceiptPage(pdf::Document &document, const QFont &typeface, const
     sections.push_back(buildThermalItemsSection(typeface, transaction));
     sections.push_back(buildThermalSummary(typeface, transaction, previousBalance));
     sections.push_back(buildThermalFooter(typeface));
-    document.addPage({ThermalReceipt::pageWidth, std::nullopt, ThermalReceipt::margin, column(std::move(sections))});
+    document.addPage(
+        {ThermalReceipt::pageWidth, std::nullopt, ThermalReceipt::margin, column(std::move(sections))});
 }
 
 QCoro::Task<> showTransactionLayoutThermal(pdf::Document &document, QFont typeface, Transactions transaction,

@@ -16,12 +16,12 @@ constexpr double margin = 14.173228346456694;
 
 // Adds the receipt of one transaction to the document: one page as tall as its content. Fetches
 // the shop's logo; without one the application's logo stands in.
-QCoro::Task<> showTransactionLayoutThermal(pdf::Document &document, QFont typeface,
-                                           Transactions transaction, double previousBalance);
+QCoro::Task<> showTransactionLayoutThermal(pdf::Document &document, QFont typeface, Transactions transaction,
+                                           double previousBalance);
 
 // The same page with the logo already at hand.
-void addThermalReceiptPage(pdf::Document &document, const QFont &typeface,
-                           const Transactions &transaction, double previousBalance, const QImage &logo);
+void addThermalReceiptPage(pdf::Document &document, const QFont &typeface, const Transactions &transaction,
+                           double previousBalance, const QImage &logo);
 
 // The application's own logo: the image asset, or one drawn here when the asset is missing.
 QImage applicationLogo();

@@ -23,9 +23,9 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QValidator>
 #include <QVariantAnimation>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -37,7 +37,8 @@ namespace {
 class Spinner : public QWidget
 {
 public:
-    explicit Spinner(QWidget *parent) : QWidget(parent)
+    explicit Spinner(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(u"saveSpinner"_s);
         setFixedSize(20, 20);
@@ -110,22 +111,28 @@ void showAddEditDialog(QWidget *context, ProductsCubit *holder, bool isEdit, std
         holder->codeController.setText(product->productCode.value_or(QString()));
         holder->priceController.setText(numberField(product->productPrice));
         holder->costController.setText(numberField(product->productCost));
-        holder->quotaController.setText(product->productQuota ? QString::number(*product->productQuota) : QString());
+        holder->quotaController.setText(product->productQuota ? QString::number(*product->productQuota)
+                                                              : QString());
         AppGlobals::selectedCategory = product->productCategory.value_or(QString());
     }
     auto *dialog = new AddEditDialog(context, holder, isEdit, std::move(product));
     dialog->open();
 }
 
-AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit, std::optional<Product> record)
-    : AppDialog(context, true), isEdit(edit), product(std::move(record)), m_holder(holder)
+AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
+                             std::optional<Product> record)
+    : AppDialog(context, true)
+    , isEdit(edit)
+    , product(std::move(record))
+    , m_holder(holder)
 {
     setObjectName(u"addEditProductDialog"_s);
     card()->setFixedWidth(520);
     card()->setMaximumWidth(520);
 
     auto *titleIcon = new QLabel(card());
-    titleIcon->setPixmap(Icons::material(isEdit ? u"edit"_s : u"add_circle"_s, GlobalColors::primaryLight, 24));
+    titleIcon->setPixmap(
+        Icons::material(isEdit ? u"edit"_s : u"add_circle"_s, GlobalColors::primaryLight, 24));
     titleIcon->setFixedSize(24, 24);
     m_titleLabel = plainLabel(isEdit ? u"تعديل منتج"_s : u"إضافة منتج"_s, card());
     m_titleLabel->setObjectName(u"dialogTitle"_s);
@@ -137,7 +144,9 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     m_scroll = formScroll();
     QWidget *body = column->parentWidget();
 
-    const auto redrawPreview = [this] { renderPreview(); };
+    const auto redrawPreview = [this] {
+        renderPreview();
+    };
     auto *names = new QHBoxLayout;
     names->setSpacing(12);
     names->addWidget(dialogField(holder->nameController, u"inventory_2"_s, u"اسم المنتج *"_s, &m_name), 1);
@@ -169,16 +178,17 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     m_previewRule->setFixedWidth(1);
     previewRow->addWidget(m_previewRule);
     previewRow->addWidget(previewStat(u"هامش الربح"_s, &m_margin), 1);
-    m_margin->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(GlobalColors::primaryLight)));
+    m_margin->setStyleSheet(
+        u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(GlobalColors::primaryLight)));
     column->addWidget(preview);
     m_previewTint = new QVariantAnimation(this);
     m_previewTint->setDuration(200);
     connect(m_previewTint, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_previewColour = v.value<QColor>();
-        m_preview->setStyleSheet(u"#previewBox{background:%1;border:1px solid %2;border-radius:12px;}"
-                                 u"#previewRule{background:%2;}"_s.arg(
-                                     css(GlobalColors::withOpacity(m_previewColour, 0.10)),
-                                     css(GlobalColors::withOpacity(m_previewColour, 0.35))));
+        m_preview->setStyleSheet(
+            u"#previewBox{background:%1;border:1px solid %2;border-radius:12px;}"
+            u"#previewRule{background:%2;}"_s.arg(css(GlobalColors::withOpacity(m_previewColour, 0.10)),
+                                                  css(GlobalColors::withOpacity(m_previewColour, 0.35))));
         m_profit->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(m_previewColour)));
     });
 
@@ -200,7 +210,8 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     m_newCategory->setObjectName(u"newCategoryEdit"_s);
     m_newCategory->setPlaceholderText(u"اسم القسم الجديد"_s);
     m_newCategory->setAccessibleName(u"اسم القسم الجديد"_s);
-    m_newCategory->addAction(Icons::materialIcon(u"add"_s, GlobalColors::warning, 18), QLineEdit::LeadingPosition);
+    m_newCategory->addAction(Icons::materialIcon(u"add"_s, GlobalColors::warning, 18),
+                             QLineEdit::LeadingPosition);
     m_newCategory->setText(holder->newCategoryController.text());
     m_newCategory->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     connect(m_newCategory, &QLineEdit::textEdited, &holder->newCategoryController, &TextField::setText);
@@ -243,7 +254,8 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     connect(holder, &ProductsCubit::changed, this, [this] {
         if (!m_holder)
             return;
-        if (const auto *success = std::get_if<ProductsSuccess>(&m_holder->state()); success && success->closeDialog) {
+        if (const auto *success = std::get_if<ProductsSuccess>(&m_holder->state());
+            success && success->closeDialog) {
             dismiss();
             return;
         }
@@ -263,8 +275,9 @@ AddEditDialog::AddEditDialog(QWidget *context, ProductsCubit *holder, bool edit,
     fitHeight();
 }
 
-QWidget *AddEditDialog::dialogField(TextField &field, const QString &icon, const QString &label, QLineEdit **edit,
-                                    const QColor &colour, bool isNumber, std::function<void()> onChanged)
+QWidget *AddEditDialog::dialogField(TextField &field, const QString &icon, const QString &label,
+                                    QLineEdit **edit, const QColor &colour, bool isNumber,
+                                    std::function<void()> onChanged)
 {
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
@@ -392,10 +405,13 @@ void AddEditDialog::renderChips()
         const bool chosen = chip->property("title").toString() == AppGlobals::selectedCategory;
         chip->setProperty("chosen", chosen);
         chip->setStyleSheet(
-            chosen ? u"QPushButton{background:%1;color:%2;border:2px solid %3;border-radius:16px;padding:5px 13px;"
+            chosen ? u"QPushButton{background:%1;color:%2;border:2px solid %3;border-radius:16px;padding:5px "
+                     u"13px;"
                      u"font-size:12px;font-weight:700;}"_s.arg(
-                         css(GlobalColors::withOpacity(GlobalColors::primary, 0.18)), css(text), css(GlobalColors::primary))
-                   : u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;padding:6px 14px;"
+                         css(GlobalColors::withOpacity(GlobalColors::primary, 0.18)), css(text),
+                         css(GlobalColors::primary))
+                   : u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;padding:6px "
+                     u"14px;"
                      u"font-size:12px;font-weight:400;}QPushButton:hover{border-color:%4;}"_s.arg(
                          css(surface), css(text), css(border), css(GlobalColors::primaryLight)));
     }
@@ -451,18 +467,21 @@ void AddEditDialog::render()
                                  css(surface), css(text), css(border), css(colour)));
     for (QLabel *caption : m_preview->findChildren<QLabel *>(u"previewCaption"_s))
         caption->setStyleSheet(u"color:%1;font-size:11px;"_s.arg(css(secondary)));
-    m_addCategory->setStyleSheet(
-        u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:10px;padding:8px 16px;font-weight:700;}"
-        u"QPushButton:hover{background:%3;}"_s.arg(css(GlobalColors::withOpacity(GlobalColors::warning, 0.14)),
-                                                   css(GlobalColors::warning),
-                                                   css(GlobalColors::withOpacity(GlobalColors::warning, 0.35))));
-    m_cancel->setStyleSheet(u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
-                            u"padding:9px 20px;}QPushButton:hover{background:%3;}"_s.arg(
-                                css(secondary), css(border), css(surface)));
-    m_save->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:9px 22px;"
-                          u"font-weight:700;}QPushButton:hover{background:%2;}QPushButton:disabled{background:%3;}"_s.arg(
-                              css(GlobalColors::primary), css(GlobalColors::primaryLight),
-                              css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
+    m_addCategory->setStyleSheet(u"QPushButton{background:%1;color:%2;border:1px solid "
+                                 u"%3;border-radius:10px;padding:8px 16px;font-weight:700;}"
+                                 u"QPushButton:hover{background:%3;}"_s.arg(
+                                     css(GlobalColors::withOpacity(GlobalColors::warning, 0.14)),
+                                     css(GlobalColors::warning),
+                                     css(GlobalColors::withOpacity(GlobalColors::warning, 0.35))));
+    m_cancel->setStyleSheet(
+        u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
+        u"padding:9px 20px;}QPushButton:hover{background:%3;}"_s.arg(css(secondary), css(border),
+                                                                     css(surface)));
+    m_save->setStyleSheet(
+        u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:9px 22px;"
+        u"font-weight:700;}QPushButton:hover{background:%2;}QPushButton:disabled{background:%3;}"_s.arg(
+            css(GlobalColors::primary), css(GlobalColors::primaryLight),
+            css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
     renderChips();
 }
 

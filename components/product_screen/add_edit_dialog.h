@@ -4,8 +4,8 @@
 #include "models/products_model.h"
 #include "src/app_colors.h"
 
-#include <QCoroTask>
 #include <QColor>
+#include <QCoroTask>
 #include <QPointer>
 
 #include <functional>
@@ -83,7 +83,6 @@ private:
     void fitHeight();
 
 private:
-
     QPointer<ProductsCubit> m_holder;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_code = nullptr;

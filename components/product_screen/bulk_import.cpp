@@ -3,7 +3,6 @@
 #include "models/json_rules.h"
 #include "src/app_globals.h"
 
-
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,7 +62,9 @@ bool isDigit(QChar c)
 // The first run of digits, points (and commas with `commas`) that holds a digit; null when none.
 QStringView firstRun(QStringView t, bool commas)
 {
-    const auto inRun = [commas](QChar c) { return isDigit(c) || c == u'.' || (commas && c == u','); };
+    const auto inRun = [commas](QChar c) {
+        return isDigit(c) || c == u'.' || (commas && c == u',');
+    };
     for (qsizetype i = 0, n = t.size(); i < n;) {
         while (i < n && !inRun(t[i]))
             ++i;
@@ -118,8 +119,7 @@ bool decimalForm(QStringView s)
     }
     if (n < 2 || s[0] != u'.')
         return false;
-    for (i = 1; i < n && isDigit(s[i]); ++i) {
-    }
+    for (i = 1; i < n && isDigit(s[i]); ++i) { }
     return i == n;
 }
 
@@ -228,12 +228,12 @@ QSet<QString> BulkImport::catalogueCodes()
     return codes;
 }
 
-std::variant<BulkImport::Review, QString> BulkImport::parseProducts(const Sheet &sheet, const Mapping &mapping,
-                                                                    const QSet<QString> &takenCodes)
+std::variant<BulkImport::Review, QString>
+BulkImport::parseProducts(const Sheet &sheet, const Mapping &mapping, const QSet<QString> &takenCodes)
 {
     if (!mapping[name])
         return u"يجب اختيار عمود اسم المنتج على الأقل"_s;
-    std::array<int, fieldCount> column{};
+    std::array<int, fieldCount> column {};
     for (int f = 0; f < fieldCount; ++f)
         column[f] = mapping[f] ? int(sheet.headers.indexOf(*mapping[f])) : -1;
 
@@ -304,8 +304,7 @@ QList<Product> BulkImport::uploadList(const ProductList &products)
 
 ReviewModel::ReviewModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 int ReviewModel::rowCount(const QModelIndex &parent) const
 {
@@ -349,7 +348,8 @@ Qt::ItemFlags ReviewModel::flags(const QModelIndex &index) const
 
 QVariant ReviewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QString heads[] = {u"الاسم"_s, u"الكود"_s, u"السعر"_s, u"التكلفة"_s, u"القسم"_s, u"الكمية"_s, QString()};
+    static const QString heads[]
+        = {u"الاسم"_s, u"الكود"_s, u"السعر"_s, u"التكلفة"_s, u"القسم"_s, u"الكمية"_s, QString()};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section <= deleteColumn)
         return heads[section];
     return {};

@@ -87,9 +87,7 @@ protected:
             return layoutDirection() == Qt::RightToLeft ? width() - fromLeft : fromLeft;
         };
         for (int i = 0; i < 2; ++i) {
-            p.setPen(QPen(i < _current ? QColor(green.red(), green.green(), green.blue(), 128)
-                                       : border,
-                          2));
+            p.setPen(QPen(i < _current ? QColor(green.red(), green.green(), green.blue(), 128) : border, 2));
             const int a = centre(i), b = centre(i + 1);
             p.drawLine(QPoint(a + (b > a ? r + 6 : -r - 6), 20), QPoint(b + (b > a ? -r - 6 : r + 6), 20));
         }
@@ -142,9 +140,8 @@ public:
         connect(view->model(), &QAbstractItemModel::modelReset, _deleteOpacity, &RowFade::clear);
         view->setMouseTracking(true);
         view->viewport()->installEventFilter(this);
-        QObject::connect(view, &QTableView::entered, view, [this](const QModelIndex &index) {
-            setHovered(index.row());
-        });
+        QObject::connect(view, &QTableView::entered, view,
+                         [this](const QModelIndex &index) { setHovered(index.row()); });
     }
 
     int hovered() const { return _hovered; }
@@ -156,7 +153,8 @@ public:
                                                  : GlobalColors::withOpacity(GlobalColors::card(_view), 0.4);
         p->fillRect(option.rect, back);
         // The tint of the line under the pointer and its bar come and go over 120 ms.
-        const QColor tint = _tint->colour(index.row(), QColor(accent.red(), accent.green(), accent.blue(), hover ? 26 : 0));
+        const QColor tint
+            = _tint->colour(index.row(), QColor(accent.red(), accent.green(), accent.blue(), hover ? 26 : 0));
         if (tint.alpha() > 0) {
             p->fillRect(option.rect, tint);
             if (index.column() == 0) {
@@ -186,7 +184,8 @@ public:
                     option.fontMetrics.elidedText(shown, Qt::ElideRight, inner.width() - 12));
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
     {
         auto *edit = new QLineEdit(parent);
         edit->setPlaceholderText(hint(index.column()));
@@ -196,11 +195,11 @@ public:
         else if (column == BulkImport::quota)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edit));
         if (column == BulkImport::price || column == BulkImport::cost || column == BulkImport::quota)
-            edit->setInputMethodHints(column == BulkImport::quota ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
+            edit->setInputMethodHints(column == BulkImport::quota ? Qt::ImhDigitsOnly
+                                                                  : Qt::ImhFormattedNumbersOnly);
         // Edits go into the row at once.
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
-            const_cast<ReviewDelegate *>(this)->commitData(edit);
-        });
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         [this, edit] { const_cast<ReviewDelegate *>(this)->commitData(edit); });
         return edit;
     }
 
@@ -237,8 +236,9 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
     b->setIcon(Icons::beforeText(Icons::material(icon, colour, 18), 8));
     b->setIconSize(QSize(26, 18));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton{color:%1;background:%2;border:none;border-radius:8px;padding:6px 12px;}"_s.arg(
-        colour.name(), rgba(colour, 0.1)));
+    b->setStyleSheet(
+        u"QPushButton{color:%1;background:%2;border:none;border-radius:8px;padding:6px 12px;}"_s.arg(
+            colour.name(), rgba(colour, 0.1)));
     return b;
 }
 
@@ -363,8 +363,9 @@ QWidget *BulkImportDialog::buildPickStep()
     _pickZone->setObjectName(u"pickZone"_s);
     _pickZone->setCursor(Qt::PointingHandCursor);
     _pickZone->setMinimumHeight(170);
-    _pickZone->setStyleSheet(u"QPushButton{border:2px dashed %1;border-radius:16px;background:%2;font-size:15px;}"_s.arg(
-        rgba(accent, 0.6), rgba(accent, 0.06)));
+    _pickZone->setStyleSheet(
+        u"QPushButton{border:2px dashed %1;border-radius:16px;background:%2;font-size:15px;}"_s.arg(
+            rgba(accent, 0.6), rgba(accent, 0.06)));
     connect(_pickZone, &QPushButton::clicked, this, [this] { pickFile(); });
     col->addWidget(_pickZone);
     _readProgress = new QProgressBar(page);
@@ -383,7 +384,8 @@ QWidget *BulkImportDialog::buildPickStep()
     bold.setBold(true);
     tipTitle->setFont(bold);
     tipCol->addWidget(tipTitle);
-    for (const QString &tip : {u"ضع أسماء الأعمدة في أول صف"_s, u"الأعمدة المدعومة: الاسم · الكود · السعر · التكلفة · القسم · الكمية"_s,
+    for (const QString &tip : {u"ضع أسماء الأعمدة في أول صف"_s,
+                               u"الأعمدة المدعومة: الاسم · الكود · السعر · التكلفة · القسم · الكمية"_s,
                                u"المنتجات التي لها كود مكرر في النظام سيتم تخطيها تلقائياً"_s}) {
         auto *line = new QHBoxLayout;
         auto *check = new QLabel(tips);
@@ -401,8 +403,10 @@ QWidget *BulkImportDialog::buildPickStep()
 
 QWidget *BulkImportDialog::buildMapStep()
 {
-    static const QString labels[] = {u"اسم المنتج"_s, u"الكود"_s, u"سعر البيع"_s, u"التكلفة"_s, u"القسم"_s, u"الكمية"_s};
-    static const QString icons[] = {u"label"_s, u"qr_code"_s, u"sell"_s, u"money_off"_s, u"category"_s, u"inventory_2"_s};
+    static const QString labels[]
+        = {u"اسم المنتج"_s, u"الكود"_s, u"سعر البيع"_s, u"التكلفة"_s, u"القسم"_s, u"الكمية"_s};
+    static const QString icons[]
+        = {u"label"_s, u"qr_code"_s, u"sell"_s, u"money_off"_s, u"category"_s, u"inventory_2"_s};
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -411,8 +415,8 @@ QWidget *BulkImportDialog::buildMapStep()
     col->setContentsMargins(0, 0, 0, 0);
     _loadedBanner = new QLabel(page);
     _loadedBanner->setObjectName(u"loadedBanner"_s);
-    _loadedBanner->setStyleSheet(u"background:%1;color:%2;border-radius:10px;padding:10px;"_s.arg(rgba(green, 0.12),
-                                                                                                  green.name()));
+    _loadedBanner->setStyleSheet(
+        u"background:%1;color:%2;border-radius:10px;padding:10px;"_s.arg(rgba(green, 0.12), green.name()));
     col->addWidget(_loadedBanner);
     col->addWidget(new QLabel(u"اربط كل حقل بالعمود المناسب من ملف Excel:"_s, page));
     for (int f = 0; f < BulkImport::fieldCount; ++f) {
@@ -466,7 +470,8 @@ QWidget *BulkImportDialog::buildPreviewStep()
     _search->setObjectName(u"searchField"_s);
     _search->setPlaceholderText(u"ابحث في المنتجات..."_s);
     _search->setClearButtonEnabled(true);
-    _search->addAction(Icons::materialIcon(u"search"_s, GlobalColors::textSecondary(this), 18), QLineEdit::LeadingPosition);
+    _search->addAction(Icons::materialIcon(u"search"_s, GlobalColors::textSecondary(this), 18),
+                       QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) { _model->setSearch(text); });
     tools->addWidget(_search, 1);
     _deleteResults = actionButton(QString(), u"delete_sweep"_s, red, page);
@@ -524,7 +529,8 @@ QWidget *BulkImportDialog::buildFooter()
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     _back = new QPushButton(u"رجوع"_s, footer);
-    _back->setIcon(Icons::beforeText(Icons::material(u"arrow_forward"_s, GlobalColors::textPrimary(this), 18), 8));
+    _back->setIcon(
+        Icons::beforeText(Icons::material(u"arrow_forward"_s, GlobalColors::textPrimary(this), 18), 8));
     _back->setIconSize(QSize(26, 18));
     _back->setObjectName(u"backButton"_s);
     connect(_back, &QPushButton::clicked, this, &BulkImportDialog::goBack);
@@ -538,8 +544,9 @@ QWidget *BulkImportDialog::buildFooter()
     _main->setObjectName(u"mainButton"_s);
     _main->setIconSize(QSize(26, 18));
     _main->setCursor(Qt::PointingHandCursor);
-    _main->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:10px;padding:8px 18px;}"
-                         "QPushButton:disabled{background:%2;}"_s.arg(accent.name(), rgba(accent, 0.5)));
+    _main->setStyleSheet(
+        u"QPushButton{background:%1;color:white;border:none;border-radius:10px;padding:8px 18px;}"
+        "QPushButton:disabled{background:%2;}"_s.arg(accent.name(), rgba(accent, 0.5)));
     connect(_main, &QPushButton::clicked, this, [this] {
         switch (_step) {
         case Step::pick:
@@ -621,9 +628,10 @@ void BulkImportDialog::renderMapping()
         combo->setCurrentIndex(chosen ? combo->findData(*chosen) : -1);
         const bool mapped = chosen.has_value();
         _badges[f]->setText(mapped ? u"مربوط ✓"_s : u"فارغ"_s);
-        _badges[f]->setStyleSheet(mapped ? u"color:%1;background:%2;border-radius:8px;padding:2px 8px;"_s.arg(
-                                      green.name(), rgba(green, 0.12))
-                                         : u"color:%1;padding:2px 8px;"_s.arg(GlobalColors::textSecondary(this).name()));
+        _badges[f]->setStyleSheet(
+            mapped ? u"color:%1;background:%2;border-radius:8px;padding:2px 8px;"_s.arg(green.name(),
+                                                                                        rgba(green, 0.12))
+                   : u"color:%1;padding:2px 8px;"_s.arg(GlobalColors::textSecondary(this).name()));
         _mapRows[f]->setStyleSheet(u"#mapRow{border:1px solid %1;border-radius:10px;}"_s.arg(
             mapped ? rgba(green, 0.8) : GlobalColors::css(GlobalColors::border(this))));
     }
@@ -640,7 +648,8 @@ void BulkImportDialog::fitSize()
     // 640 wide in the first two steps, as wide as the window allows up to 1,100 in the review;
     // never taller than the window less 80.
     const QSize room = size().isValid() && !size().isEmpty() ? size() : QSize(1100, 800);
-    const int width = _step == Step::preview ? std::min(1100, room.width() - 32) : std::min(640, room.width() - 32);
+    const int width
+        = _step == Step::preview ? std::min(1100, room.width() - 32) : std::min(640, room.width() - 32);
     const int height = std::min(_step == Step::pick ? 560 : 720, room.height() - 80);
     card()->setFixedSize(std::max(width, 380), std::max(height, 300));
 }
@@ -683,21 +692,22 @@ void BulkImportDialog::placeSnack()
 void BulkImportDialog::applyTheme()
 {
     // %1 background, %2 text, %3 secondary text, %4 surface, %5 border.
-    setStyleSheet(u"QLabel{color:%2;} #secondaryText{color:%3;}"
-                  "#tips{background:%4;border:1px solid %5;border-radius:12px;}"
-                  "QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"
-                  "QScrollBar:vertical{background:transparent;width:8px;margin:0;}"
-                  "QScrollBar::handle:vertical{background:%5;border-radius:4px;min-height:30px;}"
-                  "QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
-                  "QTableView{background:%4;border-radius:10px;}"
-                  "QHeaderView::section{background:%1;color:%3;border:none;padding:6px;}"
-                  "QLineEdit,QComboBox{background:%1;color:%2;border:1px solid %5;border-radius:8px;padding:5px;}"
-                  "QComboBox QAbstractItemView{background:%1;color:%2;selection-background-color:%4;}"
-                  "#backButton,#cancelButton,#closeButton{background:transparent;color:%2;border:1px solid %5;"
-                  "border-radius:10px;padding:7px 14px;}"_s.arg(
-                      GlobalColors::bg(this).name(), GlobalColors::textPrimary(this).name(),
-                      GlobalColors::textSecondary(this).name(), GlobalColors::surface(this).name(),
-                      GlobalColors::border(this).name()));
+    setStyleSheet(
+        u"QLabel{color:%2;} #secondaryText{color:%3;}"
+        "#tips{background:%4;border:1px solid %5;border-radius:12px;}"
+        "QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"
+        "QScrollBar:vertical{background:transparent;width:8px;margin:0;}"
+        "QScrollBar::handle:vertical{background:%5;border-radius:4px;min-height:30px;}"
+        "QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
+        "QTableView{background:%4;border-radius:10px;}"
+        "QHeaderView::section{background:%1;color:%3;border:none;padding:6px;}"
+        "QLineEdit,QComboBox{background:%1;color:%2;border:1px solid %5;border-radius:8px;padding:5px;}"
+        "QComboBox QAbstractItemView{background:%1;color:%2;selection-background-color:%4;}"
+        "#backButton,#cancelButton,#closeButton{background:transparent;color:%2;border:1px solid %5;"
+        "border-radius:10px;padding:7px 14px;}"_s.arg(
+            GlobalColors::bg(this).name(), GlobalColors::textPrimary(this).name(),
+            GlobalColors::textSecondary(this).name(), GlobalColors::surface(this).name(),
+            GlobalColors::border(this).name()));
     if (_step == Step::map)
         renderMapping();
     update();
@@ -707,8 +717,9 @@ void BulkImportDialog::snack(const QString &message, bool error)
 {
     _snackIcon->setPixmap(Icons::material(error ? u"error_outline"_s : u"info_outline"_s, Qt::white, 20));
     _snackText->setText(message);
-    _snackBar->setStyleSheet(u"#messageBar{background:%1;border-radius:10px;} #messageText{color:white;}"_s.arg(
-        (error ? red : blue).name()));
+    _snackBar->setStyleSheet(
+        u"#messageBar{background:%1;border-radius:10px;} #messageText{color:white;}"_s.arg(
+            (error ? red : blue).name()));
     _snackBar->show();
     _snackBar->raise();
     placeSnack();
@@ -752,10 +763,11 @@ QCoro::Task<> BulkImportDialog::pickFile()
             if (!file.open(QIODevice::ReadOnly))
                 return {{}, file.errorString()};
             const QByteArray bytes = file.readAll();
-            return {XlsxParser::parse(bytes, [&](double share) {
-                        progress->store(int(share * 100));
-                        return !cancel->load();
-                    }),
+            return {XlsxParser::parse(bytes,
+                                      [&](double share) {
+                                          progress->store(int(share * 100));
+                                          return !cancel->load();
+                                      }),
                     std::nullopt};
         } catch (const XlsxError &e) {
             return {{}, e.message()};

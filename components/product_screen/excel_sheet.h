@@ -2,8 +2,8 @@
 
 #include "components/product_screen/bulk_import.h"
 
-#include <QCoroTask>
 #include "components/general/app_dialog.h"
+#include <QCoroTask>
 
 #include <QPointer>
 

@@ -11,9 +11,9 @@
 #include "components/general/user_may.h"
 #include "src/app_colors.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QEvent>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,7 +70,9 @@ QString firstCharacter(const QString &name)
 class ElidedLabel : public QLabel
 {
 public:
-    ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
+    ElidedLabel(const QString &text, QWidget *parent)
+        : QLabel(parent)
+        , m_full(text)
     {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -94,14 +96,14 @@ protected:
 private:
     void elide()
     {
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, contentsRect().width()));
+        const QString shown
+            = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, contentsRect().width()));
         if (shown != text())
             setText(shown);
     }
 
     QString m_full;
 };
-
 
 } // namespace
 
@@ -130,7 +132,8 @@ QColor ProductDetailPanel::stockColor(std::optional<qint64> stock)
 }
 
 ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<void()> onClose,
-                                       std::function<void()> onEdit, std::function<void()> onDelete, QWidget *parent)
+                                       std::function<void()> onEdit, std::function<void()> onDelete,
+                                       QWidget *parent)
     : QFrame(parent)
     , m_product(product)
     , m_onClose(std::move(onClose))
@@ -283,8 +286,8 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
 
     const QList<ProductHistroyModel> lines = m_product.history.value_or(QList<ProductHistroyModel>());
     QVBoxLayout *history = nullptr;
-    QFrame *historyCard =
-        sectionCard(u"history"_s, u"سجل المعاملات ("_s + QString::number(lines.size()) + u")"_s, &history);
+    QFrame *historyCard
+        = sectionCard(u"history"_s, u"سجل المعاملات ("_s + QString::number(lines.size()) + u")"_s, &history);
     historyCard->findChild<QLabel *>(u"cardTitle"_s)->setObjectName(u"historyTitle"_s);
     column->addWidget(historyCard);
     if (lines.isEmpty()) {
@@ -328,7 +331,8 @@ QWidget *ProductDetailPanel::miniStat(const QString &name, const QString &value,
     auto *v = plainLabel(value, tile);
     v->setObjectName(name + u"Value"_s);
     v->setAlignment(Qt::AlignCenter);
-    v->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;background:transparent;border:none;"_s.arg(css(colour)));
+    v->setStyleSheet(
+        u"color:%1;font-size:18px;font-weight:700;background:transparent;border:none;"_s.arg(css(colour)));
     auto *c = plainLabel(caption, tile);
     c->setAlignment(Qt::AlignCenter);
     c->setStyleSheet(u"color:%1;font-size:11px;background:transparent;border:none;"_s.arg(css(colour)));
@@ -404,21 +408,25 @@ void ProductDetailPanel::render()
         u"#productDetailPanel QFrame[role=\"card\"]{background:%4;border:1px solid %5;border-radius:14px;}"
         u"#productDetailPanel QFrame[role=\"rule\"]{background:%5;border:none;}"
         u"#productDetailPanel QScrollArea, #panelBody{background:transparent;}"
-        u"#panelEdit{background:%6;color:%7;border:1px solid %8;border-radius:10px;padding:8px 12px;font-weight:700;}"
+        u"#panelEdit{background:%6;color:%7;border:1px solid %8;border-radius:10px;padding:8px "
+        u"12px;font-weight:700;}"
         u"#panelEdit:hover{background:%8;}"
-        u"#panelDelete{background:%9;color:%10;border:1px solid %11;border-radius:10px;padding:8px 12px;font-weight:700;}"
+        u"#panelDelete{background:%9;color:%10;border:1px solid %11;border-radius:10px;padding:8px "
+        u"12px;font-weight:700;}"
         u"#panelDelete:hover{background:%11;}"
         u"#panelClose{background:%12;border:none;border-radius:10px;}"
         u"#panelClose:hover{background:%5;}"
         u"#productDetailPanel QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
         u"#productDetailPanel QScrollBar::handle:vertical{background:%5;border-radius:2px;min-height:30px;}"
         u"#productDetailPanel QScrollBar::add-line, #productDetailPanel QScrollBar::sub-line{height:0;}"
-        u"#productDetailPanel QScrollBar::add-page, #productDetailPanel QScrollBar::sub-page{background:transparent;}"_s.arg(
-            css(surface), css(text), css(secondary), css(card), css(border),
-            css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.12)), css(GlobalColors::primaryLight),
-            css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.30)),
-            css(GlobalColors::withOpacity(GlobalColors::error, 0.12)))
-            .arg(css(GlobalColors::error), css(GlobalColors::withOpacity(GlobalColors::error, 0.30)), css(card)));
+        u"#productDetailPanel QScrollBar::add-page, #productDetailPanel QScrollBar::sub-page{background:transparent;}"_s
+            .arg(css(surface), css(text), css(secondary), css(card), css(border),
+                 css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.12)),
+                 css(GlobalColors::primaryLight),
+                 css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.30)),
+                 css(GlobalColors::withOpacity(GlobalColors::error, 0.12)))
+            .arg(css(GlobalColors::error), css(GlobalColors::withOpacity(GlobalColors::error, 0.30)),
+                 css(card)));
     m_close->setIcon(Icons::materialIcon(u"close"_s, secondary, 18));
     static_cast<ShareBar *>(m_bar)->setTrack(GlobalColors::isDark(this) ? surface : border);
     if (m_history)
@@ -428,8 +436,9 @@ void ProductDetailPanel::render()
 // History list.
 
 ProductHistoryListModel::ProductHistoryListModel(QList<ProductHistroyModel> lines, QObject *parent)
-    : QAbstractListModel(parent), m_lines(std::move(lines))
-{}
+    : QAbstractListModel(parent)
+    , m_lines(std::move(lines))
+{ }
 
 int ProductHistoryListModel::rowCount(const QModelIndex &parent) const
 {

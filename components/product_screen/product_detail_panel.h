@@ -57,7 +57,8 @@ public:
     QListView *historyView() const { return m_history; }
 
 private:
-    QWidget *miniStat(const QString &name, const QString &value, const QString &caption, const QColor &colour);
+    QWidget *miniStat(const QString &name, const QString &value, const QString &caption,
+                      const QColor &colour);
     QFrame *sectionCard(const QString &icon, const QString &title, QVBoxLayout **body);
     QLabel *detRow(QVBoxLayout *body, const QString &name, const QString &label, const QString &value,
                    const QColor &colour, bool bold = false);
@@ -115,6 +116,7 @@ public:
     static QString quantityText(const ProductHistroyModel &line);
     static QString totalText(const ProductHistroyModel &line);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

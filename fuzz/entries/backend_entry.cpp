@@ -2,8 +2,8 @@
 
 #include "backend/backend_context.h"
 #include "backend/backend_server.h"
-#include "backend/http/http_request_reader.h"
 #include "backend/endpoints/json_input.h"
+#include "backend/http/http_request_reader.h"
 
 #include <array>
 #include <string_view>
@@ -59,8 +59,8 @@ void backendRequest(const std::uint8_t *data, std::size_t size)
                                  Route {BackendServer::BodyKind::JsonText, BackendServer::saleBodyLimit},
                                  Route {BackendServer::BodyKind::Multipart, BackendServer::signUpBodyLimit}};
     const Route &route = routes[data[0] % routes.size()];
-    const auto read = backend::readHttpRequest(std::string_view(reinterpret_cast<const char *>(data + 1), size - 1),
-                                               std::size_t(route.bodyLimit));
+    const auto read = backend::readHttpRequest(
+        std::string_view(reinterpret_cast<const char *>(data + 1), size - 1), std::size_t(route.bodyLimit));
     const auto *request = std::get_if<backend::HttpRequest>(&read);
     if (!request || !BackendServer::bodyTypeFits(route.kind, request->head))
         return;

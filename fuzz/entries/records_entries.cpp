@@ -38,8 +38,7 @@ template<class Step> void attempt(Step step)
 {
     try {
         step();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
 // What the pages and request bodies derive from a read transaction.
@@ -118,7 +117,9 @@ QString describe(const ProductsModel &model)
 // A signed-in user and an employees list, so that the derived figures that need them run.
 void signIn()
 {
-    Transactions::currentUserIdSource() = [] { return std::optional<qint64>(7); };
+    Transactions::currentUserIdSource() = [] {
+        return std::optional<qint64>(7);
+    };
     Transactions::usersSource() = [] {
         return std::optional(QList<Transactions::UserEntry> {{7, u"أمين"_s}, {8, std::nullopt}});
     };

@@ -20,7 +20,8 @@ QByteArrayView viewOf(const std::uint8_t *data, std::size_t size)
 std::variant<XlsxSheet, QString> read(QByteArrayView bytes, const XlsxLimits &limits)
 {
     try {
-        return XlsxParser::parse(bytes, [](double share) { return share >= 0 && share <= 1; }, limits);
+        return XlsxParser::parse(
+            bytes, [](double share) { return share >= 0 && share <= 1; }, limits);
     } catch (const XlsxError &e) {
         return e.message();
     } catch (const XlsxCancelled &) {
@@ -59,9 +60,11 @@ void xlsxWorkbook(const std::uint8_t *data, std::size_t size)
     const auto windowed = read(viewOf(data, size), narrow);
     if (whole.index() != windowed.index())
         std::abort();
-    if (const auto *sheet = std::get_if<XlsxSheet>(&whole); sheet && !same(*sheet, std::get<XlsxSheet>(windowed)))
+    if (const auto *sheet = std::get_if<XlsxSheet>(&whole);
+        sheet && !same(*sheet, std::get<XlsxSheet>(windowed)))
         std::abort();
-    if (const auto *message = std::get_if<QString>(&whole); message && *message != std::get<QString>(windowed))
+    if (const auto *message = std::get_if<QString>(&whole);
+        message && *message != std::get<QString>(windowed))
         std::abort();
 }
 
@@ -70,8 +73,7 @@ void xlsxArchive(const std::uint8_t *data, std::size_t size)
 {
     try {
         XlsxParser::unzip(viewOf(data, size));
-    } catch (const XlsxError &) {
-    }
+    } catch (const XlsxError &) { }
 }
 
 } // namespace FuzzEntries

@@ -226,8 +226,8 @@ public:
                           css(GlobalColors::withOpacity(GlobalColors::card(this), 0.7)),
                           css(GlobalColors::border(this)), css(GlobalColors::textPrimary(this))));
         _name->setPixmap(nameImage());
-        _logo->setPixmap(Icons::logo(GlobalColors::isDark(this) ? QColor(Qt::white) : GlobalColors::primary, 100,
-                                    _logo->devicePixelRatioF()));
+        _logo->setPixmap(Icons::logo(GlobalColors::isDark(this) ? QColor(Qt::white) : GlobalColors::primary,
+                                     100, _logo->devicePixelRatioF()));
         update();
     }
 
@@ -592,16 +592,16 @@ private:
     {
         switch (m) {
         case Mode::signIn:
-            return {u"login"_s, u"مرحباً بعودتك 👋"_s, u"سجّل دخولك للمتابعة إلى لوحة التحكم"_s, u"تسجيل الدخول"_s,
-                    u"login"_s};
+            return {u"login"_s, u"مرحباً بعودتك 👋"_s, u"سجّل دخولك للمتابعة إلى لوحة التحكم"_s,
+                    u"تسجيل الدخول"_s, u"login"_s};
         case Mode::signUp:
-            return {u"person_add"_s, u"إنشاء حساب جديد"_s, u"أنشئ متجرك وابدأ الإدارة الآن"_s, u"إنشاء الحساب"_s,
-                    u"person_add"_s};
+            return {u"person_add"_s, u"إنشاء حساب جديد"_s, u"أنشئ متجرك وابدأ الإدارة الآن"_s,
+                    u"إنشاء الحساب"_s, u"person_add"_s};
         case Mode::forgot:
             break;
         }
-        return {u"lock_reset"_s, u"استعادة كلمة المرور"_s, u"أدخل بريدك الإلكتروني وسنرسل لك رابط الاستعادة"_s,
-                u"إرسال رابط الاستعادة"_s, u"send"_s};
+        return {u"lock_reset"_s, u"استعادة كلمة المرور"_s,
+                u"أدخل بريدك الإلكتروني وسنرسل لك رابط الاستعادة"_s, u"إرسال رابط الاستعادة"_s, u"send"_s};
     }
 
     void _switchMode(bool forgot, std::optional<bool> toLogin = std::nullopt)
@@ -635,7 +635,10 @@ private:
         }
     }
 
-    void _showSnack(const QString &message, bool success) { MessageBar::showInWindow(this, message, success); }
+    void _showSnack(const QString &message, bool success)
+    {
+        MessageBar::showInWindow(this, message, success);
+    }
 
     void flipPassword()
     {
@@ -786,7 +789,8 @@ private:
 };
 
 AuthScreen::AuthScreen(QWidget *parent)
-    : QWidget(parent), m_skeleton(this, m_body)
+    : QWidget(parent)
+    , m_skeleton(this, m_body)
 {
     setObjectName(u"authScreen"_s);
     setLayoutDirection(Qt::RightToLeft);

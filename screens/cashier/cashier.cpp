@@ -1,16 +1,16 @@
 #include "screens/cashier/cashier.h"
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
-#include "components/general/accessibility.h"
-#include "components/general/painted_row_delegate.h"
-#include "components/general/chip_row.h"
 #include "blocs/clients_bloc/clients_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/accessibility.h"
+#include "components/general/chip_row.h"
 #include "components/general/message_bar.h"
 #include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
+#include "components/general/painted_row_delegate.h"
 #include "components/general/search_box.h"
 #include "models/app_clock.h"
 #include "screens/cashier/cashier_cart.h"
@@ -47,10 +47,11 @@ struct Operation
 
 const QList<Operation> &operations()
 {
-    static const QList<Operation> ops{{OperationType::sale, u"🛒 مبيعات"_s},
-                                      {OperationType::inventory, u"📦 مشتريات"_s},
-                                      {OperationType::saleReturn, u"↩️ مرتجع مبيعات"_s},
-                                      {OperationType::inventoryReturn, u"↪️ مرتجع مشتريات"_s}};
+    static const QList<Operation> ops {
+        {OperationType::sale, u"🛒 مبيعات"_s},
+        {OperationType::inventory, u"📦 مشتريات"_s},
+        {OperationType::saleReturn, u"↩️ مرتجع مبيعات"_s},
+        {OperationType::inventoryReturn, u"↪️ مرتجع مشتريات"_s}};
     return ops;
 }
 
@@ -61,13 +62,14 @@ class ResultDelegate : public PaintedRowDelegate
 {
 public:
     ResultDelegate(CashierCubit *cubit, QAbstractItemView *view)
-        : PaintedRowDelegate(view, {.rowHeight = resultRowHeight,
-                                    .hintWidth = 100,
-                                    .levels = {.hovered = {RowPaint::Tint::primary, 0.07}},
-                                    .divider = {.share = 1},
-                                    .base = {.dividerAbove = true, .dividerInset = 14}})
+        : PaintedRowDelegate(view,
+                             {.rowHeight = resultRowHeight,
+                              .hintWidth = 100,
+                              .levels = {.hovered = {RowPaint::Tint::primary, 0.07}},
+                              .divider = {.share = 1},
+                              .base = {.dividerAbove = true, .dividerInset = 14}})
         , m_cubit(cubit)
-    {}
+    { }
 
     std::function<void()> tap(const QModelIndex &index) const override
     {
@@ -95,7 +97,7 @@ protected:
     {
         RowPaint::State state = PaintedRowDelegate::stateOf(row);
         state.hovered = state.hovered && row < m_cubit->resultCount()
-                        && !m_cubit->inCart(m_cubit->result(row).productId);
+            && !m_cubit->inCart(m_cubit->result(row).productId);
         return state;
     }
 
@@ -148,7 +150,8 @@ protected:
         p->drawText(priceColumn.adjusted(0, 0, 0, -priceColumn.height() / 2), Qt::AlignCenter, price);
         const QColor stockColour = stock < 5 ? GlobalColors::error : GlobalColors::success;
         const int badgeWidth = stockWidth + 16;
-        const QRect badge(priceColumn.center().x() - badgeWidth / 2, priceColumn.center().y() + 3, badgeWidth, 20);
+        const QRect badge(priceColumn.center().x() - badgeWidth / 2, priceColumn.center().y() + 3, badgeWidth,
+                          20);
         p->setPen(Qt::NoPen);
         p->setBrush(GlobalColors::withOpacity(stockColour, 0.15));
         p->drawRoundedRect(badge, 10, 10);
@@ -189,8 +192,9 @@ private:
 } // namespace
 
 SearchResultsModel::SearchResultsModel(CashierCubit *cubit, QObject *parent)
-    : QAbstractListModel(parent), m_cubit(cubit)
-{}
+    : QAbstractListModel(parent)
+    , m_cubit(cubit)
+{ }
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
@@ -232,7 +236,9 @@ void SearchResultsModel::reload()
     endResetModel();
 }
 
-CashierScreen2::CashierScreen2(QWidget *parent) : QWidget(parent), m_skeleton(this, m_body)
+CashierScreen2::CashierScreen2(QWidget *parent)
+    : QWidget(parent)
+    , m_skeleton(this, m_body)
 {
     setObjectName(u"cashierScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -279,9 +285,17 @@ QWidget *CashierScreen2::buildTopBar()
         types.append(op.type);
     }
     m_tabs = new ChipRow(m_topBar, QString(),
-                         {.chipHeight = 38, .radius = 12, .padding = 16, .chosenBorder = 1.5,
-                          .chosenInk = GlobalColors::primaryLight, .scrolls = true, .lineHeight = 0, .fontPx = 14,
-                          .clearIdle = true, .centred = true, .fades = false});
+                         {.chipHeight = 38,
+                          .radius = 12,
+                          .padding = 16,
+                          .chosenBorder = 1.5,
+                          .chosenInk = GlobalColors::primaryLight,
+                          .scrolls = true,
+                          .lineHeight = 0,
+                          .fontPx = 14,
+                          .clearIdle = true,
+                          .centred = true,
+                          .fades = false});
     m_tabs->setChips(labels);
     for (int i = 0; i < types.size(); ++i) {
         QPushButton *chip = m_tabs->chips().at(i);
@@ -321,9 +335,10 @@ QWidget *CashierScreen2::buildWorkArea()
 
     auto *searchRow = new QHBoxLayout();
     searchRow->setSpacing(10);
-    auto *searchBox = new SearchBox(area, &m_cubit->searchController, u"ابحث بالاسم، الكود، أو القسم..."_s,
-                                    [this] { m_cubit->getMatch(); },
-                                    {.height = 48, .radius = 14, .fontPx = 14, .iconPx = 20, .editBox = true});
+    auto *searchBox
+        = new SearchBox(area, &m_cubit->searchController, u"ابحث بالاسم، الكود، أو القسم..."_s,
+                        [this] { m_cubit->getMatch(); },
+                        {.height = 48, .radius = 14, .fontPx = 14, .iconPx = 20, .editBox = true});
     m_search = searchBox->edit();
     m_search->setObjectName(u"productSearch"_s);
     m_search->setAccessibleName(u"بحث المنتجات"_s);
@@ -394,10 +409,12 @@ void CashierScreen2::applyTheme()
         css(GlobalColors::primary)));
     m_userName->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 600;"_s.arg(css(primaryText)));
     styleIconButton(m_sweep, GlobalColors::error, u"cleaning_services"_s, 46, 22, 12);
-    m_resultsCard->setStyleSheet(u"#resultsCard { background: %1; border: 1px solid %2; border-radius: 14px; }"
-                                 u"QListView { background: transparent; }"_s.arg(css(surface), css(border)));
-    m_cartCard->setStyleSheet(u"#cartCard { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
-        css(surface), css(border)));
+    m_resultsCard->setStyleSheet(
+        u"#resultsCard { background: %1; border: 1px solid %2; border-radius: 14px; }"
+        u"QListView { background: transparent; }"_s.arg(css(surface), css(border)));
+    m_cartCard->setStyleSheet(
+        u"#cartCard { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(css(surface),
+                                                                                          css(border)));
     m_cart->applyTheme();
     m_summary->applyTheme();
     render();
@@ -423,7 +440,8 @@ void CashierScreen2::render()
         if (m_cubit->operationType && *m_cubit->operationType == op.type)
             m_tabs->setChosen(op.label);
     m_date->setText(todayText());
-    const QString name = AppGlobals::currentUser ? AppGlobals::currentUser->userName.value_or(QString()) : QString();
+    const QString name
+        = AppGlobals::currentUser ? AppGlobals::currentUser->userName.value_or(QString()) : QString();
     m_avatar->setText(name.isEmpty() ? u"م"_s : name.left(1));
     m_userName->setText(name);
 

@@ -2,9 +2,9 @@
 
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/icons.h"
-#include "components/general/row_table.h"
 #include "components/general/money_text.h"
 #include "components/general/row_paint.h"
+#include "components/general/row_table.h"
 #include "models/json_rules.h"
 #include "screens/cashier/cashier_common.h"
 
@@ -50,7 +50,10 @@ QFont chipFont(const QFont &base)
 
 } // namespace
 
-CartModel::CartModel(CashierCubit *cubit, QObject *parent) : QAbstractTableModel(parent), m_cubit(cubit) {}
+CartModel::CartModel(CashierCubit *cubit, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_cubit(cubit)
+{ }
 
 int CartModel::rowCount(const QModelIndex &parent) const
 {
@@ -98,15 +101,15 @@ void CartModel::reload()
 }
 
 CartDelegate::CartDelegate(CashierCubit *cubit, QAbstractItemView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
-                                .hintWidth = 80,
-                                .levels = {.odd = {RowPaint::Tint::card, 1},
-                                           .even = {RowPaint::Tint::surface, 1}},
-                                .divider = {.share = 0},
-                                .tips = {.hideElsewhere = true},
-                                .pressAfterClick = true})
+    : PaintedRowDelegate(view,
+                         {.rowHeight = rowHeight,
+                          .hintWidth = 80,
+                          .levels = {.odd = {RowPaint::Tint::card, 1}, .even = {RowPaint::Tint::surface, 1}},
+                          .divider = {.share = 0},
+                          .tips = {.hideElsewhere = true},
+                          .pressAfterClick = true})
     , m_cubit(cubit)
-{}
+{ }
 
 QRect CartDelegate::chipRect(const QRect &cell, int textWidth)
 {
@@ -137,7 +140,9 @@ QRect CartDelegate::deleteRect(const QRect &cell)
 
 QString CartDelegate::rowName(const QModelIndex &index) const
 {
-    const auto text = [&index](int column) { return index.siblingAtColumn(column).data().toString(); };
+    const auto text = [&index](int column) {
+        return index.siblingAtColumn(column).data().toString();
+    };
     return text(CartModel::product) + u"، السعر "_s + text(CartModel::price) + u"، الكمية "_s
         + text(CartModel::quantity) + u"، الإجمالي "_s + text(CartModel::total);
 }
@@ -148,7 +153,9 @@ QList<RowButton> CartDelegate::buttons(const QModelIndex &index) const
     if (row < 0 || row >= m_cubit->cart().size())
         return {};
     CashierCubit *cubit = m_cubit;
-    const auto edits = [self = const_cast<CartDelegate *>(this), row] { emit self->editRequested(row); };
+    const auto edits = [self = const_cast<CartDelegate *>(this), row] {
+        emit self->editRequested(row);
+    };
     const QRect price = cellRect(index, CartModel::price), quantity = cellRect(index, CartModel::quantity);
     const QRect actions = cellRect(index, CartModel::actions);
     const int priceWidth = QFontMetrics(chipFont(view()->font()))
@@ -163,14 +170,20 @@ QList<RowButton> CartDelegate::buttons(const QModelIndex &index) const
          .colour = GlobalColors::error,
          .tile = step,
          .name = u"إنقاص الكمية"_s,
-         .press = [cubit, row] { cubit->decrementCartProduct(row); }},
+         .press =
+             [cubit, row] {
+                 cubit->decrementCartProduct(row);
+             }},
         {.id = plus,
          .rect = plusRect(quantity),
          .icon = u"add"_s,
          .colour = GlobalColors::success,
          .tile = step,
          .name = u"زيادة الكمية"_s,
-         .press = [cubit, row] { cubit->incrementCartProduct(row); }},
+         .press =
+             [cubit, row] {
+                 cubit->incrementCartProduct(row);
+             }},
         {.id = edit,
          .rect = editRect(actions),
          .icon = u"edit"_s,
@@ -186,7 +199,10 @@ QList<RowButton> CartDelegate::buttons(const QModelIndex &index) const
          .tile = action,
          .tip = u"حذف"_s,
          .name = u"حذف"_s,
-         .press = [cubit, row] { cubit->removeFromCart(row); }},
+         .press =
+             [cubit, row] {
+                 cubit->removeFromCart(row);
+             }},
     };
 }
 
@@ -231,7 +247,9 @@ void CartDelegate::paintButton(QPainter *p, const Cell &c, const RowButton &butt
     p->drawText(button.rect, Qt::AlignCenter, price);
 }
 
-CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_cubit(cubit)
+CartTable::CartTable(CashierCubit *cubit, QWidget *parent)
+    : QWidget(parent)
+    , m_cubit(cubit)
 {
     setLayoutDirection(Qt::RightToLeft);
     auto *outer = new QVBoxLayout(this);
@@ -243,7 +261,7 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent) : QWidget(parent), m_
     auto *column = new QVBoxLayout(table);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QStringList titles{u"المنتج"_s, u"السعر"_s, u"الكمية"_s, u"الإجمالي"_s, u"إجراءات"_s};
+    const QStringList titles {u"المنتج"_s, u"السعر"_s, u"الكمية"_s, u"الإجمالي"_s, u"إجراءات"_s};
     m_header = columnTitles(table, u"cartHeader"_s, 42, titles, m_headerLabels, {.shares = shares});
     column->addWidget(m_header);
 
@@ -286,16 +304,17 @@ void CartTable::applyTheme()
 {
     const QColor secondary = GlobalColors::textSecondary(this);
     for (QLabel *label : std::as_const(m_headerLabels))
-        label->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 600; background: transparent;"_s.arg(
-            css(secondary)));
+        label->setStyleSheet(
+            u"color: %1; font-size: 12px; font-weight: 600; background: transparent;"_s.arg(css(secondary)));
     m_header->setStyleSheet(u"#cartHeader { background: %1; border-bottom: 1px solid %2; }"_s.arg(
         css(GlobalColors::card(this)), css(GlobalColors::border(this))));
-    m_view->setStyleSheet(u"QTableView { background: %1; border: none; }"_s.arg(css(GlobalColors::surface(this))));
+    m_view->setStyleSheet(
+        u"QTableView { background: %1; border: none; }"_s.arg(css(GlobalColors::surface(this))));
     m_emptyIcon->setPixmap(Icons::material(u"shopping_cart"_s, GlobalColors::primary, 48));
-    m_emptyIcon->setStyleSheet(
-        u"background: %1; border-radius: 50px;"_s.arg(css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
-    m_emptyTitle->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 600;"_s.arg(
-        css(GlobalColors::textPrimary(this))));
+    m_emptyIcon->setStyleSheet(u"background: %1; border-radius: 50px;"_s.arg(
+        css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
+    m_emptyTitle->setStyleSheet(
+        u"color: %1; font-size: 20px; font-weight: 600;"_s.arg(css(GlobalColors::textPrimary(this))));
     m_emptyHint->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(css(secondary)));
     m_view->viewport()->update();
 }
@@ -330,17 +349,18 @@ void CartTable::openEditDialog(int row)
 }
 
 CartLineDialog::CartLineDialog(CashierCubit *cubit, int row, QWidget *parent)
-    : QDialog(parent), m_cubit(cubit), m_row(row)
+    : QDialog(parent)
+    , m_cubit(cubit)
+    , m_row(row)
 {
     setObjectName(u"cartLineDialog"_s);
     setLayoutDirection(Qt::RightToLeft);
     const TransactionItem &line = cubit->cart().at(row);
     cubit->quantityController.setText(wholeText(line.itemQuantity));
-    cubit->priceController.setText(
-        editText(cubit->isSaleSide() ? line.itemPrice : line.itemCost));
+    cubit->priceController.setText(editText(cubit->isSaleSide() ? line.itemPrice : line.itemCost));
     setWindowTitle(u"تعديل: "_s + line.productName.value_or(QString()));
-    setStyleSheet(u"QDialog { background: %1; } QLabel { color: %2; }"_s.arg(css(GlobalColors::card(parent)),
-                                                                           css(GlobalColors::textPrimary(parent))));
+    setStyleSheet(u"QDialog { background: %1; } QLabel { color: %2; }"_s.arg(
+        css(GlobalColors::card(parent)), css(GlobalColors::textPrimary(parent))));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -350,19 +370,21 @@ CartLineDialog::CartLineDialog(CashierCubit *cubit, int row, QWidget *parent)
     title->setStyleSheet(u"font-size: 17px; font-weight: 700;"_s);
     column->addWidget(title);
 
-    const QString fieldStyle = u"QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-                               u" padding: 8px 10px; font-size: 14px; } QLineEdit:focus { border: 2px solid %4; }"_s
-                                   .arg(css(GlobalColors::surface(parent)), css(GlobalColors::textPrimary(parent)),
-                                        css(GlobalColors::border(parent)), css(GlobalColors::primary));
+    const QString fieldStyle
+        = u"QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+          u" padding: 8px 10px; font-size: 14px; } QLineEdit:focus { border: 2px solid %4; }"_s.arg(
+              css(GlobalColors::surface(parent)), css(GlobalColors::textPrimary(parent)),
+              css(GlobalColors::border(parent)), css(GlobalColors::primary));
     auto editField = [&](TextField *field, const QString &icon, const QString &label) {
         auto *caption = new QLabel(label, this);
-        caption->setStyleSheet(u"font-size: 12px; font-weight: 600; color: %1;"_s.arg(
-            css(GlobalColors::textSecondary(parent))));
+        caption->setStyleSheet(
+            u"font-size: 12px; font-weight: 600; color: %1;"_s.arg(css(GlobalColors::textSecondary(parent))));
         auto *edit = new QLineEdit(this);
         edit->setAccessibleName(label);
         edit->setFixedWidth(320);
         edit->setStyleSheet(fieldStyle);
-        edit->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18), QLineEdit::LeadingPosition);
+        edit->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18),
+                        QLineEdit::LeadingPosition);
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[\\d.]*"_s), edit));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         bindField(edit, field);
@@ -370,20 +392,23 @@ CartLineDialog::CartLineDialog(CashierCubit *cubit, int row, QWidget *parent)
         column->addWidget(edit);
         return edit;
     };
-    m_price = editField(&cubit->priceController, u"payments"_s, cubit->isSaleSide() ? u"سعر البيع"_s : u"سعر التكلفة"_s);
+    m_price = editField(&cubit->priceController, u"payments"_s,
+                        cubit->isSaleSide() ? u"سعر البيع"_s : u"سعر التكلفة"_s);
     m_quantity = editField(&cubit->quantityController, u"numbers"_s, u"الكمية"_s);
 
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
     auto *cancel = new QPushButton(u"إلغاء"_s, this);
     cancel->setObjectName(u"cancel"_s);
-    cancel->setStyleSheet(u"QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; }"_s.arg(
-        css(GlobalColors::textSecondary(parent))));
+    cancel->setStyleSheet(
+        u"QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; }"_s.arg(
+            css(GlobalColors::textSecondary(parent))));
     auto *saveButton = new QPushButton(u"حفظ"_s, this);
     saveButton->setObjectName(u"save"_s);
     saveButton->setDefault(true);
-    saveButton->setStyleSheet(u"QPushButton { color: white; background: %1; border: none; border-radius: 10px;"
-                              u" padding: 8px 22px; font-weight: 700; }"_s.arg(css(GlobalColors::primary)));
+    saveButton->setStyleSheet(
+        u"QPushButton { color: white; background: %1; border: none; border-radius: 10px;"
+        u" padding: 8px 22px; font-weight: 700; }"_s.arg(css(GlobalColors::primary)));
     buttons->addWidget(cancel);
     buttons->addWidget(saveButton);
     column->addLayout(buttons);

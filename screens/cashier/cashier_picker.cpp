@@ -30,14 +30,15 @@ class PartyDelegate : public PaintedRowDelegate
 {
 public:
     PartyDelegate(const PartyListModel *model, QAbstractItemView *view)
-        : PaintedRowDelegate(view, {.rowHeight = 60,
-                                    .hintWidth = 100,
-                                    .levels = {.hovered = {RowPaint::Tint::primary, 0.10},
-                                               .even = {RowPaint::Tint::surface, 1}},
-                                    .divider = {.share = 0},
-                                    .base = {.inset = 2, .radius = 12}})
+        : PaintedRowDelegate(
+            view,
+            {.rowHeight = 60,
+             .hintWidth = 100,
+             .levels = {.hovered = {RowPaint::Tint::primary, 0.10}, .even = {RowPaint::Tint::surface, 1}},
+             .divider = {.share = 0},
+             .base = {.inset = 2, .radius = 12}})
         , m_model(model)
-    {}
+    { }
 
     QString rowName(const QModelIndex &index) const override
     {
@@ -142,7 +143,9 @@ QVariant PartyListModel::data(const QModelIndex &index, int role) const
 }
 
 ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWidget *parent)
-    : QDialog(parent), m_cubit(cubit), m_suppliers(suppliers)
+    : QDialog(parent)
+    , m_cubit(cubit)
+    , m_suppliers(suppliers)
 {
     setObjectName(u"clientPicker"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -154,7 +157,8 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
     auto *titleLabel = new QLabel(title, this);
-    titleLabel->setStyleSheet(u"color: %1; font-size: 17px; font-weight: 700;"_s.arg(css(GlobalColors::textPrimary(parent))));
+    titleLabel->setStyleSheet(
+        u"color: %1; font-size: 17px; font-weight: 700;"_s.arg(css(GlobalColors::textPrimary(parent))));
     column->addWidget(titleLabel);
 
     auto *content = new QWidget(this);
@@ -171,9 +175,10 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
     m_searchEdit->addAction(Icons::materialIcon(u"search"_s, GlobalColors::textSecondary(parent), 18),
                             QLineEdit::LeadingPosition);
     m_searchEdit->setFixedHeight(46);
-    m_searchEdit->setStyleSheet(u"QLineEdit { background: %1; color: %2; border: none; border-radius: 12px;"
-                                u" padding: 0 10px; font-size: 14px; }"_s.arg(
-                                    css(GlobalColors::surface(parent)), css(GlobalColors::textPrimary(parent))));
+    m_searchEdit->setStyleSheet(
+        u"QLineEdit { background: %1; color: %2; border: none; border-radius: 12px;"
+        u" padding: 0 10px; font-size: 14px; }"_s.arg(css(GlobalColors::surface(parent)),
+                                                      css(GlobalColors::textPrimary(parent))));
     bindField(m_searchEdit, &m_search, [this] { refill(); });
     m_add = new QPushButton(content);
     m_add->setObjectName(u"addParty"_s);
@@ -194,11 +199,12 @@ ClientPickerDialog::ClientPickerDialog(CashierCubit *cubit, bool suppliers, QWid
         m_cash->setCursor(Qt::PointingHandCursor);
         m_cash->setIcon(Icons::materialIcon(u"payments"_s, amber, 22));
         m_cash->setIconSize(QSize(22, 22));
-        m_cash->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
-                              u" text-align: right; padding: 0 14px; font-size: 14px; font-weight: 600; }"
-                              u"QPushButton:hover { background: %4; }"_s.arg(
-                                  css(GlobalColors::surface(parent)), css(GlobalColors::textPrimary(parent)),
-                                  css(GlobalColors::withOpacity(amber, 0.4)), css(GlobalColors::withOpacity(amber, 0.12))));
+        m_cash->setStyleSheet(
+            u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+            u" text-align: right; padding: 0 14px; font-size: 14px; font-weight: 600; }"
+            u"QPushButton:hover { background: %4; }"_s.arg(
+                css(GlobalColors::surface(parent)), css(GlobalColors::textPrimary(parent)),
+                css(GlobalColors::withOpacity(amber, 0.4)), css(GlobalColors::withOpacity(amber, 0.12))));
         inner->addWidget(m_cash);
         connect(m_cash, &QPushButton::clicked, this, &ClientPickerDialog::chooseCash);
     }

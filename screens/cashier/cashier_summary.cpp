@@ -30,7 +30,9 @@ const QColor amber(0xFF, 0xB3, 0x00);
 
 } // namespace
 
-CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) : QFrame(parent), m_cubit(cubit)
+CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent)
+    : QFrame(parent)
+    , m_cubit(cubit)
 {
     setObjectName(u"summaryPanel"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -62,7 +64,8 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     m_client->setCursor(Qt::PointingHandCursor);
     m_client->installEventFilter(this);
     // Tab reaches it and Enter opens the picker, as a tap does.
-    Accessibility::makePressable(m_client, u"العميل"_s, [this] { emit pickerRequested(!m_cubit->isSaleSide()); });
+    Accessibility::makePressable(m_client, u"العميل"_s,
+                                 [this] { emit pickerRequested(!m_cubit->isSaleSide()); });
     auto *clientRow = new QHBoxLayout(m_client);
     clientRow->setContentsMargins(12, 8, 12, 8);
     clientRow->setSpacing(10);
@@ -113,7 +116,8 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
     totalColumn->addWidget(m_totalCount);
     column->addWidget(m_totalBox);
 
-    m_cash = paymentField(body, u"payments"_s, u"نقدي"_s, &m_cashIcon, &m_cashCaption, &m_cashSymbol, &m_cashBox);
+    m_cash = paymentField(body, u"payments"_s, u"نقدي"_s, &m_cashIcon, &m_cashCaption, &m_cashSymbol,
+                          &m_cashBox);
     m_cash->setObjectName(u"cashField"_s);
     m_bank = paymentField(body, u"credit_card"_s, u"بنك / شبكة"_s, &m_bankIcon, &m_bankCaption, &m_bankSymbol,
                           &m_bankBox);
@@ -174,7 +178,8 @@ CashierSummaryPanel::CashierSummaryPanel(CashierCubit *cubit, QWidget *parent) :
 }
 
 QLineEdit *CashierSummaryPanel::paymentField(QWidget *parent, const QString &, const QString &label,
-                                             QLabel **iconLabel, QLabel **caption, QLabel **symbol, QFrame **box)
+                                             QLabel **iconLabel, QLabel **caption, QLabel **symbol,
+                                             QFrame **box)
 {
     *box = new QFrame(parent);
     (*box)->setFixedHeight(52);
@@ -234,7 +239,8 @@ void CashierSummaryPanel::fillCard(const MiniCard &card, const QColor &colour, c
     card.caption->setText(caption);
     card.caption->setStyleSheet(u"color: %1; font-size: 12px; background: transparent;"_s.arg(css(colour)));
     card.amount->setText(amount);
-    card.amount->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700; background: transparent;"_s.arg(css(colour)));
+    card.amount->setStyleSheet(
+        u"color: %1; font-size: 15px; font-weight: 700; background: transparent;"_s.arg(css(colour)));
 }
 
 void CashierSummaryPanel::checkout(bool print)
@@ -267,54 +273,65 @@ void CashierSummaryPanel::applyTheme()
                   u"QScrollArea { background: %1; }"_s.arg(css(surface), css(border)));
     m_headerIcon->setPixmap(Icons::material(u"receipt_long"_s, GlobalColors::primaryLight, 20));
     m_title->setStyleSheet(u"color: %1; font-size: 16px; font-weight: 700;"_s.arg(css(primaryText)));
-    m_badge->setStyleSheet(u"color: %1; background: %2; border-radius: 10px; padding: 3px 10px; font-size: 12px;"
-                           u" font-weight: 600;"_s.arg(css(GlobalColors::primaryLight),
-                                                       css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
+    m_badge->setStyleSheet(
+        u"color: %1; background: %2; border-radius: 10px; padding: 3px 10px; font-size: 12px;"
+        u" font-weight: 600;"_s.arg(css(GlobalColors::primaryLight),
+                                    css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
     m_client->setStyleSheet(u"#clientSelector { background: %1; border: 1px solid %2; border-radius: 14px; }"
                             u"#clientSelector:focus { border: 1px solid %3; }"_s.arg(
                                 css(card), css(border), css(GlobalColors::primary)));
-    m_clientIcon->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(css(GlobalColors::withOpacity(amber, 0.18))));
-    m_clientCaption->setStyleSheet(u"color: %1; font-size: 12px; background: transparent;"_s.arg(css(secondary)));
+    m_clientIcon->setStyleSheet(
+        u"background: %1; border-radius: 20px;"_s.arg(css(GlobalColors::withOpacity(amber, 0.18))));
+    m_clientCaption->setStyleSheet(
+        u"color: %1; font-size: 12px; background: transparent;"_s.arg(css(secondary)));
     m_clientArrow->setPixmap(Icons::material(u"arrow_drop_down"_s, secondary, 22));
     m_totalBox->setStyleSheet(
-        u"#totalBox { border-radius: 16px; border: 1px solid %1; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+        u"#totalBox { border-radius: 16px; border: 1px solid %1; background: qlineargradient(x1:0, y1:0, "
+        u"x2:1, y2:1,"
         u" stop:0 %2, stop:1 %3); }"_s.arg(css(GlobalColors::withOpacity(GlobalColors::primary, 0.35)),
-                                          css(GlobalColors::withOpacity(GlobalColors::primary, 0.22)),
-                                          css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.08))));
-    m_totalCaption->setStyleSheet(u"color: %1; font-size: 13px; background: transparent;"_s.arg(css(secondary)));
-    m_totalAmount->setStyleSheet(u"color: %1; font-size: 38px; font-weight: 800; background: transparent;"_s.arg(
-        css(primaryText)));
+                                           css(GlobalColors::withOpacity(GlobalColors::primary, 0.22)),
+                                           css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.08))));
+    m_totalCaption->setStyleSheet(
+        u"color: %1; font-size: 13px; background: transparent;"_s.arg(css(secondary)));
+    m_totalAmount->setStyleSheet(
+        u"color: %1; font-size: 38px; font-weight: 800; background: transparent;"_s.arg(css(primaryText)));
     m_totalSymbol->setStyleSheet(u"color: %1; font-size: 16px; font-weight: 600; background: transparent;"
                                  u" padding-bottom: 8px;"_s.arg(css(GlobalColors::primaryLight)));
-    m_totalCount->setStyleSheet(u"color: %1; font-size: 12px; background: transparent;"_s.arg(css(secondary)));
+    m_totalCount->setStyleSheet(
+        u"color: %1; font-size: 12px; background: transparent;"_s.arg(css(secondary)));
     const auto payment = [&](QFrame *box, QLabel *icon, QLabel *caption, QLabel *symbol, QLineEdit *edit,
                              const QColor &colour, const QString &iconName) {
         box->setObjectName(edit->objectName() + u"Box"_s);
         box->setStyleSheet(u"#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"_s.arg(
             box->objectName(), css(card), css(border)));
         icon->setPixmap(Icons::material(iconName, colour, 22));
-        icon->setStyleSheet(u"background: %1; border-top-right-radius: 12px; border-bottom-right-radius: 12px;"_s.arg(
-            css(GlobalColors::withOpacity(colour, 0.12))));
+        icon->setStyleSheet(
+            u"background: %1; border-top-right-radius: 12px; border-bottom-right-radius: 12px;"_s.arg(
+                css(GlobalColors::withOpacity(colour, 0.12))));
         caption->setStyleSheet(u"color: %1; font-size: 11px; background: transparent;"_s.arg(css(colour)));
-        edit->setStyleSheet(u"QLineEdit { background: transparent; color: %1; font-size: 16px; font-weight: 700;"
-                            u" border: none; }"_s.arg(css(primaryText)));
+        edit->setStyleSheet(
+            u"QLineEdit { background: transparent; color: %1; font-size: 16px; font-weight: 700;"
+            u" border: none; }"_s.arg(css(primaryText)));
         symbol->setStyleSheet(u"color: %1; font-size: 13px; background: transparent;"_s.arg(css(secondary)));
     };
     payment(m_cashBox, m_cashIcon, m_cashCaption, m_cashSymbol, m_cash, GlobalColors::success, u"payments"_s);
-    payment(m_bankBox, m_bankIcon, m_bankCaption, m_bankSymbol, m_bank, GlobalColors::primaryLight, u"credit_card"_s);
+    payment(m_bankBox, m_bankIcon, m_bankCaption, m_bankSymbol, m_bank, GlobalColors::primaryLight,
+            u"credit_card"_s);
     m_noteBox->setStyleSheet(u"#noteBox { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
         css(card), css(border)));
     m_noteIcon->setPixmap(Icons::material(u"sticky_note_2"_s, secondary, 18));
-    m_note->setStyleSheet(u"QPlainTextEdit { background: transparent; color: %1; font-size: 13px; }"_s.arg(
-        css(primaryText)));
-    m_print->setStyleSheet(u"QPushButton { background: %1; color: white; font-size: 15px; font-weight: 700;"
-                           u" border: none; border-radius: 14px; }"
-                           u"QPushButton:disabled { background: %2; }"_s.arg(
-                               css(GlobalColors::primary), css(GlobalColors::withOpacity(GlobalColors::primary, 0.55))));
-    m_confirm->setStyleSheet(u"QPushButton { background: transparent; color: %1; font-size: 15px; font-weight: 700;"
-                             u" border: 1.5px solid %1; border-radius: 14px; }"
-                             u"QPushButton:disabled { color: %2; border-color: %2; }"_s.arg(
-                                 css(GlobalColors::success), css(GlobalColors::withOpacity(GlobalColors::success, 0.45))));
+    m_note->setStyleSheet(
+        u"QPlainTextEdit { background: transparent; color: %1; font-size: 13px; }"_s.arg(css(primaryText)));
+    m_print->setStyleSheet(
+        u"QPushButton { background: %1; color: white; font-size: 15px; font-weight: 700;"
+        u" border: none; border-radius: 14px; }"
+        u"QPushButton:disabled { background: %2; }"_s.arg(
+            css(GlobalColors::primary), css(GlobalColors::withOpacity(GlobalColors::primary, 0.55))));
+    m_confirm->setStyleSheet(
+        u"QPushButton { background: transparent; color: %1; font-size: 15px; font-weight: 700;"
+        u" border: 1.5px solid %1; border-radius: 14px; }"
+        u"QPushButton:disabled { color: %2; border-color: %2; }"_s.arg(
+            css(GlobalColors::success), css(GlobalColors::withOpacity(GlobalColors::success, 0.45))));
     m_confirm->setIcon(Icons::beforeText(Icons::material(u"check_circle"_s, GlobalColors::success, 20), 8));
     m_confirm->setIconSize(QSize(28, 20));
     m_print->setIconSize(QSize(28, 20));
@@ -339,12 +356,13 @@ void CashierSummaryPanel::render()
     const bool named = chosen && chosen->clientName && !chosen->clientName->isEmpty();
     m_clientIcon->setPixmap(Icons::material(purchase ? u"factory"_s : u"person"_s, amber, 22));
     m_clientCaption->setText(purchase ? u"المورد"_s : u"العميل"_s);
-    m_clientName->setText(named ? *chosen->clientName : (purchase ? u"اختر موردًا"_s : u"اختر عميلًا أو نقدي"_s));
+    m_clientName->setText(named ? *chosen->clientName
+                                : (purchase ? u"اختر موردًا"_s : u"اختر عميلًا أو نقدي"_s));
     m_client->setAccessibleName(m_clientCaption->text() + u": "_s + m_clientName->text());
     const QColor nameColour = chosen ? GlobalColors::textPrimary(this)
                                      : GlobalColors::withOpacity(GlobalColors::textSecondary(this), 0.7);
-    m_clientName->setStyleSheet(u"color: %1; font-size: 14px; font-weight: 600; background: transparent;"_s.arg(
-        css(nameColour)));
+    m_clientName->setStyleSheet(
+        u"color: %1; font-size: 14px; font-weight: 600; background: transparent;"_s.arg(css(nameColour)));
     m_clientClear->setVisible(chosen.has_value());
 
     m_totalAmount->setText(Money::plain(total));

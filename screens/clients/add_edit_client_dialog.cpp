@@ -29,7 +29,11 @@ QString AddEditClientDialog::titleFor(bool edit, bool supplier)
 
 AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, bool edit, bool supplier,
                                          std::optional<Client> record)
-    : AppDialog(context, true), isEdit(edit), isSupplier(supplier), client(std::move(record)), m_cubit(cubit)
+    : AppDialog(context, true)
+    , isEdit(edit)
+    , isSupplier(supplier)
+    , client(std::move(record))
+    , m_cubit(cubit)
 {
     setObjectName(u"addEditClientDialog"_s);
     setWindowTitle(titleFor(isEdit, isSupplier));
@@ -50,7 +54,8 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
         const auto [box, col, caption, input] = captionedEdit(body, label);
         input->setObjectName(name);
         input->setMinimumHeight(42);
-        input->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18), QLineEdit::LeadingPosition);
+        input->addAction(Icons::materialIcon(icon, GlobalColors::primaryLight, 18),
+                         QLineEdit::LeadingPosition);
         if (number)
             input->setInputMethodHints(Qt::ImhDigitsOnly);
         if (text)
@@ -69,15 +74,17 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
         return row;
     };
     ClientsCubit *c = m_cubit;
-    column->addWidget(pair(fieldBox(c ? &c->nameController : nullptr, u"name"_s, u"person"_s, u"الاسم *"_s, false),
-                           fieldBox(c ? &c->phoneController : nullptr, u"phone"_s, u"phone"_s, u"الهاتف"_s, true)));
-    column->addWidget(pair(fieldBox(c ? &c->phone2Controller : nullptr, u"phone2"_s, u"phone_android"_s, u"هاتف 2"_s, true),
-                           fieldBox(c ? &c->emailController : nullptr, u"email"_s, u"email"_s,
-                                    u"البريد الإلكتروني"_s, false)));
-    column->addWidget(fieldBox(c ? &c->addressController : nullptr, u"address"_s, u"location_on"_s, u"العنوان"_s, false));
+    column->addWidget(
+        pair(fieldBox(c ? &c->nameController : nullptr, u"name"_s, u"person"_s, u"الاسم *"_s, false),
+             fieldBox(c ? &c->phoneController : nullptr, u"phone"_s, u"phone"_s, u"الهاتف"_s, true)));
+    column->addWidget(pair(
+        fieldBox(c ? &c->phone2Controller : nullptr, u"phone2"_s, u"phone_android"_s, u"هاتف 2"_s, true),
+        fieldBox(c ? &c->emailController : nullptr, u"email"_s, u"email"_s, u"البريد الإلكتروني"_s, false)));
+    column->addWidget(
+        fieldBox(c ? &c->addressController : nullptr, u"address"_s, u"location_on"_s, u"العنوان"_s, false));
     if (!isEdit)
-        column->addWidget(fieldBox(c ? &c->balanceController : nullptr, u"balance"_s, u"account_balance_wallet"_s,
-                                   u"الرصيد الافتراضي"_s, true));
+        column->addWidget(fieldBox(c ? &c->balanceController : nullptr, u"balance"_s,
+                                   u"account_balance_wallet"_s, u"الرصيد الافتراضي"_s, true));
     // Outside the scrolling form, so a refusal always shows.
     m_error = plainLabel(QString(), card());
     m_error->setObjectName(u"saveError"_s);
@@ -176,21 +183,25 @@ void AddEditClientDialog::render()
     titleLabel()->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(text)));
     titleTile()->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
         css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
-    m_scroll->setStyleSheet(u"QScrollArea, #dialogBody{background:transparent;}"
-                            u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
-                            u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
-                            u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
-                            u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(css(border)));
+    m_scroll->setStyleSheet(
+        u"QScrollArea, #dialogBody{background:transparent;}"
+        u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
+        u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
+        u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
+        u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(css(border)));
     for (QLabel *caption : std::as_const(m_captions))
         caption->setStyleSheet(u"color:%1;font-size:12px;font-weight:700;"_s.arg(css(secondary)));
     for (QLineEdit *e : std::as_const(m_edits))
-        e->setStyleSheet(u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;padding:0 10px;"
-                         u"font-size:14px;} QLineEdit:focus{border:2px solid %4;}"_s.arg(
-                             css(surface), css(text), css(border), css(GlobalColors::primary)));
+        e->setStyleSheet(
+            u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;padding:0 10px;"
+            u"font-size:14px;} QLineEdit:focus{border:2px solid %4;}"_s.arg(
+                css(surface), css(text), css(border), css(GlobalColors::primary)));
     m_error->setStyleSheet(u"color:%1;font-size:12px;font-weight:600;"_s.arg(css(GlobalColors::error)));
-    m_cancel->setStyleSheet(u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
-                            u"padding:0 22px;font-size:14px;font-weight:600;}"_s.arg(css(secondary), css(border)));
-    m_save->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:0 22px;"
-                          u"font-size:14px;font-weight:700;} QPushButton:disabled{background:%2;}"_s.arg(
-                              css(GlobalColors::primary), css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
+    m_cancel->setStyleSheet(
+        u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
+        u"padding:0 22px;font-size:14px;font-weight:600;}"_s.arg(css(secondary), css(border)));
+    m_save->setStyleSheet(
+        u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:0 22px;"
+        u"font-size:14px;font-weight:700;} QPushButton:disabled{background:%2;}"_s.arg(
+            css(GlobalColors::primary), css(GlobalColors::withOpacity(GlobalColors::primary, 0.6))));
 }

@@ -18,12 +18,12 @@
 #include "src/app_colors.h"
 #include "src/app_navigator.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QScrollArea>
-#include <QAbstractButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,7 +39,9 @@ void ClientProfileScreen::open(QWidget *context, const Client &client)
 }
 
 ClientProfileScreen::ClientProfileScreen(QWidget *parent, Client client)
-    : QWidget(parent), _client(std::move(client)), _txFilter(ClientTx::filters().first())
+    : QWidget(parent)
+    , _client(std::move(client))
+    , _txFilter(ClientTx::filters().first())
 {
     setObjectName(u"clientProfile"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -105,14 +107,16 @@ QWidget *ClientProfileScreen::buildTopBar()
     m_topBar->addAfterTitle(statusBadge(m_topBar), 0, Qt::AlignVCenter);
     m_countPill = plainLabel(QString(), m_topBar, u"countPill"_s);
     m_countPill->setAlignment(Qt::AlignCenter);
-    m_countPill->setStyleSheet(u"color: %1; background: %2; border-radius: 14px; padding: 4px 14px; font-size: 12px;"
-                               u" font-weight: 700;"_s.arg(css(GlobalColors::primaryLight),
-                                                           css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
+    m_countPill->setStyleSheet(
+        u"color: %1; background: %2; border-radius: 14px; padding: 4px 14px; font-size: 12px;"
+        u" font-weight: 700;"_s.arg(css(GlobalColors::primaryLight),
+                                    css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
     m_topBar->addAtEnd(m_countPill);
     return m_topBar;
 }
 
-QWidget *ClientProfileScreen::infoTile(const QString &icon, const QString &label, const QString &value, QWidget *parent)
+QWidget *ClientProfileScreen::infoTile(const QString &icon, const QString &label, const QString &value,
+                                       QWidget *parent)
 {
     auto *tile = new QFrame(parent);
     tile->setObjectName(u"infoTile"_s);
@@ -137,7 +141,8 @@ QWidget *ClientProfileScreen::infoTile(const QString &icon, const QString &label
     return tile;
 }
 
-QFrame *ClientProfileScreen::financeCard(const QString &name, const QString &icon, const QString &label, QWidget *parent)
+QFrame *ClientProfileScreen::financeCard(const QString &name, const QString &icon, const QString &label,
+                                         QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(name);
@@ -187,8 +192,8 @@ QWidget *ClientProfileScreen::buildProfileSidebar()
     m_sidebar->setFixedWidth(sidebarWidth);
     auto *outer = new QVBoxLayout(m_sidebar);
     outer->setContentsMargins(0, 0, 0, 0);
-    const auto [scroll, content, column] =
-        scrollingColumn(m_sidebar, u"sidebarScroll"_s, u"sidebarContent"_s, {20, 24, 20, 24}, 10);
+    const auto [scroll, content, column]
+        = scrollingColumn(m_sidebar, u"sidebarScroll"_s, u"sidebarContent"_s, {20, 24, 20, 24}, 10);
 
     // The large avatar with the kind's badge on its lower corner.
     auto *avatarBox = new QWidget(content);
@@ -220,7 +225,8 @@ QWidget *ClientProfileScreen::buildProfileSidebar()
     for (const auto &[icon, label, value] : optional)
         if (!ClientsCubit::shown(value).isEmpty())
             column->addWidget(infoTile(icon, label, *value, content));
-    column->addWidget(infoTile(u"calendar_today"_s, u"تاريخ التسجيل"_s, orDash(_client.clientDateCreated), content));
+    column->addWidget(
+        infoTile(u"calendar_today"_s, u"تاريخ التسجيل"_s, orDash(_client.clientDateCreated), content));
 
     const auto divider = [this, content, column](const QString &heading) {
         auto *line = new QFrame(content);
@@ -276,10 +282,11 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     auto *tableColumn = new QVBoxLayout(table);
     tableColumn->setContentsMargins(0, 0, 0, 0);
     tableColumn->setSpacing(0);
-    const QStringList titles {u"#"_s, u"النوع"_s, u"الإجمالي"_s, u"نقدي"_s, u"بنك"_s, u"الحالة"_s, u"التاريخ"_s};
-    m_heading = columnTitles(
-        table, u"txHeading"_s, 40, titles, m_headingLabels,
-        {.margins = {16, 0, 16, 0}, .shares = ClientTxDelegate::shares, .startAligned = 1});
+    const QStringList titles {u"#"_s,   u"النوع"_s,  u"الإجمالي"_s, u"نقدي"_s,
+                              u"بنك"_s, u"الحالة"_s, u"التاريخ"_s};
+    m_heading
+        = columnTitles(table, u"txHeading"_s, 40, titles, m_headingLabels,
+                       {.margins = {16, 0, 16, 0}, .shares = ClientTxDelegate::shares, .startAligned = 1});
     tableColumn->addWidget(m_heading);
 
     m_model = new ClientTxModel(this);
@@ -296,10 +303,10 @@ QWidget *ClientProfileScreen::buildTransactionsList()
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->setCursor(Qt::PointingHandCursor);
-    m_states = new ListStates(table, m_list,
-                              {.icon = u"receipt_long"_s, .iconPx = 56, .title = u"لا توجد معاملات"_s,
-                               .hint = QString()},
-                              u"txEmpty"_s);
+    m_states = new ListStates(
+        table, m_list,
+        {.icon = u"receipt_long"_s, .iconPx = 56, .title = u"لا توجد معاملات"_s, .hint = QString()},
+        u"txEmpty"_s);
     tableColumn->addWidget(m_states, 1);
     column->addWidget(table, 1);
     return m_middle;
@@ -379,15 +386,17 @@ void ClientProfileScreen::applyTheme()
                           u"QScrollArea, QWidget#sidebarContent { background: transparent; }"_s.arg(css(bg)));
     for (QLabel *avatar : std::as_const(m_avatars)) {
         const int side = avatar->width();
-        avatar->setStyleSheet(u"background: %1; color: %2; border-radius: %3px; font-size: %4px; font-weight: 700;"_s.arg(
-            css(GlobalColors::withOpacity(GlobalColors::primary, 0.18)), css(GlobalColors::primaryLight),
-            QString::number(side / 2), QString::number(side * 2 / 5)));
+        avatar->setStyleSheet(
+            u"background: %1; color: %2; border-radius: %3px; font-size: %4px; font-weight: 700;"_s.arg(
+                css(GlobalColors::withOpacity(GlobalColors::primary, 0.18)), css(GlobalColors::primaryLight),
+                QString::number(side / 2), QString::number(side * 2 / 5)));
     }
     const QString status = _client.statusAr();
     const QColor statusInk = statusColor(status, this);
     for (QLabel *badge : std::as_const(m_statusBadges))
-        badge->setStyleSheet(u"color: %1; background: %2; border-radius: 11px; padding: 3px 12px; font-size: 12px;"
-                             u" font-weight: 700;"_s.arg(css(statusInk), css(GlobalColors::withOpacity(statusInk, 0.15))));
+        badge->setStyleSheet(
+            u"color: %1; background: %2; border-radius: 11px; padding: 3px 12px; font-size: 12px;"
+            u" font-weight: 700;"_s.arg(css(statusInk), css(GlobalColors::withOpacity(statusInk, 0.15))));
 
     m_sidebar->setStyleSheet(u"QFrame#profileSidebar { background: %1; border-left: 1px solid %2; }"
                              u"QLabel#sideName { color: %3; font-size: 18px; font-weight: 700; }"
@@ -400,11 +409,13 @@ void ClientProfileScreen::applyTheme()
     const bool supplier = _client.isSupplier();
     const QColor kindColour = supplier ? GlobalColors::warning : GlobalColors::success;
     m_kindBadge->setPixmap(Icons::material(supplier ? u"factory"_s : u"person"_s, Qt::white, 14));
-    m_kindBadge->setStyleSheet(u"background: %1; border-radius: 13px; border: 2px solid %2;"_s.arg(css(kindColour), css(surface)));
+    m_kindBadge->setStyleSheet(
+        u"background: %1; border-radius: 13px; border: 2px solid %2;"_s.arg(css(kindColour), css(surface)));
     for (QWidget *tile : std::as_const(m_tileWidgets)) {
         auto *icon = tile->findChild<QLabel *>(u"tileIcon"_s);
         icon->setPixmap(Icons::material(tile->property("icon").toString(), GlobalColors::primaryLight, 18));
-        icon->setStyleSheet(u"background: %1; border-radius: 8px;"_s.arg(css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
+        icon->setStyleSheet(u"background: %1; border-radius: 8px;"_s.arg(
+            css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
     }
     const double price = _client.totalPrice();
     const double paid = _client.totalPaid();
@@ -417,34 +428,40 @@ void ClientProfileScreen::applyTheme()
         QFrame *c = m_cards.at(i);
         const QColor accent = figures.at(i).first;
         c->setProperty("accent", accent.name());
-        c->setStyleSheet(u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"
-                         u"QLabel#cardLabel { color: %4; font-size: 12px; background: transparent; border: none; }"
-                         u"QLabel#cardAmount { color: %5; font-size: 15px; font-weight: 700; background: transparent;"
-                         u" border: none; }"
-                         u"QLabel#cardIcon { background: %6; border-radius: 8px; border: none; }"_s.arg(
-                             c->objectName(), css(GlobalColors::withOpacity(accent, 0.08)),
-                             css(GlobalColors::withOpacity(accent, 0.25)), css(secondary), css(accent),
-                             css(GlobalColors::withOpacity(accent, 0.15))));
-        c->findChild<QLabel *>(u"cardIcon"_s)->setPixmap(Icons::material(c->property("icon").toString(), accent, 18));
+        c->setStyleSheet(
+            u"QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"
+            u"QLabel#cardLabel { color: %4; font-size: 12px; background: transparent; border: none; }"
+            u"QLabel#cardAmount { color: %5; font-size: 15px; font-weight: 700; background: transparent;"
+            u" border: none; }"
+            u"QLabel#cardIcon { background: %6; border-radius: 8px; border: none; }"_s.arg(
+                c->objectName(), css(GlobalColors::withOpacity(accent, 0.08)),
+                css(GlobalColors::withOpacity(accent, 0.25)), css(secondary), css(accent),
+                css(GlobalColors::withOpacity(accent, 0.15))));
+        c->findChild<QLabel *>(u"cardIcon"_s)
+            ->setPixmap(Icons::material(c->property("icon").toString(), accent, 18));
     }
     const Progress progress = progressOf(_client);
     m_paidPercent->setText(u"مدفوع "_s + isolated(QString::number(progress.paid) + u"%"_s));
     m_leftPercent->setText(u"متبقي "_s + isolated(QString::number(progress.remaining) + u"%"_s));
-    m_paidPercent->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(css(GlobalColors::success)));
-    m_leftPercent->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(css(GlobalColors::error)));
+    m_paidPercent->setStyleSheet(
+        u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(css(GlobalColors::success)));
+    m_leftPercent->setStyleSheet(
+        u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(css(GlobalColors::error)));
     m_bar->setShare(progress.ratio);
 
-    m_middle->setStyleSheet(u"QFrame#profileMiddle { background: %1; }"
-                            u"QLabel#listTitle { color: %2; font-size: 16px; font-weight: 700; }"
-                            u"QLabel#filteredPill { color: %3; background: %4; border-radius: 12px; padding: 3px 12px;"
-                            u" font-size: 12px; font-weight: 700; }"
-                            u"QFrame#txTable { background: %5; border: 1px solid %6; border-radius: 14px; }"
-                            u"QWidget#txHeading { background: transparent; border: none; border-bottom: 1px solid %6; }"
-                            u"QListView { background: transparent; border: none; }"_s.arg(
-                                css(bg), css(text), css(GlobalColors::primaryLight),
-                                css(GlobalColors::withOpacity(GlobalColors::primary, 0.12)), css(surface), css(border)));
+    m_middle->setStyleSheet(
+        u"QFrame#profileMiddle { background: %1; }"
+        u"QLabel#listTitle { color: %2; font-size: 16px; font-weight: 700; }"
+        u"QLabel#filteredPill { color: %3; background: %4; border-radius: 12px; padding: 3px 12px;"
+        u" font-size: 12px; font-weight: 700; }"
+        u"QFrame#txTable { background: %5; border: 1px solid %6; border-radius: 14px; }"
+        u"QWidget#txHeading { background: transparent; border: none; border-bottom: 1px solid %6; }"
+        u"QListView { background: transparent; border: none; }"_s.arg(
+            css(bg), css(text), css(GlobalColors::primaryLight),
+            css(GlobalColors::withOpacity(GlobalColors::primary, 0.12)), css(surface), css(border)));
     for (QLabel *l : std::as_const(m_headingLabels))
-        l->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700; border: none;"_s.arg(css(secondary)));
+        l->setStyleSheet(
+            u"color: %1; font-size: 12px; font-weight: 700; border: none;"_s.arg(css(secondary)));
     if (!_selectedTx)
         m_panel->render();
 }

@@ -29,8 +29,8 @@ namespace ClientTx {
 
 const QStringList &filters()
 {
-    static const QStringList list =
-        QStringList {u"الكل"_s} + TransactionKinds::filters() + QStringList {u"غير مكتملة"_s};
+    static const QStringList list
+        = QStringList {u"الكل"_s} + TransactionKinds::filters() + QStringList {u"غير مكتملة"_s};
     return list;
 }
 
@@ -112,15 +112,19 @@ QVariant ClientTxModel::data(const QModelIndex &index, int role) const
 // --- ClientTxDelegate -------------------------------------------------------------------------
 
 ClientTxDelegate::ClientTxDelegate(ClientTxModel *model, QListView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
-                                .hintWidth = 100,
-                                .fadeMs = 180,
-                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
-                                           .odd = {RowPaint::Tint::card, 0.40}},
-                                .divider = {.atEnd = true},
-                                .sourceOf = [model](int row) { return model->source(row); }})
+    : PaintedRowDelegate(
+        view,
+        {.rowHeight = rowHeight,
+         .hintWidth = 100,
+         .fadeMs = 180,
+         .levels = {.selected = {RowPaint::Tint::primary, 0.10}, .odd = {RowPaint::Tint::card, 0.40}},
+         .divider = {.atEnd = true},
+         .sourceOf =
+             [model](int row) {
+                 return model->source(row);
+             }})
     , m_model(model)
-{}
+{ }
 
 QList<QRect> ClientTxDelegate::cells(const QRect &row)
 {
@@ -142,26 +146,28 @@ void ClientTxDelegate::paintCell(QPainter *p, const Cell &cell) const
     RowPaint::tile(p, QRect(c[0].center().x() - 17, r.center().y() - 17, 34, 34), colour, 0.15, 9,
                    ClientTx::typeIcon(tx->transactionType), 18);
 
-    const auto font = [&cell](int px, QFont::Weight weight) { return cell.font(px, weight); };
+    const auto font = [&cell](int px, QFont::Weight weight) {
+        return cell.font(px, weight);
+    };
     const int start = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
     const QRect type = c[1].adjusted(4, 8, -4, -8);
-    RowPaint::text(p, type.adjusted(0, 0, 0, -type.height() / 2), start, tx->typeAR(), colour, font(13, QFont::Bold));
+    RowPaint::text(p, type.adjusted(0, 0, 0, -type.height() / 2), start, tx->typeAR(), colour,
+                   font(13, QFont::Bold));
     RowPaint::text(p, type.adjusted(0, type.height() / 2, 0, 0), start,
                    u"#"_s + QString::number(tx->transactionSeq.value_or(0)), cell.secondary,
                    font(11, QFont::Normal));
     RowPaint::text(p, c[2], Qt::AlignCenter, amount(tx->transactionPrice.value_or(0)), cell.text,
                    font(13, QFont::Bold));
-    RowPaint::text(p, c[3], Qt::AlignCenter, amount(tx->transactionCashAmount.value_or(0)), GlobalColors::success,
-                   font(13, QFont::Normal));
-    RowPaint::text(p, c[4], Qt::AlignCenter, amount(tx->transactionBankAmount.value_or(0)), GlobalColors::info,
-                   font(13, QFont::Normal));
+    RowPaint::text(p, c[3], Qt::AlignCenter, amount(tx->transactionCashAmount.value_or(0)),
+                   GlobalColors::success, font(13, QFont::Normal));
+    RowPaint::text(p, c[4], Qt::AlignCenter, amount(tx->transactionBankAmount.value_or(0)),
+                   GlobalColors::info, font(13, QFont::Normal));
     // The status pill.
     const bool done = complete(*tx);
     const QColor ink = done ? GlobalColors::success : GlobalColors::error;
     RowPaint::chip(p, c[5], done ? u"مكتملة"_s : u"غير مكتملة"_s, ink, GlobalColors::withOpacity(ink, 0.15),
                    font(11, QFont::Bold), {.pad = 9, .height = 24, .radius = 12});
-    RowPaint::text(p, c[6], Qt::AlignCenter, ClientTx::date(*tx), cell.secondary,
-                   font(12, QFont::Normal));
+    RowPaint::text(p, c[6], Qt::AlignCenter, ClientTx::date(*tx), cell.secondary, font(12, QFont::Normal));
 }
 
 // --- ClientItemsModel and ClientItemDelegate --------------------------------------------------
@@ -171,7 +177,8 @@ QSize ClientItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
     return QSize(100, rowHeight);
 }
 
-void ClientItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ClientItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const TxItemsModel *>(index.model());
     if (!model)
@@ -194,7 +201,9 @@ void ClientItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const QRect total(inner.left(), r.top(), price.left() - inner.left(), r.height());
     const QColor primaryText = GlobalColors::textPrimary(view);
     const QFont &base = option.font;
-    const auto font = [&base](int px, QFont::Weight weight) { return RowPaint::sized(base, px, weight); };
+    const auto font = [&base](int px, QFont::Weight weight) {
+        return RowPaint::sized(base, px, weight);
+    };
     const int start = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
     const bool withCategory = item.productCategory.has_value();
@@ -216,7 +225,8 @@ void ClientItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
 
 // --- ClientTxPanel ----------------------------------------------------------------------------
 
-ClientTxPanel::ClientTxPanel(QWidget *parent) : QWidget(parent)
+ClientTxPanel::ClientTxPanel(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"clientTxPanel"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -224,7 +234,8 @@ ClientTxPanel::ClientTxPanel(QWidget *parent) : QWidget(parent)
     m_frame = frame.frame;
     QVBoxLayout *column = frame.column;
 
-    m_head = DetailParts::head(m_frame, 40, {16, 14, 16, 14}, {u"panelHead"_s, {}, u"panelType"_s, u"panelNumber"_s}, false);
+    m_head = DetailParts::head(m_frame, 40, {16, 14, 16, 14},
+                               {u"panelHead"_s, {}, u"panelType"_s, u"panelNumber"_s}, false);
     m_close = DetailParts::iconButton(m_head.widget, u"panelClose"_s, u"إغلاق"_s, 0, 20, true);
     connect(m_close, &QToolButton::clicked, this, &ClientTxPanel::closeRequested);
     m_head.row->addWidget(m_close);
@@ -256,7 +267,8 @@ ClientTxPanel::ClientTxPanel(QWidget *parent) : QWidget(parent)
 
 QFrame *ClientTxPanel::section(const QString &title, QVBoxLayout **body, QLabel **titleLabel)
 {
-    const DetailParts::Section s = DetailParts::section(this, title, {.margins = {14, 12, 14, 12}, .icon = false});
+    const DetailParts::Section s
+        = DetailParts::section(this, title, {.margins = {14, 12, 14, 12}, .icon = false});
     s.card->setObjectName(u"section"_s);
     s.title->setObjectName(u"sectionTitle"_s);
     s.rule->setObjectName(u"sectionRule"_s);
@@ -334,8 +346,8 @@ void ClientTxPanel::fill(QVBoxLayout *body, const QList<Line> &lines)
             body->addWidget(row);
             continue;
         }
-        const DetailParts::Line line = DetailParts::line(body->parentWidget(), l.label, Qt::AlignLeft | Qt::AlignVCenter,
-                                                         true, -1);
+        const DetailParts::Line line
+            = DetailParts::line(body->parentWidget(), l.label, Qt::AlignLeft | Qt::AlignVCenter, true, -1);
         line.label->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
         line.value->setText(l.value);
         line.value->setObjectName(u"value"_s);
@@ -358,12 +370,17 @@ void ClientTxPanel::render()
                            u"QScrollArea { background: transparent; }"_s.arg(css(surface), css(border)));
     m_scroll->viewport()->setAutoFillBackground(false);
     for (QFrame *s : std::as_const(m_sections))
-        s->setStyleSheet(u"QFrame#section { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                         u"QFrame#sectionRule { background: %2; border: none; }"_s.arg(css(card), css(border)));
+        s->setStyleSheet(
+            u"QFrame#section { background: %1; border: 1px solid %2; border-radius: 12px; }"
+            u"QFrame#sectionRule { background: %2; border: none; }"_s.arg(css(card), css(border)));
     for (QLabel *l : std::as_const(m_sectionTitles))
-        l->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 700; background: transparent; border: none;"_s.arg(css(text)));
+        l->setStyleSheet(
+            u"color: %1; font-size: 13px; font-weight: 700; background: transparent; border: none;"_s.arg(
+                css(text)));
     for (QLabel *l : std::as_const(m_itemHeads))
-        l->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 600; background: transparent; border: none;"_s.arg(css(secondary)));
+        l->setStyleSheet(
+            u"color: %1; font-size: 11px; font-weight: 600; background: transparent; border: none;"_s.arg(
+                css(secondary)));
     m_itemsRule->setStyleSheet(u"background: %1; border: none;"_s.arg(css(border)));
     m_items->setStyleSheet(u"QListView { background: transparent; border: none; }"_s);
     m_close->setIcon(Icons::materialIcon(u"close"_s, secondary, 20));
@@ -372,7 +389,8 @@ void ClientTxPanel::render()
         return;
     const QColor colour = ClientTx::typeColor(m_tx->transactionType, this);
     m_head.tile->setPixmap(Icons::material(ClientTx::typeIcon(m_tx->transactionType), colour, 22));
-    m_head.tile->setStyleSheet(u"background: %1; border-radius: 10px;"_s.arg(css(GlobalColors::withOpacity(colour, 0.15))));
+    m_head.tile->setStyleSheet(
+        u"background: %1; border-radius: 10px;"_s.arg(css(GlobalColors::withOpacity(colour, 0.15))));
     m_head.type->setText(m_tx->typeAR());
     m_head.type->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(colour)));
     m_head.number->setText(u"فاتورة #"_s + QString::number(m_tx->transactionSeq.value_or(0)));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/general/painted_row_delegate.h"
 #include "components/general/detail_parts.h"
+#include "components/general/painted_row_delegate.h"
 #include "components/general/tx_item_lines.h"
 #include "models/transactions_model.h"
 
@@ -88,7 +88,8 @@ public:
     static constexpr int rowHeight = 48;
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 

@@ -6,9 +6,9 @@
 #include "components/general/css.h"
 #include "components/general/icons.h"
 #include "components/general/isolated.h"
-#include "components/general/money_text.h"
 #include "components/general/list_states.h"
 #include "components/general/message_bar.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
@@ -94,30 +94,32 @@ QVariant ClientsTableModel::data(const QModelIndex &index, int role) const
     if (!c)
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return ClientsCubit::shown(c->clientName) + u' ' + ClientsCubit::shown(c->clientPhone) + u' ' + c->statusAr();
+        return ClientsCubit::shown(c->clientName) + u' ' + ClientsCubit::shown(c->clientPhone) + u' '
+            + c->statusAr();
     return {};
 }
 
 // --- ClientRowDelegate ------------------------------------------------------------------------
 
 ClientRowDelegate::ClientRowDelegate(ClientsTableModel *model, ClientsCubit *cubit, QListView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
-                                .hintWidth = 200,
-                                .fadeMs = 150,
-                                .levels = {.checked = {RowPaint::Tint::primary, 0.06},
-                                           .odd = {RowPaint::Tint::card, 0.5}},
-                                .divider = {.share = 0.5, .atEnd = true},
-                                .base = {.dividerLine = true},
-                                .tips = {.hideElsewhere = true}})
+    : PaintedRowDelegate(
+        view,
+        {.rowHeight = rowHeight,
+         .hintWidth = 200,
+         .fadeMs = 150,
+         .levels = {.checked = {RowPaint::Tint::primary, 0.06}, .odd = {RowPaint::Tint::card, 0.5}},
+         .divider = {.share = 0.5, .atEnd = true},
+         .base = {.dividerLine = true},
+         .tips = {.hideElsewhere = true}})
     , m_model(model)
     , m_cubit(cubit)
-{}
+{ }
 
 QList<QRect> ClientRowDelegate::cells(const QRect &row)
 {
     const QRect inner = row.adjusted(12, 0, -12, 0);
     const QList<int> widths = weightedWidths(inner.width() - boxWidth, weights, int(std::size(weights)));
-    return rowCells(inner, QList<int>{boxWidth} + widths);
+    return rowCells(inner, QList<int> {boxWidth} + widths);
 }
 
 ClientRowDelegate::Actions ClientRowDelegate::actionsOf(const QRect &row) const
@@ -180,7 +182,9 @@ QList<RowButton> ClientRowDelegate::buttons(const QModelIndex &index) const
     };
     RowButton box {.id = checkBox, .rect = cells(row).at(check), .name = u"تحديد"_s};
     if (m_cubit)
-        box.press = [cubit = m_cubit, c] { cubit->onCheck(c); };
+        box.press = [cubit = m_cubit, c] {
+            cubit->onCheck(c);
+        };
     box.checked = m_cubit && m_cubit->isSelected(c);
     box.hit = row;
     return {box,
@@ -228,7 +232,9 @@ void ClientRowDelegate::paintCell(QPainter *p, const Cell &c) const
         p->setPen(ink);
         p->drawText(box, flags, s);
     };
-    const auto font = [&c](int px, QFont::Weight weight) { return c.font(px, weight); };
+    const auto font = [&c](int px, QFont::Weight weight) {
+        return c.font(px, weight);
+    };
 
     // Avatar, name and address.
     const int start = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
@@ -312,12 +318,14 @@ void ClientsTabPill::paintEvent(QPaintEvent *)
 
 const QStringList &ClientsScreen2::statusFilters()
 {
-    static const QStringList list {u"الكل"_s, u"مستحق المدفوعات"_s, u"مكتمل المدفوعات"_s, u"لا توجد معاملات"_s};
+    static const QStringList list {u"الكل"_s, u"مستحق المدفوعات"_s, u"مكتمل المدفوعات"_s,
+                                   u"لا توجد معاملات"_s};
     return list;
 }
 
 ClientsScreen2::ClientsScreen2(QWidget *parent)
-    : QWidget(parent), m_skeleton(this, m_body, &ClientsCubit::fetchClient)
+    : QWidget(parent)
+    , m_skeleton(this, m_body, &ClientsCubit::fetchClient)
 {
     setObjectName(u"clientsPage"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -361,7 +369,8 @@ QWidget *ClientsScreen2::buildTopBar()
     connect(m_suppliersTab, &QAbstractButton::clicked, this, [this] { showSuppliers(true); });
     m_topBar->addSpacingAfterTitle(16);
     m_topBar->addAfterTitle(tabs);
-    m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight, PageTopBar::tinted);
+    m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
+                                    PageTopBar::tinted);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_cubit->fetchClient(); });
     m_add = m_topBar->addAction(u"addClient"_s, u"إضافة عميل"_s, u"person_add"_s, GlobalColors::success,
                                 PageTopBar::filled, u"clients_add"_s);
@@ -372,12 +381,13 @@ QWidget *ClientsScreen2::buildTopBar()
 
 QWidget *ClientsScreen2::buildCards()
 {
-    m_strip = new SummaryStrip(m_body,
-                               {{u"إجمالي العملاء"_s, u"people"_s, u"مسجل"_s, GlobalColors::primary},
-                                {u"مستحقو الدفع"_s, u"warning_amber"_s, u"بحاجة متابعة"_s, GlobalColors::error},
-                                {u"إجمالي المستحق"_s, u"account_balance_wallet"_s, u"غير مسدد"_s, GlobalColors::warning},
-                                {u"إجمالي المعاملات"_s, u"receipt_long"_s, u"فاتورة"_s, GlobalColors::success}},
-                               {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200}, 14);
+    m_strip = new SummaryStrip(
+        m_body,
+        {{u"إجمالي العملاء"_s, u"people"_s, u"مسجل"_s, GlobalColors::primary},
+         {u"مستحقو الدفع"_s, u"warning_amber"_s, u"بحاجة متابعة"_s, GlobalColors::error},
+         {u"إجمالي المستحق"_s, u"account_balance_wallet"_s, u"غير مسدد"_s, GlobalColors::warning},
+         {u"إجمالي المعاملات"_s, u"receipt_long"_s, u"فاتورة"_s, GlobalColors::success}},
+        {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200}, 14);
     return m_strip;
 }
 
@@ -432,10 +442,11 @@ QWidget *ClientsScreen2::buildTable()
     m_selectAll->setAccessibleName(u"تحديد الكل"_s);
     m_selectAll->setCursor(Qt::PointingHandCursor);
     // The box shows the holder's selection; a tap asks the holder, which decides.
-    connect(m_selectAll, &QCheckBox::clicked, this, [this] { m_cubit->onCheckAll(m_cubit->showsSuppliers()); });
+    connect(m_selectAll, &QCheckBox::clicked, this,
+            [this] { m_cubit->onCheckAll(m_cubit->showsSuppliers()); });
     boxRow->addWidget(m_selectAll, 0, Qt::AlignCenter);
-    const QStringList titles {u"الاسم"_s, u"الهاتف"_s, u"إجمالي المعاملات"_s, u"المدفوع"_s, u"المستحق"_s, u"الحالة"_s,
-                              u"إجراءات"_s};
+    const QStringList titles {u"الاسم"_s,   u"الهاتف"_s, u"إجمالي المعاملات"_s, u"المدفوع"_s,
+                              u"المستحق"_s, u"الحالة"_s, u"إجراءات"_s};
     m_header = columnTitles(m_frame, u"tableHeader"_s, 44, titles, m_headerLabels,
                             {.margins = {12, 0, 12, 0},
                              .shares = ClientRowDelegate::weights,
@@ -558,8 +569,8 @@ void ClientsScreen2::render()
         ListStates::showIcon(m_innerEmpty[0], empty.icon, empty.iconPx, empty.badgePx);
     }
     m_selectAll->setChecked(selected > 0 && selected == rows.size());
-    QString footer = u"إجمالي: "_s + isolated(QString::number(rows.size())) + u' '
-        + (suppliers ? u"مورد"_s : u"عميل"_s);
+    QString footer
+        = u"إجمالي: "_s + isolated(QString::number(rows.size())) + u' ' + (suppliers ? u"مورد"_s : u"عميل"_s);
     if (selected > 0)
         footer += u"   محدد: "_s + isolated(QString::number(selected));
     m_footer->setText(footer);
@@ -567,26 +578,30 @@ void ClientsScreen2::render()
 
 void ClientsScreen2::renderTheme()
 {
-    const QColor bg = GlobalColors::bg(this), surface = GlobalColors::surface(this), border = GlobalColors::border(this);
+    const QColor bg = GlobalColors::bg(this), surface = GlobalColors::surface(this),
+                 border = GlobalColors::border(this);
     const QColor text = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
     setStyleSheet(GlobalColors::pageSheet(this, 6, 1));
     m_body->setStyleSheet(u"QWidget#clientsBody{background:%1;}"_s.arg(css(bg)));
     m_topBar->findChild<QFrame *>(u"tabSwitch"_s)
-        ->setStyleSheet(u"QFrame#tabSwitch{background:%1;border:1px solid %2;border-radius:12px;}"_s.arg(css(bg), css(border)));
-    m_frame->setStyleSheet(u"QFrame#clientsFrame{background:%1;border:1px solid %2;border-radius:14px;}"
-                           u"QWidget#tableHeader{background:transparent;border:none;border-bottom:1px solid %2;}"
-                           u"QListView{background:transparent;border:none;}"
-                           u"QLabel#tableFooter{color:%3;font-size:12px;font-weight:600;border:none;"
-                           u"border-top:1px solid %2;}"_s.arg(css(surface), css(border), css(secondary)));
+        ->setStyleSheet(u"QFrame#tabSwitch{background:%1;border:1px solid %2;border-radius:12px;}"_s.arg(
+            css(bg), css(border)));
+    m_frame->setStyleSheet(
+        u"QFrame#clientsFrame{background:%1;border:1px solid %2;border-radius:14px;}"
+        u"QWidget#tableHeader{background:transparent;border:none;border-bottom:1px solid %2;}"
+        u"QListView{background:transparent;border:none;}"
+        u"QLabel#tableFooter{color:%3;font-size:12px;font-weight:600;border:none;"
+        u"border-top:1px solid %2;}"_s.arg(css(surface), css(border), css(secondary)));
     for (QLabel *l : std::as_const(m_headerLabels))
         l->setStyleSheet(u"color:%1;font-size:12px;font-weight:700;border:none;"_s.arg(css(secondary)));
     m_innerEmpty[1]->setStyleSheet(u"color:%1;font-size:17px;font-weight:600;"_s.arg(css(text)));
     m_innerEmpty[2]->setStyleSheet(u"color:%1;font-size:13px;"_s.arg(css(secondary)));
     m_deleteSelection->setIcon(Icons::materialIcon(u"delete"_s, GlobalColors::error, 16));
-    m_deleteSelection->setStyleSheet(u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:10px;"
-                                     u"padding:0 14px;font-size:12px;font-weight:700;}"_s.arg(
-                                         css(GlobalColors::withOpacity(GlobalColors::error, 0.10)), css(GlobalColors::error),
-                                         css(GlobalColors::withOpacity(GlobalColors::error, 0.35))));
+    m_deleteSelection->setStyleSheet(
+        u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:10px;"
+        u"padding:0 14px;font-size:12px;font-weight:700;}"_s.arg(
+            css(GlobalColors::withOpacity(GlobalColors::error, 0.10)), css(GlobalColors::error),
+            css(GlobalColors::withOpacity(GlobalColors::error, 0.35))));
     m_delegate->clearFades();
     m_clientsTab->update();
     m_suppliersTab->update();
@@ -618,12 +633,13 @@ void ClientsScreen2::confirmDelete(std::optional<qint64> clientId)
     auto *icon = new QLabel(dialog->card());
     icon->setPixmap(Icons::material(u"warning_amber"_s, GlobalColors::error, 26));
     auto *title = plainLabel(u"تأكيد الحذف"_s, dialog->card(), u"confirmTitle"_s);
-    title->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(GlobalColors::textPrimary(this))));
+    title->setStyleSheet(
+        u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(GlobalColors::textPrimary(this))));
     dialog->titleRow()->addWidget(icon);
     dialog->titleRow()->addWidget(title, 1);
-    const QString question = clientId ? u"هل أنت متأكد من حذف هذا العنصر؟"_s
-                                      : u"هل أنت متأكد من حذف "_s
-                                            + QString::number(m_cubit->selectedClients().size()) + u" عنصر؟"_s;
+    const QString question = clientId
+        ? u"هل أنت متأكد من حذف هذا العنصر؟"_s
+        : u"هل أنت متأكد من حذف "_s + QString::number(m_cubit->selectedClients().size()) + u" عنصر؟"_s;
     dialog->describeAs(title->text(), question);
     auto *text = plainLabel(question, dialog->card(), u"confirmText"_s);
     text->setWordWrap(true);
@@ -639,10 +655,12 @@ void ClientsScreen2::confirmDelete(std::optional<qint64> clientId)
         b->setMinimumHeight(38);
         b->setMinimumWidth(96);
     }
-    cancel->setStyleSheet(u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:10px;"
-                          u"font-weight:600;}"_s.arg(css(GlobalColors::textSecondary(this)), css(GlobalColors::border(this))));
-    confirm->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:10px;font-weight:700;}"_s.arg(
-        css(GlobalColors::error)));
+    cancel->setStyleSheet(
+        u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:10px;"
+        u"font-weight:600;}"_s.arg(css(GlobalColors::textSecondary(this)), css(GlobalColors::border(this))));
+    confirm->setStyleSheet(
+        u"QPushButton{background:%1;color:white;border:none;border-radius:10px;font-weight:700;}"_s.arg(
+            css(GlobalColors::error)));
     dialog->actions()->addStretch(1);
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(confirm);

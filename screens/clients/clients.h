@@ -39,7 +39,10 @@ public:
 
     void setRecords(QList<const Client *> records);
     const QList<const Client *> &records() const { return m_records; }
-    const Client *at(int row) const { return row >= 0 && row < m_records.size() ? m_records.at(row) : nullptr; }
+    const Client *at(int row) const
+    {
+        return row >= 0 && row < m_records.size() ? m_records.at(row) : nullptr;
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

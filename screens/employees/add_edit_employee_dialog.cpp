@@ -58,7 +58,10 @@ void showAddEditEmployeeDialog(QWidget *ctx, EmployeesCubit *cubit, bool edit, s
 
 AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *cubit, bool isEdit,
                                              std::optional<Users> record)
-    : AppDialog(context, true), edit(isEdit), employee(std::move(record)), m_cubit(cubit)
+    : AppDialog(context, true)
+    , edit(isEdit)
+    , employee(std::move(record))
+    , m_cubit(cubit)
 {
     setObjectName(u"addEditEmployeeDialog"_s);
     // The form is 580 wide inside the card's margins.
@@ -78,9 +81,8 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
     m_scroll = formScroll();
     QWidget *body = column->parentWidget();
     // Room beside the scroll bar while it shows (it stands on the left).
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, column, [column](int, int maximum) {
-        column->setContentsMargins(maximum > 0 ? 12 : 0, 0, 0, 0);
-    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, column,
+            [column](int, int maximum) { column->setContentsMargins(maximum > 0 ? 12 : 0, 0, 0, 0); });
 
     // Built one by one: the fields keep the order of the form.
     QWidget *name = dialogField(cubit->nameController, u"person"_s, u"الاسم *"_s, true);
@@ -88,8 +90,10 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
     QWidget *email = dialogField(cubit->emailController, u"email"_s, u"البريد الإلكتروني"_s, true);
     QWidget *salary = dialogField(cubit->salaryController, u"payments"_s, u"المرتب *"_s, true);
     QWidget *dob = dialogField(cubit->dobController, u"cake"_s, u"تاريخ الميلاد *"_s, true, Picker::date);
-    QWidget *start = dialogField(cubit->shiftStartController, u"login"_s, u"بداية الدوام *"_s, true, Picker::time);
-    QWidget *end = dialogField(cubit->shiftEndController, u"logout"_s, u"نهاية الدوام *"_s, true, Picker::time);
+    QWidget *start
+        = dialogField(cubit->shiftStartController, u"login"_s, u"بداية الدوام *"_s, true, Picker::time);
+    QWidget *end
+        = dialogField(cubit->shiftEndController, u"logout"_s, u"نهاية الدوام *"_s, true, Picker::time);
     QWidget *address = dialogField(cubit->addressController, u"location_on"_s, u"العنوان"_s, false);
     column->addWidget(twoCol(name, phone));
     column->addWidget(twoCol(email, salary));
@@ -103,7 +107,7 @@ AddEditEmployeeDialog::AddEditEmployeeDialog(QWidget *context, EmployeesCubit *c
         column->addWidget(roleHeading);
         auto *roles = new QHBoxLayout;
         roles->setSpacing(10);
-        const QList<std::tuple<QString, QString, QString>> choices{
+        const QList<std::tuple<QString, QString, QString>> choices {
             {u"employee"_s, u"موظف"_s, u"person"_s}, {u"admin"_s, u"مدير"_s, u"admin_panel_settings"_s}};
         for (const auto &[key, label, icon] : choices) {
             auto *b = new QPushButton(label, body);
@@ -235,7 +239,7 @@ QWidget *AddEditEmployeeDialog::dialogField(TextField &text, const QString &icon
     });
     col->addWidget(error);
     m_captions.append(caption);
-    m_fields.append(Field{&text, input, error, required, picker});
+    m_fields.append(Field {&text, input, error, required, picker});
     m_edits.append(input);
     return box;
 }
@@ -273,7 +277,7 @@ bool AddEditEmployeeDialog::eventFilter(QObject *watched, QEvent *event)
         if (f.edit != watched || f.picker == Picker::none)
             continue;
         bool open = event->type() == QEvent::MouseButtonRelease
-                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             open = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
@@ -338,13 +342,12 @@ void AddEditEmployeeDialog::render()
     titleLabel()->setStyleSheet(titleSheet(this));
     titleTile()->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
         css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
-    m_scroll->setStyleSheet(
-        u"QScrollArea, #dialogBody{background:transparent;}"
-        u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
-        u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
-        u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
-        u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(
-            css(GlobalColors::border(this))));
+    m_scroll->setStyleSheet(u"QScrollArea, #dialogBody{background:transparent;}"
+                            u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
+                            u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
+                            u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
+                            u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(
+                                css(GlobalColors::border(this))));
     for (QLabel *caption : std::as_const(m_captions))
         caption->setStyleSheet(u"color:%1;font-size:12px;font-weight:700;"_s.arg(css(secondary)));
     for (QLabel *heading : std::as_const(m_headings))
@@ -362,11 +365,11 @@ void AddEditEmployeeDialog::renderField(const Field &f)
 {
     const QColor line = f.failed ? GlobalColors::error : GlobalColors::border(this);
     const QColor focus = f.failed ? GlobalColors::error : GlobalColors::primary;
-    f.edit->setStyleSheet(u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:10px;"
-                          u"padding:8px 10px;font-size:13px;}"
-                          u"QLineEdit:focus{border:2px solid %4;padding:7px 9px;}"_s.arg(
-                              css(GlobalColors::surface(this)), css(GlobalColors::textPrimary(this)), css(line),
-                              css(focus)));
+    f.edit->setStyleSheet(
+        u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:10px;"
+        u"padding:8px 10px;font-size:13px;}"
+        u"QLineEdit:focus{border:2px solid %4;padding:7px 9px;}"_s.arg(
+            css(GlobalColors::surface(this)), css(GlobalColors::textPrimary(this)), css(line), css(focus)));
 }
 
 void AddEditEmployeeDialog::renderChoices()
@@ -380,14 +383,16 @@ void AddEditEmployeeDialog::renderChoices()
         const QColor fore = chosen ? GlobalColors::primaryLight : secondary;
         b->setIcon(Icons::beforeText(Icons::material(b->property("glyph").toString(), fore, 18), 8));
         b->setIconSize(QSize(26, 18));
-        b->setStyleSheet(
-            chosen ? u"QPushButton{background:%1;color:%2;border:2px solid %3;border-radius:12px;padding:8px 14px;"
-                     u"font-size:13px;font-weight:700;}"_s.arg(
-                         css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)), css(fore),
-                         css(GlobalColors::primary))
-                   : u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:12px;padding:9px 15px;"
-                     u"font-size:13px;font-weight:400;}QPushButton:hover{border-color:%4;}"_s.arg(
-                         css(surface), css(fore), css(border), css(GlobalColors::primaryLight)));
+        b->setStyleSheet(chosen
+                             ? u"QPushButton{background:%1;color:%2;border:2px solid "
+                               u"%3;border-radius:12px;padding:8px 14px;"
+                               u"font-size:13px;font-weight:700;}"_s.arg(
+                                   css(GlobalColors::withOpacity(GlobalColors::primary, 0.15)), css(fore),
+                                   css(GlobalColors::primary))
+                             : u"QPushButton{background:%1;color:%2;border:1px solid "
+                               u"%3;border-radius:12px;padding:9px 15px;"
+                               u"font-size:13px;font-weight:400;}QPushButton:hover{border-color:%4;}"_s.arg(
+                                   css(surface), css(fore), css(border), css(GlobalColors::primaryLight)));
     }
     const QIcon check = Icons::materialIcon(u"check"_s, GlobalColors::success, 14);
     for (QPushButton *chip : std::as_const(m_chips)) {
@@ -396,11 +401,13 @@ void AddEditEmployeeDialog::renderChoices()
         chip->setIcon(marked ? check : QIcon());
         chip->setIconSize(QSize(14, 14));
         chip->setStyleSheet(
-            marked ? u"QPushButton{background:%1;color:%2;border:2px solid %3;border-radius:16px;padding:5px 11px;"
+            marked ? u"QPushButton{background:%1;color:%2;border:2px solid %3;border-radius:16px;padding:5px "
+                     u"11px;"
                      u"font-size:12px;font-weight:700;}"_s.arg(
                          css(GlobalColors::withOpacity(GlobalColors::success, 0.15)), css(text),
                          css(GlobalColors::success))
-                   : u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;padding:6px 12px;"
+                   : u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;padding:6px "
+                     u"12px;"
                      u"font-size:12px;font-weight:400;}QPushButton:hover{border-color:%4;}"_s.arg(
                          css(surface), css(text), css(border), css(GlobalColors::success)));
     }

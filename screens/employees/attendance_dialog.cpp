@@ -26,12 +26,13 @@ void showAttendanceDialog(QWidget *ctx, EmployeesCubit *cubit)
 }
 
 AttendanceDialog::AttendanceDialog(QWidget *context, EmployeesCubit *cubit)
-    : AppDialog(context, true), m_cubit(cubit)
+    : AppDialog(context, true)
+    , m_cubit(cubit)
 {
     setObjectName(u"attendanceDialog"_s);
     const QList<Users> employees = AppGlobals::usersModel && AppGlobals::usersModel->employees
-            ? *AppGlobals::usersModel->employees
-            : QList<Users>();
+        ? *AppGlobals::usersModel->employees
+        : QList<Users>();
 
     auto *icon = new QLabel(card());
     icon->setPixmap(Icons::material(u"qr_code_scanner"_s, GlobalColors::warning, 24));
@@ -90,9 +91,9 @@ void AttendanceDialog::render()
     m_prompt->setStyleSheet(u"color:%1;font-size:13px;"_s.arg(css(GlobalColors::textSecondary(this))));
     // The open list's window is square: it takes the list's colour so that no corner shows around the
     // rounded frame.
-    m_chooser->setStyleSheet(u"QComboBox QAbstractItemView{background:%1;border:1px solid %2;border-radius:10px;"
-                             u"outline:0;padding:4px;}"_s.arg(css(GlobalColors::card(this)),
-                                                            css(GlobalColors::border(this))));
+    m_chooser->setStyleSheet(
+        u"QComboBox QAbstractItemView{background:%1;border:1px solid %2;border-radius:10px;"
+        u"outline:0;padding:4px;}"_s.arg(css(GlobalColors::card(this)), css(GlobalColors::border(this))));
     if (QWidget *list = m_chooser->view()->window(); list != window()) {
         QPalette palette = list->palette();
         palette.setColor(QPalette::Base, GlobalColors::card(this));
@@ -103,10 +104,9 @@ void AttendanceDialog::render()
     m_cancel->setStyleSheet(quietButtonSheet(this));
     m_register->setStyleSheet(filledButtonSheet(GlobalColors::warning, dark));
     m_register->setEnabled(chosen().has_value());
-    m_register->setIcon(Icons::beforeText(Icons::material(u"check"_s, m_register->isEnabled()
-                                                                        ? dark
-                                                                        : GlobalColors::withOpacity(dark, 0.6),
-                                                          18),
-                                          8));
+    m_register->setIcon(Icons::beforeText(
+        Icons::material(u"check"_s, m_register->isEnabled() ? dark : GlobalColors::withOpacity(dark, 0.6),
+                        18),
+        8));
     m_register->setIconSize(QSize(26, 18));
 }

@@ -11,9 +11,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 AttendanceLogModel::AttendanceLogModel(QList<AttendanceModel> logs, QObject *parent)
-    : QAbstractListModel(parent), m_logs(std::move(logs))
-{
-}
+    : QAbstractListModel(parent)
+    , m_logs(std::move(logs))
+{ }
 
 QString AttendanceLogModel::dateOf(const std::optional<QString> &stamp)
 {
@@ -58,10 +58,10 @@ QVariant AttendanceLogModel::data(const QModelIndex &index, int role) const
 }
 
 AttendanceRow::AttendanceRow(QAbstractItemView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
-                                .levels = {.odd = {RowPaint::Tint::card, 0.30}},
-                                .divider = {.atEnd = true}})
-{}
+    : PaintedRowDelegate(
+        view,
+        {.rowHeight = rowHeight, .levels = {.odd = {RowPaint::Tint::card, 0.30}}, .divider = {.atEnd = true}})
+{ }
 
 void AttendanceRow::paintCell(QPainter *painter, const Cell &cell) const
 {
@@ -88,9 +88,11 @@ void AttendanceRow::paintCell(QPainter *painter, const Cell &cell) const
     painter->setPen(Qt::NoPen);
     painter->setBrush(GlobalColors::withOpacity(colour, 0.12));
     painter->drawRoundedRect(tile, 9, 9);
-    painter->drawPixmap(tile.adjusted(7, 7, -7, -7), Icons::material(late ? u"access_time"_s : u"check"_s, colour, 18));
+    painter->drawPixmap(tile.adjusted(7, 7, -7, -7),
+                        Icons::material(late ? u"access_time"_s : u"check"_s, colour, 18));
     painter->setPen(text);
-    painter->drawText(QRect(tile.left() - 10 - dateWidth, r.top(), dateWidth, r.height() - 1), Qt::AlignCenter, date);
+    painter->drawText(QRect(tile.left() - 10 - dateWidth, r.top(), dateWidth, r.height() - 1),
+                      Qt::AlignCenter, date);
 
     f.setBold(false);
     painter->setFont(f);

@@ -69,7 +69,8 @@ void DatePickerDialog::render()
     m_title->setStyleSheet(titleSheet(this));
     m_calendar->setStyleSheet(
         u"QCalendarWidget QWidget#qt_calendar_navigationbar{background:%1;}"
-        u"QCalendarWidget QToolButton{color:%2;background:transparent;border:none;font-weight:700;padding:4px 8px;}"
+        u"QCalendarWidget "
+        u"QToolButton{color:%2;background:transparent;border:none;font-weight:700;padding:4px 8px;}"
         u"QCalendarWidget QToolButton:hover{background:%3;border-radius:8px;}"
         u"QCalendarWidget QToolButton::menu-indicator{image:none;}"
         u"QCalendarWidget QMenu{background:%4;color:%2;}"
@@ -78,8 +79,9 @@ void DatePickerDialog::render()
         u"selection-background-color:%6;selection-color:white;}"
         // The disabled text is the days of the months before and after.
         u"QCalendarWidget QAbstractItemView:disabled{color:%7;}"_s.arg(
-            css(surface), css(text), css(GlobalColors::withOpacity(GlobalColors::primary, 0.18)), css(cardColour),
-            css(GlobalColors::border(this)), css(GlobalColors::primary), css(GlobalColors::withOpacity(secondary, 0.35))));
+            css(surface), css(text), css(GlobalColors::withOpacity(GlobalColors::primary, 0.18)),
+            css(cardColour), css(GlobalColors::border(this)), css(GlobalColors::primary),
+            css(GlobalColors::withOpacity(secondary, 0.35))));
     // No day of the week is red.
     for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
         m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), QTextCharFormat());
@@ -88,8 +90,8 @@ void DatePickerDialog::render()
     head.setForeground(secondary);
     head.setBackground(cardColour);
     m_calendar->setHeaderTextFormat(head);
-    const QList<std::pair<QString, QString>> arrows{{u"qt_calendar_prevmonth"_s, u"chevron_left"_s},
-                                                    {u"qt_calendar_nextmonth"_s, u"chevron_right"_s}};
+    const QList<std::pair<QString, QString>> arrows {{u"qt_calendar_prevmonth"_s, u"chevron_left"_s},
+                                                     {u"qt_calendar_nextmonth"_s, u"chevron_right"_s}};
     for (const auto &[name, glyph] : arrows)
         if (auto *button = m_calendar->findChild<QToolButton *>(name)) {
             button->setIcon(Icons::materialIcon(glyph, text, 22));

@@ -19,8 +19,9 @@ class EmployeeEntries : public QAbstractListModel
 {
 public:
     EmployeeEntries(const QList<Users> &employees, QObject *parent)
-        : QAbstractListModel(parent), m_employees(employees)
-    {}
+        : QAbstractListModel(parent)
+        , m_employees(employees)
+    { }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -56,18 +57,20 @@ void paintEntry(QPainter &p, const QRect &rect, Qt::LayoutDirection direction, c
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect circle = QStyle::visualRect(direction, rect, QRect(rect.left(), rect.center().y() - 14, 30, 30));
+    const QRect circle
+        = QStyle::visualRect(direction, rect, QRect(rect.left(), rect.center().y() - 14, 30, 30));
     QFont f = p.font();
     f.setPixelSize(13);
     f.setBold(true);
     paintInitialAvatar(&p, circle, initial, f);
 
     const QRect textArea(rect.left() + 40, rect.top(), rect.width() - 40, rect.height());
-    const QRect nameRect = QStyle::visualRect(direction, rect,
-                                              QRect(textArea.left(), rect.center().y() - 18, textArea.width(), 20));
-    const QRect phoneRect = QStyle::visualRect(direction, rect,
-                                               QRect(textArea.left(), rect.center().y() + 2, textArea.width(), 16));
-    const Qt::Alignment start = (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const QRect nameRect = QStyle::visualRect(
+        direction, rect, QRect(textArea.left(), rect.center().y() - 18, textArea.width(), 20));
+    const QRect phoneRect = QStyle::visualRect(
+        direction, rect, QRect(textArea.left(), rect.center().y() + 2, textArea.width(), 16));
+    const Qt::Alignment start
+        = (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     p.setPen(GlobalColors::textPrimary(context));
     p.drawText(nameRect, int(start), p.fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
     f.setBold(false);
@@ -81,7 +84,10 @@ void paintEntry(QPainter &p, const QRect &rect, Qt::LayoutDirection direction, c
 class EntryDelegate : public QStyledItemDelegate
 {
 public:
-    EntryDelegate(QWidget *context) : QStyledItemDelegate(context), m_context(context) {}
+    EntryDelegate(QWidget *context)
+        : QStyledItemDelegate(context)
+        , m_context(context)
+    { }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
@@ -99,8 +105,9 @@ public:
             p->drawRoundedRect(option.rect.adjusted(4, 2, -4, -2), 8, 8);
         }
         p->restore();
-        paintEntry(*p, option.rect.adjusted(12, 0, -12, 0), option.direction, index.data(Qt::UserRole + 1).toString(),
-                   index.data(Qt::DisplayRole).toString(), index.data(Qt::UserRole).toString(), m_context);
+        paintEntry(*p, option.rect.adjusted(12, 0, -12, 0), option.direction,
+                   index.data(Qt::UserRole + 1).toString(), index.data(Qt::DisplayRole).toString(),
+                   index.data(Qt::UserRole).toString(), m_context);
     }
 
 private:
@@ -110,7 +117,8 @@ private:
 } // namespace
 
 EmployeeChooser::EmployeeChooser(QList<Users> employees, QWidget *parent)
-    : QComboBox(parent), m_employees(std::move(employees))
+    : QComboBox(parent)
+    , m_employees(std::move(employees))
 {
     setObjectName(u"employeeChooser"_s);
     setAccessibleName(u"اختر موظف..."_s);
@@ -133,24 +141,28 @@ void EmployeeChooser::paintEvent(QPaintEvent *)
     const Qt::LayoutDirection direction = layoutDirection();
     const QRect inner = rect().adjusted(14, 0, -14, 0);
     // The arrow at the end of the box.
-    const QRect arrow = QStyle::visualRect(direction, inner, QRect(inner.right() - 20, inner.center().y() - 10, 20, 20));
+    const QRect arrow
+        = QStyle::visualRect(direction, inner, QRect(inner.right() - 20, inner.center().y() - 10, 20, 20));
     p.drawPixmap(arrow, Icons::material(u"expand_more"_s, GlobalColors::textSecondary(this), 20));
-    const QRect entry = QStyle::visualRect(direction, inner, QRect(inner.left(), inner.top(), inner.width() - 28,
-                                                                   inner.height()));
+    const QRect entry = QStyle::visualRect(
+        direction, inner, QRect(inner.left(), inner.top(), inner.width() - 28, inner.height()));
     const int row = currentIndex();
     if (row < 0 || row >= m_employees.size()) {
-        const QRect icon = QStyle::visualRect(direction, entry, QRect(entry.left(), entry.center().y() - 10, 20, 20));
+        const QRect icon
+            = QStyle::visualRect(direction, entry, QRect(entry.left(), entry.center().y() - 10, 20, 20));
         p.drawPixmap(icon, Icons::material(u"badge"_s, GlobalColors::textSecondary(this), 20));
-        const QRect hint = QStyle::visualRect(direction, entry,
-                                              QRect(entry.left() + 30, entry.top(), entry.width() - 30, entry.height()));
+        const QRect hint = QStyle::visualRect(
+            direction, entry, QRect(entry.left() + 30, entry.top(), entry.width() - 30, entry.height()));
         QFont f = font();
         f.setPixelSize(13);
         p.setFont(f);
         p.setPen(GlobalColors::textSecondary(this));
-        p.drawText(hint, int((direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+        p.drawText(hint,
+                   int((direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
                    u"اختر موظف..."_s);
         return;
     }
     const Users &e = m_employees.at(row);
-    paintEntry(p, entry, direction, EmployeeLook::initialOf(e), e.userName.value_or(QString()), e.userPhone.value_or(QString()), this);
+    paintEntry(p, entry, direction, EmployeeLook::initialOf(e), e.userName.value_or(QString()),
+               e.userPhone.value_or(QString()), this);
 }

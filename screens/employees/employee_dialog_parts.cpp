@@ -12,7 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 
 QString quietButtonSheet(const QWidget *context)
 {
-    return u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;padding:9px 20px;}"
+    return u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;padding:9px "
+           u"20px;}"
            u"QPushButton:hover{background:%3;}"_s.arg(css(GlobalColors::textSecondary(context)),
                                                       css(GlobalColors::border(context)),
                                                       css(GlobalColors::surface(context)));
@@ -20,7 +21,8 @@ QString quietButtonSheet(const QWidget *context)
 
 QString filledButtonSheet(const QColor &colour, const QColor &text)
 {
-    return u"QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:9px 22px;font-weight:700;}"
+    return u"QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:9px "
+           u"22px;font-weight:700;}"
            u"QPushButton:hover{background:%3;}QPushButton:disabled{background:%4;color:%5;}"_s.arg(
                css(colour), css(text), css(colour.lighter(112)), css(GlobalColors::withOpacity(colour, 0.35)),
                css(GlobalColors::withOpacity(text, 0.6)));
@@ -42,8 +44,8 @@ QString titleSheet(const QWidget *context)
 
 PickerFoot addPickerFoot(AppDialog *dialog)
 {
-    const PickerFoot foot{footButton(u"Cancel"_s, u"cancelButton"_s, dialog->card()),
-                          footButton(u"OK"_s, u"okButton"_s, dialog->card())};
+    const PickerFoot foot {footButton(u"Cancel"_s, u"cancelButton"_s, dialog->card()),
+                           footButton(u"OK"_s, u"okButton"_s, dialog->card())};
     dialog->actions()->addStretch(1);
     dialog->actions()->addWidget(foot.cancel);
     dialog->actions()->addWidget(foot.ok);

@@ -15,7 +15,8 @@ QPushButton *footButton(const QString &text, const QString &name, QWidget *paren
 QString titleSheet(const QWidget *context);
 
 // The pickers' foot: "Cancel", which closes the dialog, and "OK", at the end of its action row.
-struct PickerFoot {
+struct PickerFoot
+{
     QPushButton *cancel;
     QPushButton *ok;
 };

@@ -59,8 +59,8 @@ void showPayDialog(QWidget *ctx, EmployeesCubit *cubit, const Users &employee, P
     cubit->bonusController.clear();
     cubit->deductionController.clear();
     cubit->noteController.clear();
-    auto *dialog =
-        new PayDialog(ctx, cubit, employee, PayDialog::salaryOf(employee), Money::symbol(), opener);
+    auto *dialog
+        = new PayDialog(ctx, cubit, employee, PayDialog::salaryOf(employee), Money::symbol(), opener);
     dialog->open();
 }
 
@@ -136,18 +136,21 @@ PayDialog::PayDialog(QWidget *ctx, EmployeesCubit *cubit, Users record, double s
         return row;
     };
     content()->addSpacing(14);
-    content()->addLayout(pair(dialogField(cubit->cashController, u"نقدي"_s, u"payments"_s, GlobalColors::success, &m_cash, false),
-                              dialogField(cubit->bankController, u"بنك"_s, u"credit_card"_s, GlobalColors::info, &m_bank, false)));
+    content()->addLayout(pair(
+        dialogField(cubit->cashController, u"نقدي"_s, u"payments"_s, GlobalColors::success, &m_cash, false),
+        dialogField(cubit->bankController, u"بنك"_s, u"credit_card"_s, GlobalColors::info, &m_bank, false)));
     content()->addSpacing(10);
-    content()->addLayout(pair(dialogField(cubit->bonusController, u"مكافأة"_s, u"card_giftcard"_s, GlobalColors::warning, &m_bonus, true),
-                              dialogField(cubit->deductionController, u"خصم"_s, u"remove_circle_outline"_s, GlobalColors::error, &m_deduction, true)));
+    content()->addLayout(pair(dialogField(cubit->bonusController, u"مكافأة"_s, u"card_giftcard"_s,
+                                          GlobalColors::warning, &m_bonus, true),
+                              dialogField(cubit->deductionController, u"خصم"_s, u"remove_circle_outline"_s,
+                                          GlobalColors::error, &m_deduction, true)));
     content()->addSpacing(10);
     if (opener == PayDialogOpener::profile)
-        content()->addWidget(dialogField(cubit->noteController, u"ملاحظة"_s, u"comment"_s, QColor(), &m_note, false,
-                                         QColor(), GlobalColors::primary));
+        content()->addWidget(dialogField(cubit->noteController, u"ملاحظة"_s, u"comment"_s, QColor(), &m_note,
+                                         false, QColor(), GlobalColors::primary));
     else
-        content()->addWidget(dialogField(cubit->noteController, u"ملاحظة"_s, u"comment"_s, GlobalColors::primaryLight,
-                                         &m_note, false));
+        content()->addWidget(dialogField(cubit->noteController, u"ملاحظة"_s, u"comment"_s,
+                                         GlobalColors::primaryLight, &m_note, false));
     m_cash->setObjectName(u"payCash"_s);
     m_bank->setObjectName(u"payBank"_s);
     m_bonus->setObjectName(u"payBonus"_s);
@@ -192,8 +195,9 @@ PayDialog::PayDialog(QWidget *ctx, EmployeesCubit *cubit, Users record, double s
     renderConfirm();
 }
 
-QWidget *PayDialog::dialogField(TextField &field, const QString &label, const QString &icon, const QColor &accent,
-                                QLineEdit **edit, bool redrawsNet, QColor labelColour, QColor focus)
+QWidget *PayDialog::dialogField(TextField &field, const QString &label, const QString &icon,
+                                const QColor &accent, QLineEdit **edit, bool redrawsNet, QColor labelColour,
+                                QColor focus)
 {
     const auto [box, column, caption, input] = captionedEdit(card(), label);
     input->setText(field.text());
@@ -277,9 +281,10 @@ void PayDialog::render()
             css(GlobalColors::withOpacity(GlobalColors::primary, 0.20))));
     for (QLabel *caption : {m_baseCaption, m_netCaption})
         caption->setStyleSheet(u"color:%1;font-size:11px;background:transparent;"_s.arg(css(secondary)));
-    m_base->setStyleSheet(u"color:%1;font-size:20px;font-weight:800;background:transparent;"_s.arg(css(text)));
-    m_net->setStyleSheet(u"color:%1;font-size:18px;font-weight:800;background:transparent;"_s.arg(
-        css(GlobalColors::success)));
+    m_base->setStyleSheet(
+        u"color:%1;font-size:20px;font-weight:800;background:transparent;"_s.arg(css(text)));
+    m_net->setStyleSheet(
+        u"color:%1;font-size:18px;font-weight:800;background:transparent;"_s.arg(css(GlobalColors::success)));
     for (const Field &f : std::as_const(m_fields)) {
         const QColor accent = f.accent.isValid() ? f.accent : secondary;
         const QColor label = f.labelColour.isValid() ? f.labelColour : secondary;
@@ -293,9 +298,10 @@ void PayDialog::render()
     m_cancel->setStyleSheet(u"QPushButton{background:transparent;color:%1;border:none;border-radius:10px;"
                             u"padding:12px 16px;font-size:13px;}QPushButton:hover{background:%2;}"_s.arg(
                                 css(secondary), css(surface)));
-    m_confirm->setStyleSheet(u"QPushButton{background:%1;color:white;border:none;border-radius:10px;"
-                             u"padding:12px 20px;font-size:13px;font-weight:700;}"
-                             u"QPushButton:hover{background:%2;}QPushButton:disabled{background:%3;color:white;}"_s.arg(
-                                 css(GlobalColors::success), css(GlobalColors::success.darker(110)),
-                                 css(GlobalColors::withOpacity(GlobalColors::success, 0.65))));
+    m_confirm->setStyleSheet(
+        u"QPushButton{background:%1;color:white;border:none;border-radius:10px;"
+        u"padding:12px 20px;font-size:13px;font-weight:700;}"
+        u"QPushButton:hover{background:%2;}QPushButton:disabled{background:%3;color:white;}"_s.arg(
+            css(GlobalColors::success), css(GlobalColors::success.darker(110)),
+            css(GlobalColors::withOpacity(GlobalColors::success, 0.65))));
 }

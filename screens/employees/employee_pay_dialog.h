@@ -65,7 +65,7 @@ private:
         QLineEdit *edit;
         QLabel *label;
         QString icon;
-        QColor accent;     // icon
+        QColor accent; // icon
         QColor labelColour; // invalid: the theme's secondary text
         QColor focus;
     };

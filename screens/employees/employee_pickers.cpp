@@ -27,7 +27,8 @@ void EmployeePickers::chooseDate(QWidget *context, QDate first, QDate last, QDat
         return;
     }
     auto *dialog = new DatePickerDialog(context, first, last, initial);
-    QObject::connect(dialog, &DatePickerDialog::picked, dialog, [picked = std::move(picked)](QDate day) { picked(day); });
+    QObject::connect(dialog, &DatePickerDialog::picked, dialog,
+                     [picked = std::move(picked)](QDate day) { picked(day); });
     dialog->open();
 }
 
@@ -38,7 +39,8 @@ void EmployeePickers::chooseTime(QWidget *context, QTime initial, std::function<
         return;
     }
     auto *dialog = new TimePickerDialog(context, initial);
-    QObject::connect(dialog, &TimePickerDialog::picked, dialog, [picked = std::move(picked)](QTime t) { picked(t); });
+    QObject::connect(dialog, &TimePickerDialog::picked, dialog,
+                     [picked = std::move(picked)](QTime t) { picked(t); });
     dialog->open();
 }
 

@@ -16,7 +16,8 @@ public:
 
     using DateChooser = std::function<void(QWidget *context, QDate first, QDate last, QDate initial,
                                            std::function<void(QDate)> picked)>;
-    using TimeChooser = std::function<void(QWidget *context, QTime initial, std::function<void(QTime)> picked)>;
+    using TimeChooser
+        = std::function<void(QWidget *context, QTime initial, std::function<void(QTime)> picked)>;
 
     static void chooseDate(QWidget *context, QDate first, QDate last, QDate initial,
                            std::function<void(QDate)> picked);

@@ -26,6 +26,7 @@
 #include "src/app_colors.h"
 #include "src/app_navigator.h"
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +40,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBoundaryFinder>
-#include <QAbstractButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,7 +72,7 @@ struct PermissionCard
 
 const QList<PermissionCard> &permissionCards()
 {
-    static const QList<PermissionCard> cards{
+    static const QList<PermissionCard> cards {
         {u"cashier"_s, u"كاشير"_s, u"point_of_sale"_s},
         {u"clients"_s, u"عملاء"_s, u"people"_s},
         {u"transactions"_s, u"معاملات"_s, u"receipt_long"_s},
@@ -121,7 +121,9 @@ double EmployeeProfilePage::totalSales(const Users &employee)
 // --- Page ---------------------------------------------------------------------------------------
 
 EmployeeProfilePage::EmployeeProfilePage(QWidget *parent, Users employee, EmployeesCubit *cubit)
-    : QWidget(parent), _emp(std::move(employee)), _txFilter(EmployeesCubit::allFilter())
+    : QWidget(parent)
+    , _emp(std::move(employee))
+    , _txFilter(EmployeesCubit::allFilter())
 {
     setObjectName(u"employeeProfile"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -205,13 +207,15 @@ QLabel *EmployeeProfilePage::badge(const QString &text, const QColor &colour, QW
     return l;
 }
 
-QFrame *EmployeeProfilePage::pillInfo(const QColor &colour, const QString &icon, const QString &text, QWidget *parent)
+QFrame *EmployeeProfilePage::pillInfo(const QColor &colour, const QString &icon, const QString &text,
+                                      QWidget *parent)
 {
     auto *pill = new QFrame(parent);
     pill->setObjectName(u"pill"_s);
-    pill->setStyleSheet(u"#pill { background: %1; border-radius: 14px; }"
-                        u"QLabel { background: transparent; color: %2; font-size: 12px; font-weight: 700; }"_s.arg(
-                            css(GlobalColors::withOpacity(colour, 0.10)), css(colour)));
+    pill->setStyleSheet(
+        u"#pill { background: %1; border-radius: 14px; }"
+        u"QLabel { background: transparent; color: %2; font-size: 12px; font-weight: 700; }"_s.arg(
+            css(GlobalColors::withOpacity(colour, 0.10)), css(colour)));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 5, 12, 5);
     row->setSpacing(6);
@@ -240,7 +244,8 @@ QFrame *EmployeeProfilePage::finCard(const QString &name, const QColor &colour, 
     iconLabel->setFixedSize(34, 34);
     iconLabel->setAlignment(Qt::AlignCenter);
     iconLabel->setPixmap(Icons::material(icon, colour, 20));
-    iconLabel->setStyleSheet(u"background: %1; border-radius: 10px;"_s.arg(css(GlobalColors::withOpacity(colour, 0.14))));
+    iconLabel->setStyleSheet(
+        u"background: %1; border-radius: 10px;"_s.arg(css(GlobalColors::withOpacity(colour, 0.14))));
     row->addWidget(iconLabel);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -287,7 +292,8 @@ QWidget *EmployeeProfilePage::infoTile(const QString &name, const QString &icon,
     return tile;
 }
 
-QWidget *EmployeeProfilePage::emptyState(const QString &name, const QString &text, const QString &icon, QWidget *parent)
+QWidget *EmployeeProfilePage::emptyState(const QString &name, const QString &text, const QString &icon,
+                                         QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(name);
@@ -312,11 +318,12 @@ QWidget *EmployeeProfilePage::emptyState(const QString &name, const QString &tex
 
 QWidget *EmployeeProfilePage::buildTopBar()
 {
-    m_topBar = new PageTopBar(m_body, QString(), QString(), {.shadow = true, .shadowBlur = 12, .spacing = 12});
+    m_topBar
+        = new PageTopBar(m_body, QString(), QString(), {.shadow = true, .shadowBlur = 12, .spacing = 12});
     m_back = m_topBar->addBackButton(u"backButton"_s, PageTopBar::outlined);
     connect(m_back, &QAbstractButton::clicked, this, [this] { AppNavigator::pop(this); });
-    m_topBar->setPerson(EmployeeLook::initialOf(_emp), _emp.userName.value_or(QString()), EmployeeLook::roleLabel(_emp),
-                        {.avatarTint = 0.20, .initialPx = 17});
+    m_topBar->setPerson(EmployeeLook::initialOf(_emp), _emp.userName.value_or(QString()),
+                        EmployeeLook::roleLabel(_emp), {.avatarTint = 0.20, .initialPx = 17});
     m_topBar->personDetail()->setObjectName(u"topRole"_s);
     m_topBar->addSpacingAfterTitle(4);
 
@@ -339,12 +346,13 @@ QWidget *EmployeeProfilePage::buildTopBar()
     m_pay->setFixedHeight(38);
     m_pay->setIcon(Icons::beforeText(Icons::material(u"payments"_s, GlobalColors::success, 18), 8));
     m_pay->setIconSize(QSize(26, 18));
-    m_pay->setStyleSheet(u"QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
-                         u" padding: 0 16px; font-size: 13px; font-weight: 700; }"
-                         u"QPushButton:hover { background: %4; }"_s.arg(
-                             css(GlobalColors::success), css(GlobalColors::withOpacity(GlobalColors::success, 0.15)),
-                             css(GlobalColors::withOpacity(GlobalColors::success, 0.30)),
-                             css(GlobalColors::withOpacity(GlobalColors::success, 0.22))));
+    m_pay->setStyleSheet(
+        u"QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
+        u" padding: 0 16px; font-size: 13px; font-weight: 700; }"
+        u"QPushButton:hover { background: %4; }"_s.arg(
+            css(GlobalColors::success), css(GlobalColors::withOpacity(GlobalColors::success, 0.15)),
+            css(GlobalColors::withOpacity(GlobalColors::success, 0.30)),
+            css(GlobalColors::withOpacity(GlobalColors::success, 0.22))));
     connect(m_pay, &QPushButton::clicked, this, [this] { openPayDialog(); });
     m_topBar->addAtEnd(m_pay);
     return m_topBar;
@@ -352,8 +360,8 @@ QWidget *EmployeeProfilePage::buildTopBar()
 
 QWidget *EmployeeProfilePage::buildSidebar()
 {
-    const auto [scroll, content, column] =
-        scrollingColumn(m_body, u"sidebar"_s, u"sidebarContent"_s, {20, 24, 20, 24}, 10);
+    const auto [scroll, content, column]
+        = scrollingColumn(m_body, u"sidebar"_s, u"sidebarContent"_s, {20, 24, 20, 24}, 10);
     scroll->setFixedWidth(sidebarWidth);
 
     auto *avatar = new BigAvatar(EmployeeLook::initialOf(_emp), content);
@@ -391,18 +399,23 @@ QWidget *EmployeeProfilePage::buildSidebar()
     auto *finHeading = plainLabel(u"الملخص المالي"_s, content);
     finHeading->setProperty("role", u"heading"_s);
     column->addWidget(finHeading);
-    QFrame *salary = finCard(u"salaryCard"_s, GlobalColors::success, u"account_balance_wallet"_s, u"المرتب الشهري"_s);
+    QFrame *salary
+        = finCard(u"salaryCard"_s, GlobalColors::success, u"account_balance_wallet"_s, u"المرتب الشهري"_s);
     QFrame *sales = finCard(u"salesCard"_s, GlobalColors::primary, u"trending_up"_s, u"إجمالي المبيعات"_s);
-    QFrame *balance = finCard(u"balanceCard"_s, GlobalColors::success, u"account_balance"_s, u"الرصيد الحالي"_s);
+    QFrame *balance
+        = finCard(u"balanceCard"_s, GlobalColors::success, u"account_balance"_s, u"الرصيد الحالي"_s);
     QFrame *count = finCard(u"countCard"_s, GlobalColors::warning, u"receipt_long"_s, u"إجمالي المعاملات"_s);
     m_salary = salary->findChild<QLabel *>(u"salaryCardValue"_s);
     m_sales = sales->findChild<QLabel *>(u"salesCardValue"_s);
     m_balance = balance->findChild<QLabel *>(u"balanceCardValue"_s);
     auto *countValue = count->findChild<QLabel *>(u"countCardValue"_s);
     countValue->setText(isolated(QString::number(_emp.transactions.size())));
-    countValue->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::warning)));
-    m_salary->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::success)));
-    m_sales->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::primaryLight)));
+    countValue->setStyleSheet(
+        u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::warning)));
+    m_salary->setStyleSheet(
+        u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::success)));
+    m_sales->setStyleSheet(
+        u"color: %1; font-size: 15px; font-weight: 700;"_s.arg(css(GlobalColors::primaryLight)));
     for (QFrame *card : {salary, sales, balance, count})
         column->addWidget(card);
 
@@ -435,9 +448,11 @@ QWidget *EmployeeProfilePage::buildAttProgress()
             l->setProperty("role", u"secondary"_s);
         return l;
     };
-    row->addWidget(figure(u"onTimeCount"_s, u"في الوقت: "_s + QString::number(counts.onTime), GlobalColors::success));
+    row->addWidget(
+        figure(u"onTimeCount"_s, u"في الوقت: "_s + QString::number(counts.onTime), GlobalColors::success));
     row->addStretch(1);
-    row->addWidget(figure(u"lateCount"_s, u"متأخر: "_s + QString::number(counts.late), GlobalColors::warning));
+    row->addWidget(
+        figure(u"lateCount"_s, u"متأخر: "_s + QString::number(counts.late), GlobalColors::warning));
     row->addStretch(1);
     row->addWidget(figure(u"totalCount"_s, u"إجمالي: "_s + QString::number(counts.total), QColor()));
     column->addLayout(row);
@@ -500,7 +515,8 @@ QWidget *EmployeeProfilePage::buildTransactionsTab()
     auto *tab = new EmployeeTransactionsTab(m_views, _emp);
     connect(tab, &EmployeeTransactionsTab::transactionPicked, this, &EmployeeProfilePage::pickTransaction);
     // The selection stays when a chip hides its row.
-    connect(tab, &EmployeeTransactionsTab::filterChanged, this, [this](const QString &filter) { _txFilter = filter; });
+    connect(tab, &EmployeeTransactionsTab::filterChanged, this,
+            [this](const QString &filter) { _txFilter = filter; });
     m_txTab = tab;
     return tab;
 }
@@ -522,10 +538,11 @@ QWidget *EmployeeProfilePage::buildPermissionsTab()
         auto *card = new QFrame(tab);
         card->setObjectName(u"fullAccessCard"_s);
         card->setFixedWidth(380);
-        card->setStyleSheet(u"#fullAccessCard { background: %1; border: 1.5px solid %2; border-radius: 18px; }"
-                            u"QLabel { background: transparent; border: none; }"_s.arg(
-                                css(GlobalColors::withOpacity(GlobalColors::warning, 0.08)),
-                                css(GlobalColors::withOpacity(GlobalColors::warning, 0.35))));
+        card->setStyleSheet(
+            u"#fullAccessCard { background: %1; border: 1.5px solid %2; border-radius: 18px; }"
+            u"QLabel { background: transparent; border: none; }"_s.arg(
+                css(GlobalColors::withOpacity(GlobalColors::warning, 0.08)),
+                css(GlobalColors::withOpacity(GlobalColors::warning, 0.35))));
         auto *column = new QVBoxLayout(card);
         column->setContentsMargins(24, 28, 24, 28);
         column->setSpacing(10);
@@ -535,7 +552,8 @@ QWidget *EmployeeProfilePage::buildPermissionsTab()
         auto *title = plainLabel(u"صلاحيات كاملة"_s, card);
         title->setObjectName(u"fullAccessTitle"_s);
         title->setAlignment(Qt::AlignCenter);
-        title->setStyleSheet(u"color: %1; font-size: 18px; font-weight: 700;"_s.arg(css(GlobalColors::warning)));
+        title->setStyleSheet(
+            u"color: %1; font-size: 18px; font-weight: 700;"_s.arg(css(GlobalColors::warning)));
         auto *text = plainLabel(u"هذا الموظف هو مالك النظام ولديه وصول كامل"_s, card);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -549,8 +567,8 @@ QWidget *EmployeeProfilePage::buildPermissionsTab()
         return tab;
     }
 
-    const auto [scroll, content, column] =
-        scrollingColumn(nullptr, u"permissionsTab"_s, u"permissionsContent"_s, {20, 20, 20, 20}, 16);
+    const auto [scroll, content, column]
+        = scrollingColumn(nullptr, u"permissionsTab"_s, u"permissionsContent"_s, {20, 20, 20, 20}, 16);
 
     const QStringList keys = _emp.userPermissions.value_or(QStringList());
     int allowed = 0;
@@ -562,9 +580,9 @@ QWidget *EmployeeProfilePage::buildPermissionsTab()
     title->setStyleSheet(u"font-size: 15px; font-weight: 700;"_s);
     head->addWidget(title);
     head->addStretch(1);
-    QFrame *pill = pillInfo(GlobalColors::success, u"check_circle"_s,
-                            isolated(QString::number(allowed) + u" / "_s + QString::number(permissionCards().size())),
-                            content);
+    QFrame *pill = pillInfo(
+        GlobalColors::success, u"check_circle"_s,
+        isolated(QString::number(allowed) + u" / "_s + QString::number(permissionCards().size())), content);
     pill->setProperty("count", allowed);
     pill->setObjectName(u"permCount"_s);
     pill->setStyleSheet(pill->styleSheet().replace(u"#pill"_s, u"#permCount"_s));
@@ -634,27 +652,28 @@ QWidget *EmployeeProfilePage::buildAttendanceTab()
     auto *row = new QHBoxLayout(stats);
     row->setContentsMargins(20, 14, 20, 14);
     row->setSpacing(12);
-    const auto statPill = [stats](const QString &name, int value, const QString &label, const QColor &colour) {
-        auto *pill = new QFrame(stats);
-        pill->setObjectName(name);
-        pill->setMinimumWidth(96);
-        pill->setStyleSheet(u"#%1 { background: %2; border-radius: 12px; }"
-                            u"QLabel { background: transparent; color: %3; }"_s.arg(
-                                name, css(GlobalColors::withOpacity(colour, 0.08)), css(colour)));
-        auto *col = new QVBoxLayout(pill);
-        col->setContentsMargins(14, 8, 14, 8);
-        col->setSpacing(0);
-        auto *v = plainLabel(QString::number(value), pill);
-        v->setObjectName(name + u"Value"_s);
-        v->setAlignment(Qt::AlignCenter);
-        v->setStyleSheet(u"font-size: 20px; font-weight: 700;"_s);
-        auto *l = plainLabel(label, pill);
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(u"font-size: 11px;"_s);
-        col->addWidget(v);
-        col->addWidget(l);
-        return pill;
-    };
+    const auto statPill
+        = [stats](const QString &name, int value, const QString &label, const QColor &colour) {
+              auto *pill = new QFrame(stats);
+              pill->setObjectName(name);
+              pill->setMinimumWidth(96);
+              pill->setStyleSheet(u"#%1 { background: %2; border-radius: 12px; }"
+                                  u"QLabel { background: transparent; color: %3; }"_s.arg(
+                                      name, css(GlobalColors::withOpacity(colour, 0.08)), css(colour)));
+              auto *col = new QVBoxLayout(pill);
+              col->setContentsMargins(14, 8, 14, 8);
+              col->setSpacing(0);
+              auto *v = plainLabel(QString::number(value), pill);
+              v->setObjectName(name + u"Value"_s);
+              v->setAlignment(Qt::AlignCenter);
+              v->setStyleSheet(u"font-size: 20px; font-weight: 700;"_s);
+              auto *l = plainLabel(label, pill);
+              l->setAlignment(Qt::AlignCenter);
+              l->setStyleSheet(u"font-size: 11px;"_s);
+              col->addWidget(v);
+              col->addWidget(l);
+              return pill;
+          };
     row->addWidget(statPill(u"statTotal"_s, counts.total, u"إجمالي الأيام"_s, GlobalColors::primaryLight));
     row->addWidget(statPill(u"statOnTime"_s, counts.onTime, u"في الوقت"_s, GlobalColors::success));
     row->addWidget(statPill(u"statLate"_s, counts.late, u"متأخر"_s, GlobalColors::warning));
@@ -664,7 +683,8 @@ QWidget *EmployeeProfilePage::buildAttendanceTab()
     auto *ratioColumn = new QVBoxLayout(ratioBox);
     ratioColumn->setContentsMargins(0, 0, 0, 0);
     ratioColumn->setSpacing(6);
-    auto *ratio = plainLabel(u"نسبة الانتظام: "_s + isolated(QString::number(counts.percent()) + u"%"_s), ratioBox);
+    auto *ratio
+        = plainLabel(u"نسبة الانتظام: "_s + isolated(QString::number(counts.percent()) + u"%"_s), ratioBox);
     ratio->setObjectName(u"ratioText"_s);
     ratio->setStyleSheet(u"font-size: 12px; font-weight: 600;"_s);
     auto *bar = new ShareBar(counts.fill(), 8, GlobalColors::success, attendanceTrack(), ratioBox);
@@ -681,8 +701,8 @@ QWidget *EmployeeProfilePage::buildAttendanceTab()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(AttendanceRow::sidePadding, 10, AttendanceRow::sidePadding, 10);
     headerRow->setSpacing(0);
-    const std::pair<QString, int> titles[] = {
-        {u"التاريخ"_s, 3}, {u"وقت الدخول"_s, 2}, {u"وقت الخروج"_s, 2}, {u"الحالة"_s, 2}};
+    const std::pair<QString, int> titles[]
+        = {{u"التاريخ"_s, 3}, {u"وقت الدخول"_s, 2}, {u"وقت الخروج"_s, 2}, {u"الحالة"_s, 2}};
     for (const auto &[text, weight] : titles) {
         auto *t = plainLabel(text, header);
         t->setAlignment(Qt::AlignCenter);
@@ -714,8 +734,10 @@ void EmployeeProfilePage::updateTabIcons()
     static const QString icons[] = {u"receipt_long"_s, u"shield"_s, u"how_to_reg"_s};
     const QColor secondary = GlobalColors::textSecondary(this);
     for (int i = 0; i < m_tabs->count(); ++i)
-        m_tabs->setTabIcon(i, Icons::materialIcon(icons[i], i == m_tabs->currentIndex() ? GlobalColors::primaryLight
-                                                                                        : secondary, 18));
+        m_tabs->setTabIcon(
+            i,
+            Icons::materialIcon(icons[i],
+                                i == m_tabs->currentIndex() ? GlobalColors::primaryLight : secondary, 18));
 }
 
 void EmployeeProfilePage::render()
@@ -731,31 +753,38 @@ void EmployeeProfilePage::render()
           u"#employeeProfile QLabel[role=\"caption\"] { color: %2; font-size: 11px; }"
           u"#employeeProfile QLabel[role=\"heading\"] { color: %1; font-size: 14px; font-weight: 700; }"
           u"#employeeProfile QLabel[role=\"columnTitle\"] { color: %2; font-size: 12px; font-weight: 600; }"
-          u"#employeeProfile QLabel[role=\"iconTile\"] { background: %4; border: 1px solid %5; border-radius: 9px; }"
+          u"#employeeProfile QLabel[role=\"iconTile\"] { background: %4; border: 1px solid %5; "
+          u"border-radius: 9px; }"
           u"#employeeProfile QFrame[role=\"rule\"] { background: %5; border: none; }"
           u"#sidebar, #sidebarContent { background: %3; }"
           u"#sidebar { border: none; border-left: 1px solid %5; }"
           u"#mainPanel { background: %3; border: 1px solid %5; border-radius: 16px; }"
-          u"#tabBand { background: %4; border: none; border-top-left-radius: 15px; border-top-right-radius: 15px; }"
-          u"#profileTabs::tab { background: transparent; color: %2; border: none; border-bottom: 3px solid transparent;"
+          u"#tabBand { background: %4; border: none; border-top-left-radius: 15px; border-top-right-radius: "
+          u"15px; }"
+          u"#profileTabs::tab { background: transparent; color: %2; border: none; border-bottom: 3px solid "
+          u"transparent;"
           u" padding: 14px 18px 11px 18px; font-size: 13px; font-weight: 600; }"
           u"#profileTabs::tab:selected { color: %6; border-bottom: 3px solid %7; }"
           u"#permissionsTab, #permissionsContent, #tabViews { background: transparent; }"
           u"#statsBand { background: %8; border: none; }"_s.arg(
-              css(text), css(secondary), css(surface), css(card), css(border), css(GlobalColors::primaryLight),
-              css(GlobalColors::primary), css(GlobalColors::withOpacity(card, 0.5)))
-        + u"#employeeProfile QFrame[role=\"permAllowed\"] { background: %1; border: 1.5px solid %2; border-radius: 14px; }"
-          u"#employeeProfile QFrame[role=\"permForbidden\"] { background: %3; border: 1px solid %4; border-radius: 14px; }"
+              css(text), css(secondary), css(surface), css(card), css(border),
+              css(GlobalColors::primaryLight), css(GlobalColors::primary),
+              css(GlobalColors::withOpacity(card, 0.5)))
+        + u"#employeeProfile QFrame[role=\"permAllowed\"] { background: %1; border: 1.5px solid %2; "
+          u"border-radius: 14px; }"
+          u"#employeeProfile QFrame[role=\"permForbidden\"] { background: %3; border: 1px solid %4; "
+          u"border-radius: 14px; }"
           u"#employeeProfile QLabel[role=\"permTileAllowed\"] { background: %5; border-radius: 10px; }"
           u"#employeeProfile QLabel[role=\"permTileForbidden\"] { background: %6; border-radius: 10px; }"
           u"#employeeProfile QLabel[role=\"markAllowed\"] { background: %7; border-radius: 10px; }"
           u"#employeeProfile QLabel[role=\"markForbidden\"] { background: %4; border-radius: 10px; }"
-          u"#employeeProfile QLabel[role=\"permLabelAllowed\"] { color: %7; font-size: 14px; font-weight: 700; }"
+          u"#employeeProfile QLabel[role=\"permLabelAllowed\"] { color: %7; font-size: 14px; font-weight: "
+          u"700; }"
           u"#employeeProfile QLabel[role=\"permLabelForbidden\"] { color: %8; font-size: 14px; }"
           u"#employeeProfile QLabel[role=\"permWordAllowed\"] { color: %7; font-size: 11px; }"
           u"#employeeProfile QLabel[role=\"permWordForbidden\"] { color: %8; font-size: 11px; }"_s.arg(
-              css(GlobalColors::withOpacity(success, 0.08)), css(GlobalColors::withOpacity(success, 0.35)), css(card),
-              css(border), css(GlobalColors::withOpacity(success, 0.12)),
+              css(GlobalColors::withOpacity(success, 0.08)), css(GlobalColors::withOpacity(success, 0.35)),
+              css(card), css(border), css(GlobalColors::withOpacity(success, 0.12)),
               css(GlobalColors::withOpacity(secondary, 0.12)), css(success), css(secondary)));
     for (const auto &[label, look] : std::as_const(m_iconLabels)) {
         const QString icon = label->property("iconName").toString();
@@ -795,4 +824,3 @@ void EmployeeProfilePage::render()
     if (m_attList)
         m_attList->viewport()->update();
 }
-

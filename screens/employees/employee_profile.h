@@ -87,7 +87,8 @@ private:
     QLabel *badge(const QString &text, const QColor &colour, QWidget *parent);
     QFrame *pillInfo(const QColor &colour, const QString &icon, const QString &text, QWidget *parent);
     QFrame *finCard(const QString &name, const QColor &colour, const QString &icon, const QString &title);
-    QWidget *infoTile(const QString &name, const QString &icon, const QString &label, const std::optional<QString> &value);
+    QWidget *infoTile(const QString &name, const QString &icon, const QString &label,
+                      const std::optional<QString> &value);
     QWidget *emptyState(const QString &name, const QString &text, const QString &icon, QWidget *parent);
 
     void render();
@@ -118,4 +119,3 @@ private:
     // Labels and frames coloured by the theme, with the names their look takes from it.
     QList<QPair<QWidget *, QString>> m_iconLabels;
 };
-

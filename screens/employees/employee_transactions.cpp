@@ -34,8 +34,9 @@ constexpr int weights[] = {2, 3, 2, 2, 2, 2, 3};
 // --- EmployeeTxModel ---------------------------------------------------------------------------
 
 EmployeeTxModel::EmployeeTxModel(QList<Transactions> transactions, QObject *parent)
-    : QAbstractTableModel(parent), m_transactions(std::move(transactions))
-{}
+    : QAbstractTableModel(parent)
+    , m_transactions(std::move(transactions))
+{ }
 
 int EmployeeTxModel::rowCount(const QModelIndex &parent) const
 {
@@ -98,15 +99,19 @@ void EmployeeTxModel::setRows(QList<int> rows)
 // --- EmployeeTxDelegate ------------------------------------------------------------------------
 
 EmployeeTxDelegate::EmployeeTxDelegate(EmployeeTxModel *model, QTableView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
-                                .hintWidth = 60,
-                                .fadeMs = 150,
-                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
-                                           .hovered = {RowPaint::Tint::card, 0.50},
-                                           .odd = {RowPaint::Tint::card, 0.25}},
-                                .sourceOf = [model](int row) { return model->source(row); }})
+    : PaintedRowDelegate(view,
+                         {.rowHeight = rowHeight,
+                          .hintWidth = 60,
+                          .fadeMs = 150,
+                          .levels = {.selected = {RowPaint::Tint::primary, 0.10},
+                                     .hovered = {RowPaint::Tint::card, 0.50},
+                                     .odd = {RowPaint::Tint::card, 0.25}},
+                          .sourceOf =
+                              [model](int row) {
+                                  return model->source(row);
+                              }})
     , m_model(model)
-{}
+{ }
 
 void EmployeeTxDelegate::paintCell(QPainter *p, const Cell &c) const
 {
@@ -128,8 +133,10 @@ void EmployeeTxDelegate::paintCell(QPainter *p, const Cell &c) const
         else
             tileRect.moveLeft(c.rect.left() + 8);
         RowPaint::tile(p, tileRect, colour, 0.12, 8, EmployeeTx::rowIcon(tx->transactionType), 16);
-        QRect texts = c.rtl ? QRect(c.rect.left() + 2, c.rect.top() + 8, tileRect.left() - 6 - c.rect.left() - 2, c.rect.height() - 16)
-                          : QRect(tileRect.right() + 6, c.rect.top() + 8, c.rect.right() - 2 - tileRect.right() - 6, c.rect.height() - 16);
+        QRect texts = c.rtl ? QRect(c.rect.left() + 2, c.rect.top() + 8,
+                                    tileRect.left() - 6 - c.rect.left() - 2, c.rect.height() - 16)
+                            : QRect(tileRect.right() + 6, c.rect.top() + 8,
+                                    c.rect.right() - 2 - tileRect.right() - 6, c.rect.height() - 16);
         const Qt::Alignment start = c.rtl ? Qt::AlignRight : Qt::AlignLeft;
         QRect top = texts;
         top.setHeight(texts.height() / 2);
@@ -170,7 +177,8 @@ void EmployeeTxDelegate::paintCell(QPainter *p, const Cell &c) const
 // --- EmployeeTransactionsTab -------------------------------------------------------------------
 
 EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &employee)
-    : QWidget(parent), m_filter(EmployeeTx::filters().first())
+    : QWidget(parent)
+    , m_filter(EmployeeTx::filters().first())
 {
     setObjectName(u"employeeTransactionsTab"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -183,7 +191,7 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 12, 16, 12);
     barRow->setSpacing(8);
-    const QStringList icons{u"inbox"_s, u"shopping_cart"_s, u"inventory_2"_s, u"assignment_return"_s};
+    const QStringList icons {u"inbox"_s, u"shopping_cart"_s, u"inventory_2"_s, u"assignment_return"_s};
     for (int i = 0; i < EmployeeTx::filters().size(); ++i) {
         const QString name = EmployeeTx::filters().at(i);
         auto *chip = new EmployeeTxChip(name, icons.at(i), bar);
@@ -208,9 +216,10 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
     barRow->addWidget(m_pill);
     column->addWidget(bar);
 
-    m_header = columnTitles(this, u"txHeader"_s, 36,
-                            {u"النوع"_s, u"العميل"_s, u"الإجمالي"_s, u"نقدي"_s, u"بنك"_s, u"الحالة"_s, u"التاريخ"_s},
-                            m_headerLabels);
+    m_header = columnTitles(
+        this, u"txHeader"_s, 36,
+        {u"النوع"_s, u"العميل"_s, u"الإجمالي"_s, u"نقدي"_s, u"بنك"_s, u"الحالة"_s, u"التاريخ"_s},
+        m_headerLabels);
     column->addWidget(m_header);
 
     // Rows, or the empty state.
@@ -282,17 +291,19 @@ void EmployeeTransactionsTab::applyTheme()
 {
     const QColor secondary = GlobalColors::textSecondary(this);
     const QColor card = GlobalColors::card(this);
-    setStyleSheet(u"#txHeader { background: %1; }"
-                  u"#employeeTransactionsTab QTableView { background: transparent; border: none; }"
-                  u"#txEmpty { background: transparent; }"
-                  u"#txCountPill { background: %2; border-radius: 14px; }"
-                  u"#txCount { color: %3; font-size: 12px; font-weight: 700; background: transparent; }"_s.arg(
-                      css(GlobalColors::withOpacity(card, card.alphaF() * 0.5)),
-                      css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.10)),
-                      css(GlobalColors::primaryLight)));
+    setStyleSheet(
+        u"#txHeader { background: %1; }"
+        u"#employeeTransactionsTab QTableView { background: transparent; border: none; }"
+        u"#txEmpty { background: transparent; }"
+        u"#txCountPill { background: %2; border-radius: 14px; }"
+        u"#txCount { color: %3; font-size: 12px; font-weight: 700; background: transparent; }"_s.arg(
+            css(GlobalColors::withOpacity(card, card.alphaF() * 0.5)),
+            css(GlobalColors::withOpacity(GlobalColors::primaryLight, 0.10)),
+            css(GlobalColors::primaryLight)));
     m_pillIcon->setPixmap(Icons::material(u"numbers"_s, GlobalColors::primaryLight, 14));
     for (QLabel *label : std::as_const(m_headerLabels))
-        label->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 700; background: transparent;"_s.arg(css(secondary)));
+        label->setStyleSheet(
+            u"color: %1; font-size: 11px; font-weight: 700; background: transparent;"_s.arg(css(secondary)));
     m_emptyIcon->setPixmap(Icons::material(u"receipt"_s, GlobalColors::withOpacity(secondary, 0.35), 64));
     m_emptyText->setStyleSheet(u"color: %1; font-size: 15px; font-weight: 600;"_s.arg(css(secondary)));
     for (EmployeeTxChip *chip : std::as_const(m_chips))
@@ -319,7 +330,7 @@ void EmployeeTransactionsTab::sizeColumns()
     const int typeRoom = 8 + 28 + 6 + QFontMetrics(label).horizontalAdvance(longest) + 4;
     if (widths.first() < typeRoom && width > 2 * typeRoom) {
         const QList<int> rest = weightedWidths(width - typeRoom, weights + 1, int(std::size(weights)) - 1);
-        widths = QList<int>{typeRoom} + rest;
+        widths = QList<int> {typeRoom} + rest;
     }
     setColumnWidths(m_view, m_headerLabels, widths);
 }

@@ -25,8 +25,10 @@ void EmployeeTxChip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double t = level();
-    const QColor border = RowFade::mix(GlobalColors::border(this), GlobalColors::withOpacity(GlobalColors::primary, 0.5), t);
-    const QColor fill = RowFade::mix(GlobalColors::withOpacity(GlobalColors::primary, 0), GlobalColors::withOpacity(GlobalColors::primary, 0.15), t);
+    const QColor border
+        = RowFade::mix(GlobalColors::border(this), GlobalColors::withOpacity(GlobalColors::primary, 0.5), t);
+    const QColor fill = RowFade::mix(GlobalColors::withOpacity(GlobalColors::primary, 0),
+                                     GlobalColors::withOpacity(GlobalColors::primary, 0.15), t);
     const QColor fg = RowFade::mix(GlobalColors::textSecondary(this), GlobalColors::primaryLight, t);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
@@ -43,7 +45,8 @@ void EmployeeTxChip::paintEvent(QPaintEvent *)
     const int startX = (width() - content) / 2;
     const int iconX = rtl ? width() - startX - iconSide : startX;
     p.drawPixmap(iconX, (height() - iconSide) / 2, Icons::material(iconName(), fg, iconSide));
-    const QRect textRect = rtl ? QRect(startX, 0, textWidth, height()) : QRect(startX + iconSide + 6, 0, textWidth, height());
+    const QRect textRect
+        = rtl ? QRect(startX, 0, textWidth, height()) : QRect(startX + iconSide + 6, 0, textWidth, height());
     p.setFont(f);
     p.setPen(fg);
     p.drawText(textRect.adjusted(-2, 0, 2, 0), Qt::AlignCenter, text());

@@ -21,18 +21,22 @@ using namespace Qt::Literals::StringLiterals;
 
 // --- EmployeeTxDetailPanel ---------------------------------------------------------------------
 
-EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
+EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"employeeTxPanel"_s);
     setLayoutDirection(Qt::RightToLeft);
     // Clear of the window's left edge; the main area's margin lies on its other side.
-    const DetailParts::Frame frame = DetailParts::frame(this, {16, 16, 0, 16}, u"txPanelFrame"_s, {1, 1, 1, 1});
+    const DetailParts::Frame frame
+        = DetailParts::frame(this, {16, 16, 0, 16}, u"txPanelFrame"_s, {1, 1, 1, 1});
     m_frame = frame.frame;
     QVBoxLayout *column = frame.column;
 
     // Header: type tile, type label and number, close.
     m_head = DetailParts::head(m_frame, 38, {14, 12, 14, 12},
-                               {.head = u"txPanelHead"_s, .tile = u"txTypeTile"_s, .type = u"txTypeLabel"_s,
+                               {.head = u"txPanelHead"_s,
+                                .tile = u"txTypeTile"_s,
+                                .type = u"txTypeLabel"_s,
                                 .number = u"txInvoiceNumber"_s},
                                true);
     m_close = DetailParts::iconButton(m_head.widget, u"txPanelClose"_s, u"إغلاق"_s, 32, 18, false);
@@ -71,8 +75,8 @@ EmployeeTxDetailPanel::EmployeeTxDetailPanel(QWidget *parent) : QWidget(parent)
     m_itemsCard = section(u"inventory_2"_s, QString(), body, &m_itemsTitle);
     m_itemsTitle->setObjectName(u"txItemsTitle"_s);
     auto *itemsLayout = static_cast<QVBoxLayout *>(m_itemsCard->layout());
-    itemsLayout->addLayout(
-        DetailParts::itemTitles(m_itemsCard, TxItemDelegate::weights, TxItemDelegate::padding, m_itemHeaders));
+    itemsLayout->addLayout(DetailParts::itemTitles(m_itemsCard, TxItemDelegate::weights,
+                                                   TxItemDelegate::padding, m_itemHeaders));
     itemsLayout->addWidget(rule(m_itemsCard));
     m_itemsModel = new TxItemsModel(this);
     m_items = itemLinesView(m_itemsCard, m_itemsModel);
@@ -96,7 +100,8 @@ QFrame *EmployeeTxDetailPanel::rule(QWidget *parent)
     return r;
 }
 
-QFrame *EmployeeTxDetailPanel::section(const QString &icon, const QString &title, QWidget *parent, QLabel **titleLabel)
+QFrame *EmployeeTxDetailPanel::section(const QString &icon, const QString &title, QWidget *parent,
+                                       QLabel **titleLabel)
 {
     const DetailParts::Section s = DetailParts::section(parent, title);
     s.card->setProperty("role", u"card"_s);
@@ -134,8 +139,9 @@ void EmployeeTxDetailPanel::show(const Transactions &tx, const QString &currency
     m_cash->setText(money(tx.transactionCashAmount));
     m_bankValue->setText(money(tx.transactionBankAmount));
     const bool anyPaid = tx.transactionCashAmount || tx.transactionBankAmount;
-    m_paid->setText(anyPaid ? money(tx.transactionCashAmount.value_or(0) + tx.transactionBankAmount.value_or(0))
-                            : u"-"_s);
+    m_paid->setText(anyPaid
+                        ? money(tx.transactionCashAmount.value_or(0) + tx.transactionBankAmount.value_or(0))
+                        : u"-"_s);
     m_status->setText(EmployeeTx::status(tx));
     m_itemsTitle->setText(itemLinesTitle(tx.items.size()));
     m_itemsModel->setLines(tx.items);
@@ -171,18 +177,22 @@ void EmployeeTxDetailPanel::render()
 
     const Transactions tx = m_tx.value_or(Transactions());
     const QColor typeColour = EmployeeTx::typeColor(tx.transactionType, this);
-    m_head.tile->setStyleSheet(u"background:%1;border-radius:10px;"_s.arg(css(GlobalColors::withOpacity(typeColour, 0.15))));
+    m_head.tile->setStyleSheet(
+        u"background:%1;border-radius:10px;"_s.arg(css(GlobalColors::withOpacity(typeColour, 0.15))));
     m_head.tile->setPixmap(Icons::material(EmployeeTx::panelIcon(tx.transactionType), typeColour, 20));
-    m_avatar->setStyleSheet(u"background:%1;border-radius:17px;"_s.arg(css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
+    m_avatar->setStyleSheet(u"background:%1;border-radius:17px;"_s.arg(
+        css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
     m_avatar->setPixmap(Icons::material(u"person"_s, GlobalColors::primaryLight, 18));
     m_close->setIcon(Icons::materialIcon(u"close"_s, secondary, 18));
     for (int i = 0; i < m_sectionIcons.size(); ++i)
-        m_sectionIcons.at(i)->setPixmap(Icons::material(m_sectionIconNames.at(i), GlobalColors::primaryLight, 16));
+        m_sectionIcons.at(i)->setPixmap(
+            Icons::material(m_sectionIconNames.at(i), GlobalColors::primaryLight, 16));
     for (int i = 0; i < m_itemHeaders.size(); ++i)
         m_itemHeaders.at(i)->setStyleSheet(u"color:%1;font-size:11px;font-weight:700;"_s.arg(css(secondary)));
 
     const auto colourOf = [](QLabel *label, const QColor &colour, bool bold) {
-        label->setStyleSheet(u"color:%1;font-size:13px;%2"_s.arg(css(colour), bold ? u"font-weight:700;"_s : QString()));
+        label->setStyleSheet(
+            u"color:%1;font-size:13px;%2"_s.arg(css(colour), bold ? u"font-weight:700;"_s : QString()));
     };
     colourOf(m_price, GlobalColors::primaryLight, true);
     colourOf(m_cash, GlobalColors::success, false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/general/tx_item_lines.h"
 #include "components/general/detail_parts.h"
+#include "components/general/tx_item_lines.h"
 #include "models/transactions_model.h"
 
 #include <QList>

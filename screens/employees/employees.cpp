@@ -52,7 +52,8 @@ namespace {
 const QList<Users> &sharedEmployees()
 {
     static const QList<Users> none;
-    return AppGlobals::usersModel && AppGlobals::usersModel->employees ? *AppGlobals::usersModel->employees : none;
+    return AppGlobals::usersModel && AppGlobals::usersModel->employees ? *AppGlobals::usersModel->employees
+                                                                       : none;
 }
 
 QColor chipColour(const QString &filter)
@@ -138,7 +139,8 @@ constexpr qreal buttonGap = 6;
 constexpr qreal gaps[] = {14, 8, 6, 8, 8, 8, 8, 12}; // top, between the seven parts, bottom
 constexpr qreal naturalHeight()
 {
-    qreal sum = avatarSide + nameHeight + chipHeight + 3 * infoHeight + 2 * infoGap + bandHeight + buttonHeight;
+    qreal sum
+        = avatarSide + nameHeight + chipHeight + 3 * infoHeight + 2 * infoGap + bandHeight + buttonHeight;
     for (qreal g : gaps)
         sum += g;
     return sum;
@@ -163,9 +165,10 @@ struct EmployeeCardDelegate::Layout
 
 EmployeeCardDelegate::EmployeeCardDelegate(EmployeesGridModel *model, EmployeeCardHooks hooks,
                                            QListView *view)
-    : PaintedRowDelegate(view, {.divider = {.share = 0},
-                                .tips = {.hideElsewhere = true, .withinButton = true},
-                                .handOverRows = true})
+    : PaintedRowDelegate(view,
+                         {.divider = {.share = 0},
+                          .tips = {.hideElsewhere = true, .withinButton = true},
+                          .handOverRows = true})
     , m_model(model)
     , m_hooks(std::move(hooks))
     , m_hover(new RowFade(view, 200))
@@ -183,8 +186,8 @@ QString EmployeeCardDelegate::rowName(const QModelIndex &index) const
     const Users *e = m_model->at(index.row());
     if (!e)
         return {};
-    return QStringList{e->userName.value_or(QString()), EmployeeLook::roleLabel(*e),
-                       EmployeesCubit::statusLabel(*e), e->attStatus()}
+    return QStringList {e->userName.value_or(QString()), EmployeeLook::roleLabel(*e),
+                        EmployeesCubit::statusLabel(*e), e->attStatus()}
         .join(u"، "_s);
 }
 
@@ -194,7 +197,9 @@ std::function<void()> EmployeeCardDelegate::tap(const QModelIndex &index) const
     if (!e || !m_hooks.profile)
         return {};
     // The hooks may replace the rows: they get a copy of the record.
-    return [hook = m_hooks.profile, employee = *e] { hook(employee); };
+    return [hook = m_hooks.profile, employee = *e] {
+        hook(employee);
+    };
 }
 
 QList<RowButton> EmployeeCardDelegate::buttons(const QModelIndex &index) const
@@ -206,17 +211,25 @@ QList<RowButton> EmployeeCardDelegate::buttons(const QModelIndex &index) const
     const auto run = [&employee](const std::function<void(const Users &)> &hook) -> std::function<void()> {
         if (!hook)
             return {};
-        return [hook, employee] { hook(employee); };
+        return [hook, employee] {
+            hook(employee);
+        };
     };
     const QRect card = view()->visualRect(index);
     const RowButton profile {.id = profileButton,
                              .rect = profileRect(card, e),
                              .name = u"البروفايل"_s,
                              .press = run(m_hooks.profile)};
-    RowButton edit {.id = editButton, .rect = editRect(card, e), .tip = u"تعديل"_s, .name = u"تعديل"_s,
+    RowButton edit {.id = editButton,
+                    .rect = editRect(card, e),
+                    .tip = u"تعديل"_s,
+                    .name = u"تعديل"_s,
                     .press = run(m_hooks.edit)};
     edit.shown = !edit.rect.isNull();
-    RowButton pay {.id = payButton, .rect = payRect(card, e), .tip = u"صرف مرتب"_s, .name = u"صرف مرتب"_s,
+    RowButton pay {.id = payButton,
+                   .rect = payRect(card, e),
+                   .tip = u"صرف مرتب"_s,
+                   .name = u"صرف مرتب"_s,
                    .press = run(m_hooks.pay)};
     pay.shown = !pay.rect.isNull();
     return {profile, edit, pay};
@@ -227,8 +240,8 @@ bool EmployeeCardDelegate::offersEdit(const Users &employee)
     if (!userMay(u"employees_edit"_s))
         return false;
     return employee.userType != u"owner"_s
-            || (AppGlobals::currentUser && AppGlobals::currentUser->userType == u"owner"_s
-                && AppGlobals::currentUser->userId == employee.userId);
+        || (AppGlobals::currentUser && AppGlobals::currentUser->userType == u"owner"_s
+            && AppGlobals::currentUser->userId == employee.userId);
 }
 
 EmployeeCardDelegate::Layout EmployeeCardDelegate::layout(const QRect &card, const Users *employee) const
@@ -328,7 +341,8 @@ void EmployeeCardDelegate::paintCell(QPainter *p, const Cell &cell) const
         }
     }
     p->setBrush(mix(surface, cardColour, hover));
-    p->setPen(QPen(mix(border, GlobalColors::withOpacity(GlobalColors::primary, 0.35), hover), 1 + 0.5 * hover));
+    p->setPen(
+        QPen(mix(border, GlobalColors::withOpacity(GlobalColors::primary, 0.35), hover), 1 + 0.5 * hover));
     p->drawRoundedRect(frame, 16, 16);
 
     p->translate(l.origin);
@@ -350,7 +364,8 @@ void EmployeeCardDelegate::paintCell(QPainter *p, const Cell &cell) const
     const QFont chipFont = sized(base, 11, QFont::Bold);
     const QFontMetricsF chipMetrics(chipFont);
     const QString role = EmployeeLook::roleLabel(*e), status = EmployeesCubit::statusLabel(*e);
-    const qreal roleW = chipMetrics.horizontalAdvance(role) + 20, statusW = chipMetrics.horizontalAdvance(status) + 20;
+    const qreal roleW = chipMetrics.horizontalAdvance(role) + 20,
+                statusW = chipMetrics.horizontalAdvance(status) + 20;
     const qreal chipsLeft = l.chips.center().x() - (roleW + statusW + 6) / 2;
     const auto chip = [&](const QRectF &box, const QString &text, const QColor &colour) {
         p->setPen(Qt::NoPen);
@@ -442,7 +457,8 @@ void EmployeeCardDelegate::paintButton(QPainter *p, const Cell &cell, const RowB
 // --- EmployeesScreen2 ---------------------------------------------------------------------------
 
 EmployeesScreen2::EmployeesScreen2(QWidget *parent)
-    : QWidget(parent), m_skeleton(this, m_body, &EmployeesCubit::fetchEmployees)
+    : QWidget(parent)
+    , m_skeleton(this, m_body, &EmployeesCubit::fetchEmployees)
 {
     setObjectName(u"employeesScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -495,12 +511,12 @@ QWidget *EmployeesScreen2::buildTopBar()
     m_refresh = m_topBar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
                                     PageTopBar::tinted);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_cubit->fetchEmployees(); });
-    m_attendance = m_topBar->addAction(u"attendance"_s, u"تسجيل حضور"_s, u"qr_code_scanner"_s, GlobalColors::warning,
-                                       PageTopBar::tinted, u"employees_hr"_s);
+    m_attendance = m_topBar->addAction(u"attendance"_s, u"تسجيل حضور"_s, u"qr_code_scanner"_s,
+                                       GlobalColors::warning, PageTopBar::tinted, u"employees_hr"_s);
     if (m_attendance)
         connect(m_attendance, &QPushButton::clicked, this, &EmployeesScreen2::_showAttendanceDialog);
-    m_add = m_topBar->addAction(u"add"_s, u"إضافة موظف"_s, u"person_add"_s, GlobalColors::success, PageTopBar::filled,
-                                u"employees_add"_s);
+    m_add = m_topBar->addAction(u"add"_s, u"إضافة موظف"_s, u"person_add"_s, GlobalColors::success,
+                                PageTopBar::filled, u"employees_add"_s);
     if (m_add)
         connect(m_add, &QPushButton::clicked, this, [this] { _showAddEditDialog(false, std::nullopt); });
     return m_topBar;
@@ -532,11 +548,13 @@ QWidget *EmployeesScreen2::buildToolbar()
     m_search->setAccessibleName(u"بحث الموظفين"_s);
     row->addWidget(m_searchBox, 3);
 
-    m_chips = new ChipRow(bar, u"statusChip"_s,
-                          {.chipHeight = 36, .radius = 18, .padding = 16, .borderTint = 0.50, .chosenBorder = 1.5});
+    m_chips = new ChipRow(
+        bar, u"statusChip"_s,
+        {.chipHeight = 36, .radius = 18, .padding = 16, .borderTint = 0.50, .chosenBorder = 1.5});
     m_chips->setChosen(m_cubit->statusFilter());
     m_chips->setChips(filters(), chipColour);
-    connect(m_chips, &ChipRow::picked, this, [this](const QString &filter) { m_cubit->switchFilters(filter); });
+    connect(m_chips, &ChipRow::picked, this,
+            [this](const QString &filter) { m_cubit->switchFilters(filter); });
     row->addWidget(m_chips, 2);
     return bar;
 }
@@ -546,7 +564,8 @@ QWidget *EmployeesScreen2::buildGrid()
     auto *gridPage = new QWidget(m_body);
     auto *gridLayout = new QVBoxLayout(gridPage);
     // The view keeps half a gap around its cards; with it they line up with the toolbar.
-    gridLayout->setContentsMargins(20 - EmployeeCardDelegate::gap / 2, 0, 20 - EmployeeCardDelegate::gap / 2, 0);
+    gridLayout->setContentsMargins(20 - EmployeeCardDelegate::gap / 2, 0, 20 - EmployeeCardDelegate::gap / 2,
+                                   0);
     m_model = new EmployeesGridModel(this);
     m_grid = new QListView(gridPage);
     m_grid->setObjectName(u"employeesGrid"_s);
@@ -565,7 +584,9 @@ QWidget *EmployeesScreen2::buildGrid()
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setAccessibleName(u"الموظفون"_s);
     EmployeeCardHooks hooks;
-    hooks.profile = [this](const Users &e) { _openProfile(e); };
+    hooks.profile = [this](const Users &e) {
+        _openProfile(e);
+    };
     hooks.edit = [this](const Users &e) {
         if (EmployeeCardDelegate::offersEdit(e))
             _showAddEditDialog(true, e);
@@ -579,8 +600,11 @@ QWidget *EmployeesScreen2::buildGrid()
     m_grid->installEventFilter(this);
     gridLayout->addWidget(m_grid);
     m_stack = new ListStates(m_body, gridPage,
-                             {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
-                              .hint = u"اضغط على إضافة موظف للبدء"_s, .stretchBelow = 2},
+                             {.icon = u"people"_s,
+                              .iconPx = 64,
+                              .title = u"لا يوجد موظفون"_s,
+                              .hint = u"اضغط على إضافة موظف للبدء"_s,
+                              .stretchBelow = 2},
                              u"employeesEmpty"_s);
     m_stack->setObjectName(u"gridStack"_s);
     return m_stack;
@@ -688,7 +712,7 @@ void EmployeesScreen2::layoutGrid()
         frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_grid) * 2;
     }
     const int width = m_grid->maximumViewportSize().width() - frame
-                      - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid->verticalScrollBar());
+        - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid->verticalScrollBar());
     const int columns = columnsFor(width - gap);
     const int cardWidth = std::max(120, width / columns - gap);
     const QSize size(cardWidth, int(std::round(cardWidth / EmployeeCardDelegate::aspect)));
@@ -750,11 +774,8 @@ void EmployeesScreen2::renderCards()
         salaries += PayDialog::salaryOf(e);
     }
     const QString values[] = {
-        QString::number(all.size()),
-        QString::number(active),
-        QString::number(present),
-        QString::number(late),
-        Money::shop(salaries),
+        QString::number(all.size()), QString::number(active), QString::number(present),
+        QString::number(late),       Money::shop(salaries),
     };
     for (int i = 0; i < m_strip->cards().size(); ++i)
         m_strip->value(i)->setText(values[i]);

@@ -38,7 +38,10 @@ public:
 
     void setEmployees(QList<Users> employees);
     const QList<Users> &employees() const { return m_employees; }
-    const Users *at(int row) const { return row >= 0 && row < m_employees.size() ? &m_employees.at(row) : nullptr; }
+    const Users *at(int row) const
+    {
+        return row >= 0 && row < m_employees.size() ? &m_employees.at(row) : nullptr;
+    }
 
 private:
     QList<Users> m_employees;
@@ -104,7 +107,7 @@ private:
     EmployeeCardHooks m_hooks;
     // The hover's share, 0 at rest and 1 under the mouse, kept as a colour's alpha.
     RowFade *m_hover;
-    QSize m_size{maxCardWidth, int(maxCardWidth / aspect)};
+    QSize m_size {maxCardWidth, int(maxCardWidth / aspect)};
 };
 
 // The employees page: top bar with refresh, attendance and add, five summary cards over the shared
@@ -149,7 +152,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-
     QWidget *buildTopBar();
     QWidget *buildCards();
     QWidget *buildToolbar();

@@ -6,7 +6,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-BigAvatar::BigAvatar(const QString &initial, QWidget *parent) : QWidget(parent), m_initial(initial)
+BigAvatar::BigAvatar(const QString &initial, QWidget *parent)
+    : QWidget(parent)
+    , m_initial(initial)
 {
     setObjectName(u"bigAvatar"_s);
     setFixedSize(96, 96);

@@ -20,7 +20,8 @@ namespace {
 class TwoDigits : public QSpinBox
 {
 public:
-    TwoDigits(int maximum, QWidget *parent) : QSpinBox(parent)
+    TwoDigits(int maximum, QWidget *parent)
+        : QSpinBox(parent)
     {
         setRange(0, maximum);
         setWrapping(true);
@@ -35,7 +36,8 @@ protected:
 
 } // namespace
 
-TimePickerDialog::TimePickerDialog(QWidget *context, QTime initial) : AppDialog(context, true)
+TimePickerDialog::TimePickerDialog(QWidget *context, QTime initial)
+    : AppDialog(context, true)
 {
     setObjectName(u"timePickerDialog"_s);
     setLayoutDirection(Qt::LeftToRight);
@@ -74,7 +76,8 @@ QWidget *TimePickerDialog::column(QSpinBox *box, const QString &up, const QStrin
     auto *layout = new QVBoxLayout(col);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    for (const auto &[name, glyph, step] : {std::tuple{up, u"expand_less"_s, 1}, std::tuple{down, u"expand_more"_s, -1}}) {
+    for (const auto &[name, glyph, step] :
+         {std::tuple {up, u"expand_less"_s, 1}, std::tuple {down, u"expand_more"_s, -1}}) {
         auto *arrow = new QPushButton(col);
         arrow->setAccessibleName(name);
         arrow->setProperty("glyph", glyph);
@@ -109,10 +112,11 @@ void TimePickerDialog::render()
 {
     const QColor text = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
     m_title->setStyleSheet(titleSheet(this));
-    const QString box = u"QSpinBox{background:%1;color:%2;border:1px solid %3;border-radius:14px;font-size:34px;"
-                        u"font-weight:700;}QSpinBox:focus{border:2px solid %4;background:%5;}"_s.arg(
-                            css(GlobalColors::surface(this)), css(text), css(GlobalColors::border(this)),
-                            css(GlobalColors::primary), css(GlobalColors::withOpacity(GlobalColors::primary, 0.12)));
+    const QString box
+        = u"QSpinBox{background:%1;color:%2;border:1px solid %3;border-radius:14px;font-size:34px;"
+          u"font-weight:700;}QSpinBox:focus{border:2px solid %4;background:%5;}"_s.arg(
+              css(GlobalColors::surface(this)), css(text), css(GlobalColors::border(this)),
+              css(GlobalColors::primary), css(GlobalColors::withOpacity(GlobalColors::primary, 0.12)));
     m_hour->setStyleSheet(box);
     m_minute->setStyleSheet(box);
     m_colon->setStyleSheet(u"color:%1;font-size:34px;font-weight:700;"_s.arg(css(text)));

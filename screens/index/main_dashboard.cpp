@@ -22,7 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 // ---- PagedArea
 
 PagedArea::PagedArea(std::function<QWidget *(int, QWidget *)> build, int count, QWidget *parent)
-    : QWidget(parent), m_build(std::move(build)), m_count(count)
+    : QWidget(parent)
+    , m_build(std::move(build))
+    , m_count(count)
 {
     setObjectName(u"pagedArea"_s);
     // Pages follow one another from left to right; each lays itself out right to left.
@@ -116,18 +118,21 @@ void PagedArea::paintEvent(QPaintEvent *)
 
 // ---- MainDashboard
 
-MainDashboard::MainDashboard(QWidget *parent) : QWidget(parent)
+MainDashboard::MainDashboard(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"mainDashboard"_s);
     setLayoutDirection(Qt::RightToLeft);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new MyAppBar(0, [this](int target) { changePage(target); }, this);
+    m_bar = new MyAppBar(
+        0, [this](int target) { changePage(target); }, this);
     column->addWidget(m_bar);
 
     const bool signedIn = AppGlobals::currentUser.has_value();
-    const QList<AppScreen> screens = signedIn ? AppGlobals::currentUser->allowedScreens() : QList<AppScreen>();
+    const QList<AppScreen> screens
+        = signedIn ? AppGlobals::currentUser->allowedScreens() : QList<AppScreen>();
     const int count = signedIn ? int(screens.size()) : 1;
     m_area = new PagedArea(
         [signedIn, screens](int index, QWidget *parent) -> QWidget * {

@@ -8,7 +8,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidget(parent)
+PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
+    : QWidget(parent)
 {
     setLayoutDirection(Qt::RightToLeft);
     auto *layout = new QVBoxLayout(this);

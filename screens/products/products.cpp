@@ -39,7 +39,6 @@
 #include <cmath>
 #include <utility>
 
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -67,7 +66,7 @@ struct SortEntry
 
 const QList<SortEntry> &sortEntries()
 {
-    static const QList<SortEntry> entries{
+    static const QList<SortEntry> entries {
         {u"newest"_s, u"الأحدث"_s, u"new_releases"_s},
         {u"oldest"_s, u"الأقدم"_s, u"history"_s},
         {u"most_sold"_s, u"الأكثر مبيعاً"_s, u"trending_up"_s},
@@ -85,7 +84,9 @@ const QList<SortEntry> &sortEntries()
 
 // --- Page ---------------------------------------------------------------------------------------
 
-ProductsScreen2::ProductsScreen2(QWidget *parent) : QWidget(parent), m_skeleton(this, m_body, &ProductsCubit::fetchProducts)
+ProductsScreen2::ProductsScreen2(QWidget *parent)
+    : QWidget(parent)
+    , m_skeleton(this, m_body, &ProductsCubit::fetchProducts)
 {
     setObjectName(u"productsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -107,12 +108,24 @@ ProductsScreen2::ProductsScreen2(QWidget *parent) : QWidget(parent), m_skeleton(
     contentColumn->addWidget(buildToolbar());
 
     ProductRowHooks hooks;
-    hooks.shown = [this] { return m_shown.get(); };
-    hooks.mayEdit = [] { return userMay(u"products_edit"_s); };
-    hooks.tap = [this](const Product &p) { toggleShown(p); };
-    hooks.check = [this](const Product &p) { m_cubit->onCheck(p); };
-    hooks.edit = [this](const Product &p) { openEdit(p); };
-    hooks.remove = [this](const Product &p) { openDelete(p); };
+    hooks.shown = [this] {
+        return m_shown.get();
+    };
+    hooks.mayEdit = [] {
+        return userMay(u"products_edit"_s);
+    };
+    hooks.tap = [this](const Product &p) {
+        toggleShown(p);
+    };
+    hooks.check = [this](const Product &p) {
+        m_cubit->onCheck(p);
+    };
+    hooks.edit = [this](const Product &p) {
+        openEdit(p);
+    };
+    hooks.remove = [this](const Product &p) {
+        openDelete(p);
+    };
     m_table = new ProductsTable(m_cubit, std::move(hooks), content);
     connect(m_table, &ProductsTable::checkAllRequested, this, [this] { m_cubit->onCheckAll(); });
     contentColumn->addWidget(m_table, 1);
@@ -166,10 +179,11 @@ QWidget *ProductsScreen2::buildTopBar()
             if (!m_cubit->selectedProducts().isEmpty())
                 ExcelService::exportProducts(m_cubit->selectedRecords());
         });
-        m_import = m_topBar->addAction(u"import"_s, u"منتجات من إكسل"_s, u"upload_file"_s, GlobalColors::primaryLight,
-                                       PageTopBar::filled);
+        m_import = m_topBar->addAction(u"import"_s, u"منتجات من إكسل"_s, u"upload_file"_s,
+                                       GlobalColors::primaryLight, PageTopBar::filled);
         connect(m_import, &QPushButton::clicked, this, [this] { showBulkImportSheet(this, m_cubit); });
-        m_add = m_topBar->addAction(u"add"_s, u"إضافة منتج"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
+        m_add = m_topBar->addAction(u"add"_s, u"إضافة منتج"_s, u"add"_s, GlobalColors::success,
+                                    PageTopBar::filled);
         connect(m_add, &QPushButton::clicked, this, [this] { showAddEditDialog(this, m_cubit, false); });
     }
     return m_topBar;
@@ -213,7 +227,8 @@ QWidget *ProductsScreen2::buildToolbar()
     m_sortMenu->setObjectName(u"sortMenu"_s);
     m_sortMenu->setLayoutDirection(Qt::RightToLeft);
     for (const SortEntry &e : sortEntries()) {
-        QAction *entry = m_sortMenu->addAction(Icons::materialIcon(e.icon, GlobalColors::primaryLight, 14), e.label);
+        QAction *entry
+            = m_sortMenu->addAction(Icons::materialIcon(e.icon, GlobalColors::primaryLight, 14), e.label);
         entry->setData(e.key);
         const QString key = e.key;
         connect(entry, &QAction::triggered, this, [this, key] { setSortKey(key); });
@@ -230,8 +245,7 @@ QWidget *ProductsScreen2::buildToolbar()
     line->addWidget(m_selectAll);
     column->addLayout(line);
 
-    m_chips = new ChipRow(bar, u"categoryChip"_s,
-                          {.chosenInk = GlobalColors::primaryLight, .scrolls = true});
+    m_chips = new ChipRow(bar, u"categoryChip"_s, {.chosenInk = GlobalColors::primaryLight, .scrolls = true});
     connect(m_chips, &ChipRow::picked, this, &ProductsScreen2::setCategory);
     column->addWidget(m_chips);
     return bar;
@@ -269,13 +283,15 @@ void ProductsScreen2::applyTheme()
     setStyleSheet(GlobalColors::pageSheet(this, 6, 1));
     m_badge->setStyleSheet(u"color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
                            u" padding: 4px 10px; font-size: 12px; font-weight: 700;"_s.arg(
-                               css(GlobalColors::error), css(GlobalColors::withOpacity(GlobalColors::error, 0.10)),
+                               css(GlobalColors::error),
+                               css(GlobalColors::withOpacity(GlobalColors::error, 0.10)),
                                css(GlobalColors::withOpacity(GlobalColors::error, 0.35))));
     m_sort->setIcon(Icons::materialIcon(u"sort"_s, GlobalColors::primaryLight, 18));
-    m_sort->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
-                          u" padding: 0 30px 0 14px; font-size: 13px; font-weight: 600; }"
-                          u"QPushButton::menu-indicator { subcontrol-position: left center; left: 10px; }"_s.arg(
-                              css(surface), css(primaryText), css(border)));
+    m_sort->setStyleSheet(
+        u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+        u" padding: 0 30px 0 14px; font-size: 13px; font-weight: 600; }"
+        u"QPushButton::menu-indicator { subcontrol-position: left center; left: 10px; }"_s.arg(
+            css(surface), css(primaryText), css(border)));
     m_sortMenu->setStyleSheet(u"QMenu { background: %1; color: %2; border: 1px solid %3; padding: 6px;"
                               u" border-radius: 10px; font-size: 13px; }"
                               u"QMenu::item { padding: 7px 14px; border-radius: 6px; }"
@@ -354,7 +370,8 @@ void ProductsScreen2::renderToolbar()
     m_selectAll->setIcon(any ? Icons::materialIcon(u"check_box"_s, GlobalColors::primary, 18)
                              : Icons::materialIcon(u"check_box_outline_blank"_s, secondary, 18));
     m_selectAll->setStyleSheet(
-        u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 0 14px;"
+        u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 0 "
+        u"14px;"
         u" font-size: 13px; font-weight: 600; }"_s.arg(
             css(any ? GlobalColors::withOpacity(GlobalColors::primary, 0.12) : GlobalColors::surface(this)),
             css(any ? GlobalColors::primary : GlobalColors::textPrimary(this)),
@@ -363,7 +380,7 @@ void ProductsScreen2::renderToolbar()
 
 void ProductsScreen2::renderChips()
 {
-    QStringList titles{ProductsCubit::allCategories()};
+    QStringList titles {ProductsCubit::allCategories()};
     titles += productCategories();
     m_chips->setChosen(m_cubit->category());
     m_chips->setChips(titles);

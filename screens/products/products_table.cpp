@@ -78,8 +78,9 @@ QRect iconButtonRect(const QRect &cell, int slot)
 const int ProductsTableModel::weights[columnCount_ - 1] = {2, 4, 3, 2, 2, 2, 2, 2, 2, 2};
 
 ProductsTableModel::ProductsTableModel(ProductsCubit *cubit, QObject *parent)
-    : QAbstractTableModel(parent), m_cubit(cubit)
-{}
+    : QAbstractTableModel(parent)
+    , m_cubit(cubit)
+{ }
 
 int ProductsTableModel::rowCount(const QModelIndex &parent) const
 {
@@ -140,16 +141,17 @@ void ProductsTableModel::setRows(ProductRows rows)
 // --- ProductRowDelegate ------------------------------------------------------------------------
 
 ProductRowDelegate::ProductRowDelegate(ProductsTableModel *model, ProductRowHooks hooks, QTableView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
-                                .hintWidth = 60,
-                                .fadeMs = 150,
-                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
-                                           .checked = {RowPaint::Tint::primary, 0.05},
-                                           .hovered = {RowPaint::Tint::card, 0.60},
-                                           .odd = {RowPaint::Tint::card, 0.25}}})
+    : PaintedRowDelegate(view,
+                         {.rowHeight = rowHeight,
+                          .hintWidth = 60,
+                          .fadeMs = 150,
+                          .levels = {.selected = {RowPaint::Tint::primary, 0.10},
+                                     .checked = {RowPaint::Tint::primary, 0.05},
+                                     .hovered = {RowPaint::Tint::card, 0.60},
+                                     .odd = {RowPaint::Tint::card, 0.25}}})
     , m_model(model)
     , m_hooks(std::move(hooks))
-{}
+{ }
 
 RowPaint::State ProductRowDelegate::stateOf(int row) const
 {
@@ -166,8 +168,9 @@ QString ProductRowDelegate::rowName(const QModelIndex &index) const
     if (!product)
         return {};
     QString name;
-    for (const int column : {ProductsTableModel::product, ProductsTableModel::code, ProductsTableModel::category,
-                             ProductsTableModel::price, ProductsTableModel::stock}) {
+    for (const int column :
+         {ProductsTableModel::product, ProductsTableModel::code, ProductsTableModel::category,
+          ProductsTableModel::price, ProductsTableModel::stock}) {
         const QString text = ProductsTableModel::cellText(*product, column);
         if (!text.isEmpty())
             name += (name.isEmpty() ? QString() : u"، "_s) + text;
@@ -180,7 +183,9 @@ std::function<void()> ProductRowDelegate::tap(const QModelIndex &index) const
     const Product *product = m_model->at(index.row());
     if (!product || !m_hooks.tap)
         return {};
-    return [hook = m_hooks.tap, product] { hook(*product); };
+    return [hook = m_hooks.tap, product] {
+        hook(*product);
+    };
 }
 
 QList<RowButton> ProductRowDelegate::buttons(const QModelIndex &index) const
@@ -192,7 +197,9 @@ QList<RowButton> ProductRowDelegate::buttons(const QModelIndex &index) const
     const auto run = [product](const std::function<void(const Product &)> &hook) -> std::function<void()> {
         if (!hook)
             return {};
-        return [hook, product] { hook(*product); };
+        return [hook, product] {
+            hook(*product);
+        };
     };
     const QRect checkCell = cellRect(index, ProductsTableModel::check);
     RowButton check {
@@ -298,7 +305,8 @@ void ProductRowDelegate::paintCell(QPainter *p, const Cell &c) const
 // --- ProductsTable -----------------------------------------------------------------------------
 
 ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidget *parent)
-    : QFrame(parent), m_cubit(cubit)
+    : QFrame(parent)
+    , m_cubit(cubit)
 {
     setObjectName(u"productsTable"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -319,8 +327,8 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     m_headerCheck->setIconSize(QSize(18, 18));
     connect(m_headerCheck, &QToolButton::clicked, this, &ProductsTable::checkAllRequested);
     checkLayout->addWidget(m_headerCheck, 0, Qt::AlignCenter);
-    const QStringList titles{u"الكود"_s,    u"المنتج"_s,   u"القسم"_s,    u"السعر"_s,  u"التكلفة"_s,
-                             u"المخزون"_s, u"المبيعات"_s, u"الإيراد"_s, u"الربح"_s, QString()};
+    const QStringList titles {u"الكود"_s,   u"المنتج"_s,   u"القسم"_s,   u"السعر"_s, u"التكلفة"_s,
+                              u"المخزون"_s, u"المبيعات"_s, u"الإيراد"_s, u"الربح"_s, QString()};
     m_header = columnTitles(this, u"productsHeader"_s, 44, titles, m_headerLabels, {.lead = checkCell});
     column->addWidget(m_header);
 
@@ -332,7 +340,9 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     setUpRowTable(m_view, ProductRowDelegate::rowHeight);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_stack = new ListStates(this, m_view,
-                             {.icon = u"inventory_2"_s, .iconPx = 56, .title = u"لا توجد منتجات"_s,
+                             {.icon = u"inventory_2"_s,
+                              .iconPx = 56,
+                              .title = u"لا توجد منتجات"_s,
                               .hint = u"اضغط إضافة منتج للبدء"_s},
                              u"productsEmpty"_s);
     column->addWidget(m_stack, 1);
@@ -402,18 +412,19 @@ void ProductsTable::applyTheme()
                   u"#productsHeader { background: transparent; border-bottom: 1px solid %2; }"
                   u"#productsFooter { background: transparent; border-top: 1px solid %2; }"
                   u"QTableView { background: transparent; border: none; }"
-                  u"#headerCheck { background: transparent; border: none; }"_s.arg(css(GlobalColors::surface(this)),
-                                                                                   css(border)));
+                  u"#headerCheck { background: transparent; border: none; }"_s.arg(
+                      css(GlobalColors::surface(this)), css(border)));
     renderHeaderCheck();
     for (QLabel *label : std::as_const(m_headerLabels))
-        label->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 600; background: transparent;"_s.arg(
-            css(secondary)));
+        label->setStyleSheet(
+            u"color: %1; font-size: 11px; font-weight: 600; background: transparent;"_s.arg(css(secondary)));
     m_count->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
-    m_categoryChip->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 10px;"
-                                  u" font-size: 11px; font-weight: 600;"_s.arg(
-                                      css(GlobalColors::primaryLight),
-                                      css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
-    m_checked->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 600;"_s.arg(css(GlobalColors::primary)));
+    m_categoryChip->setStyleSheet(
+        u"color: %1; background: %2; border-radius: 8px; padding: 2px 10px;"
+        u" font-size: 11px; font-weight: 600;"_s.arg(
+            css(GlobalColors::primaryLight), css(GlobalColors::withOpacity(GlobalColors::primary, 0.12))));
+    m_checked->setStyleSheet(
+        u"color: %1; font-size: 12px; font-weight: 600;"_s.arg(css(GlobalColors::primary)));
     m_view->viewport()->update();
 }
 
@@ -425,9 +436,9 @@ void ProductsTable::resizeEvent(QResizeEvent *event)
 
 void ProductsTable::renderHeaderCheck()
 {
-    m_headerCheck->setIcon(m_headerTicked
-                               ? Icons::materialIcon(u"check_box"_s, GlobalColors::primary, 18)
-                               : Icons::materialIcon(u"check_box_outline_blank"_s, GlobalColors::textSecondary(this), 18));
+    m_headerCheck->setIcon(m_headerTicked ? Icons::materialIcon(u"check_box"_s, GlobalColors::primary, 18)
+                                          : Icons::materialIcon(u"check_box_outline_blank"_s,
+                                                                GlobalColors::textSecondary(this), 18));
 }
 
 void ProductsTable::sizeColumns()
@@ -463,10 +474,10 @@ AppDialog *deletionDialog(QWidget *context, const QString &icon, const QString &
     body->setText(text);
     dialog->content()->addWidget(body);
     GlobalColors::watch(dialog, [dialog, titleLabel, body] {
-        dialog->card()->setStyleSheet(u"#dialogCard { background: %1; border-radius: 16px; }"_s.arg(
-            css(GlobalColors::card(dialog))));
-        titleLabel->setStyleSheet(u"color: %1; font-size: 17px; font-weight: 700;"_s.arg(
-            css(GlobalColors::textPrimary(dialog))));
+        dialog->card()->setStyleSheet(
+            u"#dialogCard { background: %1; border-radius: 16px; }"_s.arg(css(GlobalColors::card(dialog))));
+        titleLabel->setStyleSheet(
+            u"color: %1; font-size: 17px; font-weight: 700;"_s.arg(css(GlobalColors::textPrimary(dialog))));
         body->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(css(GlobalColors::textSecondary(dialog))));
     });
     return dialog;
@@ -479,9 +490,10 @@ void addCancel(AppDialog *dialog)
     cancel->setCursor(Qt::PointingHandCursor);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &AppDialog::dismiss);
     GlobalColors::watch(cancel, [cancel] {
-        cancel->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: none; padding: 8px 16px;"
-                              u" font-size: 14px; } QPushButton:hover { color: %2; }"_s.arg(
-                                  css(GlobalColors::textSecondary(cancel)), css(GlobalColors::textPrimary(cancel))));
+        cancel->setStyleSheet(
+            u"QPushButton { background: transparent; color: %1; border: none; padding: 8px 16px;"
+            u" font-size: 14px; } QPushButton:hover { color: %2; }"_s.arg(
+                css(GlobalColors::textSecondary(cancel)), css(GlobalColors::textPrimary(cancel))));
     });
     dialog->actions()->addStretch(1);
     dialog->actions()->addWidget(cancel);
@@ -492,8 +504,9 @@ void addDelete(AppDialog *dialog, std::function<void()> onDelete)
     auto *remove = new QPushButton(u"حذف"_s);
     remove->setObjectName(u"confirmDelete"_s);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(u"QPushButton { background: %1; color: white; font-weight: 700; border: none;"
-                          u" border-radius: 10px; padding: 8px 20px; font-size: 14px; }"_s.arg(css(GlobalColors::error)));
+    remove->setStyleSheet(
+        u"QPushButton { background: %1; color: white; font-weight: 700; border: none;"
+        u" border-radius: 10px; padding: 8px 20px; font-size: 14px; }"_s.arg(css(GlobalColors::error)));
     QObject::connect(remove, &QPushButton::clicked, dialog, [dialog, onDelete = std::move(onDelete)] {
         dialog->dismiss();
         onDelete();

@@ -22,7 +22,20 @@ class ProductsTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { check, code, product, category, price, cost, stock, sold, revenue, profit, actions, columnCount_ };
+    enum Column {
+        check,
+        code,
+        product,
+        category,
+        price,
+        cost,
+        stock,
+        sold,
+        revenue,
+        profit,
+        actions,
+        columnCount_
+    };
     // The check box's width, and the width weights of the columns after it, in order.
     static constexpr int checkWidth = 36;
     static const int weights[columnCount_ - 1];
@@ -143,5 +156,6 @@ private:
 
 // The two deletion confirmations. Each opens an in-window dialog and returns at once; "حذف"
 // empties the checks where needed and starts the holder's deletion, then runs done.
-void confirmDelete(QWidget *context, ProductsCubit *cubit, const Product &product, std::function<void()> done);
+void confirmDelete(QWidget *context, ProductsCubit *cubit, const Product &product,
+                   std::function<void()> done);
 void confirmBulkDelete(QWidget *context, ProductsCubit *cubit, std::function<void()> done);

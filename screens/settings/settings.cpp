@@ -19,10 +19,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,7 +52,7 @@ QString orDash(const std::optional<QString> &value)
 }
 
 // The record's field, or a dash when the field or the record itself is missing.
-template <typename Record>
+template<typename Record>
 QString fieldOrDash(const std::optional<Record> &record, const std::optional<QString> Record::*field)
 {
     return record ? orDash((*record).*field) : dash;
@@ -66,7 +66,8 @@ bool isOwner()
 // The first character of the name (a whole code point), or "م".
 QString initial()
 {
-    const QString name = AppGlobals::currentUser ? AppGlobals::currentUser->userName.value_or(QString()) : QString();
+    const QString name
+        = AppGlobals::currentUser ? AppGlobals::currentUser->userName.value_or(QString()) : QString();
     if (name.isEmpty())
         return u"م"_s;
     return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
@@ -76,7 +77,8 @@ QString initial()
 class Avatar : public QWidget
 {
 public:
-    explicit Avatar(QWidget *parent) : QWidget(parent)
+    explicit Avatar(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(u"settingsAvatar"_s);
         setFixedSize(96, 92);
@@ -130,21 +132,20 @@ QScrollArea *scrollArea(QWidget *parent, QWidget *content, const QString &name)
 
 const QList<SettingsScreen2::NavSection> &SettingsScreen2::sections()
 {
-    static const QList<NavSection> list{{u"person"_s, u"الحساب الشخصي"_s},
-                                        {u"storefront"_s, u"بيانات المتجر"_s},
-                                        {u"info"_s, u"حول التطبيق"_s},
-                                        {u"help_outline"_s, u"الدعم"_s}};
+    static const QList<NavSection> list {{u"person"_s, u"الحساب الشخصي"_s},
+                                         {u"storefront"_s, u"بيانات المتجر"_s},
+                                         {u"info"_s, u"حول التطبيق"_s},
+                                         {u"help_outline"_s, u"الدعم"_s}};
     return list;
 }
 
-SettingsScreen2::SettingsScreen2(QWidget *parent) : QWidget(parent)
+SettingsScreen2::SettingsScreen2(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"settingsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    GlobalColors::watch(this, [this] {
-        setStyleSheet(GlobalColors::pageSheet(this, 0, 0));
-    });
+    GlobalColors::watch(this, [this] { setStyleSheet(GlobalColors::pageSheet(this, 0, 0)); });
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +189,8 @@ void SettingsScreen2::startFade()
         delete fade.data();
     _fades.clear();
     for (QWidget *part : std::as_const(_fadeParts))
-        _fades.append(fadeInPage(part, fadeMs, part == _fadeParts.last() ? contentCurve() : Curves::easeOut()));
+        _fades.append(
+            fadeInPage(part, fadeMs, part == _fadeParts.last() ? contentCurve() : Curves::easeOut()));
 }
 
 void SettingsScreen2::buildContent()
@@ -234,7 +236,8 @@ QWidget *SettingsScreen2::buildTopBar()
     pf.setPixelSize(12);
     pf.setBold(true);
     _sectionPillText->setFont(pf);
-    _sectionPillText->setStyleSheet(u"color: %1; background: transparent;"_s.arg(css(GlobalColors::primaryLight)));
+    _sectionPillText->setStyleSheet(
+        u"color: %1; background: transparent;"_s.arg(css(GlobalColors::primaryLight)));
     pillRow->addWidget(_sectionPillIcon);
     pillRow->addWidget(_sectionPillText);
     pill->setStyleSheet(u"#sectionPill { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
@@ -255,16 +258,19 @@ QWidget *SettingsScreen2::buildSidebar()
     const std::optional<Users> &user = AppGlobals::currentUser;
     column->addWidget(new Avatar(this), 0, Qt::AlignHCenter);
     column->addSpacing(6);
-    QLabel *name = text(user && user->userName ? *user->userName : u"المستخدم"_s, 17, QFont::ExtraBold, Tone::primary);
+    QLabel *name
+        = text(user && user->userName ? *user->userName : u"المستخدم"_s, 17, QFont::ExtraBold, Tone::primary);
     name->setObjectName(u"sidebarName"_s);
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);
     column->addWidget(name);
-    QLabel *email = text(user ? user->userEmail.value_or(QString()) : QString(), 12, QFont::Normal, Tone::secondary);
+    QLabel *email
+        = text(user ? user->userEmail.value_or(QString()) : QString(), 12, QFont::Normal, Tone::secondary);
     email->setObjectName(u"sidebarEmail"_s);
     email->setAlignment(Qt::AlignCenter);
     column->addWidget(email);
-    QLabel *role = badge(isOwner() ? u"مالك"_s : u"موظف"_s, isOwner() ? GlobalColors::warning : GlobalColors::success);
+    QLabel *role
+        = badge(isOwner() ? u"مالك"_s : u"موظف"_s, isOwner() ? GlobalColors::warning : GlobalColors::success);
     role->setObjectName(u"roleBadge"_s);
     column->addWidget(role, 0, Qt::AlignHCenter);
     column->addSpacing(12);
@@ -289,7 +295,7 @@ QWidget *SettingsScreen2::buildSidebar()
     shopTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     shopTitle->setToolTip(shopName);
     const QString shopLine = (vendor ? vendor->gymCountry.value_or(QString()) : QString()) + u" · "_s
-                             + (vendor ? vendor->gymCurrency.value_or(QString()) : QString());
+        + (vendor ? vendor->gymCurrency.value_or(QString()) : QString());
     // A right-to-left mark first: the line reads right to left even when it begins with Latin letters.
     QLabel *shopSub = text(QChar(0x200F) + shopLine, 10, QFont::Normal, Tone::secondary);
     shopSub->setObjectName(u"sidebarShopLine"_s);
@@ -300,9 +306,11 @@ QWidget *SettingsScreen2::buildSidebar()
     shopRow->addWidget(shopIcon);
     shopRow->addLayout(shopText, 1);
     GlobalColors::watch(shop, [shop, shopTitle, shopName] {
-        shop->setStyleSheet(u"#sidebarShop { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-            css(GlobalColors::card(shop)), css(GlobalColors::border(shop))));
-        shopTitle->setText(shopTitle->fontMetrics().elidedText(shopName, Qt::ElideRight, qMax(40, shopTitle->width())));
+        shop->setStyleSheet(
+            u"#sidebarShop { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
+                css(GlobalColors::card(shop)), css(GlobalColors::border(shop))));
+        shopTitle->setText(
+            shopTitle->fontMetrics().elidedText(shopName, Qt::ElideRight, qMax(40, shopTitle->width())));
     });
     column->addWidget(shop);
     column->addSpacing(8);
@@ -326,13 +334,14 @@ QWidget *SettingsScreen2::buildSidebar()
     signOutButton->setMinimumHeight(44);
     signOutButton->setIcon(Icons::beforeText(Icons::material(u"logout"_s, GlobalColors::error, 18), 8));
     signOutButton->setIconSize(QSize(26, 18));
-    signOutButton->setStyleSheet(
-        u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; font-weight: 700;"
-        " font-size: 14px; }"
-        "QPushButton:hover { background: %4; }"_s.arg(
-            css(GlobalColors::withOpacity(GlobalColors::error, 0.10)), css(GlobalColors::error),
-            css(GlobalColors::withOpacity(GlobalColors::error, 0.25)),
-            css(GlobalColors::withOpacity(GlobalColors::error, 0.18))));
+    signOutButton->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                                 u"border-radius: 12px; font-weight: 700;"
+                                 " font-size: 14px; }"
+                                 "QPushButton:hover { background: %4; }"_s.arg(
+                                     css(GlobalColors::withOpacity(GlobalColors::error, 0.10)),
+                                     css(GlobalColors::error),
+                                     css(GlobalColors::withOpacity(GlobalColors::error, 0.25)),
+                                     css(GlobalColors::withOpacity(GlobalColors::error, 0.18))));
     connect(signOutButton, &QPushButton::clicked, this, [this] { showLogoutDialog(); });
     column->addWidget(signOutButton);
     column->addStretch(1);
@@ -347,13 +356,15 @@ QWidget *SettingsScreen2::buildAccountContent()
 {
     QVBoxLayout *column = sectionColumn(u"accountSection"_s, u"الحساب الشخصي"_s, u"person"_s);
     const std::optional<Users> &user = AppGlobals::currentUser;
-    const auto value = [&](const std::optional<QString> Users::*field) { return fieldOrDash(user, field); };
-    column->addWidget(infoCard({{u"person"_s, u"الاسم الكامل"_s, value(&Users::userName)},
-                                {u"email"_s, u"البريد الإلكتروني"_s, value(&Users::userEmail)},
-                                {u"phone"_s, u"رقم الهاتف"_s, value(&Users::userPhone)},
-                                {u"badge"_s, u"الدور الوظيفي"_s,
-                                 user ? (isOwner() ? u"مالك النظام"_s : u"موظف"_s) : dash}},
-                               u"البيانات الشخصية"_s));
+    const auto value = [&](const std::optional<QString> Users::*field) {
+        return fieldOrDash(user, field);
+    };
+    column->addWidget(
+        infoCard({{u"person"_s, u"الاسم الكامل"_s, value(&Users::userName)},
+                  {u"email"_s, u"البريد الإلكتروني"_s, value(&Users::userEmail)},
+                  {u"phone"_s, u"رقم الهاتف"_s, value(&Users::userPhone)},
+                  {u"badge"_s, u"الدور الوظيفي"_s, user ? (isOwner() ? u"مالك النظام"_s : u"موظف"_s) : dash}},
+                 u"البيانات الشخصية"_s));
     return column->parentWidget();
 }
 
@@ -361,7 +372,9 @@ QWidget *SettingsScreen2::buildStoreContent()
 {
     QVBoxLayout *column = sectionColumn(u"storeSection"_s, u"بيانات المتجر"_s, u"storefront"_s);
     const std::optional<Vendors> &vendor = AppGlobals::currentVendor;
-    const auto value = [&](const std::optional<QString> Vendors::*field) { return fieldOrDash(vendor, field); };
+    const auto value = [&](const std::optional<QString> Vendors::*field) {
+        return fieldOrDash(vendor, field);
+    };
     column->addWidget(infoCard({{u"storefront"_s, u"اسم المتجر"_s, value(&Vendors::gymName)},
                                 {u"email"_s, u"البريد الإلكتروني"_s, value(&Vendors::gymEmail)},
                                 {u"phone"_s, u"الهاتف"_s, value(&Vendors::gymPhone)},
@@ -405,9 +418,10 @@ void SettingsScreen2::showLogoutDialog()
         const QString primary = css(GlobalColors::textPrimary(dialog));
         title->setStyleSheet(u"color: %1;"_s.arg(primary));
         question->setStyleSheet(u"color: %1;"_s.arg(css(GlobalColors::textSecondary(dialog))));
-        cancel->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: none; padding: 0 18px;"
-                              " font-size: 14px; font-weight: 600; }"
-                              "QPushButton:hover { color: %2; }"_s.arg(primary, css(GlobalColors::primaryLight)));
+        cancel->setStyleSheet(
+            u"QPushButton { background: transparent; color: %1; border: none; padding: 0 18px;"
+            " font-size: 14px; font-weight: 600; }"
+            "QPushButton:hover { color: %2; }"_s.arg(primary, css(GlobalColors::primaryLight)));
         leave->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
                              " padding: 0 26px; font-size: 14px; font-weight: 700; }"
                              "QPushButton:hover { background: %2; }"_s.arg(

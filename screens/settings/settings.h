@@ -80,7 +80,8 @@ private:
     QWidget *buildSupportContent();
     void buildContent();
     // The rows made by makeRow, one under the other with a divider between each two, in a card.
-    QFrame *listCard(qsizetype count, const std::function<QWidget *(qsizetype)> &makeRow, const QString &title);
+    QFrame *listCard(qsizetype count, const std::function<QWidget *(qsizetype)> &makeRow,
+                     const QString &title);
     void startFade();
     enum class Tone { primary, secondary };
     // A plain-text label in this page whose colour follows the theme.

@@ -19,7 +19,8 @@ QLabel *SettingsScreen2::text(const QString &text, int px, int weight, Tone tone
     f.setWeight(QFont::Weight(weight));
     label->setFont(f);
     GlobalColors::watch(label, [label, tone] {
-        const QColor c = tone == Tone::primary ? GlobalColors::textPrimary(label) : GlobalColors::textSecondary(label);
+        const QColor c
+            = tone == Tone::primary ? GlobalColors::textPrimary(label) : GlobalColors::textSecondary(label);
         label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(css(c)));
     });
     return label;
@@ -68,43 +69,50 @@ QFrame *SettingsScreen2::listCard(qsizetype count, const std::function<QWidget *
 
 QFrame *SettingsScreen2::infoCard(const QList<InfoRow> &rows, const QString &title)
 {
-    return listCard(rows.size(), [&](qsizetype i) -> QWidget * {
-        const InfoRow &row = rows[i];
-        auto *line = new QWidget(this);
-        line->setObjectName(u"infoRow"_s);
-        line->setAccessibleName(row.label);
-        auto *h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 10, 0, 10);
-        h->setSpacing(12);
-        auto *square = new QLabel(this);
-        square->setFixedSize(34, 34);
-        square->setAlignment(Qt::AlignCenter);
-        GlobalColors::watch(square, [square, icon = row.icon] {
-            square->setPixmap(Icons::material(icon, GlobalColors::textSecondary(square), 18));
-            square->setStyleSheet(u"background: %1; border-radius: 9px;"_s.arg(css(GlobalColors::card(square))));
-        });
-        QLabel *label = text(row.label, 12, QFont::Normal, Tone::secondary);
-        QLabel *value = text(row.value, 13, QFont::DemiBold, Tone::primary);
-        value->setObjectName(u"infoValue"_s);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        h->addWidget(square);
-        h->addWidget(label, 1);
-        h->addWidget(value);
-        return line;
-    }, title);
+    return listCard(
+        rows.size(),
+        [&](qsizetype i) -> QWidget * {
+            const InfoRow &row = rows[i];
+            auto *line = new QWidget(this);
+            line->setObjectName(u"infoRow"_s);
+            line->setAccessibleName(row.label);
+            auto *h = new QHBoxLayout(line);
+            h->setContentsMargins(0, 10, 0, 10);
+            h->setSpacing(12);
+            auto *square = new QLabel(this);
+            square->setFixedSize(34, 34);
+            square->setAlignment(Qt::AlignCenter);
+            GlobalColors::watch(square, [square, icon = row.icon] {
+                square->setPixmap(Icons::material(icon, GlobalColors::textSecondary(square), 18));
+                square->setStyleSheet(
+                    u"background: %1; border-radius: 9px;"_s.arg(css(GlobalColors::card(square))));
+            });
+            QLabel *label = text(row.label, 12, QFont::Normal, Tone::secondary);
+            QLabel *value = text(row.value, 13, QFont::DemiBold, Tone::primary);
+            value->setObjectName(u"infoValue"_s);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            h->addWidget(square);
+            h->addWidget(label, 1);
+            h->addWidget(value);
+            return line;
+        },
+        title);
 }
 
 QFrame *SettingsScreen2::actionCard(const QList<ActionItem> &items, const QString &title)
 {
-    return listCard(items.size(), [&](qsizetype i) -> QWidget * {
-        const ActionItem &item = items[i];
-        auto *row = new SettingsActionRow(item.icon, item.color, item.title, item.subtitle, this);
-        connect(row, &QAbstractButton::clicked, this, [tap = item.onTap] {
-            if (tap)
-                tap();
-        });
-        return row;
-    }, title);
+    return listCard(
+        items.size(),
+        [&](qsizetype i) -> QWidget * {
+            const ActionItem &item = items[i];
+            auto *row = new SettingsActionRow(item.icon, item.color, item.title, item.subtitle, this);
+            connect(row, &QAbstractButton::clicked, this, [tap = item.onTap] {
+                if (tap)
+                    tap();
+            });
+            return row;
+        },
+        title);
 }
 
 QWidget *SettingsScreen2::contentHeader(const QString &title, const QString &icon)
@@ -123,7 +131,8 @@ QWidget *SettingsScreen2::contentHeader(const QString &title, const QString &ico
     return header;
 }
 
-QVBoxLayout *SettingsScreen2::sectionColumn(const QString &objectName, const QString &title, const QString &icon)
+QVBoxLayout *SettingsScreen2::sectionColumn(const QString &objectName, const QString &title,
+                                            const QString &icon)
 {
     auto *section = new QWidget(this);
     section->setObjectName(objectName);
@@ -143,8 +152,9 @@ QLabel *SettingsScreen2::badge(const QString &text, const QColor &color)
     f.setPixelSize(10);
     f.setBold(true);
     pill->setFont(f);
-    pill->setStyleSheet(u"color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 12px;"_s.arg(
-        css(color), css(GlobalColors::withOpacity(color, 0.12)),
-        css(GlobalColors::withOpacity(color, 0.30))));
+    pill->setStyleSheet(
+        u"color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 12px;"_s.arg(
+            css(color), css(GlobalColors::withOpacity(color, 0.12)),
+            css(GlobalColors::withOpacity(color, 0.30))));
     return pill;
 }

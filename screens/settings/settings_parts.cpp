@@ -13,7 +13,8 @@ namespace {
 QColor mix(const QColor &a, const QColor &b, double t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+                            a.blueF() + (b.blueF() - a.blueF()) * t,
+                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 QFont fontOf(const QWidget *w, int px, QFont::Weight weight)
@@ -37,7 +38,8 @@ void drawLine(QPainter &p, const QRectF &rect, const QString &text, Qt::Alignmen
 
 } // namespace
 
-SettingsCardFrame::SettingsCardFrame(QWidget *parent) : QFrame(parent)
+SettingsCardFrame::SettingsCardFrame(QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName(u"settingsCard"_s);
     GlobalColors::watch(this, [this] { update(); });
@@ -106,7 +108,10 @@ void SettingsNavEntry::paintEvent(QPaintEvent *)
 
 SettingsActionRow::SettingsActionRow(const QString &icon, const QColor &color, const QString &title,
                                      const QString &subtitle, QWidget *parent)
-    : QAbstractButton(parent), _icon(icon), _color(color), _subtitle(subtitle)
+    : QAbstractButton(parent)
+    , _icon(icon)
+    , _color(color)
+    , _subtitle(subtitle)
 {
     setText(title);
     setAccessibleName(title);
@@ -156,7 +161,10 @@ void SettingsActionRow::paintEvent(QPaintEvent *)
 }
 
 GradientTile::GradientTile(int size, int radius, QWidget *parent, int glow)
-    : QWidget(parent), _size(size), _radius(radius), _glow(glow)
+    : QWidget(parent)
+    , _size(size)
+    , _radius(radius)
+    , _glow(glow)
 {
     setFixedSize(size + 2 * glow, size + 2 * glow);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -177,7 +185,8 @@ void GradientTile::paintEvent(QPaintEvent *)
     for (int i = _glow; i > 0; i -= 2) {
         QPainterPath ring;
         ring.addRoundedRect(tile.adjusted(-i, -i + 2, i, i + 2), _radius + i, _radius + i);
-        p.fillPath(ring, GlobalColors::withOpacity(GlobalColors::primary, 0.05 * (1.0 - double(i) / (_glow + 1))));
+        p.fillPath(ring,
+                   GlobalColors::withOpacity(GlobalColors::primary, 0.05 * (1.0 - double(i) / (_glow + 1))));
     }
     QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
     gradient.setColorAt(0, GlobalColors::primary);
@@ -190,6 +199,7 @@ void GradientTile::paintEvent(QPaintEvent *)
     p.fillPath(path, gradient);
     if (!_pixmap.isNull()) {
         const QSizeF px = _pixmap.deviceIndependentSize();
-        p.drawPixmap(QPointF(tile.center().x() - px.width() / 2, tile.center().y() - px.height() / 2), _pixmap);
+        p.drawPixmap(QPointF(tile.center().x() - px.width() / 2, tile.center().y() - px.height() / 2),
+                     _pixmap);
     }
 }

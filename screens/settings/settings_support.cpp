@@ -94,22 +94,32 @@ QWidget *SettingsScreen2::buildAboutContent()
                                 {u"update"_s, u"آخر تحديث"_s, u"2025-01-01"_s},
                                 {u"code"_s, u"المطور"_s, developerName()}},
                                u"معلومات الإصدار"_s));
-    column->addWidget(actionCard({{u"description"_s, GlobalColors::primary, u"شروط الاستخدام"_s,
-                                   u"اقرأ الشروط والأحكام"_s, [] { openLink(termsUrl()); }},
-                                  {u"privacy_tip"_s, GlobalColors::warning, u"سياسة الخصوصية"_s, u"كيف نحمي بياناتك"_s,
-                                   [] { openLink(privacyUrl()); }}},
-                                 u"الوثائق القانونية"_s));
+    column->addWidget(
+        actionCard({{u"description"_s, GlobalColors::primary, u"شروط الاستخدام"_s, u"اقرأ الشروط والأحكام"_s,
+                     [] {
+                         openLink(termsUrl());
+                     }},
+                    {u"privacy_tip"_s, GlobalColors::warning, u"سياسة الخصوصية"_s, u"كيف نحمي بياناتك"_s,
+                     [] {
+                         openLink(privacyUrl());
+                     }}},
+                   u"الوثائق القانونية"_s));
     return column->parentWidget();
 }
 
 QWidget *SettingsScreen2::buildSupportContent()
 {
     QVBoxLayout *column = sectionColumn(u"supportSection"_s, u"الدعم الفني"_s, u"help_outline"_s);
-    column->addWidget(actionCard({{u"chat"_s, GlobalColors::success, u"واتساب"_s, u"تواصل مباشر مع فريق الدعم"_s,
-                                   [] { openLink(supportChatUrl()); }},
-                                  {u"email"_s, GlobalColors::primary, u"البريد الإلكتروني"_s, supportEmail(),
-                                   [] { openLink(u"mailto:"_s + supportEmail()); }}},
-                                 u"تواصل معنا"_s));
+    column->addWidget(
+        actionCard({{u"chat"_s, GlobalColors::success, u"واتساب"_s, u"تواصل مباشر مع فريق الدعم"_s,
+                     [] {
+                         openLink(supportChatUrl());
+                     }},
+                    {u"email"_s, GlobalColors::primary, u"البريد الإلكتروني"_s, supportEmail(),
+                     [] {
+                         openLink(u"mailto:"_s + supportEmail());
+                     }}},
+                   u"تواصل معنا"_s));
 
     auto *form = new QWidget(this);
     auto *formColumn = new QVBoxLayout(form);
@@ -146,12 +156,13 @@ QWidget *SettingsScreen2::buildSupportContent()
     const QPixmap send = Icons::material(u"send"_s, Qt::white, 18).transformed(QTransform().scale(-1, 1));
     _sendButton->setIcon(Icons::beforeText(send, 8));
     _sendButton->setIconSize(QSize(26, 18));
-    _sendButton->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
-                               " font-size: 14px; font-weight: 700; }"
-                               "QPushButton:hover { background: %2; }"
-                               "QPushButton:disabled { background: %3; color: rgba(255,255,255,0.7); }"_s.arg(
-                                   css(GlobalColors::primary), css(GlobalColors::primaryLight),
-                                   css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
+    _sendButton->setStyleSheet(
+        u"QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
+        " font-size: 14px; font-weight: 700; }"
+        "QPushButton:hover { background: %2; }"
+        "QPushButton:disabled { background: %3; color: rgba(255,255,255,0.7); }"_s.arg(
+            css(GlobalColors::primary), css(GlobalColors::primaryLight),
+            css(GlobalColors::withOpacity(GlobalColors::primary, 0.4))));
     connect(_sendButton, &QPushButton::clicked, this, [this] { sendReport(); });
     formColumn->addWidget(_sendButton);
     column->addWidget(card(form, u"تقرير مشكلة"_s));
@@ -182,8 +193,8 @@ void SettingsScreen2::sendReport()
             co_return;
         self->_sending = false;
         self->renderSupport();
-        const ReplyOutcome outcome =
-            ReplyOutcome::of(reply, {.message = ReplyRule::messageOrFallback}, u"حدث خطأ أثناء إرسال التقرير"_s);
+        const ReplyOutcome outcome = ReplyOutcome::of(reply, {.message = ReplyRule::messageOrFallback},
+                                                      u"حدث خطأ أثناء إرسال التقرير"_s);
         if (outcome.isAccepted())
             MySnackBar::show(self, false, u"تم إرسال التقرير بنجاح"_s);
         else

@@ -30,9 +30,9 @@ namespace {
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 QString presetIcon(const QString &key)
@@ -56,7 +56,9 @@ QString presetIcon(const QString &key)
 
 } // namespace
 
-DateRangeButton::DateRangeButton(QWidget *parent, TransactionsCubit *cubit) : QAbstractButton(parent), m_cubit(cubit)
+DateRangeButton::DateRangeButton(QWidget *parent, TransactionsCubit *cubit)
+    : QAbstractButton(parent)
+    , m_cubit(cubit)
 {
     setObjectName(u"dateRangeButton"_s);
     setCursor(Qt::PointingHandCursor);
@@ -111,7 +113,8 @@ void DateRangeButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, 10, 10);
     // Right to left: the calendar at the right, the arrow at the left.
     const int mid = height() / 2;
-    p.drawPixmap(width() - 12 - 18, mid - 9, Icons::material(u"calendar_month"_s, GlobalColors::primaryLight, 18));
+    p.drawPixmap(width() - 12 - 18, mid - 9,
+                 Icons::material(u"calendar_month"_s, GlobalColors::primaryLight, 18));
     p.drawPixmap(12, mid - 9, Icons::material(u"arrow_drop_down"_s, GlobalColors::textSecondary(this), 18));
     QFont f = font();
     f.setPixelSize(13);
@@ -125,7 +128,8 @@ void DateRangeButton::paintEvent(QPaintEvent *)
     p.drawText(text, shownLabel(), option);
 }
 
-RangeCalendar::RangeCalendar(QWidget *parent) : QCalendarWidget(parent)
+RangeCalendar::RangeCalendar(QWidget *parent)
+    : QCalendarWidget(parent)
 {
     setObjectName(u"rangeCalendar"_s);
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -248,7 +252,10 @@ void RangeCalendar::paintCell(QPainter *p, const QRect &rect, QDate date) const
     f.setPixelSize(13);
     f.setWeight(today && !end ? QFont::Bold : QFont::Medium);
     p->setFont(f);
-    QColor ink = end ? QColor(Qt::white) : today ? GlobalColors::primary : m_text.isValid() ? m_text : palette().text().color();
+    QColor ink = end       ? QColor(Qt::white)
+        : today            ? GlobalColors::primary
+        : m_text.isValid() ? m_text
+                           : palette().text().color();
     if (!inMonth && !end)
         ink = GlobalColors::withOpacity(ink, 0.35);
     p->setPen(ink);
@@ -257,7 +264,8 @@ void RangeCalendar::paintCell(QPainter *p, const QRect &rect, QDate date) const
 }
 
 PresetEntry::PresetEntry(const QString &key, const QString &label, const QString &icon, QWidget *parent)
-    : ChoiceButton(label, icon, parent, {.fadeMs = 160}), m_key(key)
+    : ChoiceButton(label, icon, parent, {.fadeMs = 160})
+    , m_key(key)
 {
     setAccessibleName(label);
     setObjectName(u"preset_"_s + QString(key).replace(u' ', u'_'));
@@ -277,7 +285,7 @@ void PresetEntry::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(QPen(GlobalColors::withOpacity(GlobalColors::primary, 0.45 * t), 1.5));
     p.setBrush(underMouse() && t < 0.5 ? GlobalColors::withOpacity(GlobalColors::textSecondary(this), 0.08)
-                                        : GlobalColors::withOpacity(GlobalColors::primary, 0.12 * t));
+                                       : GlobalColors::withOpacity(GlobalColors::primary, 0.12 * t));
     p.drawRoundedRect(box, 10, 10);
     const QColor secondary = GlobalColors::textSecondary(this);
     const QColor iconInk = mix(secondary, GlobalColors::primary, t);
@@ -295,7 +303,9 @@ void PresetEntry::paintEvent(QPaintEvent *)
 }
 
 DateRangeDialog::DateRangeDialog(QWidget *context, TransactionsCubit *cubit)
-    : QObject(context), m_cubit(cubit), m_dialog(new AppDialog(context, true))
+    : QObject(context)
+    , m_cubit(cubit)
+    , m_dialog(new AppDialog(context, true))
 {
     m_dialog->setObjectName(u"dateRangeDialog"_s);
     setParent(m_dialog);
@@ -459,25 +469,28 @@ void DateRangeDialog::render()
     for (PresetEntry *e : std::as_const(m_entries))
         e->setChosen(e->key() == m_preset);
     m_rangeText->setText(formatRange());
-    m_countText->setText(DatePresets::dayCountText(m_start.value_or(QDateTime()), m_end.value_or(QDateTime())));
+    m_countText->setText(
+        DatePresets::dayCountText(m_start.value_or(QDateTime()), m_end.value_or(QDateTime())));
     m_apply->setEnabled(m_start && m_end);
 }
 
 void DateRangeDialog::applyTheme()
 {
-    const QColor secondary = GlobalColors::textSecondary(m_dialog), primaryText = GlobalColors::textPrimary(m_dialog);
+    const QColor secondary = GlobalColors::textSecondary(m_dialog),
+                 primaryText = GlobalColors::textPrimary(m_dialog);
     const QColor border = GlobalColors::border(m_dialog);
-    m_header->setStyleSheet(u"#rangeHeader { background: qlineargradient(x1:1, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
-                            u" border-top-left-radius: 20px; border-top-right-radius: 20px; }"
-                            u"QLabel { background: transparent; }"
-                            u"QPushButton { background: rgba(255,255,255,0.16); border: none; border-radius: 17px; }"
-                            u"QPushButton:hover { background: rgba(255,255,255,0.28); }"_s.arg(
-                                css(GlobalColors::primary), css(GlobalColors::primaryLight)));
+    m_header->setStyleSheet(
+        u"#rangeHeader { background: qlineargradient(x1:1, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+        u" border-top-left-radius: 20px; border-top-right-radius: 20px; }"
+        u"QLabel { background: transparent; }"
+        u"QPushButton { background: rgba(255,255,255,0.16); border: none; border-radius: 17px; }"
+        u"QPushButton:hover { background: rgba(255,255,255,0.28); }"_s.arg(css(GlobalColors::primary),
+                                                                           css(GlobalColors::primaryLight)));
     m_title->setStyleSheet(u"color: white; font-size: 17px; font-weight: 700;"_s);
     m_rangeText->setStyleSheet(u"color: rgba(255,255,255,0.85); font-size: 12px;"_s);
     for (QLabel *caption : std::as_const(m_captions))
-        caption->setStyleSheet(u"color: %1; font-size: 11px; font-weight: 700; padding: 6px 4px 2px 4px;"_s.arg(
-            css(secondary)));
+        caption->setStyleSheet(
+            u"color: %1; font-size: 11px; font-weight: 700; padding: 6px 4px 2px 4px;"_s.arg(css(secondary)));
     m_side->parentWidget()->setStyleSheet(u"background: transparent;"_s);
     m_sideScroll->setStyleSheet(GlobalColors::pageSheet(m_dialog, 6, 1));
     m_side->setStyleSheet(u"#rangeSideList { background: transparent; }"_s);
@@ -490,26 +503,28 @@ void DateRangeDialog::applyTheme()
         u"QCalendarWidget QToolButton:hover { background: %4; border-radius: 8px; }"
         u"QCalendarWidget QSpinBox { color: %1; background: %2; border: 1px solid %3; }"
         u"QCalendarWidget QTableView { background: transparent; border: none; outline: 0;"
-        u" alternate-background-color: transparent; selection-background-color: transparent; color: %1; }"_s.arg(
-            css(primaryText), css(GlobalColors::surface(m_dialog)), css(border),
-            css(GlobalColors::withOpacity(secondary, 0.12))));
+        u" alternate-background-color: transparent; selection-background-color: transparent; color: %1; }"_s
+            .arg(css(primaryText), css(GlobalColors::surface(m_dialog)), css(border),
+                 css(GlobalColors::withOpacity(secondary, 0.12))));
     if (auto *bar = m_calendar->findChild<QWidget *>(u"qt_calendar_navigationbar"_s)) {
         bar->setAutoFillBackground(false);
         bar->setStyleSheet(u"#qt_calendar_navigationbar { background: transparent; }"_s);
     }
     // The month grid shows the card through it.
     if (auto *view = m_calendar->findChild<QTableView *>(u"qt_calendar_calendarview"_s)) {
-        view->setStyleSheet(u"QTableView { background-color: %1; alternate-background-color: %1; border: none;"
-                            u" selection-background-color: transparent; outline: 0; }"_s.arg(
-                                css(GlobalColors::card(m_dialog))));
+        view->setStyleSheet(
+            u"QTableView { background-color: %1; alternate-background-color: %1; border: none;"
+            u" selection-background-color: transparent; outline: 0; }"_s.arg(
+                css(GlobalColors::card(m_dialog))));
         view->viewport()->setAutoFillBackground(false);
     }
     m_infoIcon->setPixmap(Icons::material(u"info_outline"_s, GlobalColors::primaryLight, 18));
     m_countText->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 600;"_s.arg(css(secondary)));
-    m_reset->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: 1.5px solid %2;"
-                           u" border-radius: 10px; padding: 0 18px; font-size: 13px; font-weight: 600; }"
-                           u"QPushButton:hover { background: %3; }"_s.arg(
-                               css(primaryText), css(border), css(GlobalColors::withOpacity(secondary, 0.1))));
+    m_reset->setStyleSheet(
+        u"QPushButton { background: transparent; color: %1; border: 1.5px solid %2;"
+        u" border-radius: 10px; padding: 0 18px; font-size: 13px; font-weight: 600; }"
+        u"QPushButton:hover { background: %3; }"_s.arg(css(primaryText), css(border),
+                                                       css(GlobalColors::withOpacity(secondary, 0.1))));
     m_apply->setIcon(Icons::materialIcon(u"check"_s, Qt::white, 18));
     m_apply->setStyleSheet(TxLook::primaryButtonSheet(u" padding: 0 22px;"_s));
 }

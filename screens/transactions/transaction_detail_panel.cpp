@@ -41,8 +41,7 @@ QCoro::Task<> detached(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
 } // namespace
@@ -62,7 +61,8 @@ std::optional<Client> clientOf(const Transactions &tx)
 }
 
 TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubit *cubit)
-    : QFrame(parent), m_cubit(cubit)
+    : QFrame(parent)
+    , m_cubit(cubit)
 {
     setObjectName(u"txPanel"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -71,10 +71,9 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     column->setSpacing(0);
 
     // Header: badge, type and number, the three icon buttons.
-    m_head = DetailParts::head(this, 40, {16, 14, 12, 14},
-                               {.head = u"txPanelHead"_s, .tile = {}, .type = u"txPanelType"_s,
-                                .number = u"txPanelNumber"_s},
-                               true);
+    m_head = DetailParts::head(
+        this, 40, {16, 14, 12, 14},
+        {.head = u"txPanelHead"_s, .tile = {}, .type = u"txPanelType"_s, .number = u"txPanelNumber"_s}, true);
     QHBoxLayout *headRow = m_head.row;
     const auto iconButton = [this](const QString &name, const QString &label) {
         return DetailParts::iconButton(m_head.widget, name, label, 34, 18, true);
@@ -168,8 +167,8 @@ TransactionDetailPanel::TransactionDetailPanel(QWidget *parent, TransactionsCubi
     m_itemsSection = section(u"inventory_2"_s, QString(), &m_itemsTitle);
     m_itemsTitle->setObjectName(u"txItemsTitle"_s);
     auto *itemsLayout = static_cast<QVBoxLayout *>(m_itemsSection->layout());
-    itemsLayout->addLayout(
-        DetailParts::itemTitles(m_itemsSection, TxItemDelegate::weights, TxItemDelegate::padding, m_itemHeaders));
+    itemsLayout->addLayout(DetailParts::itemTitles(m_itemsSection, TxItemDelegate::weights,
+                                                   TxItemDelegate::padding, m_itemHeaders));
     auto *itemsRule = new QFrame(m_itemsSection);
     itemsRule->setFixedHeight(1);
     m_rules.append(itemsRule);
@@ -203,7 +202,8 @@ QFrame *TransactionDetailPanel::section(const QString &icon, const QString &titl
 TransactionDetailPanel::Line &TransactionDetailPanel::line(QFrame *section, const QString &label, bool bold)
 {
     // At the row's end whatever the text's own direction (numbers read left to right).
-    const DetailParts::Line l = DetailParts::line(section, label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, true);
+    const DetailParts::Line l
+        = DetailParts::line(section, label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, true);
     l.value->setWordWrap(true);
     section->layout()->addWidget(l.row);
     m_lines.append({l.row, l.label, l.value, QColor(), bold});
@@ -248,7 +248,8 @@ QLabel *TransactionDetailPanel::detailValue(const QString &label) const
     return nullptr;
 }
 
-void TransactionDetailPanel::setLine(const QString &label, const QString &value, const QColor &colour, bool shown)
+void TransactionDetailPanel::setLine(const QString &label, const QString &value, const QColor &colour,
+                                     bool shown)
 {
     for (Line &l : m_lines) {
         if (l.label->text() != label)
@@ -260,7 +261,8 @@ void TransactionDetailPanel::setLine(const QString &label, const QString &value,
             l.colour = colour;
         l.row->setVisible(shown);
         const QColor ink = l.colour.isValid() ? l.colour : GlobalColors::textPrimary(this);
-        l.value->setStyleSheet(u"color: %1; font-size: 12px; font-weight: %2;"_s.arg(css(ink)).arg(l.bold ? 700 : 500));
+        l.value->setStyleSheet(
+            u"color: %1; font-size: 12px; font-weight: %2;"_s.arg(css(ink)).arg(l.bold ? 700 : 500));
         return;
     }
 }
@@ -278,10 +280,13 @@ void TransactionDetailPanel::render()
         return;
     const Transactions &tx = *m_tx;
     const QColor typeColour = TxTexts::typeColor(tx.transactionType, this, TxTexts::AllKinds);
-    m_head.tile->setPixmap(Icons::material(TxTexts::typeIcon(tx.transactionType, TxTexts::AllKinds), typeColour, 22));
-    m_head.tile->setStyleSheet(u"background: %1; border-radius: 12px;"_s.arg(css(GlobalColors::withOpacity(typeColour, 0.15))));
+    m_head.tile->setPixmap(
+        Icons::material(TxTexts::typeIcon(tx.transactionType, TxTexts::AllKinds), typeColour, 22));
+    m_head.tile->setStyleSheet(
+        u"background: %1; border-radius: 12px;"_s.arg(css(GlobalColors::withOpacity(typeColour, 0.15))));
     m_head.type->setText(tx.typeAR());
-    m_head.number->setText(u"فاتورة #"_s + (tx.transactionSeq ? QString::number(*tx.transactionSeq) : QString()));
+    m_head.number->setText(u"فاتورة #"_s
+                           + (tx.transactionSeq ? QString::number(*tx.transactionSeq) : QString()));
 
     // Client card: the cash look for a cash customer or while no clients list is loaded.
     const std::optional<Client> client = clientOf(tx);
@@ -299,7 +304,9 @@ void TransactionDetailPanel::render()
         m_clientStatus->setProperty("debit", client->isDebit());
     }
 
-    const auto money = [this](double v) { return Money::text(v, m_currency); };
+    const auto money = [this](double v) {
+        return Money::text(v, m_currency);
+    };
     const double price = tx.transactionPrice.value_or(0), cash = tx.transactionCashAmount.value_or(0),
                  bank = tx.transactionBankAmount.value_or(0);
     const bool paid = TxLook::paidInFull(tx);
@@ -308,7 +315,8 @@ void TransactionDetailPanel::render()
     setLine(u"بنك / شبكة"_s, money(bank), {});
     setLine(u"المحصّل"_s, money(cash + bank), {});
     setLine(u"المتبقي"_s, money(price - cash - bank), {}, !paid);
-    setLine(u"الحالة"_s, paid ? u"مكتملة"_s : u"غير مكتملة"_s, paid ? GlobalColors::success : GlobalColors::error);
+    setLine(u"الحالة"_s, paid ? u"مكتملة"_s : u"غير مكتملة"_s,
+            paid ? GlobalColors::success : GlobalColors::error);
 
     setLine(u"تاريخ الإنشاء"_s, isolated(tx.transactionDateCreated.value_or(QString())), {},
             tx.transactionDateCreated.has_value());
@@ -378,15 +386,18 @@ void TransactionDetailPanel::applyTheme()
     for (const Line &l : std::as_const(m_lines)) {
         l.label->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(css(secondary)));
         const QColor ink = l.colour.isValid() ? l.colour : primaryText;
-        l.value->setStyleSheet(u"color: %1; font-size: 12px; font-weight: %2;"_s.arg(css(ink)).arg(l.bold ? 700 : 500));
+        l.value->setStyleSheet(
+            u"color: %1; font-size: 12px; font-weight: %2;"_s.arg(css(ink)).arg(l.bold ? 700 : 500));
     }
     for (const auto &[box, iconArea, icon, colour] : std::as_const(m_payFieldLooks)) {
-        box->setStyleSheet(u"#txPayBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                           u"QLineEdit { background: transparent; border: none; color: %3; font-size: 13px; }"_s.arg(
-                               css(surface), css(GlobalColors::withOpacity(colour, 0.45)), css(primaryText)));
+        box->setStyleSheet(
+            u"#txPayBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
+            u"QLineEdit { background: transparent; border: none; color: %3; font-size: 13px; }"_s.arg(
+                css(surface), css(GlobalColors::withOpacity(colour, 0.45)), css(primaryText)));
         iconArea->setPixmap(Icons::material(icon, colour, 18));
-        iconArea->setStyleSheet(u"background: %1; border-top-right-radius: 9px; border-bottom-right-radius: 9px;"_s.arg(
-            css(GlobalColors::withOpacity(colour, 0.12))));
+        iconArea->setStyleSheet(
+            u"background: %1; border-top-right-radius: 9px; border-bottom-right-radius: 9px;"_s.arg(
+                css(GlobalColors::withOpacity(colour, 0.12))));
     }
     m_payButton->setStyleSheet(TxLook::primaryButtonSheet());
     for (QLabel *h : std::as_const(m_itemHeaders))
@@ -394,11 +405,13 @@ void TransactionDetailPanel::applyTheme()
 
     const bool cashLook = m_clientCard->property("cashLook").toBool();
     const bool debit = m_clientStatus->property("debit").toBool();
-    m_clientCard->setStyleSheet(u"#txClientCard { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-        css(GlobalColors::withOpacity(card, 0.5)),
-        css(cashLook ? border : GlobalColors::withOpacity(GlobalColors::warning, 0.30))));
+    m_clientCard->setStyleSheet(
+        u"#txClientCard { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
+            css(GlobalColors::withOpacity(card, 0.5)),
+            css(cashLook ? border : GlobalColors::withOpacity(GlobalColors::warning, 0.30))));
     const QColor avatarInk = cashLook ? GlobalColors::warning : GlobalColors::primaryLight;
-    const QColor avatarFill = GlobalColors::withOpacity(cashLook ? GlobalColors::warning : GlobalColors::primary, 0.15);
+    const QColor avatarFill
+        = GlobalColors::withOpacity(cashLook ? GlobalColors::warning : GlobalColors::primary, 0.15);
     m_avatar->setPixmap(Icons::material(cashLook ? u"payments"_s : u"person"_s, avatarInk, 20));
     m_avatar->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(css(avatarFill)));
     m_clientName->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 700;"_s.arg(css(primaryText)));
@@ -427,11 +440,13 @@ void TransactionDetailPanel::confirmDelete()
     auto *icon = new QLabel(dialog->card());
     icon->setPixmap(Icons::material(u"warning_amber"_s, GlobalColors::error, 24));
     auto *title = plainLabel(u"تأكيد الحذف"_s, dialog->card());
-    title->setStyleSheet(u"color: %1; font-size: 16px; font-weight: 700;"_s.arg(css(GlobalColors::textPrimary(this))));
+    title->setStyleSheet(
+        u"color: %1; font-size: 16px; font-weight: 700;"_s.arg(css(GlobalColors::textPrimary(this))));
     dialog->titleRow()->addWidget(icon);
     dialog->titleRow()->addWidget(title, 1);
     const QString seq = m_tx->transactionSeq ? QString::number(*m_tx->transactionSeq) : QString();
-    const QString question = u"هل أنت متأكد من حذف الفاتورة #"_s + seq + u"؟ هذا الإجراء لا يمكن التراجع عنه."_s;
+    const QString question
+        = u"هل أنت متأكد من حذف الفاتورة #"_s + seq + u"؟ هذا الإجراء لا يمكن التراجع عنه."_s;
     dialog->describeAs(title->text(), question);
     // Wrapped with its full height, so the card is as tall as the text.
     auto *text = new TextBlock(dialog->card());
@@ -446,13 +461,15 @@ void TransactionDetailPanel::confirmDelete()
     auto *cancel = new QPushButton(u"إلغاء"_s, dialog->card());
     cancel->setObjectName(u"txDeleteCancel"_s);
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: none; padding: 8px 16px;"
-                          u" font-size: 13px; }"_s.arg(css(GlobalColors::textSecondary(this))));
+    cancel->setStyleSheet(
+        u"QPushButton { background: transparent; color: %1; border: none; padding: 8px 16px;"
+        u" font-size: 13px; }"_s.arg(css(GlobalColors::textSecondary(this))));
     auto *remove = new QPushButton(u"حذف"_s, dialog->card());
     remove->setObjectName(u"txDeleteConfirm"_s);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 9px;"
-                          u" padding: 8px 20px; font-size: 13px; font-weight: 700; }"_s.arg(css(GlobalColors::error)));
+    remove->setStyleSheet(
+        u"QPushButton { background: %1; color: white; border: none; border-radius: 9px;"
+        u" padding: 8px 20px; font-size: 13px; font-weight: 700; }"_s.arg(css(GlobalColors::error)));
     dialog->actions()->addStretch(1);
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(remove);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/clients_model.h"
 #include "components/general/detail_parts.h"
 #include "components/general/tx_item_lines.h"
+#include "models/clients_model.h"
 #include "models/transactions_model.h"
 
 #include <QFrame>

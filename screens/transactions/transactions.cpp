@@ -5,8 +5,8 @@
 #include "components/general/chip_row.h"
 #include "components/general/css.h"
 #include "components/general/icons.h"
-#include "components/general/money_text.h"
 #include "components/general/message_bar.h"
+#include "components/general/money_text.h"
 #include "components/general/page_body.h"
 #include "components/general/page_fade.h"
 #include "components/general/page_top_bar.h"
@@ -47,7 +47,8 @@ std::function<void(QWidget *, const Client &)> &TransactionsScreen2::clientProfi
 }
 
 TransactionsScreen2::TransactionsScreen2(QWidget *parent)
-    : QWidget(parent), m_skeleton(this, m_body, &TransactionsCubit::fetchTransactions)
+    : QWidget(parent)
+    , m_skeleton(this, m_body, &TransactionsCubit::fetchTransactions)
 {
     setObjectName(u"transactionsScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -79,9 +80,9 @@ TransactionsScreen2::TransactionsScreen2(QWidget *parent)
             [this](const Transactions *record) { _navigateToClient(*record); });
 
     // The panel slot at the left edge: 360 wide with a selection, animated over 280 ms.
-    m_slot = new SidePanelSlot(m_body, u"txPanelSlot"_s,
-                               {.width = panelWidth, .restart = SidePanelSlot::Restart::always,
-                                .margins = QMargins(0, 16, 16, 16)});
+    m_slot = new SidePanelSlot(
+        m_body, u"txPanelSlot"_s,
+        {.width = panelWidth, .restart = SidePanelSlot::Restart::always, .margins = QMargins(0, 16, 16, 16)});
     m_panel = new TransactionDetailPanel(m_slot, m_cubit);
     m_panel->setMinimumWidth(344);
     m_panel->hide();
@@ -119,14 +120,14 @@ QWidget *TransactionsScreen2::buildTopBar()
 
 QWidget *TransactionsScreen2::buildCards()
 {
-    m_strip = new SummaryStrip(m_body,
-                               {{u"عدد المعاملات"_s, u"receipt_long"_s, QString(), GlobalColors::primary},
-                                {u"إجمالي المبلغ"_s, u"account_balance_wallet"_s, u"إجمالي الفترة"_s,
-                                 GlobalColors::primaryLight},
-                                {u"المحصّل"_s, u"savings"_s, u"نقدي + بنك"_s, GlobalColors::success},
-                                {u"المتبقي"_s, u"pending_actions"_s, u"غير مسدد"_s, GlobalColors::error},
-                                {u"غير مكتملة"_s, u"warning_amber"_s, u"تحتاج متابعة"_s, GlobalColors::warning}},
-                               {.tile = 40, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 190});
+    m_strip = new SummaryStrip(
+        m_body,
+        {{u"عدد المعاملات"_s, u"receipt_long"_s, QString(), GlobalColors::primary},
+         {u"إجمالي المبلغ"_s, u"account_balance_wallet"_s, u"إجمالي الفترة"_s, GlobalColors::primaryLight},
+         {u"المحصّل"_s, u"savings"_s, u"نقدي + بنك"_s, GlobalColors::success},
+         {u"المتبقي"_s, u"pending_actions"_s, u"غير مسدد"_s, GlobalColors::error},
+         {u"غير مكتملة"_s, u"warning_amber"_s, u"تحتاج متابعة"_s, GlobalColors::warning}},
+        {.tile = 40, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 190});
     return m_strip;
 }
 
@@ -138,8 +139,14 @@ QWidget *TransactionsScreen2::buildTabsAndSearch()
     row->setSpacing(12);
 
     m_tabRow = new ChipRow(bar, u"typeTab"_s,
-                           {.chipHeight = 36, .radius = 10, .padding = 14, .borderTint = 0.5, .chosenBorder = 1.5,
-                            .scrolls = true, .barAlwaysOn = true, .fadeMs = 200});
+                           {.chipHeight = 36,
+                            .radius = 10,
+                            .padding = 14,
+                            .borderTint = 0.5,
+                            .chosenBorder = 1.5,
+                            .scrolls = true,
+                            .barAlwaysOn = true,
+                            .fadeMs = 200});
     m_tabRow->setIcons([](const QString &tab) { return TxLook::tabIcon(tab); });
     m_tabRow->setChips(TransactionsCubit::tabs(), [](const QString &tab) { return TxLook::tabColor(tab); });
     connect(m_tabRow, &ChipRow::picked, this, [this](const QString &tab) {
@@ -233,7 +240,8 @@ void TransactionsScreen2::_refetchAfter(std::optional<qint64> payment)
         bool fetched = true;
         try {
             using namespace Refetches;
-            co_await after(payment ? Change::furtherPayment : Change::deletion, Moment::succeeded, self.data());
+            co_await after(payment ? Change::furtherPayment : Change::deletion, Moment::succeeded,
+                           self.data());
         } catch (const std::exception &) {
             fetched = false; // the page has shown the failure
         }
@@ -288,10 +296,10 @@ void TransactionsScreen2::render()
 void TransactionsScreen2::applyTheme()
 {
     setStyleSheet(GlobalColors::pageSheet(this, 6, 1));
-    m_resultChip->setStyleSheet(u"color: %1; background: %2; border-radius: 10px; padding: 6px 12px;"
-                                u" font-size: 12px; font-weight: 700;"_s.arg(
-                                    css(GlobalColors::primaryLight),
-                                    css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
+    m_resultChip->setStyleSheet(
+        u"color: %1; background: %2; border-radius: 10px; padding: 6px 12px;"
+        u" font-size: 12px; font-weight: 700;"_s.arg(
+            css(GlobalColors::primaryLight), css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
     m_table->applyTheme();
     m_panel->applyTheme();
     m_dateButton->update();

@@ -18,7 +18,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace TxLook {
@@ -61,8 +60,8 @@ const int TransactionsTableModel::weights[columnCount_] = {1, 2, 3, 2, 2, 2, 1, 
 
 QString TransactionsTableModel::title(int column)
 {
-    static const QStringList titles {u"#"_s,       u"النوع"_s,  u"الشخص"_s, u"الإجمالي"_s, u"نقدي"_s,
-                                     u"بنك"_s,     u"منتجات"_s, u"الحالة"_s, u"بواسطة"_s,   u"التاريخ"_s};
+    static const QStringList titles {u"#"_s,   u"النوع"_s,  u"الشخص"_s,  u"الإجمالي"_s, u"نقدي"_s,
+                                     u"بنك"_s, u"منتجات"_s, u"الحالة"_s, u"بواسطة"_s,   u"التاريخ"_s};
     return titles.value(column);
 }
 
@@ -120,14 +119,15 @@ QString TransactionsTableModel::cellText(const Transactions &tx, int column)
 }
 
 TransactionRowDelegate::TransactionRowDelegate(TransactionsTableModel *model, QTableView *view)
-    : PaintedRowDelegate(view, {.rowHeight = rowHeight,
-                                .hintWidth = 80,
-                                .fadeMs = 150,
-                                .levels = {.selected = {RowPaint::Tint::primary, 0.10},
-                                           .hovered = {RowPaint::Tint::card, 0.50},
-                                           .odd = {RowPaint::Tint::card, 0.30}}})
+    : PaintedRowDelegate(view,
+                         {.rowHeight = rowHeight,
+                          .hintWidth = 80,
+                          .fadeMs = 150,
+                          .levels = {.selected = {RowPaint::Tint::primary, 0.10},
+                                     .hovered = {RowPaint::Tint::card, 0.50},
+                                     .odd = {RowPaint::Tint::card, 0.30}}})
     , m_model(model)
-{}
+{ }
 
 RowPaint::State TransactionRowDelegate::stateOf(int row) const
 {
@@ -145,7 +145,9 @@ QList<RowButton> TransactionRowDelegate::buttons(const QModelIndex &index) const
     link.rect = linkRect(cellRect(index, TransactionsTableModel::person), *tx);
     link.shown = !link.rect.isNull();
     link.name = tx->clientName.value_or(QString());
-    link.press = [self = const_cast<TransactionRowDelegate *>(this), tx] { emit self->clientTapped(tx); };
+    link.press = [self = const_cast<TransactionRowDelegate *>(this), tx] {
+        emit self->clientTapped(tx);
+    };
     return {link};
 }
 
@@ -154,7 +156,9 @@ std::function<void()> TransactionRowDelegate::tap(const QModelIndex &index) cons
     const Transactions *tx = m_model->at(index.row());
     if (!tx)
         return {};
-    return [self = const_cast<TransactionRowDelegate *>(this), tx] { emit self->rowTapped(tx); };
+    return [self = const_cast<TransactionRowDelegate *>(this), tx] {
+        emit self->rowTapped(tx);
+    };
 }
 
 void TransactionRowDelegate::setSelected(const Transactions *record)
@@ -185,13 +189,16 @@ void TransactionRowDelegate::paintCell(QPainter *p, const Cell &c) const
     const QRect &r = c.rect;
     const QString cell = TransactionsTableModel::cellText(*tx, c.column);
     const QColor typeColour = TxTexts::typeColor(tx->transactionType, view(), TxTexts::AllKinds);
-    const auto centred = [&](const QString &shown, const QColor &colour, const QFont &f) { c.centred(p, shown, colour, f); };
+    const auto centred = [&](const QString &shown, const QColor &colour, const QFont &f) {
+        c.centred(p, shown, colour, f);
+    };
 
     switch (c.column) {
     case TransactionsTableModel::icon: {
         constexpr int tile = 30;
         const QRect tileRect(r.center().x() - tile / 2, r.center().y() - tile / 2, tile, tile);
-        RowPaint::tile(p, tileRect, typeColour, 0.12, 8, TxTexts::typeIcon(tx->transactionType, TxTexts::AllKinds), 16);
+        RowPaint::tile(p, tileRect, typeColour, 0.12, 8,
+                       TxTexts::typeIcon(tx->transactionType, TxTexts::AllKinds), 16);
         break;
     }
     case TransactionsTableModel::type: {
@@ -201,8 +208,10 @@ void TransactionRowDelegate::paintCell(QPainter *p, const Cell &c) const
         QRect bottom = c.box.adjusted(0, 0, 0, -9);
         bottom.setTop(top.bottom() + 1);
         RowPaint::text(p, top, start | Qt::AlignVCenter, cell, typeColour, c.font(12, QFont::Bold));
-        const QString number = u"#"_s + (tx->transactionSeq ? QString::number(*tx->transactionSeq) : QString());
-        RowPaint::text(p, bottom, start | Qt::AlignVCenter, isolated(number), c.secondary, c.font(10, QFont::Normal));
+        const QString number
+            = u"#"_s + (tx->transactionSeq ? QString::number(*tx->transactionSeq) : QString());
+        RowPaint::text(p, bottom, start | Qt::AlignVCenter, isolated(number), c.secondary,
+                       c.font(10, QFont::Normal));
         break;
     }
     case TransactionsTableModel::person:
@@ -220,12 +229,14 @@ void TransactionRowDelegate::paintCell(QPainter *p, const Cell &c) const
         centred(isolated(cell), GlobalColors::info, c.font(12, QFont::Normal));
         break;
     case TransactionsTableModel::lines:
-        RowPaint::chip(p, r, cell, GlobalColors::primaryLight, GlobalColors::withOpacity(GlobalColors::primary, 0.15),
-                       c.font(11, QFont::Bold), {.pad = 9});
+        RowPaint::chip(p, r, cell, GlobalColors::primaryLight,
+                       GlobalColors::withOpacity(GlobalColors::primary, 0.15), c.font(11, QFont::Bold),
+                       {.pad = 9});
         break;
     case TransactionsTableModel::status: {
         const QColor colour = TxLook::paidInFull(*tx) ? GlobalColors::success : GlobalColors::error;
-        RowPaint::chip(p, r, cell, colour, GlobalColors::withOpacity(colour, 0.10), c.font(10, QFont::Bold), {});
+        RowPaint::chip(p, r, cell, colour, GlobalColors::withOpacity(colour, 0.10), c.font(10, QFont::Bold),
+                       {});
         break;
     }
     case TransactionsTableModel::by:
@@ -254,7 +265,8 @@ void TransactionRowDelegate::paintButton(QPainter *p, const Cell &c, const RowBu
                   Icons::material(u"open_in_new"_s, GlobalColors::primaryLight, 14));
 }
 
-TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
+TransactionsTable::TransactionsTable(QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName(u"txTable"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -277,7 +289,9 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
     connect(m_delegate, &TransactionRowDelegate::rowTapped, this, &TransactionsTable::rowTapped);
     connect(m_delegate, &TransactionRowDelegate::clientTapped, this, &TransactionsTable::clientTapped);
     m_states = new ListStates(this, m_view,
-                              {.icon = u"receipt_long"_s, .iconPx = 64, .title = u"لا توجد معاملات"_s,
+                              {.icon = u"receipt_long"_s,
+                               .iconPx = 64,
+                               .title = u"لا توجد معاملات"_s,
                                .hint = u"جرّب تغيير نطاق التاريخ أو الفلتر"_s},
                               u"txEmpty"_s);
     column->addWidget(m_states, 1);
@@ -300,7 +314,8 @@ TransactionsTable::TransactionsTable(QWidget *parent) : QFrame(parent)
     column->addWidget(m_footer);
 }
 
-void TransactionsTable::render(TransactionRows rows, bool loading, bool searching, const Transactions *selected)
+void TransactionsTable::render(TransactionRows rows, bool loading, bool searching,
+                               const Transactions *selected)
 {
     const qsizetype count = rows.size();
     const int scroll = m_view->verticalScrollBar()->value();
@@ -339,8 +354,9 @@ void TransactionsTable::applyTheme()
                   u"#txSearchChip { color: %5; background: %6; border-radius: 8px; padding: 2px 8px;"
                   u" font-size: 11px; font-weight: 600; }"
                   u"QTableView { background: transparent; border: none; }"_s.arg(
-                      css(surface), css(border), css(GlobalColors::withOpacity(GlobalColors::card(this), 0.6)),
-                      css(secondary), css(GlobalColors::primaryLight),
+                      css(surface), css(border),
+                      css(GlobalColors::withOpacity(GlobalColors::card(this), 0.6)), css(secondary),
+                      css(GlobalColors::primaryLight),
                       css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
     m_view->viewport()->update();
 }
@@ -357,6 +373,7 @@ void TransactionsTable::sizeColumns()
     const int width = m_view->isVisibleTo(this)
         ? m_view->viewport()->width()
         : m_header->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
-    const QList<int> widths = weightedWidths(width, TransactionsTableModel::weights, TransactionsTableModel::columnCount_);
+    const QList<int> widths
+        = weightedWidths(width, TransactionsTableModel::weights, TransactionsTableModel::columnCount_);
     setColumnWidths(m_view, m_headerLabels, widths);
 }

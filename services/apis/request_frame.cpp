@@ -393,8 +393,9 @@ bool bytesReadable(const Endpoint &ep, const RequestFrame::Call &call, const QBy
 {
     if (!call.records.fromBytes || call.reader || ep.body == BodyKind::Multipart)
         return false;
-    if (ep.log & (LogFlag::ReplyBeforeStatus | LogFlag::ReplyOnErrorStatus | LogFlag::ReplyLowerCase
-                  | LogFlag::ReplyText))
+    if (ep.log
+        & (LogFlag::ReplyBeforeStatus | LogFlag::ReplyOnErrorStatus | LogFlag::ReplyLowerCase
+           | LogFlag::ReplyText))
         return false;
     const QByteArray charset = charsetOf(contentType).toLower();
     return charset.isEmpty() || charset == "utf-8";

@@ -70,8 +70,7 @@ public:
     };
     // The reader of a reading type with Reading::read(bytes) (none when only the full decoding can
     // settle them) and Reading::read(json) (never throws), such as the large lists' ListReading.
-    template<class Reading>
-    static RecordsReader readerOf()
+    template<class Reading> static RecordsReader readerOf()
     {
         RecordsReader reader;
         reader.fromBytes = [](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
@@ -80,7 +79,9 @@ public:
                 return std::nullopt;
             return std::pair<Json, std::any> {std::move(read->first), std::move(read->second)};
         };
-        reader.fromJson = [](const Json &reply) -> std::any { return Reading::read(reply); };
+        reader.fromJson = [](const Json &reply) -> std::any {
+            return Reading::read(reply);
+        };
         return reader;
     }
 

@@ -27,8 +27,8 @@ public:
 
     ServiceResult() = default;
     static ServiceResult value(Json json) { return ServiceResult(std::move(json)); }
-    static ServiceResult failure(QString text) { return ServiceResult(Failure{std::move(text)}); }
-    static ServiceResult none() { return ServiceResult(None{}); }
+    static ServiceResult failure(QString text) { return ServiceResult(Failure {std::move(text)}); }
+    static ServiceResult none() { return ServiceResult(None {}); }
 
     bool hasValue() const { return std::holds_alternative<Json>(m_value); }
     bool isFailure() const { return std::holds_alternative<Failure>(m_value); }
@@ -39,8 +39,7 @@ public:
 
     // Records read from the reply beside its decoding (see RequestFrame::RecordsReader); null
     // when none were read or they are of another type.
-    template<class T>
-    const T *records() const
+    template<class T> const T *records() const
     {
         return m_records ? std::any_cast<T>(m_records.get()) : nullptr;
     }
@@ -56,7 +55,10 @@ public:
     // text begins with "error", so "contains" and "begins with" agree.
     bool containsError() const { return isFailure(); }
     bool beginsWithError() const { return isFailure(); }
-    bool equalsError() const { return isFailure() && std::get<Failure>(m_value).text == QLatin1String("error"); }
+    bool equalsError() const
+    {
+        return isFailure() && std::get<Failure>(m_value).text == QLatin1String("error");
+    }
 
     // A decoded reply object whose "success" is the boolean false.
     bool successIsFalse() const
@@ -78,10 +80,16 @@ public:
     }
 
 private:
-    explicit ServiceResult(std::variant<None, Json, Failure> v) : m_value(std::move(v)) {}
-    explicit ServiceResult(Json json) : m_value(std::move(json)) {}
-    explicit ServiceResult(Failure f) : m_value(std::move(f)) {}
+    explicit ServiceResult(std::variant<None, Json, Failure> v)
+        : m_value(std::move(v))
+    { }
+    explicit ServiceResult(Json json)
+        : m_value(std::move(json))
+    { }
+    explicit ServiceResult(Failure f)
+        : m_value(std::move(f))
+    { }
 
-    std::variant<None, Json, Failure> m_value{None{}};
+    std::variant<None, Json, Failure> m_value {None {}};
     std::shared_ptr<const std::any> m_records;
 };

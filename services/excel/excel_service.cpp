@@ -138,7 +138,8 @@ QString storeBytes(const QByteArray &bytes, const QString &folder, const QDate &
     const QString path = folder + u'/' + ExcelService::fileName(date);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw std::runtime_error("cannot write " + path.toStdString() + ": "
+                                 + file.errorString().toStdString());
     return path;
 }
 
@@ -174,9 +175,9 @@ QCoro::Task<> ExcelService::exportProducts(QList<Product> products)
     };
     auto future = QtConcurrent::run([products = std::move(products)]() -> Built {
         try {
-            return Built{workbookBytes(products), {}};
+            return Built {workbookBytes(products), {}};
         } catch (const std::exception &e) {
-            return Built{{}, QString::fromUtf8(e.what())};
+            return Built {{}, QString::fromUtf8(e.what())};
         }
     });
     const Built built = co_await future;
@@ -189,10 +190,10 @@ QCoro::Task<> ExcelService::exportProducts(QList<Product> products)
 
 void ExcelService::setDownloadsFolderForTesting(std::optional<QString> folder)
 {
-    downloadsSeam() = DownloadsSeam{true, std::move(folder)};
+    downloadsSeam() = DownloadsSeam {true, std::move(folder)};
 }
 
 void ExcelService::resetDownloadsFolderForTesting()
 {
-    downloadsSeam() = DownloadsSeam{};
+    downloadsSeam() = DownloadsSeam {};
 }

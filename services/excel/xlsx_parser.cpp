@@ -22,8 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 XlsxError::XlsxError(const QString &message)
     : std::runtime_error(message.toStdString())
-{
-}
+{ }
 
 QString XlsxError::message() const
 {
@@ -54,7 +53,8 @@ bool isDigit(char c)
 // Whether the text at `at` begins with the literal: a fixed-size compare the compiler inlines.
 template<size_t N> bool startsAt(View text, size_t at, const char (&literal)[N])
 {
-    return at <= text.size() && text.size() - at >= N - 1 && std::memcmp(text.data() + at, literal, N - 1) == 0;
+    return at <= text.size() && text.size() - at >= N - 1
+        && std::memcmp(text.data() + at, literal, N - 1) == 0;
 }
 
 // The first '<' at or after `from`, or npos: a short walk, as between the tags of a cell.
@@ -127,15 +127,15 @@ std::optional<std::pair<char32_t, size_t>> reference(View raw, size_t at)
     const View name = raw.substr(at + 1, semi - at - 1);
     const size_t length = semi - at + 1;
     if (name == "amp")
-        return std::pair{U'&', length};
+        return std::pair {U'&', length};
     if (name == "lt")
-        return std::pair{U'<', length};
+        return std::pair {U'<', length};
     if (name == "gt")
-        return std::pair{U'>', length};
+        return std::pair {U'>', length};
     if (name == "quot")
-        return std::pair{U'"', length};
+        return std::pair {U'"', length};
     if (name == "apos")
-        return std::pair{U'\'', length};
+        return std::pair {U'\'', length};
     if (name.size() < 2 || name[0] != '#')
         return std::nullopt;
     const bool hex = name[1] == 'x';
@@ -154,7 +154,7 @@ std::optional<std::pair<char32_t, size_t>> reference(View raw, size_t at)
     // What XML cannot hold stays as written.
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
         return std::nullopt;
-    return std::pair{cp, length};
+    return std::pair {cp, length};
 }
 
 // _xHHHH_ stands for the UTF-16 unit HHHH; _x005F_ escapes the underscore itself. The text
@@ -327,8 +327,7 @@ public:
 
     SheetBuilder()
         : _d(std::make_shared<XlsxSheet::Data>())
-    {
-    }
+    { }
 
     XlsxSheet::Data &data() { return *_d; }
     XlsxSheet take()
@@ -367,7 +366,8 @@ public:
     {
         if (raw.empty())
             return;
-        auto *out = reinterpret_cast<QChar *>(_d->texts.room(size_t(_utf8.requiredSpace(qsizetype(raw.size())))));
+        auto *out
+            = reinterpret_cast<QChar *>(_d->texts.room(size_t(_utf8.requiredSpace(qsizetype(raw.size())))));
         const QChar *end = _utf8.appendToBuffer(out, QByteArrayView(raw.data(), qsizetype(raw.size())));
         _d->texts.commit(size_t(end - out));
     }
@@ -421,7 +421,8 @@ public:
 
 private:
     std::shared_ptr<XlsxSheet::Data> _d;
-    QStringDecoder _utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QStringDecoder _utf8 {QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 
 // The shared strings, as texts in the sheet's block.
@@ -448,8 +449,7 @@ public:
         : _builder(builder)
         , _strings(strings)
         , _limits(limits)
-    {
-    }
+    { }
 
     size_t feed(View s, bool, double) override
     {
@@ -533,8 +533,7 @@ public:
         , _progress(progress)
         , _limits(limits)
         , _start(builder.mark())
-    {
-    }
+    { }
 
     // Whether the sheet's data was closed: without </sheetData> the sheet has no rows.
     bool closed() const { return _closed; }
@@ -694,11 +693,11 @@ private:
             inlineText = inlineText || startsAt(attrs, i + 3, "inlineStr\"");
             text = text || startsAt(attrs, i + 3, "str\"");
         }
-        return shared ? Type::shared
-            : boolean ? Type::boolean
+        return shared    ? Type::shared
+            : boolean    ? Type::boolean
             : inlineText ? Type::inlineText
-            : text ? Type::text
-                       : Type::other;
+            : text       ? Type::text
+                         : Type::other;
     }
 
     // The cell's value from the content of its <v>.
@@ -751,7 +750,8 @@ private:
                 _cells.clear();
                 int highest = 0;
                 for (const auto &[letters, cell] : _walked) {
-                    const int c = XlsxParser::colLetterToIndex(QByteArrayView(letters.data(), qsizetype(letters.size())));
+                    const int c = XlsxParser::colLetterToIndex(
+                        QByteArrayView(letters.data(), qsizetype(letters.size())));
                     _cells.emplace_back(c, cell);
                     highest = std::max(highest, c);
                 }
@@ -792,7 +792,8 @@ private:
             const size_t close = nextTag(data, from);
             if (close == npos || !startsAt(data, close, "</v></c>"))
                 return false;
-            _walked.emplace_back(column, valueOf(typeOf(data.substr(attrs, gt - attrs)), data.substr(from, close - from)));
+            _walked.emplace_back(
+                column, valueOf(typeOf(data.substr(attrs, gt - attrs)), data.substr(from, close - from)));
             q = close + 8;
         }
     }
@@ -828,7 +829,8 @@ private:
             if (gt == npos)
                 break;
             const auto columnOf = [&] {
-                return XlsxParser::colLetterToIndex(QByteArrayView(row.data() + letters, qsizetype(digits - letters)));
+                return XlsxParser::colLetterToIndex(
+                    QByteArrayView(row.data() + letters, qsizetype(digits - letters)));
             };
             if (gt > attrs && row[gt - 1] == '/') {
                 // A self-closing cell: empty, in its own column.
@@ -842,7 +844,8 @@ private:
             if (close == npos)
                 break;
             const int column = columnOf();
-            _cells.emplace_back(column, value(row.substr(attrs, gt - attrs), row.substr(gt + 1, close - gt - 1)));
+            _cells.emplace_back(column,
+                                value(row.substr(attrs, gt - attrs), row.substr(gt + 1, close - gt - 1)));
             highest = std::max(highest, column);
             q = close + 4;
         }
@@ -996,9 +999,9 @@ private:
             auto index = _index.constFind(name);
             if (index == _index.cend()) {
                 index = _index.insert(name, _entries.size());
-                _entries.append(Entry{name, {}});
+                _entries.append(Entry {name, {}});
             }
-            _entries[*index].spans.append(Span{data, qsizetype(size), method, hint});
+            _entries[*index].spans.append(Span {data, qsizetype(size), method, hint});
         }
     }
 
@@ -1007,7 +1010,8 @@ public:
     // scanner took from a damaged copy is for the caller to drop; `rollBack` is called before the
     // next copy is tried).
     template<class RollBack>
-    bool scan(const Entry &entry, qint64 &used, const XlsxLimits &limits, Scanner &scanner, RollBack rollBack) const
+    bool scan(const Entry &entry, qint64 &used, const XlsxLimits &limits, Scanner &scanner,
+              RollBack rollBack) const
     {
         for (auto it = entry.spans.crbegin(); it != entry.spans.crend(); ++it) {
             if (stream(*it, used, limits, scanner))
@@ -1036,7 +1040,7 @@ private:
     {
         const qint64 remaining = limits.totalBytes - used;
         const bool partBound = limits.partBytes <= remaining;
-        const Cap cap{std::max<qint64>(0, partBound ? limits.partBytes : remaining), partBound};
+        const Cap cap {std::max<qint64>(0, partBound ? limits.partBytes : remaining), partBound};
         if (qint64(span.sizeHint) > cap.bytes)
             throw cap.error(limits); // declared too large: refused before any work
         return cap;
@@ -1044,7 +1048,7 @@ private:
 
     struct Inflater
     {
-        z_stream zs{};
+        z_stream zs {};
         explicit Inflater(QByteArrayView data)
         {
             if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
@@ -1115,7 +1119,9 @@ private:
     std::optional<QByteArray> read(const Span &span, qint64 &used, const XlsxLimits &limits) const
     {
         const Cap cap = capOf(span, used, limits);
-        const auto overCap = [&] { return cap.error(limits); };
+        const auto overCap = [&] {
+            return cap.error(limits);
+        };
         const QByteArrayView data = _bytes.sliced(span.offset, span.size);
         if (span.method == 0) {
             if (data.size() > cap.bytes)
@@ -1130,8 +1136,9 @@ private:
         // at most 1032 bytes for one, so a header's claim cannot reserve what the data cannot fill.
         QByteArray out;
         const qint64 reach = qint64(data.size()) * 1032 + 64;
-        qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap.bytes ? std::min<qint64>(qint64(span.sizeHint) + 1, reach)
-                                                                   : 1 << 16;
+        qint64 reserve = span.sizeHint > 0 && span.sizeHint <= cap.bytes
+            ? std::min<qint64>(qint64(span.sizeHint) + 1, reach)
+            : 1 << 16;
         out.resize(qsizetype(std::min(reserve, cap.bytes + 1)));
         LargeBuffer::adviseHugePages(out.data(), std::size_t(out.size()));
         qint64 produced = 0;
@@ -1139,7 +1146,8 @@ private:
             if (produced == out.size()) {
                 if (out.size() > cap.bytes)
                     throw overCap();
-                out.resize(qsizetype(std::min<qint64>(std::max<qint64>(out.size() * 2, 1 << 16), cap.bytes + 1)));
+                out.resize(
+                    qsizetype(std::min<qint64>(std::max<qint64>(out.size() * 2, 1 << 16), cap.bytes + 1)));
                 LargeBuffer::adviseHugePages(out.data() + produced, std::size_t(out.size() - produced));
             }
             const qint64 room = std::min<qint64>(out.size() - produced, 1 << 30);
@@ -1270,9 +1278,8 @@ std::optional<QString> firstTab(const Archive &archive, qint64 &used, const Xlsx
     const auto sheet = nextElement(wb, p, "sheet");
     if (!sheet)
         return std::nullopt;
-    const auto id = attribute(*sheet, [](View name) {
-        return name.size() > 3 && name.substr(name.size() - 3) == ":id";
-    });
+    const auto id = attribute(
+        *sheet, [](View name) { return name.size() > 3 && name.substr(name.size() - 3) == ":id"; });
     if (!id)
         return std::nullopt;
 
@@ -1352,13 +1359,14 @@ QStringList XlsxParser::parseSST(QByteArrayView xml, const XlsxLimits &limits)
     QStringList strings;
     strings.reserve(qsizetype(shared.size()));
     for (size_t i = 0; i < shared.size(); ++i)
-        strings.append(QString(reinterpret_cast<const QChar *>(builder.data().texts.data() + shared[i].offset),
-                               shared[i].length));
+        strings.append(
+            QString(reinterpret_cast<const QChar *>(builder.data().texts.data() + shared[i].offset),
+                    shared[i].length));
     return strings;
 }
 
-XlsxSheet XlsxParser::parseSheet(QByteArrayView xml, const QStringList &sharedStrings, const Progress &progress,
-                                 const XlsxLimits &limits)
+XlsxSheet XlsxParser::parseSheet(QByteArrayView xml, const QStringList &sharedStrings,
+                                 const Progress &progress, const XlsxLimits &limits)
 {
     SheetBuilder builder;
     SharedTexts shared;

@@ -56,7 +56,7 @@ public:
     // The rows of the workbook's first tab, in document order, rows without cells left out.
     // Input that is no workbook gives no rows; a workbook over a limit throws XlsxError.
     static XlsxSheet parse(QByteArrayView bytes, const Progress &progress = {},
-                                const XlsxLimits &limits = {});
+                           const XlsxLimits &limits = {});
 
     // The parts the reader keeps (shared strings, worksheets, workbook and its relationships),
     // inflated, in archive order.
@@ -68,7 +68,7 @@ public:
 
     static QStringList parseSST(QByteArrayView xml, const XlsxLimits &limits = {});
     static XlsxSheet parseSheet(QByteArrayView xml, const QStringList &sharedStrings,
-                                     const Progress &progress = {}, const XlsxLimits &limits = {});
+                                const Progress &progress = {}, const XlsxLimits &limits = {});
     // Character references and _xHHHH_ escapes of one text, line ends as an XML reader gives them.
     static QString unescapeXml(QByteArrayView text);
     // "A" is 1, "AA" 27; throws XlsxError past XFD (16384), the last column a sheet can have.

@@ -4,13 +4,11 @@
 
 XlsxSheet::XlsxSheet()
     : _d(std::make_shared<const Data>())
-{
-}
+{ }
 
 XlsxSheet::XlsxSheet(std::shared_ptr<const Data> data)
     : _d(std::move(data))
-{
-}
+{ }
 
 XlsxSheet XlsxSheet::fromRows(const QList<XlsxRow> &rows)
 {

@@ -56,11 +56,12 @@ void choosePrinterWithDialog(const QString &jobName, std::function<void(QPrinter
     auto *dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->setWindowTitle(jobName);
     // The dialog's connections own the printer, so it lives until the dialog is gone.
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, printer, print = std::move(print)](int result) {
-        if (result == QDialog::Accepted)
-            print(*printer);
-        dialog->deleteLater();
-    });
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, printer, print = std::move(print)](int result) {
+                         if (result == QDialog::Accepted)
+                             print(*printer);
+                         dialog->deleteLater();
+                     });
     dialog->open();
 }
 
@@ -115,7 +116,9 @@ void PrintService::installHooks()
     ReceiptPrinting::printer() = [](const Transactions &transaction) {
         return PrintService::printTransaction(transaction);
     };
-    PayslipPrinting::printer() = [](const SalarySlip &slip) { return PrintService::printSalary(slip); };
+    PayslipPrinting::printer() = [](const SalarySlip &slip) {
+        return PrintService::printSalary(slip);
+    };
 }
 
 double PrintService::previousBalance(const Transactions &transaction)
@@ -124,9 +127,8 @@ double PrintService::previousBalance(const Transactions &transaction)
     if (!party)
         return 0;
     if (party->transactions && transaction.transactionId) {
-        party->transactions->removeIf([&](const Transactions &t) {
-            return t.transactionId == transaction.transactionId;
-        });
+        party->transactions->removeIf(
+            [&](const Transactions &t) { return t.transactionId == transaction.transactionId; });
     }
     return party->totalLeft();
 }
@@ -187,13 +189,14 @@ QCoro::Task<std::optional<QString>> PrintService::printSalary(SalarySlip slip)
     if (!employee)
         co_return u"no employee has the id %1"_s.arg(slip.employeeId);
 
-    const double baseSalary =
-            employee->userSalary ? JsonRules::parseReal(*employee->userSalary).value_or(0) : 0;
+    const double baseSalary
+        = employee->userSalary ? JsonRules::parseReal(*employee->userSalary).value_or(0) : 0;
     const QString name = u"مرتب "_s + employee->userName.value_or(slip.employeeId);
 
     pdf::Document document;
     const QFont font = typeface();
-    co_await showSalaryLayout(document, font, *employee, slip.deduction, slip.allowance, slip.bonus, baseSalary);
+    co_await showSalaryLayout(document, font, *employee, slip.deduction, slip.allowance, slip.bonus,
+                              baseSalary);
     QByteArray bytes = document.toPdf();
     co_await save(std::move(bytes), name);
     co_return std::nullopt;
@@ -207,7 +210,7 @@ QString PrintService::payslipFileName(const QString &baseName, const QDate &date
             c = u'_';
     }
     const QString suffix = u"_"_s + date.toString(u"yyyy-MM-dd"_s)
-            + (number > 1 ? u" (%1)"_s.arg(number) : QString()) + u".pdf"_s;
+        + (number > 1 ? u" (%1)"_s.arg(number) : QString()) + u".pdf"_s;
     // 255 bytes of UTF-8 is the tightest common limit; it also keeps within 255 UTF-16 units.
     constexpr qsizetype limit = 255;
     return fitBytes(safe, limit - suffix.toUtf8().size()) + suffix;
@@ -217,8 +220,8 @@ QCoro::Task<> PrintService::save(QByteArray pdf, QString baseName)
 {
     const QDate today = AppClock::now().date();
     const FolderSource source = folderOverride();
-    const QString downloads =
-            source ? source() : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString downloads
+        = source ? source() : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty()) {
         saveFailed(u"Unable to access downloads directory."_s);
         co_return;

@@ -3,9 +3,9 @@
 #include "build_settings.h"
 #include "components/general/app_exit.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -66,7 +66,8 @@ QNetworkAccessManager &network()
 ReplyPtr get(const QUrl &url)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(stallTimeoutMs);
     ReplyPtr reply(network().get(request));
     QNetworkReply *r = reply.get();
@@ -110,7 +111,8 @@ bool UpdaterService::isAllowedUrl(const QUrl &url)
         return false;
     if (url.scheme() == u"https"_s)
         return true;
-    return BuildSettings::updaterAllowsLoopbackHttp && url.scheme() == u"http"_s && url.host() == u"127.0.0.1"_s;
+    return BuildSettings::updaterAllowsLoopbackHttp && url.scheme() == u"http"_s
+        && url.host() == u"127.0.0.1"_s;
 }
 
 void UpdaterService::setProcessStarterForTesting(ProcessStarter starter)

@@ -22,7 +22,8 @@ struct PaintedList
 {
     QWidget window;
     QPointer<QListView> view = new QListView(&window);
-    QPointer<QStringListModel> model = new QStringListModel({u"شاي"_s, u"قهوة"_s, u"أرز"_s, u"سكر"_s}, &window);
+    QPointer<QStringListModel> model
+        = new QStringListModel({u"شاي"_s, u"قهوة"_s, u"أرز"_s, u"سكر"_s}, &window);
 
     PaintedList()
     {
@@ -30,7 +31,8 @@ struct PaintedList
         Accessibility::exposeRows(view, [](const QModelIndex &index) {
             Accessibility::PaintedRow row;
             row.name = index.data().toString();
-            row.buttons = {{u"حذف "_s + row.name, [] {}}};
+            row.buttons = {{u"حذف "_s + row.name, [] {
+                            }}};
             return row;
         });
         window.resize(300, 300);
@@ -69,19 +71,19 @@ private slots:
         QTest::addColumn<Change>("change");
         QTest::addColumn<QStringList>("after");
         QTest::addRow("model reset") << Change([](PaintedList &l) { l.model->setStringList({u"جبن"_s}); })
-                                     << QStringList{u"جبن"_s};
-        QTest::addRow("rows removed") << Change([](PaintedList &l) { l.model->removeRows(1, 2); })
-                                      << QStringList{u"شاي"_s, u"سكر"_s};
+                                     << QStringList {u"جبن"_s};
+        QTest::addRow("rows removed")
+            << Change([](PaintedList &l) { l.model->removeRows(1, 2); }) << QStringList {u"شاي"_s, u"سكر"_s};
         QTest::addRow("rows inserted") << Change([](PaintedList &l) {
             l.model->insertRows(0, 1);
             l.model->setData(l.model->index(0), u"زيت"_s);
-        }) << QStringList{u"زيت"_s, u"شاي"_s, u"قهوة"_s, u"أرز"_s, u"سكر"_s};
+        }) << QStringList {u"زيت"_s, u"شاي"_s, u"قهوة"_s, u"أرز"_s, u"سكر"_s};
         QTest::addRow("layout changed") << Change([](PaintedList &l) { l.model->sort(0); })
-                                        << QStringList{u"أرز"_s, u"سكر"_s, u"شاي"_s, u"قهوة"_s};
+                                        << QStringList {u"أرز"_s, u"سكر"_s, u"شاي"_s, u"قهوة"_s};
         QTest::addRow("model destroyed") << Change([](PaintedList &l) { delete l.model; }) << QStringList();
         QTest::addRow("another model") << Change([](PaintedList &l) {
             l.view->setModel(new QStringListModel({u"خبز"_s, u"ماء"_s}, &l.window));
-        }) << QStringList{u"خبز"_s, u"ماء"_s};
+        }) << QStringList {u"خبز"_s, u"ماء"_s};
         QTest::addRow("view destroyed") << Change([](PaintedList &l) { delete l.view; }) << QStringList();
     }
     void rowsLeaveWithWhatTheyShow()
@@ -94,7 +96,7 @@ private slots:
         reader.read(&list.window);
         // The list, its four rows and their buttons at least.
         QVERIFY(reader.known() >= 9);
-        QCOMPARE(list.rows(), (QStringList{u"شاي"_s, u"قهوة"_s, u"أرز"_s, u"سكر"_s}));
+        QCOMPARE(list.rows(), (QStringList {u"شاي"_s, u"قهوة"_s, u"أرز"_s, u"سكر"_s}));
 
         change(list);
         // The bus asks again for every object it was told of, on the next turns of the event loop.
@@ -148,7 +150,8 @@ private slots:
         Accessibility::setPressable(box, true);
         QCOMPARE(QAccessible::queryAccessibleInterface(box)->role(), QAccessible::Button);
         QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
-        QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
         QCOMPARE(presses, 1);
     }
 };

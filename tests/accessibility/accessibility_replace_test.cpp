@@ -19,7 +19,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-
 // The whole window read by a screen reader while the demo owner signs in, searches at the till,
 // opens the settings page from it and signs out, twice: the dashboard, its pages, the settings
 // page and their holders go with the old root, and every interface they had leaves Qt's cache
@@ -51,8 +50,9 @@ private slots:
         reader.keepReading(&h);
         h.show(new AppRoot(h.host()));
         for (int round = 0; round < 2; ++round) {
-            MainDashboard *dashboard = signInThroughPage(h, QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                                              QString::fromLatin1(BackendProcess::demoPassword));
+            MainDashboard *dashboard
+                = signInThroughPage(h, QString::fromLatin1(BackendProcess::demoOwnerEmail),
+                                    QString::fromLatin1(BackendProcess::demoPassword));
             QVERIFY(dashboard);
             QTest::qWait(500);
             auto *till = dashboard->findChild<CashierScreen2 *>();
@@ -71,8 +71,9 @@ private slots:
             QPointer<QWidget> firstRoot = h.host()->top();
             QTest::mouseClick(settings->findChild<QPushButton *>(u"signOut"_s), Qt::LeftButton);
             QTest::qWait(300);
-            QTest::mouseClick(h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
+                Qt::LeftButton);
             QTRY_VERIFY(!firstRoot);
             QTest::qWait(300);
             reader.revisit();

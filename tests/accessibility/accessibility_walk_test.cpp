@@ -11,10 +11,10 @@
 #include "screens/employees/attendance_dialog.h"
 #include "screens/employees/date_picker_dialog.h"
 #include "screens/employees/employee_chooser.h"
-#include "screens/employees/employee_pickers.h"
-#include "screens/employees/time_picker_dialog.h"
 #include "screens/employees/employee_pay_dialog.h"
+#include "screens/employees/employee_pickers.h"
 #include "screens/employees/employees.h"
+#include "screens/employees/time_picker_dialog.h"
 #include "screens/index/main_dashboard.h"
 #include "screens/index/page_factory.h"
 #include "screens/index/placeholder_pages.h"
@@ -142,13 +142,15 @@ void walk(QAccessibleInterface *iface, const QString &path,
 QStringList unnamed(QWidget *root)
 {
     QStringList found;
-    walk(QAccessible::queryAccessibleInterface(root), QString(), [&](QAccessibleInterface *i, const QString &path) {
-        if (interactive(i->role()) && i->text(QAccessible::Name).trimmed().isEmpty())
-            found << path;
-    });
+    walk(QAccessible::queryAccessibleInterface(root), QString(),
+         [&](QAccessibleInterface *i, const QString &path) {
+             if (interactive(i->role()) && i->text(QAccessible::Name).trimmed().isEmpty())
+                 found << path;
+         });
     // A box that takes a tap is interactive too, whatever Qt made of it.
     for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(root) || !w->testAttribute(Qt::WA_SetCursor) || w->cursor().shape() != Qt::PointingHandCursor)
+        if (!w->isVisibleTo(root) || !w->testAttribute(Qt::WA_SetCursor)
+            || w->cursor().shape() != Qt::PointingHandCursor)
             continue;
         if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QAbstractItemView *>(w->parentWidget()))
             continue; // a view or its viewport: its rows are checked above
@@ -158,7 +160,8 @@ QStringList unnamed(QWidget *root)
             named = i && interactive(i->role()) && !i->text(QAccessible::Name).trimmed().isEmpty();
         }
         if (!named)
-            found << u"tap box "_s + QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+            found << u"tap box "_s + QString::fromLatin1(w->metaObject()->className()) + u'#'
+                    + w->objectName();
     }
     return found;
 }
@@ -167,9 +170,8 @@ QStringList unnamed(QWidget *root)
 int interactiveCount(QWidget *root)
 {
     int count = 0;
-    walk(QAccessible::queryAccessibleInterface(root), QString(), [&](QAccessibleInterface *i, const QString &) {
-        count += interactive(i->role()) ? 1 : 0;
-    });
+    walk(QAccessible::queryAccessibleInterface(root), QString(),
+         [&](QAccessibleInterface *i, const QString &) { count += interactive(i->role()) ? 1 : 0; });
     return count;
 }
 
@@ -177,10 +179,11 @@ int interactiveCount(QWidget *root)
 QAccessibleInterface *findNamed(QWidget *root, QAccessible::Role role, const QString &name)
 {
     QAccessibleInterface *found = nullptr;
-    walk(QAccessible::queryAccessibleInterface(root), QString(), [&](QAccessibleInterface *i, const QString &) {
-        if (!found && i->role() == role && i->text(QAccessible::Name) == name)
-            found = i;
-    });
+    walk(QAccessible::queryAccessibleInterface(root), QString(),
+         [&](QAccessibleInterface *i, const QString &) {
+             if (!found && i->role() == role && i->text(QAccessible::Name) == name)
+                 found = i;
+         });
     return found;
 }
 
@@ -208,7 +211,7 @@ QString label(QWidget *w)
 {
     QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
     return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName() + u" \""_s
-            + (i ? i->text(QAccessible::Name) : QString()) + u'"';
+        + (i ? i->text(QAccessible::Name) : QString()) + u'"';
 }
 
 // Steps of the Tab order that go against reading order, right to left and top to bottom: to the
@@ -278,8 +281,7 @@ class AccessibilityWalkTest : public QObject
         return area->currentWidget();
     }
 
-    template<class T>
-    T *pageAs(AppScreen screen)
+    template<class T> T *pageAs(AppScreen screen)
     {
         QWidget *p = page(screen);
         T *found = qobject_cast<T *>(p);
@@ -388,7 +390,9 @@ private slots:
         // The first cart line: its plus button, found by name in the tree, adds one.
         auto *cart = till->findChild<CartTable *>();
         QVERIFY(cart && cart->view()->model()->rowCount() == 1);
-        const auto quantity = [cart] { return cart->view()->model()->index(0, 2).data().toString(); };
+        const auto quantity = [cart] {
+            return cart->view()->model()->index(0, 2).data().toString();
+        };
         QCOMPARE(quantity(), u"1"_s);
         press(findNamed(cart->view(), QAccessible::Button, u"زيادة الكمية"_s));
         QTRY_COMPARE(quantity(), u"2"_s);
@@ -531,8 +535,9 @@ private slots:
             auto *till = pageAs<CashierScreen2>(AppScreen::cashier);
             QVERIFY(till);
             for (int i = 0; i < 3; ++i) {
-                replaceText(till->searchEdit(),
-                            AppGlobals::productsModel->products->first().productName.value_or(QString()).left(1));
+                replaceText(
+                    till->searchEdit(),
+                    AppGlobals::productsModel->products->first().productName.value_or(QString()).left(1));
                 QTest::qWait(200);
                 press(findNamed(m_dashboard, QAccessible::Button, u"الإعدادات"_s));
                 QTRY_VERIFY(m_harness->host()->top() != m_dashboard);

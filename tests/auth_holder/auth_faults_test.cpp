@@ -43,7 +43,8 @@ private slots:
         QTest::addColumn<Operation>("operation");
         const FaultMessages connection {.all = u"تحقق من الإتصال بالإنترنت"_s};
         auto rows = [&](const QString &prefix, const QString &path, const Operation &operation) {
-            BackendFaults::addRows(connection, false, prefix, [&](QTestData &row) { row << path << operation; });
+            BackendFaults::addRows(connection, false, prefix,
+                                   [&](QTestData &row) { row << path << operation; });
         };
         rows(u"sign-in, "_s, u"/auth/login.php"_s, [](AuthCubit &c) { return c.loginUser(); });
         rows(u"sign-up, "_s, u"/auth/register.php"_s, [](AuthCubit &c) { return c.createUser(); });
@@ -59,9 +60,12 @@ private slots:
         FaultyBackend backend(fault, {path});
         AuthCubit cubit;
         const QList<std::pair<TextField *, QString>> typed {
-            {&cubit.nameController, u"هالة"_s},          {&cubit.storeNameController, u"متجر هالة"_s},
-            {&cubit.emailController, u"hala@shop.example"_s}, {&cubit.addressController, u"أسوان"_s},
-            {&cubit.phoneController, u"0122"_s},         {&cubit.passwordController, u"pass-1234"_s},
+            {&cubit.nameController, u"هالة"_s},
+            {&cubit.storeNameController, u"متجر هالة"_s},
+            {&cubit.emailController, u"hala@shop.example"_s},
+            {&cubit.addressController, u"أسوان"_s},
+            {&cubit.phoneController, u"0122"_s},
+            {&cubit.passwordController, u"pass-1234"_s},
             {&cubit.confirmPasswordController, u"pass-1234"_s}};
         for (const auto &[field, text] : typed)
             field->setText(text);

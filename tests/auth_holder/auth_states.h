@@ -33,7 +33,9 @@ inline QString describe(const AuthCubit::State &state)
 // Every state the holder emits, in order, described as above.
 struct StateLog : StateRecorder<AuthCubit>
 {
-    explicit StateLog(AuthCubit &cubit) : StateRecorder(cubit, describe) {}
+    explicit StateLog(AuthCubit &cubit)
+        : StateRecorder(cubit, describe)
+    { }
 };
 
 // The seven fields in the order the holder declares them.

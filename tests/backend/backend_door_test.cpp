@@ -178,8 +178,8 @@ private slots:
         // Refused on the announced size: the body is never sent.
         QTest::newRow("announced body over the endpoint's limit") << login + "Content-Length: 1048576\r\n\r\n"
                                                                   << 413 << u"حجم الطلب أكبر من المسموح"_s;
-        QTest::newRow("announced body over every route's limit") << login + "Content-Length: 100000000\r\n\r\n"
-                                                                 << 413 << u"حجم الطلب أكبر من المسموح"_s;
+        QTest::newRow("announced body over every route's limit") << login
+                + "Content-Length: 100000000\r\n\r\n" << 413 << u"حجم الطلب أكبر من المسموح"_s;
         QTest::newRow("over the limit where the client reads only 200")
             << QByteArray(
                    "POST /backend/public/products/add_product.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -233,8 +233,9 @@ private slots:
         const QByteArray body(64 * 1024 + 1, 'a');
         const RawReply announced
             = send(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        const RawReply chunked = send(head + "Transfer-Encoding: chunked\r\n\r\n"
-                                      + QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n");
+        const RawReply chunked
+            = send(head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(body.size(), 16) + "\r\n"
+                   + body + "\r\n0\r\n\r\n");
         for (const RawReply &r : {announced, chunked}) {
             QCOMPARE(r.status, status);
             QVERIFY(r.body.is_object());

@@ -5,9 +5,9 @@
 
 #include <sys/prctl.h>
 
-#include <csignal>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include <memory>
 
@@ -163,12 +163,13 @@ private slots:
         QString before;
         {
             BackendHttp http(seedPort);
-            const auto signIn = http.postForm(BackendHttp::api(u"auth/login"_s),
-                                              {{u"user_email"_s, u"cashier@demo.shop"_s},
-                                               {u"user_password"_s, u"demo-shop-2025"_s}});
+            const auto signIn = http.postForm(
+                BackendHttp::api(u"auth/login"_s),
+                {{u"user_email"_s, u"cashier@demo.shop"_s}, {u"user_password"_s, u"demo-shop-2025"_s}});
             before = QString::fromStdString(signIn.json.value("user_token", std::string()));
             QVERIFY(!before.isEmpty());
-            QVERIFY(http.postForm(BackendHttp::api(u"auth/reset_password"_s), {{u"user_email"_s, u"cashier@demo.shop"_s}})
+            QVERIFY(http.postForm(BackendHttp::api(u"auth/reset_password"_s),
+                                  {{u"user_email"_s, u"cashier@demo.shop"_s}})
                         .status
                     != 0);
             QVERIFY(http.get(BackendHttp::api(u"auth/token_checker"_s), before).success());
@@ -192,9 +193,9 @@ private slots:
         const auto ended = http.get(BackendHttp::api(u"auth/token_checker"_s), before);
         QCOMPARE(ended.status, 401);
         QCOMPARE(ended.message(), u"انتهت الجلسة، برجاء تسجيل الدخول مرة أخرى"_s);
-        const auto signIn = http.postForm(BackendHttp::api(u"auth/login"_s),
-                                          {{u"user_email"_s, u"cashier@demo.shop"_s},
-                                           {u"user_password"_s, u"a-new-password"_s}});
+        const auto signIn = http.postForm(
+            BackendHttp::api(u"auth/login"_s),
+            {{u"user_email"_s, u"cashier@demo.shop"_s}, {u"user_password"_s, u"a-new-password"_s}});
         QVERIFY(signIn.success());
         QVERIFY(http.get(BackendHttp::api(u"auth/token_checker"_s),
                          QString::fromStdString(signIn.json["user_token"].get<std::string>()))

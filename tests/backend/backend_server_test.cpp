@@ -631,10 +631,9 @@ private slots:
         // A sale on credit for the further payment (a client with transactions cannot be deleted).
         QString debtId;
         if (endpoint.endsWith(u":pay"_s)) {
-            auto debt = m_http->postJson(BackendHttp::api(u"cashier/create_transaction"_s),
-                                         tillBody(u"sale"_s, {{productId, 1, 10.0, 5.0}}, 10, 4, 0,
-                                                  QString::number(clientId)),
-                                         owner);
+            auto debt = m_http->postJson(
+                BackendHttp::api(u"cashier/create_transaction"_s),
+                tillBody(u"sale"_s, {{productId, 1, 10.0, 5.0}}, 10, 4, 0, QString::number(clientId)), owner);
             QVERIFY2(debt.success(), qPrintable(debt.message()));
             debtId = QString::number(debt.json["transaction_id"].get<qint64>());
         }
@@ -649,7 +648,8 @@ private slots:
             if (!tillType.isEmpty()) {
                 // The purchase side is priced at cost.
                 const double unit = tillType.startsWith(u"inventory"_s) ? 5.0 : 10.0;
-                return m_http->postJson(path, tillBody(tillType, {{productId, 1, unit, 5.0}}, unit, unit, 0), who);
+                return m_http->postJson(path, tillBody(tillType, {{productId, 1, unit, 5.0}}, unit, unit, 0),
+                                        who);
             }
             if (endpoint.startsWith(u"products/show"_s) || endpoint.startsWith(u"clients/show"_s)
                 || endpoint.startsWith(u"treasury"_s) || endpoint.startsWith(u"employees/show"_s))
@@ -792,10 +792,12 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(bool, allowed);
         const QString owner = signUp(u"owner@self.example"_s);
-        const QString self = addEmployee(owner, u"self@self.example"_s, u"employees,employees_edit,cashier"_s);
+        const QString self
+            = addEmployee(owner, u"self@self.example"_s, u"employees,employees_edit,cashier"_s);
         QVERIFY(!self.isEmpty());
-        const qint64 id
-            = m_server->database().scalar(u"SELECT id FROM users WHERE email = 'self@self.example'"_s).toLongLong();
+        const qint64 id = m_server->database()
+                              .scalar(u"SELECT id FROM users WHERE email = 'self@self.example'"_s)
+                              .toLongLong();
         const auto r = m_http->postMultipart(BackendHttp::api(u"employees/update_employee"_s),
                                              {{u"user_id"_s, QString::number(id)},
                                               {u"user_salary"_s, u"3000"_s},
@@ -810,7 +812,8 @@ private slots:
                                               {u"user_permissions"_s, keys}},
                                              self);
         QCOMPARE(r.success(), allowed);
-        QSqlQuery q = m_server->database().exec(u"SELECT type, permissions, name FROM users WHERE id = ?"_s, {id});
+        QSqlQuery q
+            = m_server->database().exec(u"SELECT type, permissions, name FROM users WHERE id = ?"_s, {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), u"employee"_s);
         if (allowed) {
@@ -843,9 +846,10 @@ private slots:
 
         // A reset request keeps the sessions; a new password ends every one opened before it.
         const auto signIn = [&] {
-            return text(call(u"auth/login"_s,
-                             {{u"user_email"_s, u"idle@shop.example"_s}, {u"user_password"_s, u"secret-pass-1"_s}},
-                             {})["user_token"]);
+            return text(
+                call(u"auth/login"_s,
+                     {{u"user_email"_s, u"idle@shop.example"_s}, {u"user_password"_s, u"secret-pass-1"_s}},
+                     {})["user_token"]);
         };
         const QString first = signIn();
         const QString second = signIn();
@@ -856,10 +860,10 @@ private slots:
                                   {Secrets::hashPassword(u"secret-pass-2"_s), u"idle@shop.example"_s});
         QCOMPARE(check(first).message(), unknown.message());
         QCOMPARE(check(second).message(), unknown.message());
-        const QString after = text(call(u"auth/login"_s,
-                                        {{u"user_email"_s, u"idle@shop.example"_s},
-                                         {u"user_password"_s, u"secret-pass-2"_s}},
-                                        {})["user_token"]);
+        const QString after
+            = text(call(u"auth/login"_s,
+                        {{u"user_email"_s, u"idle@shop.example"_s}, {u"user_password"_s, u"secret-pass-2"_s}},
+                        {})["user_token"]);
         QVERIFY(check(after).success());
     }
 
@@ -965,15 +969,16 @@ private slots:
             u"SELECT shop_id, user_id, body, created_at FROM tickets ORDER BY id"_s);
         QList<QStringList> stored;
         while (rows.next())
-            stored << QStringList{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
-                                  rows.value(3).toString()};
+            stored << QStringList {rows.value(0).toString(), rows.value(1).toString(),
+                                   rows.value(2).toString(), rows.value(3).toString()};
         const auto row = [&](const QString &email, const QString &body) {
-            return QStringList{QString::number(id(email, "shop_id")), QString::number(id(email, "id")), body,
-                               u"2025-03-10 11:30:00"_s};
+            return QStringList {QString::number(id(email, "shop_id")), QString::number(id(email, "id")), body,
+                                u"2025-03-10 11:30:00"_s};
         };
-        QCOMPARE(stored, (QList<QStringList>{row(u"tickets-a@shop.example"_s, u"الطابعة لا تطبع"_s),
-                                              row(u"tickets-cashier@shop.example"_s, u"الدرج لا يفتح"_s),
-                                              row(u"tickets-b@shop.example"_s, u"الشاشة سوداء"_s)}));
+        QCOMPARE(stored,
+                 (QList<QStringList> {row(u"tickets-a@shop.example"_s, u"الطابعة لا تطبع"_s),
+                                      row(u"tickets-cashier@shop.example"_s, u"الدرج لا يفتح"_s),
+                                      row(u"tickets-b@shop.example"_s, u"الشاشة سوداء"_s)}));
         QVERIFY(id(u"tickets-a@shop.example"_s, "shop_id") != id(u"tickets-b@shop.example"_s, "shop_id"));
     }
 
@@ -1066,8 +1071,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString deep = u"بيانات الطلب متداخلة أكثر من المسموح"_s;
-        const auto arrays = [](int n) { return QByteArray(n, '[') + QByteArray(n, ']'); };
-        const auto objects = [](int n) { return QByteArray("{\"a\":").repeated(n) + "1" + QByteArray(n, '}'); };
+        const auto arrays = [](int n) {
+            return QByteArray(n, '[') + QByteArray(n, ']');
+        };
+        const auto objects = [](int n) {
+            return QByteArray("{\"a\":").repeated(n) + "1" + QByteArray(n, '}');
+        };
         const auto sale = [](const QByteArray &items) {
             return "{\"transaction_price\":\"5.00\",\"transaction_bankAmount\":\"0.00\","
                    "\"transaction_cashAmount\":\"5.00\",\"transaction_comment\":null,"
@@ -1079,15 +1088,18 @@ private slots:
             return "\"" + QByteArray(json).replace("\"", "\\\"") + "\"";
         };
         const QString sales = u"cashier/create_transaction"_s;
-        QTest::newRow("131,000 arrays in the lines' text") << sales << sale(quoted(arrays(131'000))) << 200 << deep;
+        QTest::newRow("131,000 arrays in the lines' text")
+            << sales << sale(quoted(arrays(131'000))) << 200 << deep;
         QTest::newRow("131,000 arrays as the lines") << sales << sale(arrays(131'000)) << 200 << deep;
-        QTest::newRow("58,000 objects in the lines' text") << sales << sale(quoted(objects(58'000))) << 200 << deep;
+        QTest::newRow("58,000 objects in the lines' text")
+            << sales << sale(quoted(objects(58'000))) << 200 << deep;
         QTest::newRow("58,000 objects as the lines") << sales << sale(objects(58'000)) << 200 << deep;
         QTest::newRow("65 arrays in the lines' text") << sales << sale(quoted(arrays(65))) << 200 << deep;
         QTest::newRow("64 arrays in the lines' text")
             << sales << sale(quoted(arrays(64))) << 200 << u"بيانات الفاتورة غير صالحة"_s;
         QTest::newRow("bytes after the sale, behind a NUL")
-            << sales << sale("\"[LINE]\"") + QByteArray("\0}}garbage", 10) << 200 << u"بيانات الفاتورة غير صالحة"_s;
+            << sales << sale("\"[LINE]\"") + QByteArray("\0}}garbage", 10) << 200
+            << u"بيانات الفاتورة غير صالحة"_s;
         QTest::newRow("bytes after the sale")
             << sales << sale("\"[LINE]\"") + "}" << 200 << u"بيانات الفاتورة غير صالحة"_s;
         QTest::newRow("deep client deletion")
@@ -1105,16 +1117,18 @@ private slots:
         const QString token = signUp(u"hostile@shop.example"_s);
         const qint64 id = addProduct(token, u"صنف"_s, u"H1"_s, u"5.0"_s, u"3.0"_s, u"4"_s);
         QVERIFY(id > 0);
-        body.replace("LINE", "{\\\"item_productId\\\":" + QByteArray::number(id)
-                               + ",\\\"item_quantity\\\":1,\\\"item_price\\\":5}");
+        body.replace("LINE",
+                     "{\\\"item_productId\\\":" + QByteArray::number(id)
+                         + ",\\\"item_quantity\\\":1,\\\"item_price\\\":5}");
         const auto r = m_http->postJson(BackendHttp::api(endpoint), body, token);
         QCOMPARE(r.status, status);
         QVERIFY(r.json.is_object());
         QVERIFY(r.json["success"] == false);
         QCOMPARE(r.message(), message);
         // The server is still up, and nothing was stored.
-        QCOMPARE(m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), token).json["transactions"].size(),
-                 size_t(0));
+        QCOMPARE(
+            m_http->get(BackendHttp::api(u"cashier/show_transactions"_s), token).json["transactions"].size(),
+            size_t(0));
         QCOMPARE(product(token, id)["product_quota"].get<int>(), 4);
     }
 
@@ -1122,8 +1136,8 @@ private slots:
     {
         const QString token = signUp(u"bulk-deep@shop.example"_s);
         const QString deep = QString(131'000, u'[') + QString(131'000, u']');
-        const auto r = m_http->postForm(BackendHttp::api(u"products/add_product_bulk"_s), {{u"products"_s, deep}},
-                                        token);
+        const auto r = m_http->postForm(BackendHttp::api(u"products/add_product_bulk"_s),
+                                        {{u"products"_s, deep}}, token);
         QVERIFY(r.json["success"] == false);
         QCOMPARE(r.message(), u"بيانات الطلب متداخلة أكثر من المسموح"_s);
         QVERIFY(products(token).is_array());

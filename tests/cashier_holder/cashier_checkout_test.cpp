@@ -25,7 +25,7 @@ namespace {
 enum class Party { cash, client, supplier };
 
 // What the till reads: the catalogue and the clients.
-constexpr ShopLoad tillLoad{.catalogue = true, .clients = true};
+constexpr ShopLoad tillLoad {.catalogue = true, .clients = true};
 
 // The backend's own view, read again.
 Product productOnBackend(qint64 id)
@@ -135,21 +135,18 @@ private slots:
         QTest::addColumn<double>("cashShare");
         QTest::addColumn<double>("bankShare");
 
-        QTest::newRow("cash sale, paid over, printed")
-            << OperationType::sale << 2 << u"100000"_s << QString() << int(Party::cash) << true << -1 << 1
-            << 1.0 << 0.0;
-        QTest::newRow("sale on debt to a client")
-            << OperationType::sale << 1 << QString() << QString() << int(Party::client) << false << -1 << 1
-            << 0.0 << 0.0;
+        QTest::newRow("cash sale, paid over, printed") << OperationType::sale << 2 << u"100000"_s << QString()
+                                                       << int(Party::cash) << true << -1 << 1 << 1.0 << 0.0;
+        QTest::newRow("sale on debt to a client") << OperationType::sale << 1 << QString() << QString()
+                                                  << int(Party::client) << false << -1 << 1 << 0.0 << 0.0;
         QTest::newRow("purchase from a supplier, half paid by bank")
-            << OperationType::inventory << 2 << QString() << u"half"_s << int(Party::supplier) << true << 1 << 0
-            << 0.0 << 0.5;
-        QTest::newRow("sale return")
-            << OperationType::saleReturn << 1 << u"all"_s << QString() << int(Party::client) << false << 1 << -1
-            << 1.0 << 0.0;
+            << OperationType::inventory << 2 << QString() << u"half"_s << int(Party::supplier) << true << 1
+            << 0 << 0.0 << 0.5;
+        QTest::newRow("sale return") << OperationType::saleReturn << 1 << u"all"_s << QString()
+                                     << int(Party::client) << false << 1 << -1 << 1.0 << 0.0;
         QTest::newRow("purchase return to a supplier")
-            << OperationType::inventoryReturn << 2 << QString() << u"all"_s << int(Party::supplier) << false << -1
-            << 0 << 0.0 << 1.0;
+            << OperationType::inventoryReturn << 2 << QString() << u"all"_s << int(Party::supplier) << false
+            << -1 << 0 << 0.0 << 1.0;
     }
 
     void checkoutMovesStockSalesAndPayments()
@@ -187,7 +184,8 @@ private slots:
         QVERIFY(total > 0);
         const auto amount = [&](const QString &text) {
             return text == u"all"_s ? QString::number(total, 'f', 2)
-                 : text == u"half"_s ? QString::number(total / 2, 'f', 2) : text;
+                : text == u"half"_s ? QString::number(total / 2, 'f', 2)
+                                    : text;
         };
         c.cashController.setText(amount(cash));
         c.bankController.setText(amount(bank));
@@ -196,7 +194,7 @@ private slots:
 
         StateLog log(&c);
         waitTask(c.createReceipt(print, print));
-        QCOMPARE(log.states, (QStringList{u"loading"_s, u"success"_s, u"initial"_s, u"loaded"_s}));
+        QCOMPARE(log.states, (QStringList {u"loading"_s, u"success"_s, u"initial"_s, u"loaded"_s}));
         QCOMPARE(log.messages().size(), 1);
         QVERIFY(!log.messages().first().isEmpty());
         QVERIFY(c.cart().isEmpty());
@@ -284,9 +282,9 @@ private slots:
         c.cashController.setText(u"50"_s);
         StateLog log(&c);
         waitTask(c.createReceipt(true, true));
-        QCOMPARE(log.states, (QStringList{u"loading"_s, u"failure"_s, u"loaded"_s}));
+        QCOMPARE(log.states, (QStringList {u"loading"_s, u"failure"_s, u"loaded"_s}));
         if (!message.isEmpty())
-            QCOMPARE(log.messages(), QStringList{message});
+            QCOMPARE(log.messages(), QStringList {message});
         else
             QVERIFY(!log.messages().first().isEmpty());
         QCOMPARE(c.cart().size(), emptyCart ? 0 : 1);
@@ -307,7 +305,7 @@ private slots:
         gone.stop();
         StateLog log(&c);
         waitTask(c.createReceipt(false, false));
-        QCOMPARE(log.states, (QStringList{u"loading"_s, u"failure"_s, u"loaded"_s}));
+        QCOMPARE(log.states, (QStringList {u"loading"_s, u"failure"_s, u"loaded"_s}));
         QVERIFY2(log.messages().first().startsWith(u"error"_s), qPrintable(log.messages().first()));
         QCOMPARE(c.cart().size(), 1);
         QVERIFY(AppGlobals::selectedClient);
@@ -340,13 +338,14 @@ private slots:
         waitTask(std::move(running));
 
         QCOMPARE(log.states,
-                 (QStringList{u"loading"_s, u"initial"_s, u"initial"_s, u"initial"_s, u"success"_s, u"initial"_s,
-                              u"loaded"_s}));
+                 (QStringList {u"loading"_s, u"initial"_s, u"initial"_s, u"initial"_s, u"success"_s,
+                               u"initial"_s, u"loaded"_s}));
         QCOMPARE(transactionsOnBackend().size(), countBefore + 1);
         const Transactions t = newest(transactionsOnBackend());
         QCOMPARE(t.items.size(), 1);
         QCOMPARE(t.items.first().itemQuantity, 1);
-        QCOMPARE(productOnBackend(first.productId.value()).productQuota.value(), first.productQuota.value() - 1);
+        QCOMPARE(productOnBackend(first.productId.value()).productQuota.value(),
+                 first.productQuota.value() - 1);
         // Nothing added or changed meanwhile is lost.
         QCOMPARE(c.cart().size(), 2);
         QCOMPARE(c.cart().at(0).itemQuantity, 2);

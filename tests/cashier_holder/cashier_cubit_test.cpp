@@ -56,16 +56,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<qint64>>("ids");
-        QTest::newRow("spaces only") << u"   "_s << QList<qint64>{};
-        QTest::newRow("case ignored on both sides") << u"TEA"_s << QList<qint64>{1};
-        QTest::newRow("code, name or category, catalogue order") << u"r"_s << QList<qint64>{1, 2, 3};
-        QTest::newRow("category") << u"kitchen"_s << QList<qint64>{4};
-        QTest::newRow("leading space kept") << u" x"_s << QList<qint64>{5};
-        QTest::newRow("leading space matches no field without it") << u" tea"_s << QList<qint64>{};
-        QTest::newRow("arabic") << u"مشروب"_s << QList<qint64>{5};
-        QTest::newRow("never across two fields") << u"01tea"_s << QList<qint64>{};
-        QTest::newRow("absent fields match nothing") << u"null"_s << QList<qint64>{};
-        QTest::newRow("no match") << u"zzz"_s << QList<qint64>{};
+        QTest::newRow("spaces only") << u"   "_s << QList<qint64> {};
+        QTest::newRow("case ignored on both sides") << u"TEA"_s << QList<qint64> {1};
+        QTest::newRow("code, name or category, catalogue order") << u"r"_s << QList<qint64> {1, 2, 3};
+        QTest::newRow("category") << u"kitchen"_s << QList<qint64> {4};
+        QTest::newRow("leading space kept") << u" x"_s << QList<qint64> {5};
+        QTest::newRow("leading space matches no field without it") << u" tea"_s << QList<qint64> {};
+        QTest::newRow("arabic") << u"مشروب"_s << QList<qint64> {5};
+        QTest::newRow("never across two fields") << u"01tea"_s << QList<qint64> {};
+        QTest::newRow("absent fields match nothing") << u"null"_s << QList<qint64> {};
+        QTest::newRow("no match") << u"zzz"_s << QList<qint64> {};
     }
 
     void searchFindsMatchingProducts()
@@ -77,7 +77,7 @@ private slots:
         c.searchController.setText(text);
         c.getMatch();
         QCOMPARE(resultIds(c), ids);
-        QCOMPARE(log.states, QStringList{u"initial"_s});
+        QCOMPARE(log.states, QStringList {u"initial"_s});
     }
 
     void searchFollowsTheCatalogue()
@@ -85,16 +85,16 @@ private slots:
         CashierCubit c;
         c.searchController.setText(u"tea"_s);
         c.getMatch();
-        QCOMPARE(resultIds(c), QList<qint64>{1});
+        QCOMPARE(resultIds(c), QList<qint64> {1});
 
         // Changed in place, then replaced whole, then gone.
         AppGlobals::productsModel->products->first().productName = u"Coffee"_s;
         AppGlobals::productsModel->products->first().productCode = u"c1"_s;
         c.getMatch();
-        QCOMPARE(resultIds(c), QList<qint64>{});
+        QCOMPARE(resultIds(c), QList<qint64> {});
         setCatalogue({makeProduct(9, u"Black tea"_s, {}, {}, 1, 1, 1, 1)});
         c.getMatch();
-        QCOMPARE(resultIds(c), QList<qint64>{9});
+        QCOMPARE(resultIds(c), QList<qint64> {9});
         AppGlobals::productsModel.reset();
         c.getMatch();
         QCOMPARE(c.resultCount(), 0);
@@ -111,12 +111,15 @@ private slots:
         QTest::newRow("sale, no stock figure") << OperationType::sale << u"Rice"_s << true << 3.0;
         QTest::newRow("sale, negative stock") << OperationType::sale << u"Oil"_s << true << 40.0;
         QTest::newRow("sale return, none sold") << OperationType::saleReturn << u"Rice"_s << false << 0.0;
-        QTest::newRow("sale return, no sales figure") << OperationType::saleReturn << u"Oil"_s << true << 40.0;
-        QTest::newRow("sale return, none in stock") << OperationType::saleReturn << u"Sugar"_s << true << 12.5;
+        QTest::newRow("sale return, no sales figure")
+            << OperationType::saleReturn << u"Oil"_s << true << 40.0;
+        QTest::newRow("sale return, none in stock")
+            << OperationType::saleReturn << u"Sugar"_s << true << 12.5;
         QTest::newRow("purchase, none in stock") << OperationType::inventory << u"Sugar"_s << true << 9.0;
         QTest::newRow("purchase return, none in stock")
             << OperationType::inventoryReturn << u"Sugar"_s << false << 0.0;
-        QTest::newRow("purchase return at cost") << OperationType::inventoryReturn << u"Tea"_s << true << 10.0;
+        QTest::newRow("purchase return at cost")
+            << OperationType::inventoryReturn << u"Tea"_s << true << 10.0;
     }
 
     void addToCart()
@@ -127,7 +130,9 @@ private slots:
         QFETCH(double, unit);
         CashierCubit c;
         int released = 0;
-        c.releaseFocus = [&] { ++released; };
+        c.releaseFocus = [&] {
+            ++released;
+        };
         c.switchPOS(op);
         c.searchController.setText(name);
         c.getMatch();
@@ -139,7 +144,7 @@ private slots:
         QCOMPARE(c.resultCount(), 0);
         QCOMPARE(c.searchController.text(), QString());
         if (added) {
-            QCOMPARE(log.states, QStringList{u"initial"_s});
+            QCOMPARE(log.states, QStringList {u"initial"_s});
             const TransactionItem &line = c.cart().first();
             QCOMPARE(line.productName, name);
             QCOMPARE(line.itemQuantity, 1);
@@ -148,8 +153,8 @@ private slots:
             // The cost always comes from the catalogue.
             QVERIFY(line.itemCost.has_value());
         } else {
-            QCOMPARE(log.states, (QStringList{u"failure"_s, u"initial"_s}));
-            QCOMPARE(log.messages(), QStringList{u"غير متوفر حاليا"_s});
+            QCOMPARE(log.states, (QStringList {u"failure"_s, u"initial"_s}));
+            QCOMPARE(log.messages(), QStringList {u"غير متوفر حاليا"_s});
         }
     }
 
@@ -159,7 +164,9 @@ private slots:
         c.switchPOS(OperationType::sale);
         add(c, u"Tea"_s);
         int released = 0;
-        c.releaseFocus = [&] { ++released; };
+        c.releaseFocus = [&] {
+            ++released;
+        };
         add(c, u"tea-01"_s);
         QCOMPARE(c.cart().size(), 1);
         QCOMPARE(c.cart().first().itemQuantity, 1);
@@ -187,9 +194,12 @@ private slots:
         QTest::addColumn<int>("presses");
         QTest::addColumn<qint64>("quantity");
 
-        QTest::newRow("sale stops at stock") << OperationType::sale << u"Tea"_s << QString() << 5 << qint64(3);
-        QTest::newRow("sale above stock rises") << OperationType::sale << u"Tea"_s << u"5"_s << 1 << qint64(6);
-        QTest::newRow("sale, no stock figure") << OperationType::sale << u"Rice"_s << QString() << 2 << qint64(1);
+        QTest::newRow("sale stops at stock")
+            << OperationType::sale << u"Tea"_s << QString() << 5 << qint64(3);
+        QTest::newRow("sale above stock rises")
+            << OperationType::sale << u"Tea"_s << u"5"_s << 1 << qint64(6);
+        QTest::newRow("sale, no stock figure")
+            << OperationType::sale << u"Rice"_s << QString() << 2 << qint64(1);
         QTest::newRow("sale, negative stock never equal")
             << OperationType::sale << u"Oil"_s << QString() << 3 << qint64(4);
         QTest::newRow("sale return stops at sold")
@@ -282,14 +292,20 @@ private slots:
         QTest::addColumn<qint64>("qty");
 
         QTest::newRow("sale line") << OperationType::sale << u"12.5"_s << u"3"_s << true << 12.5 << qint64(3);
-        QTest::newRow("quantity 0 kept") << OperationType::sale << u"15"_s << u"0"_s << true << 15.0 << qint64(0);
-        QTest::newRow("empty quantity") << OperationType::sale << u"12.5"_s << QString() << false << 15.0 << qint64(1);
+        QTest::newRow("quantity 0 kept")
+            << OperationType::sale << u"15"_s << u"0"_s << true << 15.0 << qint64(0);
+        QTest::newRow("empty quantity")
+            << OperationType::sale << u"12.5"_s << QString() << false << 15.0 << qint64(1);
         QTest::newRow("fractional quantity")
             << OperationType::sale << u"12.5"_s << u"2.5"_s << false << 15.0 << qint64(1);
-        QTest::newRow("two points") << OperationType::sale << u"1.2.5"_s << u"2"_s << false << 15.0 << qint64(1);
-        QTest::newRow("empty price") << OperationType::sale << QString() << u"2"_s << false << 15.0 << qint64(1);
-        QTest::newRow("negative quantity") << OperationType::sale << u"15"_s << u"-2"_s << false << 15.0 << qint64(1);
-        QTest::newRow("purchase cost") << OperationType::inventory << u"7.5"_s << u"2"_s << true << 7.5 << qint64(2);
+        QTest::newRow("two points") << OperationType::sale << u"1.2.5"_s << u"2"_s << false << 15.0
+                                    << qint64(1);
+        QTest::newRow("empty price") << OperationType::sale << QString() << u"2"_s << false << 15.0
+                                     << qint64(1);
+        QTest::newRow("negative quantity")
+            << OperationType::sale << u"15"_s << u"-2"_s << false << 15.0 << qint64(1);
+        QTest::newRow("purchase cost")
+            << OperationType::inventory << u"7.5"_s << u"2"_s << true << 7.5 << qint64(2);
     }
 
     void lineEditSavedOrRefused()
@@ -313,7 +329,7 @@ private slots:
         QCOMPARE(c.unitValue(line), saved ? unit : before);
         QCOMPARE(line.itemQuantity, qty);
         QCOMPARE(c.totalPrice, c.unitValue(line) * double(qty));
-        QCOMPARE(log.states, saved ? QStringList{u"initial"_s} : QStringList{});
+        QCOMPARE(log.states, saved ? QStringList {u"initial"_s} : QStringList {});
         // Saved fields are emptied; unread ones stay for another try.
         QCOMPARE(c.priceController.text(), saved ? QString() : price);
         if (op == OperationType::inventory) {
@@ -326,7 +342,8 @@ private slots:
 
     void totalOfTwoLines()
     {
-        setCatalogue({makeProduct(1, u"A"_s, {}, {}, 12.5, 1, 10, 10), makeProduct(2, u"B"_s, {}, {}, 3, 1, 10, 10)});
+        setCatalogue(
+            {makeProduct(1, u"A"_s, {}, {}, 12.5, 1, 10, 10), makeProduct(2, u"B"_s, {}, {}, 3, 1, 10, 10)});
         CashierCubit c;
         c.switchPOS(OperationType::sale);
         add(c, u"A"_s);
@@ -341,7 +358,7 @@ private slots:
         QVERIFY(!c.operationType);
         StateLog log(&c);
         c.switchPOS(OperationType::sale);
-        QCOMPARE(log.states, QStringList{u"initial"_s});
+        QCOMPARE(log.states, QStringList {u"initial"_s});
         // The first switch empties the payment fields.
         QCOMPARE(c.cashController.text(), QString());
         QCOMPARE(c.bankController.text(), QString());
@@ -375,19 +392,22 @@ private slots:
         QTest::addColumn<OperationType>("op");
         QTest::addColumn<bool>("allowed");
 
-        const QStringList cashier{u"cashier"_s};
-        QTest::newRow("owner buys") << u"owner"_s << QStringList{} << OperationType::inventory << true;
-        QTest::newRow("owner returns") << u"owner"_s << QStringList{} << OperationType::inventoryReturn << true;
+        const QStringList cashier {u"cashier"_s};
+        QTest::newRow("owner buys") << u"owner"_s << QStringList {} << OperationType::inventory << true;
+        QTest::newRow("owner returns")
+            << u"owner"_s << QStringList {} << OperationType::inventoryReturn << true;
         QTest::newRow("cashier sells") << u"employee"_s << cashier << OperationType::sale << true;
         QTest::newRow("cashier buys not") << u"employee"_s << cashier << OperationType::inventory << false;
-        QTest::newRow("cashier returns not") << u"employee"_s << cashier << OperationType::saleReturn << false;
-        QTest::newRow("inventory key buys")
-            << u"employee"_s << QStringList{u"cashier"_s, u"inventory"_s} << OperationType::inventory << true;
-        QTest::newRow("inventory key returns not") << u"employee"_s << QStringList{u"inventory"_s}
-                                                   << OperationType::inventoryReturn << false;
+        QTest::newRow("cashier returns not")
+            << u"employee"_s << cashier << OperationType::saleReturn << false;
+        QTest::newRow("inventory key buys") << u"employee"_s << QStringList {u"cashier"_s, u"inventory"_s}
+                                            << OperationType::inventory << true;
+        QTest::newRow("inventory key returns not")
+            << u"employee"_s << QStringList {u"inventory"_s} << OperationType::inventoryReturn << false;
         QTest::newRow("returns key, both returns")
-            << u"employee"_s << QStringList{u"returns"_s} << OperationType::inventoryReturn << true;
-        QTest::newRow("admin is not the owner") << u"admin"_s << cashier << OperationType::saleReturn << false;
+            << u"employee"_s << QStringList {u"returns"_s} << OperationType::inventoryReturn << true;
+        QTest::newRow("admin is not the owner")
+            << u"admin"_s << cashier << OperationType::saleReturn << false;
     }
 
     void operationsFollowPermissions()
@@ -420,7 +440,7 @@ private slots:
         AppGlobals::selectedClient = makeParty(u"4"_s, u"Ali"_s);
         StateLog log(&c);
         c.clearAll();
-        QCOMPARE(log.states, QStringList{u"initial"_s});
+        QCOMPARE(log.states, QStringList {u"initial"_s});
         QVERIFY(c.cart().isEmpty());
         QCOMPARE(c.resultCount(), 0);
         for (const TextField *f : {&c.searchController, &c.cashController, &c.bankController,
@@ -454,7 +474,8 @@ private slots:
         QFETCH(QString, bank);
         QFETCH(double, cashPart);
         QFETCH(double, bankPart);
-        const auto [c, b] = CashierCubit::splitPayment(CashierCubit::amountOf(cash), CashierCubit::amountOf(bank), 100);
+        const auto [c, b]
+            = CashierCubit::splitPayment(CashierCubit::amountOf(cash), CashierCubit::amountOf(bank), 100);
         QCOMPARE(c, cashPart);
         QCOMPARE(b, bankPart);
         QVERIFY(c + b <= 100);

@@ -19,7 +19,8 @@ class CashierFaultsTest : public QObject
 private slots:
     void initTestCase()
     {
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
         signInAs(u"owner"_s, {}, u"منى"_s, 7);
         setCatalogue({makeProduct(1, u"شاي"_s, u"tea"_s, u"مشروبات"_s, 15, 10, 20, 0)});
     }
@@ -49,7 +50,8 @@ private slots:
         waitTask(till.createReceipt(false, false));
 
         QCOMPARE(log.states, (QStringList {u"loading"_s, u"failure"_s, u"loaded"_s}));
-        QVERIFY2(BackendFaults::matches(log.messages().value(0), message), qPrintable(log.messages().value(0)));
+        QVERIFY2(BackendFaults::matches(log.messages().value(0), message),
+                 qPrintable(log.messages().value(0)));
         QVERIFY(backend.faultyRequests() >= 1);
         QCOMPARE(till.cart().size(), 1);
         QCOMPARE(till.cart().first().itemQuantity.value_or(0), qint64(2));

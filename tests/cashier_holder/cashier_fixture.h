@@ -29,7 +29,9 @@ inline QString cashierStateName(const CashierCubit::State &state)
 // The names of the states a till emits, in order, and the messages of its outcomes.
 struct StateLog : StateRecorder<CashierCubit>
 {
-    explicit StateLog(CashierCubit *cubit) : StateRecorder(cubit, cashierStateName) {}
+    explicit StateLog(CashierCubit *cubit)
+        : StateRecorder(cubit, cashierStateName)
+    { }
 
     QStringList messages() const
     {

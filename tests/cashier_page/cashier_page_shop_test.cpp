@@ -45,10 +45,7 @@ class CashierPageShopTest : public QObject
     BackendProcess m_shop;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_shop.start(true));
-    }
+    void initTestCase() { QVERIFY(m_shop.start(true)); }
 
     void slowCheckoutKeepsButtonsOff()
     {
@@ -60,8 +57,9 @@ private slots:
         harness.show(page);
         addProducts(page, 1);
         QCOMPARE(page->cubit()->cart().size(), 1);
-        const qsizetype before = TransactionsModel::fromJson(waitTask(TransactionsApi().fetchTransactions()).json())
-                                     .transactions->size();
+        const qsizetype before
+            = TransactionsModel::fromJson(waitTask(TransactionsApi().fetchTransactions()).json())
+                  .transactions->size();
         QPushButton *print = page->summary()->printButton();
         QPushButton *confirm = page->summary()->confirmButton();
         page->summary()->cashEdit()->setText(u"5"_s);
@@ -129,7 +127,8 @@ private slots:
         const char *names[] = {"sale", "purchase", "sale_return", "purchase_return"};
         for (int op = 0; op < 4; ++op)
             for (bool dark : {true, false})
-                QTest::addRow("cashier_%s_%s", names[op], dark ? "dark" : "light") << OperationType(op) << dark;
+                QTest::addRow("cashier_%s_%s", names[op], dark ? "dark" : "light")
+                    << OperationType(op) << dark;
     }
 
     // Every tab with a full cart, in both themes; written under POS_SCREENSHOT_DIR when set.

@@ -37,7 +37,7 @@ Client party(const QString &id, const QString &name, const std::optional<QString
 {
     Client c = makeParty(id, name, phone, supplier ? u"supplier"_s : u"client"_s);
     if (owes)
-        c.transactions = QList<Transactions>{makeTransaction(u"sale"_s, 100, 40)};
+        c.transactions = QList<Transactions> {makeTransaction(u"sale"_s, 100, 40)};
     return c;
 }
 
@@ -100,16 +100,17 @@ private slots:
     void init()
     {
         ProductsModel model;
-        model.products = QList<Product>{makeProduct(1, u"شاي العروسة"_s, u"TEA-1"_s, u"عام"_s, 15, 10, 4, 5),
-                                        makeProduct(2, u"سكر"_s, u"SUG"_s, u"عام"_s, 12.5, 9, 5, 5),
-                                        makeProduct(3, u"أرز"_s, u"RICE"_s, u"عام"_s, 30, 22, std::nullopt, 5),
-                                        makeProduct(4, u"زيت"_s, u"OIL"_s, u"عام"_s, 60, 50, 0, 5)};
+        model.products
+            = QList<Product> {makeProduct(1, u"شاي العروسة"_s, u"TEA-1"_s, u"عام"_s, 15, 10, 4, 5),
+                              makeProduct(2, u"سكر"_s, u"SUG"_s, u"عام"_s, 12.5, 9, 5, 5),
+                              makeProduct(3, u"أرز"_s, u"RICE"_s, u"عام"_s, 30, 22, std::nullopt, 5),
+                              makeProduct(4, u"زيت"_s, u"OIL"_s, u"عام"_s, 60, 50, 0, 5)};
         AppGlobals::productsModel = model;
         ClientsModel clients;
-        clients.clients = QList<Client>{party(u"1"_s, u"Ahmed"_s, u"0100111"_s, false),
-                                        party(u"2"_s, u"مورد النيل"_s, u"0122"_s, true),
-                                        party(u"3"_s, u"ahmed"_s, std::nullopt, false, true),
-                                        party(u"4"_s, u"منى"_s, u"0155111"_s, false)};
+        clients.clients = QList<Client> {party(u"1"_s, u"Ahmed"_s, u"0100111"_s, false),
+                                         party(u"2"_s, u"مورد النيل"_s, u"0122"_s, true),
+                                         party(u"3"_s, u"ahmed"_s, std::nullopt, false, true),
+                                         party(u"4"_s, u"منى"_s, u"0155111"_s, false)};
         AppGlobals::clientsModel = clients;
         AppGlobals::selectedClient.reset();
         AppGlobals::currentVendor.reset();
@@ -144,9 +145,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QList<int>>("tabs");
-        QTest::newRow("cashier only") << QStringList{u"cashier"_s} << QList<int>{0};
-        QTest::newRow("purchases") << QStringList{u"cashier"_s, u"inventory"_s} << QList<int>{0, 1};
-        QTest::newRow("returns") << QStringList{u"cashier"_s, u"returns"_s} << QList<int>{0, 2, 3};
+        QTest::newRow("cashier only") << QStringList {u"cashier"_s} << QList<int> {0};
+        QTest::newRow("purchases") << QStringList {u"cashier"_s, u"inventory"_s} << QList<int> {0, 1};
+        QTest::newRow("returns") << QStringList {u"cashier"_s, u"returns"_s} << QList<int> {0, 2, 3};
     }
 
     void tabsFollowPermissions()
@@ -234,7 +235,8 @@ private slots:
         dialog->quantityEdit()->setText(u"3"_s);
         dialog->save();
         QTest::qWait(5);
-        QVERIFY(!m_page->findChild<CartLineDialog *>() || !m_page->findChild<CartLineDialog *>()->isVisible());
+        QVERIFY(!m_page->findChild<CartLineDialog *>()
+                || !m_page->findChild<CartLineDialog *>()->isVisible());
         QCOMPARE(view->model()->index(0, CartModel::price).data().toString(), shown(u"12.50"_s));
         QCOMPARE(view->model()->index(0, CartModel::total).data().toString(), shown(u"37.50"_s));
         QCOMPARE(m_page->findChild<QLabel *>(u"totalAmount"_s)->text(), u"37.50"_s);
@@ -294,7 +296,7 @@ private slots:
         QStringList names;
         for (const Client &c : picker->model()->parties())
             names.append(c.clientName.value());
-        QCOMPARE(names, (QStringList{u"منى"_s, u"ahmed"_s, u"Ahmed"_s}));
+        QCOMPARE(names, (QStringList {u"منى"_s, u"ahmed"_s, u"Ahmed"_s}));
         QVERIFY(picker->model()->parties().at(1).isDebit());
         // Case ignored; part of a phone finds the record; a record without a phone is never found by one.
         QTest::keyClicks(picker->searchEdit(), u"Ahm"_s);

@@ -29,7 +29,9 @@ QString stateName(const ClientsCubit::State &state)
 // Every state the holder emits, as text.
 struct Recorder : StateRecorder<ClientsCubit>
 {
-    explicit Recorder(ClientsCubit &cubit) : StateRecorder(cubit, stateName) {}
+    explicit Recorder(ClientsCubit &cubit)
+        : StateRecorder(cubit, stateName)
+    { }
 };
 
 QStringList names(const QList<const Client *> &list)
@@ -127,10 +129,7 @@ class TestClientsCubit : public QObject
 
     BackendProcess m_shop;
 
-    bool signIn(const char *email)
-    {
-        return openShop(m_shop, {}, email);
-    }
+    bool signIn(const char *email) { return openShop(m_shop, {}, email); }
 
 private slots:
     void initTestCase()
@@ -193,13 +192,14 @@ private slots:
         const QStringList allClients {u"سعيد"_s, u"هدى"_s, u"بلا نوع"_s};
         const QStringList allSuppliers {u"مصنع"_s, u"مخزن"_s};
         QTest::newRow("clients, all") << u"الكل"_s << false << allClients << allSuppliers;
-        QTest::newRow("clients, due") << u"مستحق المدفوعات"_s << false << QStringList {u"سعيد"_s} << allSuppliers;
+        QTest::newRow("clients, due")
+            << u"مستحق المدفوعات"_s << false << QStringList {u"سعيد"_s} << allSuppliers;
         QTest::newRow("clients, paid, suppliers untouched")
             << u"مكتمل المدفوعات"_s << false << QStringList {u"هدى"_s} << allSuppliers;
-        QTest::newRow("clients, none") << u"لا توجد معاملات"_s << false << QStringList {u"بلا نوع"_s}
-                                       << allSuppliers;
-        QTest::newRow("suppliers, due") << u"مستحق المدفوعات"_s << true << allClients
-                                        << QStringList {u"مخزن"_s};
+        QTest::newRow("clients, none")
+            << u"لا توجد معاملات"_s << false << QStringList {u"بلا نوع"_s} << allSuppliers;
+        QTest::newRow("suppliers, due")
+            << u"مستحق المدفوعات"_s << true << allClients << QStringList {u"مخزن"_s};
         QTest::newRow("unknown text keeps nothing") << u"شيء"_s << true << allClients << QStringList();
     }
     void filtersListTheirRecords()
@@ -235,7 +235,8 @@ private slots:
             << u"الكل"_s << false << u"0222"_s << QStringList {u"Factory One"_s};
         QTest::newRow("phone ignores the filter")
             << u"مكتمل المدفوعات"_s << false << u"0100"_s << QStringList {u"Sami Adel"_s};
-        QTest::newRow("name must pass the filter") << u"مكتمل المدفوعات"_s << false << u"sami"_s << QStringList();
+        QTest::newRow("name must pass the filter")
+            << u"مكتمل المدفوعات"_s << false << u"sami"_s << QStringList();
         QTest::newRow("a blank is searched as typed")
             << u"الكل"_s << false << u" "_s << QStringList {u"Sami Adel"_s};
         QTest::newRow("absent fields match nothing") << u"الكل"_s << false << u"nul"_s << QStringList();
@@ -253,8 +254,9 @@ private slots:
         absent.clientName = u"null"_s;
         absent.clientPhone = u"null"_s;
         absent.clientType = u"client"_s;
-        useList({party(u"Sami Adel|0100 5|client"_s, u"due"_s), party(u"Factory One|0222|supplier"_s, u"paid"_s),
-                 party(u" ليلى |0123|client"_s, u"none"_s), absent});
+        useList({party(u"Sami Adel|0100 5|client"_s, u"due"_s),
+                 party(u"Factory One|0222|supplier"_s, u"paid"_s), party(u" ليلى |0123|client"_s, u"none"_s),
+                 absent});
         ClientsCubit cubit;
         cubit.switchFilters(filter, suppliers);
         cubit.searchController.setText(text);
@@ -354,8 +356,9 @@ private slots:
         fill(cubit, u"بعد التعديل"_s, u"0123"_s, u"999"_s);
         Recorder recorder(cubit);
         waitTask(cubit.manageClient(before->clientId, true, true));
-        QCOMPARE(recorder.after(4),
-                 (QStringList {u"loading"_s, u"success: تم تعديل البيانات بنجاح"_s, u"loaded"_s, u"initial"_s}));
+        QCOMPARE(
+            recorder.after(4),
+            (QStringList {u"loading"_s, u"success: تم تعديل البيانات بنجاح"_s, u"loaded"_s, u"initial"_s}));
         QVERIFY(!stored(u"للتعديل"_s));
         const auto after = stored(u"بعد التعديل"_s);
         QVERIFY(after);
@@ -372,9 +375,10 @@ private slots:
         QTest::addColumn<bool>("edit");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("balance");
-        QTest::newRow("empty name") << QByteArray(BackendProcess::demoOwnerEmail) << false << QString() << u"0"_s;
-        QTest::newRow("negative balance") << QByteArray(BackendProcess::demoOwnerEmail) << false << u"سالب"_s
-                                          << u"-5"_s;
+        QTest::newRow("empty name") << QByteArray(BackendProcess::demoOwnerEmail) << false << QString()
+                                    << u"0"_s;
+        QTest::newRow("negative balance")
+            << QByteArray(BackendProcess::demoOwnerEmail) << false << u"سالب"_s << u"-5"_s;
         QTest::newRow("no clients_edit") << QByteArray("cashier@demo.shop") << true << u"ممنوع"_s << u"0"_s;
     }
     void refusedSaveKeepsWhatWasTyped()
@@ -454,7 +458,8 @@ private slots:
         const Client *one = byName(cubit.clientsList(), u"واحد"_s);
         QVERIFY(one);
         const qint64 id = one->clientId->toLongLong();
-        cubit.onCheck(cubit.clientsList().at(0) == one ? cubit.clientsList().at(1) : cubit.clientsList().at(0));
+        cubit.onCheck(cubit.clientsList().at(0) == one ? cubit.clientsList().at(1)
+                                                       : cubit.clientsList().at(0));
 
         // The shared list no longer knows the record's transactions: the backend refuses.
         const QList<Client> all = storedClients();
@@ -491,8 +496,9 @@ private slots:
         fill(cubit, u"terror"_s, u"error 1"_s, u"0"_s);
         Recorder recorder(cubit);
         waitTask(cubit.manageClient(std::nullopt, false, false));
-        QCOMPARE(recorder.after(4),
-                 (QStringList {u"loading"_s, u"success: تم إضافة العميل بنجاح"_s, u"loaded"_s, u"initial"_s}));
+        QCOMPARE(
+            recorder.after(4),
+            (QStringList {u"loading"_s, u"success: تم إضافة العميل بنجاح"_s, u"loaded"_s, u"initial"_s}));
         QVERIFY(byName(cubit.clientsList(), u"terror"_s));
         cubit.searchController.setText(u"ERROR"_s);
         cubit.getMatch(false);

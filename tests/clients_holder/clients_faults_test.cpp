@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Faults = BackendFaults::HolderFaults<ClientsCubit, ClientsLoading, ClientsLoaded, ClientsFailure,
-                                          ClientsSuccess>;
+                                           ClientsSuccess>;
 using Operation = Faults::Operation;
 
 } // namespace
@@ -28,10 +28,7 @@ class ClientsFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        BackendFaults::signInOwner();
-    }
+    void initTestCase() { BackendFaults::signInOwner(); }
 
     void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
@@ -42,11 +39,13 @@ private slots:
         rows(u"fetch, "_s, {.all = connection}, false, u"/clients/show_clients.php"_s,
              [](ClientsCubit &c) { return c.fetchClient(); }, {u"failure"_s});
         // The save reads every status: "error: 500" under its status rule, other failure texts as they are.
-        rows(u"save, "_s, {.all = u"error …"_s, .serverError = u"error: 500"_s}, false,
-             u"/clients/add_client.php"_s,
-             [](ClientsCubit &c) { return c.manageClient(std::nullopt, false, false); }, change);
-        rows(u"delete, "_s, {.all = connection}, false, u"/clients/delete_client.php"_s,
-             [](ClientsCubit &c) { return c.deleteClient(9); }, change);
+        rows(
+            u"save, "_s, {.all = u"error …"_s, .serverError = u"error: 500"_s}, false,
+            u"/clients/add_client.php"_s,
+            [](ClientsCubit &c) { return c.manageClient(std::nullopt, false, false); }, change);
+        rows(
+            u"delete, "_s, {.all = connection}, false, u"/clients/delete_client.php"_s,
+            [](ClientsCubit &c) { return c.deleteClient(9); }, change);
     }
 
     void eachFaultFailsAndKeepsWhatIsHeld()
@@ -58,8 +57,8 @@ private slots:
         AppGlobals::clientsModel = held;
         ClientsCubit cubit;
         const QList<std::pair<TextField *, QString>> typed {
-            {&cubit.nameController, u"نادية"_s},   {&cubit.phoneController, u"0111"_s},
-            {&cubit.phone2Controller, u"0122"_s},  {&cubit.emailController, u"n@shop.example"_s},
+            {&cubit.nameController, u"نادية"_s},     {&cubit.phoneController, u"0111"_s},
+            {&cubit.phone2Controller, u"0122"_s},    {&cubit.emailController, u"n@shop.example"_s},
             {&cubit.addressController, u"المنيا"_s}, {&cubit.balanceController, u"150"_s}};
         for (const auto &[field, text] : typed)
             field->setText(text);

@@ -71,14 +71,15 @@ private slots:
         QTest::addColumn<int>("remaining");
         QTest::newRow("no list") << QList<Transactions>() << false << 1.0 << 100 << 0;
         QTest::newRow("empty list") << QList<Transactions>() << true << 1.0 << 100 << 0;
-        QTest::newRow("450 of 300") << QList<Transactions> {makeTransaction(u"sale"_s, 300, 450)} << true << 1.0
-                                    << 100 << 0;
+        QTest::newRow("450 of 300") << QList<Transactions> {makeTransaction(u"sale"_s, 300, 450)} << true
+                                    << 1.0 << 100 << 0;
         QTest::newRow("100 of 300") << QList<Transactions> {makeTransaction(u"sale"_s, 300, 100)} << true
                                     << 1.0 / 3 << 33 << 67;
         QTest::newRow("half way up") << QList<Transactions> {makeTransaction(u"inventory"_s, 200, 1)} << true
                                      << 0.005 << 1 << 99;
         QTest::newRow("returns do not count")
-            << QList<Transactions> {makeTransaction(u"sale"_s, 100, 50), makeTransaction(u"sale_return"_s, 40, 40)}
+            << QList<Transactions> {makeTransaction(u"sale"_s, 100, 50),
+                                    makeTransaction(u"sale_return"_s, 40, 40)}
             << true << 0.5 << 50 << 50;
     }
     void progressCountsPaidAndRemaining()
@@ -108,7 +109,8 @@ private slots:
         c.clientDateCreated = u"2025-01-02 09:00:00"_s;
         c.transactions = QList<Transactions> {makeTransaction(u"inventory"_s, 300, 450),
                                               makeTransaction(u"inventory_return"_s, 20, 15, 5)};
-        useTransactions({shared(u"5"_s, u"inventory"_s, 300, 450, 0, 1), shared(u"6"_s, u"sale"_s, 10, 10, 0, 2)});
+        useTransactions(
+            {shared(u"5"_s, u"inventory"_s, 300, 450, 0, 1), shared(u"6"_s, u"sale"_s, 10, 10, 0, 2)});
         PageHarness harness;
         auto *page = new ClientProfileScreen(harness.host(), c);
         harness.show(page);
@@ -120,9 +122,11 @@ private slots:
         QStringList cards;
         for (const QString &card : page->financeCards())
             cards << bare(card);
-        QCOMPARE(cards, (QStringList {u"إجمالي المعاملات: 300.00 ج.م"_s, u"إجمالي المدفوع: 450.00 ج.م"_s,
-                                      u"المستحق (متبقي): -150.00 ج.م"_s, u"المرتجعات: 20.00 ج.م"_s}));
-        QCOMPARE(page->findChild<QFrame *>(u"dueCard"_s)->property("accent").toString(), GlobalColors::success.name());
+        QCOMPARE(cards,
+                 (QStringList {u"إجمالي المعاملات: 300.00 ج.م"_s, u"إجمالي المدفوع: 450.00 ج.م"_s,
+                               u"المستحق (متبقي): -150.00 ج.م"_s, u"المرتجعات: 20.00 ج.م"_s}));
+        QCOMPARE(page->findChild<QFrame *>(u"dueCard"_s)->property("accent").toString(),
+                 GlobalColors::success.name());
         QCOMPARE(bare(label(page, u"paidPercent"_s)), u"مدفوع 100%"_s);
         QCOMPARE(bare(label(page, u"leftPercent"_s)), u"متبقي 0%"_s);
         QTest::qWait(600); // the fade-in
@@ -144,7 +148,8 @@ private slots:
         QCOMPARE(bare(label(page, u"countPill"_s)), u"0 معاملة"_s);
         QCOMPARE(page->listStates()->page(), ListStates::empty);
         QCOMPARE(bare(page->financeCards().at(2)), u"المستحق (متبقي): 200.00 ر.س"_s);
-        QCOMPARE(page->findChild<QFrame *>(u"dueCard"_s)->property("accent").toString(), GlobalColors::error.name());
+        QCOMPARE(page->findChild<QFrame *>(u"dueCard"_s)->property("accent").toString(),
+                 GlobalColors::error.name());
         QCOMPARE(label(page, u"topAvatar"_s), u"ه"_s);
     }
 
@@ -165,9 +170,10 @@ private slots:
         Transactions foreign = shared(u"9"_s, u"sale"_s, 50, 50, 0, 2);
         foreign.transactionCashAmount = 10;
         foreign.transactionMoreInfo = u"USD"_s;
-        useTransactions({shared(u"9"_s, u"sale"_s, 100, 100, 0, 1), foreign, shared(u"9"_s, u"inventory"_s, 10, 10, 0, 3),
-                         shared(u"9"_s, u"sale_return"_s, 5, 5, 0, 4), shared(u"9"_s, u"inventory_return"_s, 5, 5, 0, 5),
-                         shared(u"9"_s, u"expense"_s, 30, 0, 10, 6), shared(u"10"_s, u"sale"_s, 1, 0, 0, 7)});
+        useTransactions(
+            {shared(u"9"_s, u"sale"_s, 100, 100, 0, 1), foreign, shared(u"9"_s, u"inventory"_s, 10, 10, 0, 3),
+             shared(u"9"_s, u"sale_return"_s, 5, 5, 0, 4), shared(u"9"_s, u"inventory_return"_s, 5, 5, 0, 5),
+             shared(u"9"_s, u"expense"_s, 30, 0, 10, 6), shared(u"10"_s, u"sale"_s, 1, 0, 0, 7)});
         PageHarness harness;
         auto *page = new ClientProfileScreen(harness.host(), makeParty(u"9"_s, u"سعيد"_s));
         harness.show(page);
@@ -201,14 +207,16 @@ private slots:
         auto *page = new ClientProfileScreen(harness.host(), makeParty(u"3"_s, u"منى"_s));
         harness.show(page);
         QListView *list = page->transactionsView();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(page->transactionsModel()->index(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(page->transactionsModel()->index(0)).center());
         QVERIFY(page->selectedTx());
         QTRY_COMPARE(page->panelSlot()->width(), ClientProfileScreen::panelWidth);
         QStringList pay;
         for (const QString &l : page->panel()->lines(u"تفاصيل الدفع"_s))
             pay << bare(l);
-        QCOMPARE(pay, (QStringList {u"الإجمالي: 1000.00 ج.م"_s, u"نقدي: 600.00 ج.م"_s, u"بنك / شبكة: 100.00 ج.م"_s,
-                                    u"المدفوع: 700.00 ج.م"_s, u"المتبقي: 300.00 ج.م"_s, u"الحالة: غير مكتملة"_s}));
+        QCOMPARE(pay,
+                 (QStringList {u"الإجمالي: 1000.00 ج.م"_s, u"نقدي: 600.00 ج.م"_s, u"بنك / شبكة: 100.00 ج.م"_s,
+                               u"المدفوع: 700.00 ج.م"_s, u"المتبقي: 300.00 ج.م"_s, u"الحالة: غير مكتملة"_s}));
         // No users list: the stored creator id.
         QCOMPARE(page->panel()->lines(u"معلومات إضافية"_s),
                  (QStringList {u"التاريخ: 2025-03-03 10:15:00"_s, u"ملاحظة: تسليم غداً"_s, u"بواسطة: 42"_s}));
@@ -225,10 +233,12 @@ private slots:
         QVERIFY(page->selectedTx() && page->selectedTx()->transactionSeq == 11);
         QVERIFY(page->panelSlot()->width() > 0);
         // The paid purchase: no remaining line.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(page->transactionsModel()->index(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(page->transactionsModel()->index(0)).center());
         QVERIFY(page->selectedTx()->transactionSeq == 12);
         QVERIFY(!page->panel()->lines(u"تفاصيل الدفع"_s).join(u'|').contains(u"المتبقي"_s));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(page->transactionsModel()->index(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(page->transactionsModel()->index(0)).center());
         QVERIFY(!page->selectedTx());
         QTRY_COMPARE(page->panelSlot()->width(), 0);
     }

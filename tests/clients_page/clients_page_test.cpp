@@ -103,7 +103,8 @@ QList<qint64> idsOf(const QList<Transactions> &list, const QString &clientId)
 QList<qint64> storedIds(const QString &clientId)
 {
     const ServiceResult reply = waitTask(TransactionsApi().fetchTransactions());
-    return idsOf(TransactionsModel::fromJson(reply.json()).transactions.value_or(QList<Transactions>()), clientId);
+    return idsOf(TransactionsModel::fromJson(reply.json()).transactions.value_or(QList<Transactions>()),
+                 clientId);
 }
 
 QList<qint64> sharedIds(const QString &clientId)
@@ -129,7 +130,8 @@ void checkBadge(PageHarness &harness, QLabel *icon)
 {
     QVERIFY(icon && icon->isVisible());
     const QRect r(icon->mapTo(&harness, QPoint(0, 0)), icon->size());
-    QVERIFY2(r.width() >= 80 && r.width() == r.height(), qPrintable(u"%1 x %2"_s.arg(r.width()).arg(r.height())));
+    QVERIFY2(r.width() >= 80 && r.width() == r.height(),
+             qPrintable(u"%1 x %2"_s.arg(r.width()).arg(r.height())));
     const QImage shot = harness.shot();
     const auto lean = [&](QPoint at) {
         const QColor c = shot.pixelColor(at);
@@ -160,10 +162,7 @@ class ClientsPageTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_shop.start(true));
-    }
+    void initTestCase() { QVERIFY(m_shop.start(true)); }
 
     void init()
     {
@@ -259,7 +258,8 @@ private slots:
 
         // Edit: the fields come from the record, the balance field is empty and not shown.
         const QRect row = rowRect(page, rowOf(page, u"مورد الصفحة"_s));
-        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, page->rowDelegate()->actionsOf(row).edit.center());
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
+                          page->rowDelegate()->actionsOf(row).edit.center());
         dialog = openDialog(&harness);
         QVERIFY(dialog && dialog->isEdit && dialog->isSupplier);
         QCOMPARE(dialog->titleLabel()->text(), u"تعديل مورد"_s);
@@ -286,14 +286,16 @@ private slots:
         QVERIFY(page);
         int busy = -1;
         for (int i = 0; i < page->tableModel()->rowCount(); ++i)
-            if (page->tableModel()->at(i)->transactions && !page->tableModel()->at(i)->transactions->isEmpty())
+            if (page->tableModel()->at(i)->transactions
+                && !page->tableModel()->at(i)->transactions->isEmpty())
                 busy = i;
         QVERIFY(busy >= 0);
         QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
                           page->rowDelegate()->actionsOf(rowRect(page, busy)).remove.center());
         AppDialog *confirm = confirmation(&harness);
         QVERIFY(confirm);
-        QCOMPARE(confirm->findChild<QLabel *>(u"confirmText"_s)->text(), u"هل أنت متأكد من حذف هذا العنصر؟"_s);
+        QCOMPARE(confirm->findChild<QLabel *>(u"confirmText"_s)->text(),
+                 u"هل أنت متأكد من حذف هذا العنصر؟"_s);
         harness.shot(u"clients_confirm_delete"_s);
         confirm->findChild<QPushButton *>(u"confirmDeleteButton"_s)->click();
         QTRY_COMPARE(page->messageBar()->currentText(), u"لا يمكن الحذف, يوجد معاملات"_s);
@@ -416,7 +418,9 @@ private slots:
         PageHarness harness;
         ClientsScreen2 *page = openPage(harness);
         QVERIFY(page);
-        const auto fade = [](ClientsTabPill *pill) { return pill->findChild<QVariantAnimation *>(); };
+        const auto fade = [](ClientsTabPill *pill) {
+            return pill->findChild<QVariantAnimation *>();
+        };
         QVERIFY(page->clientsTab()->chosen() && !page->suppliersTab()->chosen());
         page->suppliersTab()->click();
         QVERIFY(page->suppliersTab()->chosen() && !page->clientsTab()->chosen());
@@ -460,7 +464,8 @@ private slots:
         const QString theme = dark ? u"dark"_s : u"light"_s;
 
         const auto tabsSettled = [page] {
-            return page->suppliersTab()->findChild<QVariantAnimation *>()->state() == QAbstractAnimation::Stopped;
+            return page->suppliersTab()->findChild<QVariantAnimation *>()->state()
+                == QAbstractAnimation::Stopped;
         };
         page->suppliersTab()->click();
         QTRY_VERIFY(tabsSettled());

@@ -48,9 +48,9 @@ const QByteArray clientsReply = R"({"success":true,"message":"ok","clients":[
   {"client_id":"2","client_name":"منى فؤاد","client_phone":"0101","client_type":"client"}]})";
 
 const QString longName = u"قهوة تركي محوجة بالهيل والمستكة الفاخرة عبوة كبيرة"_s;
-const QString longMaintenance =
-    u"نقوم الآن بترقية الخوادم ونقل البيانات إلى مركز جديد أسرع وأكثر أماناً، ولن يمكن تسجيل المبيعات"
-    u" أو المشتريات حتى ننتهي. نتوقع أن يعود التطبيق للعمل خلال ساعتين تقريباً، ونعتذر عن الإزعاج 🛠️"_s;
+const QString longMaintenance
+    = u"نقوم الآن بترقية الخوادم ونقل البيانات إلى مركز جديد أسرع وأكثر أماناً، ولن يمكن تسجيل المبيعات"
+      u" أو المشتريات حتى ننتهي. نتوقع أن يعود التطبيق للعمل خلال ساعتين تقريباً، ونعتذر عن الإزعاج 🛠️"_s;
 const QStringList features {u"طباعة أسرع للفواتير"_s,
                             u"تقارير المبيعات الشهرية مع مقارنة بالشهر السابق وتصدير إلى ملف إكسل لكل فرع"_s,
                             u"إصلاح مشكلات المزامنة"_s};
@@ -117,20 +117,27 @@ std::optional<TextShown> textOf(QWidget *w)
         if (label->wordWrap()) {
             const int needed = label->heightForWidth(w->width());
             if (needed > w->height())
-                return TextShown {label->text(), u"needs %1 px of height, has %2"_s.arg(needed).arg(w->height())};
+                return TextShown {label->text(),
+                                  u"needs %1 px of height, has %2"_s.arg(needed).arg(w->height())};
         } else {
             const QSize needed = label->sizeHint();
             if (needed.width() > w->width() || needed.height() > w->height())
-                return TextShown {label->text(), u"needs %1 x %2, has %3 x %4"_s.arg(needed.width())
-                                                     .arg(needed.height()).arg(r.width()).arg(r.height())};
+                return TextShown {label->text(),
+                                  u"needs %1 x %2, has %3 x %4"_s.arg(needed.width())
+                                      .arg(needed.height())
+                                      .arg(r.width())
+                                      .arg(r.height())};
         }
         return TextShown {label->text(), {}};
     }
     if (auto *button = qobject_cast<QPushButton *>(w)) {
         const QSize needed = button->sizeHint();
         if (needed.width() > w->width() || needed.height() > w->height())
-            return TextShown {button->text(), u"needs %1 x %2, has %3 x %4"_s.arg(needed.width())
-                                                  .arg(needed.height()).arg(w->width()).arg(w->height())};
+            return TextShown {button->text(),
+                              u"needs %1 x %2, has %3 x %4"_s.arg(needed.width())
+                                  .arg(needed.height())
+                                  .arg(w->width())
+                                  .arg(w->height())};
         return TextShown {button->text(), {}};
     }
     return std::nullopt;
@@ -207,7 +214,8 @@ class DialogTextsTest : public QObject
             auto *silent = new QTcpServer(&h);
             if (!silent->listen(QHostAddress::LocalHost))
                 return nullptr;
-            (new UpdateProgressDialog(u"http://127.0.0.1:%1/s.exe"_s.arg(silent->serverPort()), h.host()))->open();
+            (new UpdateProgressDialog(u"http://127.0.0.1:%1/s.exe"_s.arg(silent->serverPort()), h.host()))
+                ->open();
         } else if (which == u"downloadFailed"_s) {
             auto *progress = new UpdateProgressDialog(u"ftp://x"_s, h.host());
             progress->open();
@@ -230,7 +238,8 @@ private slots:
             return ScriptedReply::json(R"({"success":true,"message":"ok"})");
         });
         RequestFrame::setBaseUrlForTesting(m_fake->url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
         AppClock::setNowForTesting(now);
         signInAs(u"owner"_s, {}, u"أحمد"_s);
         AppGlobals::configs.reset();
@@ -265,10 +274,12 @@ private slots:
             {"productSold", {deletion, question(u"productSold"_s), u"إلغاء"_s}},
             {"products", {u"حذف المحددة"_s, question(u"products"_s)}},
             {"signOut", {u"تسجيل الخروج"_s, question(u"signOut"_s), u"إلغاء"_s, u"خروج"_s}},
-            {"maintenance", {u"تحت الصيانة"_s, ConfigsModel::defaultMaintenanceMessage(), u"إغلاق التطبيق"_s}},
+            {"maintenance",
+             {u"تحت الصيانة"_s, ConfigsModel::defaultMaintenanceMessage(), u"إغلاق التطبيق"_s}},
             {"maintenanceLong", {u"تحت الصيانة"_s, longMaintenance}},
-            {"update", QStringList {u"تحديث متاح — 2.4.0"_s, u"المميزات الجديدة:"_s} + features
-                           + QStringList {u"لاحقاً"_s, u"تحديث الآن"_s}},
+            {"update",
+             QStringList {u"تحديث متاح — 2.4.0"_s, u"المميزات الجديدة:"_s} + features
+                 + QStringList {u"لاحقاً"_s, u"تحديث الآن"_s}},
             {"updateForced", {u"تحديث متاح — 2.4.0"_s, u"تحديث الآن"_s}},
             {"downloading", {u"جاري تحميل التحديث..."_s, u"لا تغلق التطبيق"_s}},
             {"downloadFailed", {u"فشل التحديث، حاول مرة أخرى"_s, u"إغلاق"_s}},
@@ -292,8 +303,11 @@ private slots:
         QFrame *card = dialog->card();
         QCOMPARE(dialog->geometry(), h.rect());
         const QRect cardRect(card->mapTo(&h, QPoint()), card->size());
-        QVERIFY2(h.rect().contains(cardRect), qPrintable(u"card %1,%2 %3x%4"_s.arg(cardRect.x()).arg(cardRect.y())
-                                                              .arg(cardRect.width()).arg(cardRect.height())));
+        QVERIFY2(h.rect().contains(cardRect),
+                 qPrintable(u"card %1,%2 %3x%4"_s.arg(cardRect.x())
+                                .arg(cardRect.y())
+                                .arg(cardRect.width())
+                                .arg(cardRect.height())));
 
         QStringList texts;
         QStringList problems;
@@ -314,7 +328,8 @@ private slots:
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         for (const QString &text : shown)
-            QVERIFY2(texts.contains(text), qPrintable(u"not shown: "_s + text + u"\nshown: "_s + texts.join(u" | "_s)));
+            QVERIFY2(texts.contains(text),
+                     qPrintable(u"not shown: "_s + text + u"\nshown: "_s + texts.join(u" | "_s)));
     }
 
     void confirmationReadAsItsTitleAndQuestion_data()
@@ -350,7 +365,8 @@ private slots:
         QTest::addColumn<bool>("dark");
         for (const QSize size : {QSize(1366, 768), QSize(1024, 768)})
             for (const bool dark : {true, false})
-                QTest::addRow("transaction_delete_%dx%d_%s", size.width(), size.height(), dark ? "dark" : "light")
+                QTest::addRow("transaction_delete_%dx%d_%s", size.width(), size.height(),
+                              dark ? "dark" : "light")
                     << size << dark;
     }
 

@@ -69,17 +69,14 @@ class EmployeeDialogsShopTest : public QObject
         typeKeys(d->phoneEdit(), u"01099887766"_s);
         typeKeys(d->emailEdit(), email);
         typeKeys(d->salaryEdit(), u"3750.5"_s);
-        EmployeePickers::setDateChooser([](QWidget *, QDate, QDate, QDate, std::function<void(QDate)> picked) {
-            picked(QDate(1999, 9, 9));
-        });
+        EmployeePickers::setDateChooser([](QWidget *, QDate, QDate, QDate,
+                                           std::function<void(QDate)> picked) { picked(QDate(1999, 9, 9)); });
         QTest::mouseClick(d->dobEdit(), Qt::LeftButton);
-        EmployeePickers::setTimeChooser([](QWidget *, QTime, std::function<void(QTime)> picked) {
-            picked(QTime(0, 0));
-        });
+        EmployeePickers::setTimeChooser(
+            [](QWidget *, QTime, std::function<void(QTime)> picked) { picked(QTime(0, 0)); });
         QTest::mouseClick(d->shiftStartEdit(), Qt::LeftButton);
-        EmployeePickers::setTimeChooser([](QWidget *, QTime, std::function<void(QTime)> picked) {
-            picked(QTime(23, 59));
-        });
+        EmployeePickers::setTimeChooser(
+            [](QWidget *, QTime, std::function<void(QTime)> picked) { picked(QTime(23, 59)); });
         QTest::mouseClick(d->shiftEndEdit(), Qt::LeftButton);
         return d;
     }
@@ -99,13 +96,14 @@ private slots:
         m_page = new QWidget(m_harness->host());
         m_harness->show(m_page);
         m_cubit = new EmployeesCubit(m_page);
-        m_outcomes = std::make_unique<StateRecorder<EmployeesCubit>>(m_cubit, [](const EmployeesCubit::State &state) {
-            if (const auto *s = std::get_if<EmployeesSuccess>(&state))
-                return u"success:"_s + s->message;
-            if (const auto *f = std::get_if<EmployeesFailure>(&state))
-                return u"failure:"_s + f->message;
-            return QString();
-        });
+        m_outcomes = std::make_unique<StateRecorder<EmployeesCubit>>(
+            m_cubit, [](const EmployeesCubit::State &state) {
+                if (const auto *s = std::get_if<EmployeesSuccess>(&state))
+                    return u"success:"_s + s->message;
+                if (const auto *f = std::get_if<EmployeesFailure>(&state))
+                    return u"failure:"_s + f->message;
+                return QString();
+            });
         waitTask(m_cubit->fetchEmployees());
         QVERIFY(AppGlobals::usersModel && AppGlobals::usersModel->employees);
         m_outcomes->clear();
@@ -134,7 +132,7 @@ private slots:
         const Users stored = *employeeWithEmail(u"youssef@demo.shop"_s);
         QCOMPARE(stored.userName, u"يوسف"_s);
         QCOMPARE(stored.userType, u"employee"_s);
-        QCOMPARE(stored.userPermissions, (QStringList{u"employees"_s, u"cashier"_s}));
+        QCOMPARE(stored.userPermissions, (QStringList {u"employees"_s, u"cashier"_s}));
         QCOMPARE(stored.userShift, u"00:00-23:59"_s);
         QCOMPARE(stored.userDob, u"1999-09-09"_s);
         QCOMPARE(stored.userCountry, u"egypt"_s);
@@ -147,7 +145,7 @@ private slots:
         AddEditEmployeeDialog *d = openFilled(QString::fromLatin1(BackendProcess::demoOwnerEmail));
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(m_cubit->is<EmployeesLoaded>(), 10000);
-        QCOMPARE(m_outcomes->states, QStringList{u"failure:البريد الإلكتروني مستخدم بالفعل"_s});
+        QCOMPARE(m_outcomes->states, QStringList {u"failure:البريد الإلكتروني مستخدم بالفعل"_s});
         QVERIFY(dialog() && dialog()->isVisible());
         QCOMPARE(d->emailEdit()->text(), QString::fromLatin1(BackendProcess::demoOwnerEmail));
         QVERIFY(d->saveButton()->isEnabled());
@@ -172,7 +170,8 @@ private slots:
         QTest::mouseClick(d->registerButton(), Qt::LeftButton);
         QVERIFY(!d->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!m_outcomes->states.isEmpty(), 10000);
-        QVERIFY2(m_outcomes->states.first().startsWith(u"success:تم تسجيل حضور يوسف"_s), qPrintable(m_outcomes->states.first()));
+        QVERIFY2(m_outcomes->states.first().startsWith(u"success:تم تسجيل حضور يوسف"_s),
+                 qPrintable(m_outcomes->states.first()));
         QTRY_VERIFY_WITH_TIMEOUT(employeeWithEmail(u"youssef@demo.shop"_s)->attStatus() != u"غائب"_s, 10000);
     }
 };

@@ -4,11 +4,11 @@
 #include "screens/employees/attendance_dialog.h"
 #include "screens/employees/date_picker_dialog.h"
 #include "screens/employees/employee_chooser.h"
-#include "screens/employees/employee_pickers.h"
-#include "screens/employees/time_picker_dialog.h"
 #include "screens/employees/employee_pay_dialog.h"
-#include "services/payslip_printing.h"
+#include "screens/employees/employee_pickers.h"
 #include "screens/employees/employees.h"
+#include "screens/employees/time_picker_dialog.h"
+#include "services/payslip_printing.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/support/page_harness.h"
@@ -25,8 +25,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <QSpinBox>
+#include <QTest>
 
 #include <QScopeGuard>
 
@@ -57,15 +57,17 @@ Users person(qint64 id, const QString &type, std::optional<QString> name, std::o
 
 Users theOwner()
 {
-    return person(1, u"owner"_s, u"سارة المالكة"_s, u"10:00-22:00"_s, QStringList{u"reports"_s, u"cashier"_s});
+    return person(1, u"owner"_s, u"سارة المالكة"_s, u"10:00-22:00"_s,
+                  QStringList {u"reports"_s, u"cashier"_s});
 }
 Users anAdmin()
 {
-    return person(2, u"admin"_s, u"Karim"_s, u"08:00-16:00"_s, QStringList{u"employees"_s, u"employees_hr"_s});
+    return person(2, u"admin"_s, u"Karim"_s, u"08:00-16:00"_s,
+                  QStringList {u"employees"_s, u"employees_hr"_s});
 }
 Users anEmployee()
 {
-    return person(3, u"employee"_s, u"منى"_s, u"09:00"_s, QStringList{u"cashier"_s});
+    return person(3, u"employee"_s, u"منى"_s, u"09:00"_s, QStringList {u"cashier"_s});
 }
 
 QMap<QString, QString> fieldMap(const RecordedRequest &request)
@@ -160,12 +162,12 @@ class EmployeeDialogsTest : public QObject
 
     void installPickers()
     {
-        EmployeePickers::setDateChooser([this](QWidget *, QDate first, QDate last, QDate initial,
-                                               std::function<void(QDate)> picked) {
-            m_dateCalls.append({first, last, initial});
-            if (m_dateAnswer)
-                picked(*m_dateAnswer);
-        });
+        EmployeePickers::setDateChooser(
+            [this](QWidget *, QDate first, QDate last, QDate initial, std::function<void(QDate)> picked) {
+                m_dateCalls.append({first, last, initial});
+                if (m_dateAnswer)
+                    picked(*m_dateAnswer);
+            });
         EmployeePickers::setTimeChooser([this](QWidget *, QTime initial, std::function<void(QTime)> picked) {
             m_timeCalls.append(initial);
             if (m_timeAnswer)
@@ -196,7 +198,7 @@ private slots:
         AppGlobals::currentUser = theOwner();
         AppGlobals::country = u" Egypt "_s;
         AppGlobals::selectedPermissions.clear();
-        AppGlobals::usersModel = UsersModel{QList<Users>{theOwner(), anAdmin(), anEmployee()}};
+        AppGlobals::usersModel = UsersModel {QList<Users> {theOwner(), anAdmin(), anEmployee()}};
     }
 
     void cleanup()
@@ -246,8 +248,8 @@ private slots:
         QCOMPARE(d->shiftEndEdit()->text(), end);
         QCOMPARE(m_cubit->role(), u"employee"_s);
         QCOMPARE(chosenRole(d), u"employee"_s);
-        QCOMPARE(AppGlobals::selectedPermissions, QStringList{u"cashier"_s});
-        QCOMPARE(markedKeys(d), QStringList{u"cashier"_s});
+        QCOMPARE(AppGlobals::selectedPermissions, QStringList {u"cashier"_s});
+        QCOMPARE(markedKeys(d), QStringList {u"cashier"_s});
         QCOMPARE(d->permissionChips().size(), 20);
         QCOMPARE(d->permissionChips().first()->text(), PermissionEnum(PermissionEnum::cashier).label());
         QCOMPARE(d->permissionChips().last()->property("key").toString(), u"ai"_s);
@@ -289,12 +291,13 @@ private slots:
         QCOMPARE(chosenRole(d), u"admin"_s);
         QTest::mouseClick(chip(d, u"reports"_s), Qt::LeftButton);
         QCOMPARE(chosenRole(d), u"admin"_s);
-        QCOMPARE(markedKeys(d), (QStringList{u"cashier"_s, u"reports"_s}));
+        QCOMPARE(markedKeys(d), (QStringList {u"cashier"_s, u"reports"_s}));
 
         m_dateAnswer = QDate(1990, 3, 7);
         QTest::mouseClick(d->dobEdit(), Qt::LeftButton);
         QCOMPARE(m_dateCalls.size(), 1);
-        QCOMPARE(m_dateCalls.first(), std::make_tuple(QDate(1950, 1, 1), QDate::currentDate(), QDate::currentDate()));
+        QCOMPARE(m_dateCalls.first(),
+                 std::make_tuple(QDate(1950, 1, 1), QDate::currentDate(), QDate::currentDate()));
         QCOMPARE(d->dobEdit()->text(), u"1990-03-07"_s);
         QCOMPARE(d->nameEdit()->text(), u"منى علي"_s);
         m_timeAnswer = QTime(9, 5);
@@ -355,10 +358,10 @@ private slots:
         fillValid(d);
         if (field >= 0) {
             QLineEdit *edit = d->edits().at(field);
-            TextField *fields[] = {&m_cubit->nameController, &m_cubit->phoneController,
-                                   &m_cubit->emailController, &m_cubit->salaryController,
-                                   &m_cubit->dobController, &m_cubit->shiftStartController,
-                                   &m_cubit->shiftEndController, &m_cubit->addressController};
+            TextField *fields[]
+                = {&m_cubit->nameController,     &m_cubit->phoneController,  &m_cubit->emailController,
+                   &m_cubit->salaryController,   &m_cubit->dobController,    &m_cubit->shiftStartController,
+                   &m_cubit->shiftEndController, &m_cubit->addressController};
             fields[field]->setText(text);
             QCOMPARE(edit->text(), text);
         }
@@ -396,7 +399,7 @@ private slots:
         QVERIFY(AppGlobals::selectedPermissions.isEmpty());
 
         m_cubit->nameController.setText(u"left over"_s);
-        AppGlobals::selectedPermissions = QStringList{u"stale"_s};
+        AppGlobals::selectedPermissions = QStringList {u"stale"_s};
         d = open(false);
         QVERIFY(d->nameEdit()->text().isEmpty());
         QVERIFY(AppGlobals::selectedPermissions.isEmpty());
@@ -410,8 +413,8 @@ private slots:
         QTest::mouseClick(chip(d, u"reports"_s), Qt::LeftButton);
         QTest::mouseClick(chip(d, u"cashier"_s), Qt::LeftButton);
         QTest::mouseClick(chip(d, u"reports"_s), Qt::LeftButton);
-        QCOMPARE(AppGlobals::selectedPermissions, (QStringList{u"employees"_s, u"cashier"_s}));
-        QCOMPARE(markedKeys(d), (QStringList{u"cashier"_s, u"employees"_s})); // chips keep their own order
+        QCOMPARE(AppGlobals::selectedPermissions, (QStringList {u"employees"_s, u"cashier"_s}));
+        QCOMPARE(markedKeys(d), (QStringList {u"cashier"_s, u"employees"_s})); // chips keep their own order
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(sentTo(u"create_employee"_s).size(), 1);
         const auto sent = fieldMap(sentTo(u"create_employee"_s).first());
@@ -453,7 +456,8 @@ private slots:
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<bool>("closes");
         QTest::addRow("accepted") << ScriptedReply::json(R"({"success":true,"message":"تم"})") << true;
-        QTest::addRow("refused") << ScriptedReply::json(R"({"success":false,"message":"مرفوض"})", 409) << false;
+        QTest::addRow("refused") << ScriptedReply::json(R"({"success":false,"message":"مرفوض"})", 409)
+                                 << false;
         QTest::addRow("not json") << ScriptedReply::typed(500, "text/html", "<html>oops</html>") << false;
     }
 
@@ -482,7 +486,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(watched && watched->isVisible());
         QCOMPARE(d->nameEdit()->text(), u"هاني"_s);
-        QCOMPARE(AppGlobals::selectedPermissions, QStringList{u"cashier"_s});
+        QCOMPARE(AppGlobals::selectedPermissions, QStringList {u"cashier"_s});
         QVERIFY(d->saveButton()->isEnabled());
         QCOMPARE(d->saveButton()->text(), u"إضافة"_s);
     }
@@ -513,9 +517,11 @@ private slots:
         PayslipPrinting::printer() = [](const SalarySlip &) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         };
-        const QByteArray reply = accepted ? R"({"success":true,"message":"تم"})" : R"({"success":false,"message":"مرفوض"})";
+        const QByteArray reply
+            = accepted ? R"({"success":true,"message":"تم"})" : R"({"success":false,"message":"مرفوض"})";
         // Well after the limit, so that a loaded machine cannot let the answer win the race.
-        m_replies.insert(payment ? u"pay_employee"_s : u"create_employee"_s, ScriptedReply::json(reply).delayed(150));
+        m_replies.insert(payment ? u"pay_employee"_s : u"create_employee"_s,
+                         ScriptedReply::json(reply).delayed(150));
 
         QPushButton *button = nullptr;
         QPointer<QWidget> dialogShown;
@@ -537,22 +543,23 @@ private slots:
         QStringList seen;
         connect(m_cubit, &StateHolder::changed, this, [&] {
             const QString name = m_cubit->is<EmployeesFailure>() ? u"failure"_s
-                                 : m_cubit->is<EmployeesSuccess>() ? u"success"_s
-                                 : m_cubit->is<EmployeesLoaded>() ? u"loaded"_s
-                                 : m_cubit->is<EmployeesLoading>() ? u"loading"_s
-                                                                    : u"initial"_s;
+                : m_cubit->is<EmployeesSuccess>()                ? u"success"_s
+                : m_cubit->is<EmployeesLoaded>()                 ? u"loaded"_s
+                : m_cubit->is<EmployeesLoading>()                ? u"loading"_s
+                                                                 : u"initial"_s;
             seen << name + (dialogShown && button->isEnabled() ? u" enabled"_s : u" disabled"_s);
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(!m_cubit->awaitsReply());
         QTRY_VERIFY(seen.size() >= 5);
         QTest::qWait(50);
-        QCOMPARE(seen.mid(0, 3), (QStringList{u"loading disabled"_s, u"failure disabled"_s, u"loaded disabled"_s}));
+        QCOMPARE(seen.mid(0, 3),
+                 (QStringList {u"loading disabled"_s, u"failure disabled"_s, u"loaded disabled"_s}));
         if (accepted) {
             QCOMPARE(seen.at(3), u"success disabled"_s);
             QTRY_VERIFY(!dialogShown);
         } else {
-            QCOMPARE(seen.mid(3, 2), (QStringList{u"failure disabled"_s, u"loaded enabled"_s}));
+            QCOMPARE(seen.mid(3, 2), (QStringList {u"failure disabled"_s, u"loaded enabled"_s}));
             QVERIFY(dialogShown && dialogShown->isVisible());
             QVERIFY(button->isEnabled());
         }
@@ -649,7 +656,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addRow("accepted") << ScriptedReply::json(R"({"success":true,"message":"تم تسجيل الحضور"})")
                                   << u"تم تسجيل الحضور"_s;
-        QTest::addRow("status 500") << ScriptedReply::json(R"({"success":false})", 500) << u"تحقق من الإتصال."_s;
+        QTest::addRow("status 500") << ScriptedReply::json(R"({"success":false})", 500)
+                                    << u"تحقق من الإتصال."_s;
     }
 
     void attendanceOffersEveryEmployeeThenSends()
@@ -681,7 +689,7 @@ private slots:
         QVERIFY(!d->registerButton()->isEnabled());
 
         // A refetch while it is open changes nothing offered.
-        AppGlobals::usersModel = UsersModel{QList<Users>{anAdmin()}};
+        AppGlobals::usersModel = UsersModel {QList<Users> {anAdmin()}};
         QCOMPARE(d->chooser()->count(), 4);
 
         d->choose(2);
@@ -740,11 +748,14 @@ private slots:
             const QColor want = GlobalColors::card(d);
             for (const QPoint corner : {QPoint(1, 1), QPoint(image.width() - 2, image.height() - 2)}) {
                 const QColor got = image.pixelColor(corner);
-                QVERIFY2(qAbs(got.red() - want.red()) + qAbs(got.green() - want.green()) + qAbs(got.blue() - want.blue()) < 48,
-                         qPrintable(u"%1 theme: corner %2,%3 is %4, the card %5"_s.arg(dark ? u"dark"_s : u"light"_s)
-                                        .arg(corner.x())
-                                        .arg(corner.y())
-                                        .arg(got.name(), want.name())));
+                QVERIFY2(qAbs(got.red() - want.red()) + qAbs(got.green() - want.green())
+                                 + qAbs(got.blue() - want.blue())
+                             < 48,
+                         qPrintable(
+                             u"%1 theme: corner %2,%3 is %4, the card %5"_s.arg(dark ? u"dark"_s : u"light"_s)
+                                 .arg(corner.x())
+                                 .arg(corner.y())
+                                 .arg(got.name(), want.name())));
             }
             d->chooser()->hidePopup();
             d->dismiss();
@@ -759,7 +770,7 @@ private slots:
         m_harness->show(page);
         // Its own fetch at creation brings an empty list.
         QTRY_VERIFY(AppGlobals::usersModel->employees && AppGlobals::usersModel->employees->isEmpty());
-        AppGlobals::usersModel = UsersModel{QList<Users>{anAdmin(), anEmployee()}};
+        AppGlobals::usersModel = UsersModel {QList<Users> {anAdmin(), anEmployee()}};
         QVERIFY(page->addButton() && page->attendanceButton());
         page->cubit()->nameController.setText(u"left over"_s);
         QTest::mouseClick(page->addButton(), Qt::LeftButton);

@@ -2,8 +2,8 @@
 #include "blocs/provider.h"
 #include "enums/permissions_enum.h"
 #include "models/app_clock.h"
-#include "screens/employees/employee_pay_dialog.h"
 #include "screens/employees/attendance_log.h"
+#include "screens/employees/employee_pay_dialog.h"
 #include "screens/employees/employee_profile.h"
 #include "screens/employees/employee_transactions.h"
 #include "screens/employees/employee_tx_chip.h"
@@ -132,19 +132,21 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<bool>("red");
 
-        QTest::newRow("none") << QList<Transactions>{} << std::optional<QString>() << u"0.00 ج.م"_s
+        QTest::newRow("none") << QList<Transactions> {} << std::optional<QString>() << u"0.00 ج.م"_s
                               << u"0.00 ج.م"_s << false;
-        QTest::newRow("blank symbol") << QList<Transactions>{} << std::optional<QString>(u" "_s) << u"0.00 ج.م"_s
-                                      << u"0.00 ج.م"_s << false;
+        QTest::newRow("blank symbol") << QList<Transactions> {} << std::optional<QString>(u" "_s)
+                                      << u"0.00 ج.م"_s << u"0.00 ج.م"_s << false;
         QTest::newRow("return negative, expense positive")
-            << QList<Transactions>{tx(u"sale"_s, 150, 100), tx(u"sale_return"_s, 30, 30), tx(u"expense"_s, 20, 20)}
+            << QList<Transactions> {tx(u"sale"_s, 150, 100), tx(u"sale_return"_s, 30, 30),
+                                    tx(u"expense"_s, 20, 20)}
             << std::optional<QString>(u"ر.س"_s) << u"150.00 ر.س"_s << u"90.00 ر.س"_s << false;
-        QTest::newRow("a cent short") << QList<Transactions>{tx(u"cashout"_s, 0.01, 0, 0.01)}
+        QTest::newRow("a cent short") << QList<Transactions> {tx(u"cashout"_s, 0.01, 0, 0.01)}
                                       << std::optional<QString>() << u"0.00 ج.م"_s << u"-0.01 ج.م"_s << true;
-        QTest::newRow("exactly zero") << QList<Transactions>{tx(u"sale"_s, 10, 10), tx(u"inventory"_s, 10, 4, 6)}
-                                      << std::optional<QString>() << u"10.00 ج.م"_s << u"0.00 ج.م"_s << false;
+        QTest::newRow("exactly zero")
+            << QList<Transactions> {tx(u"sale"_s, 10, 10), tx(u"inventory"_s, 10, 4, 6)}
+            << std::optional<QString>() << u"10.00 ج.م"_s << u"0.00 ج.م"_s << false;
         QTest::newRow("float residue is no debt")
-            << QList<Transactions>{tx(u"sale"_s, 0.3, 0.1, 0.2), tx(u"sale_return"_s, 0.3, 0.3)}
+            << QList<Transactions> {tx(u"sale"_s, 0.3, 0.1, 0.2), tx(u"sale_return"_s, 0.3, 0.3)}
             << std::optional<QString>() << u"0.30 ج.م"_s << u"0.00 ج.م"_s << false;
     }
     void figures()
@@ -194,12 +196,12 @@ private slots:
         QTest::addColumn<QColor>("statusColour");
 
         using T = std::optional<QString>;
-        QTest::newRow("employee active") << T(u"employee"_s) << T(u"active"_s) << u"موظف"_s << u"نشط"_s
-                                         << GlobalColors::success;
-        QTest::newRow("admin inactive") << T(u"admin"_s) << T(u"inactive"_s) << u"أدمن"_s << u"مغلق"_s
-                                        << GlobalColors::error;
-        QTest::newRow("owner suspended") << T(u"owner"_s) << T(u"suspended"_s) << u"مالك"_s << u"محظور"_s
-                                         << GlobalColors::warning;
+        QTest::newRow("employee active")
+            << T(u"employee"_s) << T(u"active"_s) << u"موظف"_s << u"نشط"_s << GlobalColors::success;
+        QTest::newRow("admin inactive")
+            << T(u"admin"_s) << T(u"inactive"_s) << u"أدمن"_s << u"مغلق"_s << GlobalColors::error;
+        QTest::newRow("owner suspended")
+            << T(u"owner"_s) << T(u"suspended"_s) << u"مالك"_s << u"محظور"_s << GlobalColors::warning;
         QTest::newRow("absent") << T() << T() << u"مالك"_s << u"محظور"_s << GlobalColors::warning;
     }
     void typeAndStatusLabelled()
@@ -223,10 +225,12 @@ private slots:
         QTest::addColumn<QList<AttendanceModel>>("logs");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("late today") << QList<AttendanceModel>{attLog(true)} << u"متأخر"_s << GlobalColors::warning;
-        QTest::newRow("on time today") << QList<AttendanceModel>{attLog(false)} << u"حاضر"_s << GlobalColors::success;
-        QTest::newRow("yesterday only") << QList<AttendanceModel>{attLog(false, u"2025-01-04 09:00:00"_s)} << u"غائب"_s
-                                        << GlobalColors::error;
+        QTest::newRow("late today") << QList<AttendanceModel> {attLog(true)} << u"متأخر"_s
+                                    << GlobalColors::warning;
+        QTest::newRow("on time today")
+            << QList<AttendanceModel> {attLog(false)} << u"حاضر"_s << GlobalColors::success;
+        QTest::newRow("yesterday only") << QList<AttendanceModel> {attLog(false, u"2025-01-04 09:00:00"_s)}
+                                        << u"غائب"_s << GlobalColors::error;
     }
     void todaysAttendanceBadge()
     {
@@ -249,10 +253,10 @@ private slots:
         QTest::addColumn<int>("percent");
 
         using F = std::optional<bool>;
-        QTest::newRow("none") << QList<F>{} << 0 << 0 << 0;
+        QTest::newRow("none") << QList<F> {} << 0 << 0 << 0;
         QTest::newRow("one in eight goes up")
-            << QList<F>{false, true, true, true, true, true, true, true} << 1 << 7 << 13;
-        QTest::newRow("false true absent") << QList<F>{false, true, F()} << 1 << 1 << 33;
+            << QList<F> {false, true, true, true, true, true, true, true} << 1 << 7 << 13;
+        QTest::newRow("false true absent") << QList<F> {false, true, F()} << 1 << 1 << 33;
     }
     void attendanceCountedAlikeInSidebarAndTab()
     {
@@ -302,8 +306,8 @@ private slots:
         using T = std::optional<QString>;
         QTest::newRow("still open") << T(u"2025-01-05 09:12:30"_s) << T() << u"2025-01-05"_s << u"09:12:30"_s
                                     << u"-"_s;
-        QTest::newRow("closed") << T(u"2025-01-05 09:12:30"_s) << T(u"2025-01-05 17:01:00"_s) << u"2025-01-05"_s
-                                << u"09:12:30"_s << u"17:01:00"_s;
+        QTest::newRow("closed") << T(u"2025-01-05 09:12:30"_s) << T(u"2025-01-05 17:01:00"_s)
+                                << u"2025-01-05"_s << u"09:12:30"_s << u"17:01:00"_s;
         QTest::newRow("no blank") << T(u"2025-01-05"_s) << T(u"17:01"_s) << u"2025-01-05"_s << u"2025-01-05"_s
                                   << u"17:01"_s;
         QTest::newRow("absent start") << T() << T() << u"-"_s << u"-"_s << u"-"_s;
@@ -332,14 +336,16 @@ private slots:
         for (const PermissionEnum &p : PermissionEnum::allPermissions())
             every.append(p.key());
         using K = std::optional<QStringList>;
-        QTest::newRow("some keys") << u"employee"_s << K(QStringList{u"cashier"_s, u"clients"_s, u"clients_add"_s})
-                                   << QStringList{u"cashier"_s, u"clients"_s};
+        QTest::newRow("some keys") << u"employee"_s
+                                   << K(QStringList {u"cashier"_s, u"clients"_s, u"clients_add"_s})
+                                   << QStringList {u"cashier"_s, u"clients"_s};
         QTest::newRow("every key but settings")
             << u"admin"_s << K(every)
-            << QStringList{u"cashier"_s, u"clients"_s, u"transactions"_s, u"products"_s, u"employees"_s,
-                           u"reports"_s, u"treasury"_s};
-        QTest::newRow("none stored") << u"employee"_s << K() << QStringList{};
-        QTest::newRow("settings stored") << u"employee"_s << K(QStringList{u"settings"_s}) << QStringList{u"settings"_s};
+            << QStringList {u"cashier"_s,   u"clients"_s, u"transactions"_s, u"products"_s,
+                            u"employees"_s, u"reports"_s, u"treasury"_s};
+        QTest::newRow("none stored") << u"employee"_s << K() << QStringList {};
+        QTest::newRow("settings stored")
+            << u"employee"_s << K(QStringList {u"settings"_s}) << QStringList {u"settings"_s};
     }
     void permissionCardsFollowTypeAndKeys()
     {
@@ -366,7 +372,7 @@ private slots:
         PageHarness harness;
         Users emp = employee();
         emp.userType = u"owner"_s;
-        emp.userPermissions = QStringList{u"cashier"_s};
+        emp.userPermissions = QStringList {u"cashier"_s};
         auto *page = open(harness, emp);
         QVERIFY(page->findChild<QWidget *>(u"fullAccessCard"_s));
         QCOMPARE(textOf(page, u"fullAccessTitle"_s), u"صلاحيات كاملة"_s);
@@ -380,10 +386,11 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("shown");
         using T = std::optional<QString>;
-        QTest::newRow("nobody signed in") << T() << QStringList{} << false;
-        QTest::newRow("employee without the key") << T(u"employee"_s) << QStringList{u"employees"_s} << false;
-        QTest::newRow("employee with the key") << T(u"employee"_s) << QStringList{u"employees_hr"_s} << true;
-        QTest::newRow("owner") << T(u"owner"_s) << QStringList{} << true;
+        QTest::newRow("nobody signed in") << T() << QStringList {} << false;
+        QTest::newRow("employee without the key")
+            << T(u"employee"_s) << QStringList {u"employees"_s} << false;
+        QTest::newRow("employee with the key") << T(u"employee"_s) << QStringList {u"employees_hr"_s} << true;
+        QTest::newRow("owner") << T(u"owner"_s) << QStringList {} << true;
     }
     void payButtonGate()
     {
@@ -422,7 +429,7 @@ private slots:
         changed.userName = u"اسم آخر"_s;
         changed.transactions.append(tx(u"sale"_s, 50, 50));
         UsersModel list;
-        list.employees = QList<Users>{changed};
+        list.employees = QList<Users> {changed};
         AppGlobals::usersModel = list;
         cubit.refreshState();
         harness.setDark(true);
@@ -506,10 +513,12 @@ private slots:
         emp.userDob = u"1994-06-12"_s;
         emp.userLastAccess = u"2025-01-05 08:58:12"_s;
         emp.userDateCreated = u"2024-02-01 10:00:00"_s;
-        emp.userPermissions = QStringList{u"cashier"_s, u"clients"_s, u"products"_s, u"reports"_s};
-        emp.transactions = {tx(u"sale"_s, 250, 200, 50), tx(u"sale_return"_s, 30, 30), tx(u"cashout"_s, 300, 300)};
-        emp.attendance = {attLog(false, u"2025-01-05 08:58:12"_s), attLog(true, u"2025-01-04 09:25:40"_s),
-                          attLog(std::nullopt, u"2025-01-03 09:01:00"_s), attLog(false, u"2025-01-02 08:50:00"_s)};
+        emp.userPermissions = QStringList {u"cashier"_s, u"clients"_s, u"products"_s, u"reports"_s};
+        emp.transactions
+            = {tx(u"sale"_s, 250, 200, 50), tx(u"sale_return"_s, 30, 30), tx(u"cashout"_s, 300, 300)};
+        emp.attendance
+            = {attLog(false, u"2025-01-05 08:58:12"_s), attLog(true, u"2025-01-04 09:25:40"_s),
+               attLog(std::nullopt, u"2025-01-03 09:01:00"_s), attLog(false, u"2025-01-02 08:50:00"_s)};
         emp.attendance[0].endDate.reset();
         emp.transactions[0].clientName = u"أحمد سمير"_s;
         auto *page = open(harness, emp);

@@ -39,8 +39,8 @@ Transactions tx(const QString &type, qint64 seq, double price, double cash, doub
     return t;
 }
 
-TransactionItem item(std::optional<QString> name, std::optional<QString> category, std::optional<double> price,
-                     std::optional<qint64> quantity)
+TransactionItem item(std::optional<QString> name, std::optional<QString> category,
+                     std::optional<double> price, std::optional<qint64> quantity)
 {
     TransactionItem i;
     i.productName = std::move(name);
@@ -59,10 +59,14 @@ Users employee()
     u.userName = u"Karim"_s;
     Transactions foreign = tx(u"sale"_s, 2, 80, 80, 0);
     foreign.transactionMoreInfo = u"USD"_s;
-    u.transactions = {tx(u"sale"_s, 1, 50, 30, 20),        foreign,
-                      tx(u"inventory"_s, 3, 200, 100, 50), tx(u"sale_return"_s, 4, 30, 30, 0),
-                      tx(u"inventory_return"_s, 5, 40, 0, 40), tx(u"expense"_s, 6, 20, 20, 0),
-                      tx(u"deposit"_s, 7, 500, 500, 0),    tx(u"cashout"_s, 8, 100, 100, 0)};
+    u.transactions = {tx(u"sale"_s, 1, 50, 30, 20),
+                      foreign,
+                      tx(u"inventory"_s, 3, 200, 100, 50),
+                      tx(u"sale_return"_s, 4, 30, 30, 0),
+                      tx(u"inventory_return"_s, 5, 40, 0, 40),
+                      tx(u"expense"_s, 6, 20, 20, 0),
+                      tx(u"deposit"_s, 7, 500, 500, 0),
+                      tx(u"cashout"_s, 8, 100, 100, 0)};
     return u;
 }
 
@@ -125,10 +129,10 @@ private slots:
     {
         QTest::addColumn<int>("chip");
         QTest::addColumn<QList<int>>("rows");
-        QTest::addRow("all, also expense, deposit and cash-out") << 0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
-        QTest::addRow("sales, foreign included") << 1 << QList<int>{0, 1};
-        QTest::addRow("purchases") << 2 << QList<int>{2};
-        QTest::addRow("both returns") << 3 << QList<int>{3, 4};
+        QTest::addRow("all, also expense, deposit and cash-out") << 0 << QList<int> {0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::addRow("sales, foreign included") << 1 << QList<int> {0, 1};
+        QTest::addRow("purchases") << 2 << QList<int> {2};
+        QTest::addRow("both returns") << 3 << QList<int> {3, 4};
     }
     void chipFiltersTheRows()
     {
@@ -173,31 +177,31 @@ private slots:
         QTest::addColumn<QStringList>("cells"); // type, client, total, cash, bank, status, date
         QTest::addColumn<QString>("number");
         QTest::addRow("paid in full") << tx(u"sale"_s, 12, 50, 30, 20)
-                                      << QStringList{u"مبيعات"_s, u"Mona Adel"_s, u"50.00"_s, u"30.00"_s,
-                                                     u"20.00"_s, u"مكتملة"_s, u"2025-03-09"_s}
+                                      << QStringList {u"مبيعات"_s, u"Mona Adel"_s, u"50.00"_s,     u"30.00"_s,
+                                                      u"20.00"_s,  u"مكتملة"_s,    u"2025-03-09"_s}
                                       << u"#12"_s;
-        QTest::addRow("a cent short") << tx(u"inventory"_s, 3, 50, 30, 19.99)
-                                      << QStringList{u"مشتريات"_s, u"Mona Adel"_s, u"50.00"_s, u"30.00"_s,
-                                                     u"19.99"_s, u"غير مكتملة"_s, u"2025-03-09"_s}
-                                      << u"#3"_s;
+        QTest::addRow("a cent short")
+            << tx(u"inventory"_s, 3, 50, 30, 19.99)
+            << QStringList {u"مشتريات"_s, u"Mona Adel"_s,  u"50.00"_s,     u"30.00"_s,
+                            u"19.99"_s,   u"غير مكتملة"_s, u"2025-03-09"_s}
+            << u"#3"_s;
         Transactions foreign = tx(u"sale"_s, 5, 0.125, 0.125, 0);
         foreign.transactionMoreInfo = u"EUR"_s;
-        QTest::addRow("foreign sale, half-way cent") << foreign
-                                                     << QStringList{u"مبيعات أجنبية"_s, u"Mona Adel"_s, u"0.13"_s,
-                                                                    u"0.13"_s, u"0.00"_s, u"مكتملة"_s, u"2025-03-09"_s}
-                                                     << u"#5"_s;
+        QTest::addRow("foreign sale, half-way cent")
+            << foreign << QStringList {u"مبيعات أجنبية"_s, u"Mona Adel"_s, u"0.13"_s,      u"0.13"_s,
+                                       u"0.00"_s,          u"مكتملة"_s,    u"2025-03-09"_s}
+            << u"#5"_s;
         Transactions bare;
         bare.transactionId = 77;
         bare.transactionType = u"expense"_s;
-        QTest::addRow("absent fields") << bare
-                                       << QStringList{u"مصروفات"_s, u"نقدي"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
-                                                      u"-"_s}
-                                       << u"#77"_s;
+        QTest::addRow("absent fields")
+            << bare << QStringList {u"مصروفات"_s, u"نقدي"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}
+            << u"#77"_s;
         Transactions shortDate = tx(u"deposit"_s, 9, 5, 5, 0);
         shortDate.transactionDateCreated = u"2025-03"_s;
         QTest::addRow("short date") << shortDate
-                                    << QStringList{u"إيداع"_s, u"Mona Adel"_s, u"5.00"_s, u"5.00"_s, u"0.00"_s,
-                                                   u"مكتملة"_s, u"2025-03"_s}
+                                    << QStringList {u"إيداع"_s, u"Mona Adel"_s, u"5.00"_s,   u"5.00"_s,
+                                                    u"0.00"_s,  u"مكتملة"_s,    u"2025-03"_s}
                                     << u"#9"_s;
     }
     void rowShowsItsCells()
@@ -291,8 +295,9 @@ private slots:
     {
         EmployeeTxDetailPanel *panel = buildPanel();
         Transactions t = tx(u"sale"_s, 41, 50, 30, 19.99);
-        t.items = {item(u"Green Tea"_s, u"مشروبات"_s, 12.5, 3), item(std::nullopt, std::nullopt, std::nullopt, 2),
-                   item(u"Bread"_s, std::nullopt, 4, std::nullopt)};
+        t.items
+            = {item(u"Green Tea"_s, u"مشروبات"_s, 12.5, 3), item(std::nullopt, std::nullopt, std::nullopt, 2),
+               item(u"Bread"_s, std::nullopt, 4, std::nullopt)};
         panel->show(t, u"$"_s);
         QCOMPARE(text(panel, "txTypeLabel"), u"مبيعات"_s);
         QCOMPARE(text(panel, "txInvoiceNumber"), u"فاتورة #41"_s);
@@ -302,15 +307,17 @@ private slots:
         QCOMPARE(text(panel, "txBank"), u"19.99 $"_s);
         QCOMPARE(text(panel, "txPaid"), u"49.99 $"_s);
         QCOMPARE(text(panel, "txStatus"), u"غير مكتملة"_s);
-        QVERIFY(panel->findChild<QLabel *>(u"txStatus"_s)->styleSheet().contains(GlobalColors::css(GlobalColors::error)));
+        QVERIFY(panel->findChild<QLabel *>(u"txStatus"_s)
+                    ->styleSheet()
+                    .contains(GlobalColors::css(GlobalColors::error)));
         QCOMPARE(text(panel, "txItemsTitle"), u"المنتجات (3)"_s);
         QCOMPARE(panel->itemsModel()->rowCount(), 3);
         QVERIFY(panel->itemsView()->isVisible());
 
         // Quantity, unit price and total of each line; the stored total is not shown.
-        const QStringList quantities{u"×3"_s, u"×2"_s, u"×-"_s};
-        const QStringList prices{u"12.50"_s, u"-"_s, u"4.00"_s};
-        const QStringList totals{u"37.50"_s, u"0.00"_s, u"4.00"_s};
+        const QStringList quantities {u"×3"_s, u"×2"_s, u"×-"_s};
+        const QStringList prices {u"12.50"_s, u"-"_s, u"4.00"_s};
+        const QStringList totals {u"37.50"_s, u"0.00"_s, u"4.00"_s};
         for (int i = 0; i < 3; ++i) {
             const TransactionItem &line = panel->itemsModel()->line(i);
             QCOMPARE(EmployeeTxItemsModel::quantityText(line), quantities.at(i));
@@ -321,7 +328,9 @@ private slots:
         // Paid in full turns the status green.
         panel->show(tx(u"sale"_s, 42, 50, 30, 20), u"$"_s);
         QCOMPARE(text(panel, "txStatus"), u"مكتملة"_s);
-        QVERIFY(panel->findChild<QLabel *>(u"txStatus"_s)->styleSheet().contains(GlobalColors::css(GlobalColors::success)));
+        QVERIFY(panel->findChild<QLabel *>(u"txStatus"_s)
+                    ->styleSheet()
+                    .contains(GlobalColors::css(GlobalColors::success)));
 
         QSignalSpy closed(panel, &EmployeeTxDetailPanel::closeRequested);
         QCOMPARE(panel->closeButton()->accessibleName(), u"إغلاق"_s);
@@ -380,8 +389,9 @@ private slots:
         for (bool dark : {true, false}) {
             m_harness->setDark(dark);
             Users u = employee();
-            u.transactions[0].items = {item(u"Green Tea with a rather long product name"_s, u"مشروبات"_s, 12.5, 3),
-                                       item(u"Bread"_s, std::nullopt, 4, 2)};
+            u.transactions[0].items
+                = {item(u"Green Tea with a rather long product name"_s, u"مشروبات"_s, 12.5, 3),
+                   item(u"Bread"_s, std::nullopt, 4, 2)};
             auto *page = new QWidget(m_harness->host());
             page->setLayoutDirection(Qt::RightToLeft);
             page->setAutoFillBackground(true);
@@ -410,7 +420,8 @@ private slots:
             m_harness->shot(dark ? u"employee_transactions_dark"_s : u"employee_transactions_light"_s);
             QTest::mouseClick(tab->chips().at(3), Qt::LeftButton);
             QTest::qWait(200);
-            m_harness->shot(dark ? u"employee_transactions_returns_dark"_s : u"employee_transactions_returns_light"_s);
+            m_harness->shot(dark ? u"employee_transactions_returns_dark"_s
+                                 : u"employee_transactions_returns_light"_s);
         }
     }
 };

@@ -4,8 +4,8 @@
 #include "services/payslip_printing.h"
 #include "src/app_globals.h"
 #include "tests/support/fake_backend.h"
-#include "tests/support/wait_task.h"
 #include "tests/support/state_recorder.h"
+#include "tests/support/wait_task.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -33,7 +33,9 @@ QString stateName(const EmployeesCubit::State &state)
 
 struct Recorder : StateRecorder<EmployeesCubit>
 {
-    explicit Recorder(EmployeesCubit &cubit) : StateRecorder(cubit, stateName) {}
+    explicit Recorder(EmployeesCubit &cubit)
+        : StateRecorder(cubit, stateName)
+    { }
 };
 
 // "7|name|phone|status" per employee.
@@ -43,15 +45,15 @@ QByteArray listReply(const QStringList &employees)
     for (qsizetype i = 0; i < employees.size(); ++i) {
         const QStringList f = employees[i].split(u'|');
         out += (i ? "," : "")
-                + uR"({"user_id":"%1","user_name":"%2","user_phone":"%3","user_status":"%4","user_type":"employee","user_salary":"1000"})"_s
-                          .arg(f[0], f[1], f[2], f[3])
-                          .toUtf8();
+            + uR"({"user_id":"%1","user_name":"%2","user_phone":"%3","user_status":"%4","user_type":"employee","user_salary":"1000"})"_s
+                  .arg(f[0], f[1], f[2], f[3])
+                  .toUtf8();
     }
     return out + "]}";
 }
 
-const QByteArray threeEmployees = listReply({u"7|Sara Adel|0100 555|active"_s, u"8|omar|0111 777|inactive"_s,
-                                             u"12|ليلى|0122 999|suspended"_s});
+const QByteArray threeEmployees = listReply(
+    {u"7|Sara Adel|0100 555|active"_s, u"8|omar|0111 777|inactive"_s, u"12|ليلى|0122 999|suspended"_s});
 
 QStringList names(const QList<Users> &list)
 {
@@ -87,9 +89,8 @@ private slots:
     void initTestCase()
     {
         RequestFrame::setBaseUrlForTesting(m_fake.url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> {
-            co_return u"token"_s;
-        });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"token"_s; });
         Users me;
         me.userId = 1;
         me.userType = u"owner"_s;
@@ -153,16 +154,19 @@ private slots:
         QTest::newRow("all, no query") << u"الكل"_s << QString() << all << QStringList();
         QTest::newRow("blanks find nothing") << u"الكل"_s << u"   "_s << all << QStringList();
         QTest::newRow("active") << u"نشط"_s << QString() << QStringList {u"Sara Adel"_s} << QStringList();
-        QTest::newRow("anything else is blocked") << u"محظور"_s << QString() << QStringList {u"ليلى"_s}
-                                                  << QStringList();
+        QTest::newRow("anything else is blocked")
+            << u"محظور"_s << QString() << QStringList {u"ليلى"_s} << QStringList();
         QTest::newRow("closed filter, active employee's phone")
             << u"مغلق"_s << u"0100"_s << QStringList {u"omar"_s} << QStringList {u"Sara Adel"_s};
         QTest::newRow("closed filter, active employee's name")
             << u"مغلق"_s << u"sara"_s << QStringList {u"omar"_s} << QStringList();
-        QTest::newRow("capitals in the query match as typed") << u"الكل"_s << u"Sara"_s << all << QStringList {u"Sara Adel"_s};
-        QTest::newRow("capitals in the query, lower-case name") << u"الكل"_s << u"OMAR"_s << all << QStringList {u"omar"_s};
+        QTest::newRow("capitals in the query match as typed")
+            << u"الكل"_s << u"Sara"_s << all << QStringList {u"Sara Adel"_s};
+        QTest::newRow("capitals in the query, lower-case name")
+            << u"الكل"_s << u"OMAR"_s << all << QStringList {u"omar"_s};
         QTest::newRow("by id") << u"الكل"_s << u"12"_s << all << QStringList {u"ليلى"_s};
-        QTest::newRow("trimmed query, Arabic name") << u"الكل"_s << u" ليلى "_s << all << QStringList {u"ليلى"_s};
+        QTest::newRow("trimmed query, Arabic name")
+            << u"الكل"_s << u" ليلى "_s << all << QStringList {u"ليلى"_s};
     }
     void filterAndSearch()
     {
@@ -189,7 +193,8 @@ private slots:
         QTest::addColumn<double>("deduction");
         QTest::addColumn<QString>("note");
         QTest::newRow("nothing") << QString() << 0.0 << 0.0 << u"comment:||gift:0.0||cut:0.0||exchange:0.0"_s;
-        QTest::newRow("amounts") << QString() << 100.0 << 50.0 << u"comment:||gift:100.0||cut:50.0||exchange:0.0"_s;
+        QTest::newRow("amounts") << QString() << 100.0 << 50.0
+                                 << u"comment:||gift:100.0||cut:50.0||exchange:0.0"_s;
         QTest::newRow("trimmed comment, fraction")
             << u"  مايو  "_s << 12.5 << 0.0 << u"comment:مايو||gift:12.5||cut:0.0||exchange:0.0"_s;
     }
@@ -217,8 +222,8 @@ private slots:
         AppGlobals::country = u" EG "_s;
         m_fake.setHandler([](const RecordedRequest &r) {
             return ScriptedReply::json(r.path.endsWith(u"show_employees.php"_s)
-                                               ? threeEmployees
-                                               : QByteArray(R"({"success":true,"message":"تم الحفظ"})"));
+                                           ? threeEmployees
+                                           : QByteArray(R"({"success":true,"message":"تم الحفظ"})"));
         });
         Recorder recorder(cubit);
         waitTask(cubit.manageEmployee(std::nullopt, false));
@@ -252,7 +257,8 @@ private slots:
         QTest::newRow("refused") << 200 << QByteArray(R"({"success":false,"message":"الهاتف مستخدم"})")
                                  << QStringList {u"loading"_s, u"failure: الهاتف مستخدم"_s, u"loaded"_s};
         QTest::newRow("unreadable: the failure text itself")
-            << 200 << QByteArray("oops") << QStringList {u"loading"_s, u"failure: error [json*"_s, u"loaded"_s};
+            << 200 << QByteArray("oops")
+            << QStringList {u"loading"_s, u"failure: error [json*"_s, u"loaded"_s};
     }
     void saveReplyGivesItsStates()
     {
@@ -303,14 +309,15 @@ private slots:
         // The answer comes well after the limit, so that a loaded machine cannot let it win the race.
         m_fake.setHandler([&](const RecordedRequest &r) {
             return r.path.endsWith(u"show_employees.php"_s) ? ScriptedReply::json(threeEmployees)
-                                                             : ScriptedReply::json(reply).delayed(150);
+                                                            : ScriptedReply::json(reply).delayed(150);
         });
         EmployeesCubit cubit;
         cubit.nameController.setText(u"Mona"_s);
         Recorder recorder(cubit);
         QList<bool> awaited;
         connect(&cubit, &StateHolder::changed, &cubit, [&] { awaited << cubit.awaitsReply(); });
-        waitTask(payment ? cubit.payEmployee(u"7"_s, 0, 100, 0, 0, 900) : cubit.manageEmployee(std::nullopt, false));
+        waitTask(payment ? cubit.payEmployee(u"7"_s, 0, 100, 0, 0, 900)
+                         : cubit.manageEmployee(std::nullopt, false));
         const QStringList states = recorder.after(3 + late.size());
         QCOMPARE(states.size(), 3 + late.size());
         QCOMPARE(states[0], u"loading"_s);
@@ -348,13 +355,14 @@ private slots:
                               << true;
         QTest::newRow("paid, payslip not made")
             << 200 << QByteArray(R"({"success":true,"message":"تم الصرف"})") << false
-            << QStringList {u"loading"_s, u"success: تم الصرف"_s, u"failure: خطأ no such employee"_s, u"loaded"_s}
+            << QStringList {u"loading"_s, u"success: تم الصرف"_s, u"failure: خطأ no such employee"_s,
+                            u"loaded"_s}
             << false;
         QTest::newRow("refused") << 200 << QByteArray(R"({"success":false,"message":"لا رصيد"})") << true
                                  << QStringList {u"loading"_s, u"failure: لا رصيد"_s, u"loaded"_s} << false;
-        QTest::newRow("no connection") << 500 << QByteArray("{}") << true
-                                       << QStringList {u"loading"_s, u"failure: تحقق من الإتصال."_s, u"loaded"_s}
-                                       << false;
+        QTest::newRow("no connection")
+            << 500 << QByteArray("{}") << true
+            << QStringList {u"loading"_s, u"failure: تحقق من الإتصال."_s, u"loaded"_s} << false;
     }
     // The payment's request, its payslip made from the payment's own amounts, and what follows.
     void paymentSendsAndMakesItsPayslip()
@@ -415,9 +423,9 @@ private slots:
                                                   u"initial"_s};
         QTest::newRow("refused") << 200 << QByteArray(R"({"success":false,"message":"مسجل بالفعل"})")
                                  << QStringList {u"loading"_s, u"failure: مسجل بالفعل"_s, u"loaded"_s};
-        QTest::newRow("status above 299") << 500 << QByteArray("{}")
-                                          << QStringList {u"loading"_s, u"failure: تحقق من الإتصال."_s,
-                                                          u"loaded"_s};
+        QTest::newRow("status above 299")
+            << 500 << QByteArray("{}")
+            << QStringList {u"loading"_s, u"failure: تحقق من الإتصال."_s, u"loaded"_s};
     }
     void attendanceReplyGivesItsStates()
     {

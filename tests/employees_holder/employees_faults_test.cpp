@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using Faults = BackendFaults::HolderFaults<EmployeesCubit, EmployeesLoading, EmployeesLoaded,
-                                          EmployeesFailure, EmployeesSuccess>;
+                                           EmployeesFailure, EmployeesSuccess>;
 using Operation = Faults::Operation;
 
 const QString timedOut = u"خطأ انتهت مهلة الطلب"_s;
@@ -49,13 +49,16 @@ private slots:
         rows(u"fetch, "_s, listed, false, u"/employees/show_employees.php"_s,
              [](EmployeesCubit &c) { return c.fetchEmployees(); }, {u"failure"_s});
         // The save reads every status and shows the failure text itself.
-        rows(u"save, "_s, {.all = u"error …"_s, .late = timedOut}, true, u"/employees/create_employee.php"_s,
-             [](EmployeesCubit &c) { return c.manageEmployee(std::nullopt, false); }, change);
-        rows(u"pay, "_s, {.all = u"خطأ error …"_s, .serverError = u"تحقق من الإتصال."_s, .late = timedOut},
-             true, u"/employees/pay_employee.php"_s,
-             [](EmployeesCubit &c) { return c.payEmployee(u"5"_s, 100, 2900, 0, 0, 3000); }, change);
-        rows(u"attend, "_s, {.all = u"تحقق من الإتصال."_s}, false, u"/employees/attend_employee.php"_s,
-             [](EmployeesCubit &c) { return c.attendEmployee(u"5"_s); }, change);
+        rows(
+            u"save, "_s, {.all = u"error …"_s, .late = timedOut}, true, u"/employees/create_employee.php"_s,
+            [](EmployeesCubit &c) { return c.manageEmployee(std::nullopt, false); }, change);
+        rows(
+            u"pay, "_s, {.all = u"خطأ error …"_s, .serverError = u"تحقق من الإتصال."_s, .late = timedOut},
+            true, u"/employees/pay_employee.php"_s,
+            [](EmployeesCubit &c) { return c.payEmployee(u"5"_s, 100, 2900, 0, 0, 3000); }, change);
+        rows(
+            u"attend, "_s, {.all = u"تحقق من الإتصال."_s}, false, u"/employees/attend_employee.php"_s,
+            [](EmployeesCubit &c) { return c.attendEmployee(u"5"_s); }, change);
     }
 
     void eachFaultFailsAndKeepsWhatIsHeld()
@@ -64,14 +67,19 @@ private slots:
         FaultyBackend backend(fault, {path});
         AppGlobals::selectedPermissions = {u"cashier"_s, u"products"_s};
         EmployeesCubit cubit;
-        const QList<std::pair<TextField *, QString>> typed {
-            {&cubit.nameController, u"سعاد"_s},       {&cubit.phoneController, u"0100"_s},
-            {&cubit.emailController, u"s@shop.example"_s}, {&cubit.salaryController, u"3000"_s},
-            {&cubit.dobController, u"1990-02-03"_s},   {&cubit.shiftStartController, u"09:00"_s},
-            {&cubit.shiftEndController, u"17:00"_s},   {&cubit.addressController, u"طنطا"_s},
-            {&cubit.cashController, u"2900"_s},        {&cubit.bankController, u"100"_s},
-            {&cubit.bonusController, u"0"_s},          {&cubit.deductionController, u"0"_s},
-            {&cubit.noteController, u"شهر مايو"_s}};
+        const QList<std::pair<TextField *, QString>> typed {{&cubit.nameController, u"سعاد"_s},
+                                                            {&cubit.phoneController, u"0100"_s},
+                                                            {&cubit.emailController, u"s@shop.example"_s},
+                                                            {&cubit.salaryController, u"3000"_s},
+                                                            {&cubit.dobController, u"1990-02-03"_s},
+                                                            {&cubit.shiftStartController, u"09:00"_s},
+                                                            {&cubit.shiftEndController, u"17:00"_s},
+                                                            {&cubit.addressController, u"طنطا"_s},
+                                                            {&cubit.cashController, u"2900"_s},
+                                                            {&cubit.bankController, u"100"_s},
+                                                            {&cubit.bonusController, u"0"_s},
+                                                            {&cubit.deductionController, u"0"_s},
+                                                            {&cubit.noteController, u"شهر مايو"_s}};
         for (const auto &[field, text] : typed)
             field->setText(text);
         StateRecorder<EmployeesCubit> recorder(cubit, Faults::StateName());

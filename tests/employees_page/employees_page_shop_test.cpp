@@ -50,7 +50,8 @@ PayDialog *openPay(PageHarness &harness, EmployeesScreen2 *page)
     if (!QTest::qWaitFor([page] { return employeeRow(page) >= 0; }, 10000))
         return nullptr;
     const QRect card = page->grid()->visualRect(page->gridModel()->index(employeeRow(page)));
-    QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, page->cardDelegate()->payRect(card).center());
+    QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {},
+                      page->cardDelegate()->payRect(card).center());
     return payDialog(&harness);
 }
 
@@ -59,7 +60,8 @@ std::optional<Transactions> paymentWithNote(const QString &note)
     const ServiceResult reply = waitTask(TransactionsApi().fetchTransactions());
     if (!reply.hasValue())
         return std::nullopt;
-    for (const Transactions &t : TransactionsModel::fromJson(reply.json()).transactions.value_or(QList<Transactions>()))
+    for (const Transactions &t :
+         TransactionsModel::fromJson(reply.json()).transactions.value_or(QList<Transactions>()))
         if (t.transactionMoreInfo == note)
             return t;
     return std::nullopt;
@@ -93,10 +95,7 @@ private slots:
         QVERIFY(m_shop.start(true));
     }
 
-    void init()
-    {
-        m_slips.clear();
-    }
+    void init() { m_slips.clear(); }
 
     // A payment from a card reaches the backend with the base salary as its price, the cash, the
     // bank and the note; the dialog closes, the page shows the server's message, the payslip is made.
@@ -144,8 +143,10 @@ private slots:
         harness.show(page);
         QVERIFY(QTest::qWaitFor([page] { return employeeRow(page) >= 0; }, 10000));
         const QRect card = page->grid()->visualRect(page->gridModel()->index(employeeRow(page)));
-        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, page->cardDelegate()->profileRect(card).center());
-        auto *profile = qobject_cast<EmployeeProfilePage *>(qobject_cast<NavigatorHost *>(AppNavigator::host(page))->top());
+        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {},
+                          page->cardDelegate()->profileRect(card).center());
+        auto *profile = qobject_cast<EmployeeProfilePage *>(
+            qobject_cast<NavigatorHost *>(AppNavigator::host(page))->top());
         QVERIFY(profile);
         QTRY_VERIFY(!page->isVisible());
         profile->payButton()->click();
@@ -242,9 +243,11 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             Users u = AppGlobals::usersModel->employees->last();
             u.userId = 900 + i;
-            u.userName = QStringList{u"سارة محمود"_s, u"Omar Khaled"_s, u"يوسف إبراهيم عبد الرحمن الطويل"_s,
-                                     u"ليلى"_s, u"حسام"_s}.at(i);
-            u.userStatus = QStringList{u"active"_s, u"inactive"_s, u"active"_s, u"banned"_s, u"active"_s}.at(i);
+            u.userName = QStringList {u"سارة محمود"_s, u"Omar Khaled"_s, u"يوسف إبراهيم عبد الرحمن الطويل"_s,
+                                      u"ليلى"_s, u"حسام"_s}
+                             .at(i);
+            u.userStatus
+                = QStringList {u"active"_s, u"inactive"_s, u"active"_s, u"banned"_s, u"active"_s}.at(i);
             u.userType = i == 2 ? u"admin"_s : u"employee"_s;
             if (i == 1)
                 u.userShift.reset();

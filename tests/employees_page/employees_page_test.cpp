@@ -52,10 +52,12 @@ Users employee(qint64 id, const QString &name, const QString &type, std::optiona
 void setEmployees()
 {
     UsersModel model;
-    model.employees = QList<Users>{
+    model.employees = QList<Users> {
         employee(1, u"أحمد علي"_s, u"owner"_s, u"01001234567"_s, u"1000"_s, u"active"_s, {log(today, false)}),
-        employee(2, u"Mona Adel"_s, u"employee"_s, u"01112223334"_s, u"abc"_s, u"inactive"_s, {log(today, true)}),
-        employee(3, u"سعيد"_s, u"admin"_s, std::nullopt, std::nullopt, u"suspended"_s, {log(today.addDays(-1), false)}),
+        employee(2, u"Mona Adel"_s, u"employee"_s, u"01112223334"_s, u"abc"_s, u"inactive"_s,
+                 {log(today, true)}),
+        employee(3, u"سعيد"_s, u"admin"_s, std::nullopt, std::nullopt, u"suspended"_s,
+                 {log(today.addDays(-1), false)}),
         employee(14, u"كريم"_s, u"employee"_s, u"0155"_s, u"250.5"_s, u"active"_s, {}),
     };
     AppGlobals::usersModel = model;
@@ -117,7 +119,8 @@ private slots:
     void initTestCase()
     {
         RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:9"_s));
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
         AppClock::setNowForTesting(QDateTime(today, QTime(12, 0)));
     }
 
@@ -134,7 +137,7 @@ private slots:
         EmployeesScreen2 *page = open(harness);
         QVERIFY(!page->messageBar()->currentIsSuccess());
         // The shared list stays, and the grid lists it once the filter is applied.
-        QCOMPARE(ids(page), (QList<qint64>{1, 2, 3, 14}));
+        QCOMPARE(ids(page), (QList<qint64> {1, 2, 3, 14}));
         QCOMPARE(page->gridPage(), 0);
     }
 
@@ -147,10 +150,14 @@ private slots:
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("pay");
         QTest::addRow("owner") << u"owner"_s << QStringList() << true << true << true << true;
-        QTest::addRow("employees only") << u"employee"_s << QStringList{u"employees"_s} << false << false << false << false;
-        QTest::addRow("hr") << u"employee"_s << QStringList{u"employees"_s, u"employees_hr"_s} << true << false << false << true;
-        QTest::addRow("add") << u"admin"_s << QStringList{u"employees"_s, u"employees_add"_s} << false << true << false << false;
-        QTest::addRow("edit") << u"admin"_s << QStringList{u"employees"_s, u"employees_edit"_s} << false << false << true << false;
+        QTest::addRow("employees only")
+            << u"employee"_s << QStringList {u"employees"_s} << false << false << false << false;
+        QTest::addRow("hr") << u"employee"_s << QStringList {u"employees"_s, u"employees_hr"_s} << true
+                            << false << false << true;
+        QTest::addRow("add") << u"admin"_s << QStringList {u"employees"_s, u"employees_add"_s} << false
+                             << true << false << false;
+        QTest::addRow("edit") << u"admin"_s << QStringList {u"employees"_s, u"employees_edit"_s} << false
+                              << false << true << false;
     }
 
     void actionsFollowPermissions()
@@ -202,7 +209,8 @@ private slots:
         QVERIFY(!page->cardDelegate()->editRect(cardRect(page, 1), &shown.at(1)).isNull());
         // What a screen reader finds on the card says the same.
         QStringList buttons;
-        for (const Accessibility::PaintedButton &b : page->cardDelegate()->describe(page->gridModel()->index(0)).buttons)
+        for (const Accessibility::PaintedButton &b :
+             page->cardDelegate()->describe(page->gridModel()->index(0)).buttons)
             buttons << b.name;
         QCOMPARE(buttons.contains(u"تعديل"_s), ownerCardEdits);
         QVERIFY(buttons.contains(u"صرف مرتب"_s) && buttons.contains(u"البروفايل"_s));
@@ -213,15 +221,15 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QList<qint64>>("shown");
-        QTest::addRow("all") << u"الكل"_s << QString() << QList<qint64>{1, 2, 3, 14};
-        QTest::addRow("active chip") << u"نشط"_s << QString() << QList<qint64>{1, 14};
-        QTest::addRow("other status") << u"محظور"_s << QString() << QList<qint64>{3};
-        QTest::addRow("phone ignores the chip") << u"نشط"_s << u"01"_s << QList<qint64>{1, 2, 14};
-        QTest::addRow("name honours the chip") << u"نشط"_s << u"mona"_s << QList<qint64>{};
-        QTest::addRow("name") << u"الكل"_s << u"mona"_s << QList<qint64>{2};
-        QTest::addRow("capitals match") << u"الكل"_s << u"Mona"_s << QList<qint64>{2};
-        QTest::addRow("id") << u"الكل"_s << u"14"_s << QList<qint64>{14};
-        QTest::addRow("blanks") << u"الكل"_s << u"   "_s << QList<qint64>{};
+        QTest::addRow("all") << u"الكل"_s << QString() << QList<qint64> {1, 2, 3, 14};
+        QTest::addRow("active chip") << u"نشط"_s << QString() << QList<qint64> {1, 14};
+        QTest::addRow("other status") << u"محظور"_s << QString() << QList<qint64> {3};
+        QTest::addRow("phone ignores the chip") << u"نشط"_s << u"01"_s << QList<qint64> {1, 2, 14};
+        QTest::addRow("name honours the chip") << u"نشط"_s << u"mona"_s << QList<qint64> {};
+        QTest::addRow("name") << u"الكل"_s << u"mona"_s << QList<qint64> {2};
+        QTest::addRow("capitals match") << u"الكل"_s << u"Mona"_s << QList<qint64> {2};
+        QTest::addRow("id") << u"الكل"_s << u"14"_s << QList<qint64> {14};
+        QTest::addRow("blanks") << u"الكل"_s << u"   "_s << QList<qint64> {};
     }
 
     void chipAndSearchPickTheCards()
@@ -248,12 +256,12 @@ private slots:
         EmployeesScreen2 *page = open(harness);
         page->searchEdit()->setText(u"01"_s);
         const QList<qint64> found = ids(page);
-        QCOMPARE(found, (QList<qint64>{1, 2, 14}));
+        QCOMPARE(found, (QList<qint64> {1, 2, 14}));
         chip(page, u"مغلق"_s)->click();
         QVERIFY(chip(page, u"مغلق"_s)->property("selected").toBool());
         QCOMPARE(ids(page), found);
         page->searchEdit()->clear();
-        QCOMPARE(ids(page), (QList<qint64>{2}));
+        QCOMPARE(ids(page), (QList<qint64> {2}));
     }
 
     void summaryCardsCountTheWholeList_data()
@@ -279,7 +287,7 @@ private slots:
         EmployeesScreen2 *page = open(harness);
         chip(page, u"مغلق"_s)->click();
         page->searchEdit()->setText(u"كريم"_s);
-        const QStringList expected{u"4"_s, u"2"_s, u"1"_s, u"1"_s, salaries};
+        const QStringList expected {u"4"_s, u"2"_s, u"1"_s, u"1"_s, salaries};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(bare(page->cardValue(i)->text()), expected.at(i));
     }
@@ -359,15 +367,23 @@ private slots:
         QTest::addColumn<QString>("deduction");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("net");
-        QTest::addRow("bonus and deduction") << std::optional<QString>(u"900"_s) << u"50"_s << u"20"_s << u"900.0 ج.م"_s << u"930.00 ج.م"_s;
+        QTest::addRow("bonus and deduction")
+            << std::optional<QString>(u"900"_s) << u"50"_s << u"20"_s << u"900.0 ج.م"_s << u"930.00 ج.م"_s;
         // Letters and signs are not taken by the bonus and deduction fields.
-        QTest::addRow("bonus letters") << std::optional<QString>(u"900"_s) << u"abc"_s << u"20"_s << u"900.0 ج.م"_s << u"880.00 ج.م"_s;
-        QTest::addRow("bonus NaN") << std::optional<QString>(u"900"_s) << u"NaN"_s << QString() << u"900.0 ج.م"_s << u"900.00 ج.م"_s;
-        QTest::addRow("negative bonus") << std::optional<QString>(u"900"_s) << u"-50"_s << QString() << u"900.0 ج.م"_s << u"950.00 ج.م"_s;
-        QTest::addRow("two points count 0") << std::optional<QString>(u"900"_s) << u"1.2.3"_s << QString() << u"900.0 ج.م"_s << u"900.00 ج.م"_s;
-        QTest::addRow("no salary") << std::optional<QString>() << QString() << QString() << u"0.0 ج.م"_s << u"0.00 ج.م"_s;
-        QTest::addRow("fraction") << std::optional<QString>(u"250.5"_s) << QString() << u"0.25"_s << u"250.5 ج.م"_s << u"250.25 ج.م"_s;
-        QTest::addRow("salary no number") << std::optional<QString>(u"abc"_s) << u"10"_s << QString() << u"0.0 ج.م"_s << u"10.00 ج.م"_s;
+        QTest::addRow("bonus letters")
+            << std::optional<QString>(u"900"_s) << u"abc"_s << u"20"_s << u"900.0 ج.م"_s << u"880.00 ج.م"_s;
+        QTest::addRow("bonus NaN") << std::optional<QString>(u"900"_s) << u"NaN"_s << QString()
+                                   << u"900.0 ج.م"_s << u"900.00 ج.م"_s;
+        QTest::addRow("negative bonus")
+            << std::optional<QString>(u"900"_s) << u"-50"_s << QString() << u"900.0 ج.م"_s << u"950.00 ج.م"_s;
+        QTest::addRow("two points count 0") << std::optional<QString>(u"900"_s) << u"1.2.3"_s << QString()
+                                            << u"900.0 ج.م"_s << u"900.00 ج.م"_s;
+        QTest::addRow("no salary") << std::optional<QString>() << QString() << QString() << u"0.0 ج.م"_s
+                                   << u"0.00 ج.م"_s;
+        QTest::addRow("fraction") << std::optional<QString>(u"250.5"_s) << QString() << u"0.25"_s
+                                  << u"250.5 ج.م"_s << u"250.25 ج.م"_s;
+        QTest::addRow("salary no number")
+            << std::optional<QString>(u"abc"_s) << u"10"_s << QString() << u"0.0 ج.م"_s << u"10.00 ج.م"_s;
     }
 
     // The dialog opened from a card: base salary and the net pay following the typing.
@@ -382,7 +398,8 @@ private slots:
         PageHarness harness;
         EmployeesScreen2 *page = open(harness);
         const QRect card = cardRect(page, 0);
-        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, page->cardDelegate()->payRect(card).center());
+        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {},
+                          page->cardDelegate()->payRect(card).center());
         PayDialog *dialog = payDialog(&harness);
         QVERIFY(dialog);
         QCOMPARE(dialog->employee.userId, std::optional<qint64>(1));
@@ -410,8 +427,8 @@ private slots:
             showPayDialog(page, cubit, page->gridModel()->employees().at(1), PayDialogOpener::employeesPage);
             PayDialog *dialog = payDialog(&harness);
             QVERIFY(dialog);
-            for (QLineEdit *e : {dialog->cashEdit(), dialog->bankEdit(), dialog->bonusEdit(), dialog->deductionEdit(),
-                                 dialog->noteEdit()}) {
+            for (QLineEdit *e : {dialog->cashEdit(), dialog->bankEdit(), dialog->bonusEdit(),
+                                 dialog->deductionEdit(), dialog->noteEdit()}) {
                 QVERIFY(e->text().isEmpty());
                 QTest::keyClicks(e, u"5"_s);
             }
@@ -430,7 +447,8 @@ private slots:
         const QRect card = cardRect(page, 1);
         auto *navigator = qobject_cast<NavigatorHost *>(AppNavigator::host(page));
         QVERIFY(navigator);
-        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, card.center() + QPoint(0, -card.height() / 3));
+        QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {},
+                          card.center() + QPoint(0, -card.height() / 3));
         auto *profile = qobject_cast<EmployeeProfilePage *>(navigator->top());
         QVERIFY(profile);
         QCOMPARE(profile->employee().userId, std::optional<qint64>(2));
@@ -452,7 +470,8 @@ private slots:
         AppNavigator::push(page, above);
         QTRY_VERIFY(!page->isVisible());
         page->cubit()->attendEmployee(u"1"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(page->coveredMessageBar() ? page->coveredMessageBar()->currentText() : QString(),
+        QTRY_COMPARE_WITH_TIMEOUT(page->coveredMessageBar() ? page->coveredMessageBar()->currentText()
+                                                            : QString(),
                                   u"تحقق من الإتصال."_s, 10000);
         QVERIFY(page->coveredMessageBar()->isVisible());
         QVERIFY(page->messageBar()->queued().isEmpty());

@@ -24,12 +24,13 @@ Product product(std::optional<QString> name, double price, std::optional<QString
     return makeProduct(std::nullopt, name, code, category, price, 1, std::nullopt, std::nullopt);
 }
 
-const QList<Product> checked{product(u"شاي"_s, 12.5, u"P-2"_s, u"مشروبات"_s),
-                             product(u"بن & هيل"_s, 40, std::nullopt, std::nullopt),
-                             product(u"سكر"_s, 0, u"P-1"_s, u"بقالة"_s)};
+const QList<Product> checked {product(u"شاي"_s, 12.5, u"P-2"_s, u"مشروبات"_s),
+                              product(u"بن & هيل"_s, 40, std::nullopt, std::nullopt),
+                              product(u"سكر"_s, 0, u"P-1"_s, u"بقالة"_s)};
 
-const QStringList checkedRows{uR"("الاسم" | "السعر" | "الكود" | "القسم")"_s, uR"("شاي" | 12.5 | "P-2" | "مشروبات")"_s,
-                              uR"("بن & هيل" | 40.0)"_s, uR"("سكر" | 0.0 | "P-1" | "بقالة")"_s};
+const QStringList checkedRows {uR"("الاسم" | "السعر" | "الكود" | "القسم")"_s,
+                               uR"("شاي" | 12.5 | "P-2" | "مشروبات")"_s, uR"("بن & هيل" | 40.0)"_s,
+                               uR"("سكر" | 0.0 | "P-1" | "بقالة")"_s};
 
 // What standard output received while `run` ran.
 template<class Run> QByteArray captureStdout(Run run)
@@ -108,8 +109,8 @@ print(len(wb.worksheets), ws.sheet_view.rightToLeft, len(widths), round(widths.p
         ExcelService::writeProducts(checked, folder, day);
         const QString path = ExcelService::writeProducts(checked.mid(2), folder, day);
         QCOMPARE(path, folder + u'/' + ExcelService::fileName(day));
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{ExcelService::fileName(day)});
-        QCOMPARE(describe(XlsxParser::parse(readFile(path))), (QStringList{checkedRows[0], checkedRows[3]}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList {ExcelService::fileName(day)});
+        QCOMPARE(describe(XlsxParser::parse(readFile(path))), (QStringList {checkedRows[0], checkedRows[3]}));
     }
 
     // Just after midnight the file carries the new day; it lies in "excel" of the downloads
@@ -123,7 +124,7 @@ print(len(wb.worksheets), ws.sheet_view.rightToLeft, len(widths), round(widths.p
         ExcelService::setFileOpener([&](const QString &path) { opened.append(path); });
         waitTask(ExcelService::exportProducts(checked));
         const QString expected = downloads.path() + u"/excel/دليل المنتجات_2024-05-02.xlsx"_s;
-        QCOMPARE(opened, QStringList{expected});
+        QCOMPARE(opened, QStringList {expected});
         QCOMPARE(describe(XlsxParser::parse(readFile(expected))), checkedRows);
     }
 

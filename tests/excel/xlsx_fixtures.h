@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 inline QByteArray deflateRaw(const QByteArray &data, int level = Z_DEFAULT_COMPRESSION)
 {
-    z_stream zs{};
+    z_stream zs {};
     deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))), '\0');
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
@@ -39,7 +39,7 @@ inline QByteArray deflateRaw(const QByteArray &data, int level = Z_DEFAULT_COMPR
 // Raw deflate of `size` zero bytes, made in pieces.
 inline QByteArray zeroBomb(qint64 size)
 {
-    z_stream zs{};
+    z_stream zs {};
     deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     const QByteArray chunk(1 << 20, '\0');
     QByteArray out;
@@ -69,8 +69,7 @@ struct ZipEntry
         , method(method)
         , descriptor(descriptor)
         , data(std::move(data))
-    {
-    }
+    { }
     QByteArray name;
     QByteArray content;
     quint16 method = 8;
@@ -88,14 +87,15 @@ inline void put32(QByteArray &b, quint32 v)
     put16(b, v >> 16);
 }
 
-inline QByteArray zip(const QList<ZipEntry> &entries, bool centralDirectory = true, const QByteArray &prefix = {})
+inline QByteArray zip(const QList<ZipEntry> &entries, bool centralDirectory = true,
+                      const QByteArray &prefix = {})
 {
     QByteArray out = prefix;
     QByteArray central;
     for (const ZipEntry &e : entries) {
         const QByteArray data = e.data ? *e.data : (e.method == 8 ? deflateRaw(e.content) : e.content);
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(e.content.constData()),
-                                          uInt(e.content.size())));
+        const quint32 crc = quint32(
+            crc32(0, reinterpret_cast<const Bytef *>(e.content.constData()), uInt(e.content.size())));
         const quint32 offset = quint32(out.size() - prefix.size());
         const quint16 flags = e.descriptor ? 0x8 : 0;
         out.append("PK\x03\x04", 4);
@@ -164,8 +164,9 @@ inline QByteArray sst(const QList<QByteArray> &items)
 // A workbook whose tabs point, in tab order, at the given worksheet parts.
 inline QList<ZipEntry> workbookParts(const QList<QByteArray> &tabTargets)
 {
-    QByteArray wb = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray wb
+        = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
     QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                       "<Relationship Id=\"rId99\" Type=\"styles\" Target=\"styles.xml\"/>";
     for (int i = 0; i < tabTargets.size(); ++i) {
@@ -174,7 +175,8 @@ inline QList<ZipEntry> workbookParts(const QList<QByteArray> &tabTargets)
             + "\" r:id=\"" + id + "\"/>";
         rels += "<Relationship Id=\"" + id + "\" Type=\"worksheet\" Target=\"" + tabTargets[i] + "\"/>";
     }
-    return {{"xl/workbook.xml", wb + "</sheets></workbook>"}, {"xl/_rels/workbook.xml.rels", rels + "</Relationships>"}};
+    return {{"xl/workbook.xml", wb + "</sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels", rels + "</Relationships>"}};
 }
 
 // Rows as lines of cells: texts quoted, numbers in their shortest form (7 gives 7.0).
@@ -204,9 +206,9 @@ inline QStringList describe(const XlsxSheet &sheet)
 inline QString patternUnescape(const QString &text)
 {
     static const QRegularExpression ref(u"&(amp|lt|gt|quot|apos|#13|#10);"_s);
-    static const QHash<QString, QString> map{{u"amp"_s, u"&"_s},  {u"lt"_s, u"<"_s},    {u"gt"_s, u">"_s},
-                                             {u"quot"_s, u"\""_s}, {u"apos"_s, u"'"_s}, {u"#13"_s, u"\r"_s},
-                                             {u"#10"_s, u"\n"_s}};
+    static const QHash<QString, QString> map {{u"amp"_s, u"&"_s},   {u"lt"_s, u"<"_s},   {u"gt"_s, u">"_s},
+                                              {u"quot"_s, u"\""_s}, {u"apos"_s, u"'"_s}, {u"#13"_s, u"\r"_s},
+                                              {u"#10"_s, u"\n"_s}};
     QString out;
     qsizetype last = 0;
     for (auto it = ref.globalMatch(text); it.hasNext();) {
@@ -298,7 +300,7 @@ inline QList<XlsxRow> patternSheet(const QString &xml, const QStringList &shared
 inline QByteArray python(const QString &script, const QStringList &args = {})
 {
     QProcess p;
-    p.start(u"/usr/bin/python3"_s, QStringList{u"-c"_s, script} + args);
+    p.start(u"/usr/bin/python3"_s, QStringList {u"-c"_s, script} + args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         qWarning().noquote() << "python failed (install python3-openpyxl: scripts/setup.sh):"
                              << QString::fromUtf8(p.readAllStandardError());

@@ -18,13 +18,13 @@ namespace {
 // The rows of a workbook holding one worksheet and the given shared strings.
 QStringList readSheet(const QByteArray &rows, const QList<QByteArray> &shared = {})
 {
-    QList<ZipEntry> parts{{"xl/worksheets/sheet1.xml", sheet(rows)}};
+    QList<ZipEntry> parts {{"xl/worksheets/sheet1.xml", sheet(rows)}};
     if (!shared.isEmpty())
         parts.append({"xl/sharedStrings.xml", sst(shared)});
     return describe(XlsxParser::parse(zip(parts)));
 }
 
-const QList<QByteArray> nameSst{"<t>Name</t>", "<t>Price</t>"};
+const QList<QByteArray> nameSst {"<t>Name</t>", "<t>Price</t>"};
 
 } // namespace
 
@@ -60,62 +60,63 @@ void TestXlsxReader::cellsReadInPlace_data()
 
     QTest::newRow("shared text, gap, number")
         << QByteArray(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1"><v>12.5</v></c></row>)")
-        << QStringList{uR"("Name" | "" | 12.5)"_s};
+        << QStringList {uR"("Name" | "" | 12.5)"_s};
     QTest::newRow("rows 1 and 3 give two rows")
         << QByteArray(R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="A3"><v>3</v></c></row>)")
-        << QStringList{u"1.0"_s, u"3.0"_s};
+        << QStringList {u"1.0"_s, u"3.0"_s};
     QTest::newRow("cells without value, a row without cells")
-        << QByteArray(R"(<row r="1"><c r="B1" s="2"></c></row><row r="2"></row>)") << QStringList{uR"("" | "")"_s};
+        << QByteArray(R"(<row r="1"><c r="B1" s="2"></c></row><row r="2"></row>)")
+        << QStringList {uR"("" | "")"_s};
     QTest::newRow("column AA lands at 26")
         << QByteArray(R"(<row><c r="AA1"><v>5</v></c></row>)")
-        << QStringList{(QStringList(26, u"\"\""_s) << u"5.0"_s).join(u" | "_s)};
+        << QStringList {(QStringList(26, u"\"\""_s) << u"5.0"_s).join(u" | "_s)};
     QTest::newRow("booleans") << QByteArray(R"(<row><c r="A1" t="b"><v>0</v></c><c r="B1" t="b"><v>1</v></c>)"
                                             R"(<c r="C1" t="b"><v> 1</v></c></row>)")
-                              << QStringList{uR"("FALSE" | "TRUE" | "FALSE")"_s};
+                              << QStringList {uR"("FALSE" | "TRUE" | "FALSE")"_s};
     QTest::newRow("shared index out of range, negative, not whole")
         << QByteArray(R"(<row><c r="A1" t="s"><v>2</v></c><c r="B1" t="s"><v>-1</v></c>)"
                       R"(<c r="C1" t="s"><v>1.0</v></c><c r="D1" t="s"><v> 1 </v></c></row>)")
-        << QStringList{uR"("" | "" | "" | "Price")"_s};
+        << QStringList {uR"("" | "" | "" | "Price")"_s};
     QTest::newRow("number texts")
         << QByteArray(R"(<row><c r="A1"><v>007</v></c><c r="B1"><v>12abc</v></c><c r="C1"><v> 1e3 </v></c>)"
                       R"(<c r="D1"><v>-.5</v></c><c r="E1"><v>+3</v></c><c r="F1"><v>1.</v></c>)"
                       R"(<c r="G1"><v>.</v></c><c r="H1"><v>1e</v></c><c r="I1"><v>1.2.3</v></c></row>)")
-        << QStringList{uR"(7.0 | "12abc" | 1000.0 | -0.5 | 3.0 | 1.0 | "." | "1e" | "1.2.3")"_s};
+        << QStringList {uR"(7.0 | "12abc" | 1000.0 | -0.5 | 3.0 | 1.0 | "." | "1e" | "1.2.3")"_s};
     QTest::newRow("untyped value keeps its references")
         << QByteArray(R"(<row><c r="A1" t="e"><v>A&amp;B</v></c><c r="B1"><v>#N/A</v></c></row>)")
-        << QStringList{uR"("A&amp;B" | "#N/A")"_s};
+        << QStringList {uR"("A&amp;B" | "#N/A")"_s};
     QTest::newRow("formula gives its cached value")
-        << QByteArray(R"(<row><c r="A1"><f>B1*2</f><v>8</v></c></row>)") << QStringList{u"8.0"_s};
+        << QByteArray(R"(<row><c r="A1"><f>B1*2</f><v>8</v></c></row>)") << QStringList {u"8.0"_s};
     QTest::newRow("later cell with the same letters replaces")
         << QByteArray(R"(<row><c r="B1"><v>1</v></c><c r="B1"><v>2</v></c></row>)")
-        << QStringList{uR"("" | 2.0)"_s};
+        << QStringList {uR"("" | 2.0)"_s};
     QTest::newRow("row numbers play no part")
         << QByteArray(R"(<row r="9"><c r="A9"><v>9</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)")
-        << QStringList{u"9.0"_s, u"2.0"_s};
+        << QStringList {u"9.0"_s, u"2.0"_s};
 
     // What the patterns cannot see stays unseen.
     QTest::newRow("r not the first attribute is not read")
         << QByteArray(R"(<row><c s="1" r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)")
-        << QStringList{uR"("" | 2.0)"_s};
+        << QStringList {uR"("" | 2.0)"_s};
     QTest::newRow("prefixed elements give no rows")
-        << QByteArray(R"(<x:row><x:c r="A1"><x:v>1</x:v></x:c></x:row>)") << QStringList{};
+        << QByteArray(R"(<x:row><x:c r="A1"><x:v>1</x:v></x:c></x:row>)") << QStringList {};
 
     // Mends.
-    QTest::newRow("inline string, runs joined")
-        << QByteArray(R"(<row><c r="A1" t="inlineStr"><is><r><t>Ab</t></r><r><t xml:space="preserve"> cd</t></r></is></c>)"
-                      R"(<c r="B1" t="inlineStr"><is><t>&#1588;&#1575;&#1610;</t></is></c><c r="C1" t="inlineStr"></c></row>)")
-        << QStringList{uR"("Ab cd" | "شاي" | "")"_s};
-    QTest::newRow("str is a text, never a number")
-        << QByteArray(R"(<row><c r="A1" t="str"><v>00123</v></c><c r="B1" t="str"><f>A1</f><v>A&amp;B</v></c></row>)")
-        << QStringList{uR"("00123" | "A&B")"_s};
-    QTest::newRow("value with attributes")
-        << QByteArray(R"(<row><c r="A1" t="s"><v xml:space="preserve">1</v></c><c r="B1"><v a="1">4</v></c></row>)")
-        << QStringList{uR"("Price" | 4.0)"_s};
+    QTest::newRow("inline string, runs joined") << QByteArray(
+        R"(<row><c r="A1" t="inlineStr"><is><r><t>Ab</t></r><r><t xml:space="preserve"> cd</t></r></is></c>)"
+        R"(<c r="B1" t="inlineStr"><is><t>&#1588;&#1575;&#1610;</t></is></c><c r="C1" t="inlineStr"></c></row>)")
+                                                << QStringList {uR"("Ab cd" | "شاي" | "")"_s};
+    QTest::newRow("str is a text, never a number") << QByteArray(
+        R"(<row><c r="A1" t="str"><v>00123</v></c><c r="B1" t="str"><f>A1</f><v>A&amp;B</v></c></row>)")
+                                                   << QStringList {uR"("00123" | "A&B")"_s};
+    QTest::newRow("value with attributes") << QByteArray(
+        R"(<row><c r="A1" t="s"><v xml:space="preserve">1</v></c><c r="B1"><v a="1">4</v></c></row>)")
+                                           << QStringList {uR"("Price" | 4.0)"_s};
     QTest::newRow("self-closing cell keeps its column, the next keeps its own")
         << QByteArray(R"(<row><c r="A1" s="3"/><c r="B1" t="s"><v>0</v></c><c r="D1" s="1"/></row>)")
-        << QStringList{uR"("" | "Name" | "" | "")"_s};
+        << QStringList {uR"("" | "Name" | "" | "")"_s};
     QTest::newRow("row of self-closing cells")
-        << QByteArray(R"(<row><c r="C1" s="1"/></row>)") << QStringList{uR"("" | "" | "")"_s};
+        << QByteArray(R"(<row><c r="C1" s="1"/></row>)") << QStringList {uR"("" | "" | "")"_s};
 }
 
 void TestXlsxReader::cellsReadInPlace()
@@ -130,13 +131,14 @@ void TestXlsxReader::escapedTextsReadAsWritten_data()
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("named references") << QByteArray("&lt;a&gt; &quot;b&quot; &apos;c&apos; &amp;") << u"<a> \"b\" 'c' &"_s;
+    QTest::newRow("named references")
+        << QByteArray("&lt;a&gt; &quot;b&quot; &apos;c&apos; &amp;") << u"<a> \"b\" 'c' &"_s;
     QTest::newRow("one pass") << QByteArray("&amp;lt;") << u"&lt;"_s;
     QTest::newRow("decimal and hex") << QByteArray("&#1588;&#x627;&#X627;") << u"شا&#X627;"_s;
     QTest::newRow("line feed references") << QByteArray("a&#10;b&#xA;c&#13;") << u"a\nb\nc\r"_s;
     QTest::newRow("CR LF and lone CR") << QByteArray("a\r\nb\rc\n") << u"a\nb\nc\n"_s;
-    QTest::newRow("unknown or invalid stays") << QByteArray("&nbsp; &#xD800; &#0; &amp &#12a; & x")
-                                             << u"&nbsp; &#xD800; &#0; &amp &#12a; & x"_s;
+    QTest::newRow("unknown or invalid stays")
+        << QByteArray("&nbsp; &#xD800; &#0; &amp &#12a; & x") << u"&nbsp; &#xD800; &#0; &amp &#12a; & x"_s;
     QTest::newRow("escapes") << QByteArray("_x0041__x000D_x_x005F_x0041_") << u"A\rx_x0041_"_s;
     QTest::newRow("not an escape") << QByteArray("_x12_ _xZZZZ_") << u"_x12_ _xZZZZ_"_s;
     QTest::newRow("malformed UTF-8") << QByteArray("a\xC3<b") << u"a\uFFFD<b"_s;
@@ -148,7 +150,7 @@ void TestXlsxReader::escapedTextsReadAsWritten()
     QFETCH(QString, expected);
     QCOMPARE(XlsxParser::unescapeXml(raw), expected);
     // The same text as a shared string.
-    QCOMPARE(XlsxParser::parseSST(sst({"<t>" + raw + "</t>"})), QStringList{expected});
+    QCOMPARE(XlsxParser::parseSST(sst({"<t>" + raw + "</t>"})), QStringList {expected});
 }
 
 void TestXlsxReader::columnLettersGiveTheIndex_data()
@@ -186,7 +188,7 @@ void TestXlsxReader::columnLettersGiveTheIndex()
 // Random small sheets built only of what no mend touches read as the patterns read them.
 void TestXlsxReader::matchesPatternForm()
 {
-    const QList<QByteArray> items{
+    const QList<QByteArray> items {
         "<t>Name</t>",
         "<r><t>Ab</t></r><r><rPr><b/><sz val=\"11\"/></rPr><t xml:space=\"preserve\"> cd</t></r>",
         "<t>A&amp;B &amp;lt;</t>",
@@ -196,11 +198,15 @@ void TestXlsxReader::matchesPatternForm()
         "<t>x</t><rPh sb=\"0\" eb=\"1\"><t>y</t></rPh><phoneticPr fontId=\"1\"/>",
         "<t>&quot;q&quot; &apos;</t>",
     };
-    const QList<QByteArray> attrs{"", " t=\"s\"", " t=\"s\"", " t=\"b\"", " s=\"2\"", " t=\"n\" s=\"1\"", " t=\"e\""};
-    const QList<QByteArray> values{"0", "1", "2", "7", " 3 ", "007", "12abc", "1e3", "-.5", "&amp;", "x", "99", "1.5", ""};
-    const QList<QByteArray> letters{"A", "B", "C", "Z", "AA", "AB"};
+    const QList<QByteArray> attrs {"",         " t=\"s\"",         " t=\"s\"", " t=\"b\"",
+                                   " s=\"2\"", " t=\"n\" s=\"1\"", " t=\"e\""};
+    const QList<QByteArray> values {"0",   "1",   "2",     "7", " 3 ", "007", "12abc",
+                                    "1e3", "-.5", "&amp;", "x", "99",  "1.5", ""};
+    const QList<QByteArray> letters {"A", "B", "C", "Z", "AA", "AB"};
     QRandomGenerator rng(20240501);
-    const auto pick = [&](const auto &list) { return list.at(rng.bounded(int(list.size()))); };
+    const auto pick = [&](const auto &list) {
+        return list.at(rng.bounded(int(list.size())));
+    };
 
     for (int round = 0; round < 600; ++round) {
         QList<QByteArray> shared;
@@ -273,10 +279,12 @@ void TestXlsxReader::matchesPatternForm()
         // Read from a workbook a few bytes at a time: a match cut by the window's end reads whole.
         XlsxLimits limits;
         limits.window = rng.bounded(16, 200);
-        const QByteArray book = zip({{"xl/sharedStrings.xml", sstXml}, {"xl/worksheets/sheet1.xml", sheetXml}});
+        const QByteArray book
+            = zip({{"xl/sharedStrings.xml", sstXml}, {"xl/worksheets/sheet1.xml", sheetXml}});
         const QStringList windowed = describe(XlsxParser::parse(book, {}, limits));
         if (windowed != actual)
-            qWarning().noquote() << "window:" << limits.window << "sheet:" << sheetXml << "\nshared:" << sstXml;
+            qWarning().noquote() << "window:" << limits.window << "sheet:" << sheetXml
+                                 << "\nshared:" << sstXml;
         QCOMPARE(windowed, actual);
     }
 }
@@ -289,52 +297,57 @@ void TestXlsxReader::archivesReadOrRefused_data()
     const QByteArray one = sheet(R"(<row><c r="A1" t="s"><v>0</v></c></row>)");
     const QByteArray two = sheet(R"(<row><c r="A1"><v>2</v></c></row>)");
     const QByteArray three = sheet(R"(<row><c r="A1"><v>3</v></c></row>)");
-    const ZipEntry strings{"xl/sharedStrings.xml", sst({"<t>first</t>"})};
+    const ZipEntry strings {"xl/sharedStrings.xml", sst({"<t>first</t>"})};
 
     QTest::newRow("first worksheet stored, without a workbook")
         << zip({{"xl/worksheets/sheet2.xml", two}, {"xl/worksheets/sheet1.xml", one}, strings})
-        << QStringList{u"2.0"_s};
+        << QStringList {u"2.0"_s};
     QTest::newRow("first tab of the workbook, stored last")
-        << zip(QList<ZipEntry>{{"xl/worksheets/sheet3.xml", three}, {"xl/worksheets/sheet2.xml", two},
-                               {"xl/worksheets/sheet1.xml", one}, strings}
+        << zip(QList<ZipEntry> {{"xl/worksheets/sheet3.xml", three},
+                                {"xl/worksheets/sheet2.xml", two},
+                                {"xl/worksheets/sheet1.xml", one},
+                                strings}
                + workbookParts({"worksheets/sheet1.xml", "worksheets/sheet2.xml", "worksheets/sheet3.xml"}))
-        << QStringList{u"\"first\""_s};
+        << QStringList {u"\"first\""_s};
     QTest::newRow("tab target given from the root")
-        << zip(QList<ZipEntry>{{"xl/worksheets/sheet1.xml", one}, {"xl/worksheets/data.xml", three}}
+        << zip(QList<ZipEntry> {{"xl/worksheets/sheet1.xml", one}, {"xl/worksheets/data.xml", three}}
                + workbookParts({"/xl/worksheets/data.xml", "worksheets/sheet1.xml"}))
-        << QStringList{u"3.0"_s};
+        << QStringList {u"3.0"_s};
     QTest::newRow("tab target missing: first worksheet stored")
-        << zip(QList<ZipEntry>{{"xl/worksheets/sheet2.xml", two}} + workbookParts({"worksheets/sheet9.xml"}))
-        << QStringList{u"2.0"_s};
+        << zip(QList<ZipEntry> {{"xl/worksheets/sheet2.xml", two}} + workbookParts({"worksheets/sheet9.xml"}))
+        << QStringList {u"2.0"_s};
     QTest::newRow("workbook without relationships: first worksheet stored")
-        << zip({{"xl/worksheets/sheet2.xml", two}, {"xl/worksheets/sheet1.xml", one},
+        << zip({{"xl/worksheets/sheet2.xml", two},
+                {"xl/worksheets/sheet1.xml", one},
                 workbookParts({"worksheets/sheet1.xml"}).first()})
-        << QStringList{u"2.0"_s};
+        << QStringList {u"2.0"_s};
     QTest::newRow("no shared strings: texts empty, numbers read")
-        << zip({{"xl/worksheets/sheet1.xml", sheet(R"(<row><c r="A1" t="s"><v>0</v></c><c r="B1"><v>5</v></c></row>)")}})
-        << QStringList{uR"("" | 5.0)"_s};
+        << zip({{"xl/worksheets/sheet1.xml",
+                 sheet(R"(<row><c r="A1" t="s"><v>0</v></c><c r="B1"><v>5</v></c></row>)")}})
+        << QStringList {uR"("" | 5.0)"_s};
     QTest::newRow("stored worksheet reads as a deflated one")
-        << zip({strings, {"xl/worksheets/sheet1.xml", one, 0}}) << QStringList{u"\"first\""_s};
-    QTest::newRow("data descriptors, sizes from the central directory")
-        << zip({{"xl/sharedStrings.xml", strings.content, 8, true}, {"xl/worksheets/sheet1.xml", one, 8, true}})
-        << QStringList{u"\"first\""_s};
-    QTest::newRow("data descriptors after a prefix")
-        << zip({{"xl/sharedStrings.xml", strings.content, 8, true}, {"xl/worksheets/sheet1.xml", one, 8, true}}, true,
-               QByteArray(1000, 'x'))
-        << QStringList{u"\"first\""_s};
+        << zip({strings, {"xl/worksheets/sheet1.xml", one, 0}}) << QStringList {u"\"first\""_s};
+    QTest::newRow("data descriptors, sizes from the central directory") << zip(
+        {{"xl/sharedStrings.xml", strings.content, 8, true}, {"xl/worksheets/sheet1.xml", one, 8, true}})
+                                                                        << QStringList {u"\"first\""_s};
+    QTest::newRow("data descriptors after a prefix") << zip(
+        {{"xl/sharedStrings.xml", strings.content, 8, true}, {"xl/worksheets/sheet1.xml", one, 8, true}},
+        true, QByteArray(1000, 'x')) << QStringList {u"\"first\""_s};
     QTest::newRow("data descriptors without a central directory are passed over")
-        << zip({{"xl/worksheets/sheet1.xml", one, 8, true}}, false) << QStringList{};
+        << zip({{"xl/worksheets/sheet1.xml", one, 8, true}}, false) << QStringList {};
     QTest::newRow("damaged entry is passed over")
         << zip({{"xl/worksheets/sheet1.xml", one, 8, false, QByteArray("\xff\xff\xff\xff")},
                 {"xl/worksheets/sheet2.xml", two}})
-        << QStringList{u"2.0"_s};
+        << QStringList {u"2.0"_s};
     QTest::newRow("unknown method is passed over")
-        << zip({{"xl/worksheets/sheet1.xml", one, 12}, {"xl/worksheets/sheet2.xml", two}}) << QStringList{u"2.0"_s};
+        << zip({{"xl/worksheets/sheet1.xml", one, 12}, {"xl/worksheets/sheet2.xml", two}})
+        << QStringList {u"2.0"_s};
     QTest::newRow("a repeated name takes the later content")
-        << zip({{"xl/worksheets/sheet1.xml", one}, {"xl/worksheets/sheet1.xml", three}}) << QStringList{u"3.0"_s};
-    QTest::newRow("not an archive") << QByteArray("<html>not a workbook</html>") << QStringList{};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("archive without worksheets") << zip({strings}) << QStringList{};
+        << zip({{"xl/worksheets/sheet1.xml", one}, {"xl/worksheets/sheet1.xml", three}})
+        << QStringList {u"3.0"_s};
+    QTest::newRow("not an archive") << QByteArray("<html>not a workbook</html>") << QStringList {};
+    QTest::newRow("empty file") << QByteArray() << QStringList {};
+    QTest::newRow("archive without worksheets") << zip({strings}) << QStringList {};
 }
 
 void TestXlsxReader::archivesReadOrRefused()
@@ -349,7 +362,8 @@ void TestXlsxReader::truncatedArchive()
     QByteArray rows;
     for (int r = 1; r <= 200; ++r)
         rows += "<row><c r=\"A" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r) + "</v></c></row>";
-    const QByteArray whole = zip({{"xl/sharedStrings.xml", sst({"<t>x</t>"})}, {"xl/worksheets/sheet1.xml", sheet(rows)}});
+    const QByteArray whole
+        = zip({{"xl/sharedStrings.xml", sst({"<t>x</t>"})}, {"xl/worksheets/sheet1.xml", sheet(rows)}});
     QCOMPARE(XlsxParser::parse(whole).rowCount(), 200);
     for (qsizetype cut = 0; cut < whole.size(); cut += 7) {
         const auto parsed = XlsxParser::parse(QByteArrayView(whole).first(cut));
@@ -369,7 +383,7 @@ void TestXlsxReader::libxlsxwriterWorkbooksRead()
     QFETCH(bool, constantMemory);
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(u"w.xlsx"_s));
-    lxw_workbook_options options{};
+    lxw_workbook_options options {};
     options.constant_memory = constantMemory;
     lxw_workbook *book = workbook_new_opt(path.constData(), &options);
     lxw_worksheet *products = workbook_add_worksheet(book, "منتجات");
@@ -388,9 +402,9 @@ void TestXlsxReader::libxlsxwriterWorkbooksRead()
     QCOMPARE(workbook_close(book), LXW_NO_ERROR);
 
     QCOMPARE(describe(XlsxParser::parse(readFile(dir.filePath(u"w.xlsx"_s)))),
-             (QStringList{uR"("الاسم" | "الكود" | "السعر" | "القسم")"_s,
-                          uR"("شاي & بن <ممتاز>" | "00123" | 12.5 | "سطر)"_s + u'\n' + uR"(ثان")"_s,
-                          uR"("قهوة" | "" | 40.0 | "TRUE")"_s}));
+             (QStringList {uR"("الاسم" | "الكود" | "السعر" | "القسم")"_s,
+                           uR"("شاي & بن <ممتاز>" | "00123" | 12.5 | "سطر)"_s + u'\n' + uR"(ثان")"_s,
+                           uR"("قهوة" | "" | 40.0 | "TRUE")"_s}));
 }
 
 // openpyxl writes texts inline with numeric references; its read-back is the reference here, and
@@ -470,36 +484,41 @@ void TestXlsxReader::hostile_data()
     declared[24] = char(0x00);
     declared[25] = char(0x11);
     QTest::newRow("declared bomb") << declared << -1 << u"256"_s;
-    QTest::newRow("unclosed rows") << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row>").repeated(200000))}})
+    QTest::newRow("unclosed rows") << zip(
+        {{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row>").repeated(200000))}})
                                    << 0 << QString();
-    QTest::newRow("unclosed cells")
-        << zip({{"xl/worksheets/sheet1.xml",
-                 sheet("<row>" + QByteArray("<c r=\"A1\"><v>1</v>").repeated(200000) + "</row>")}})
-        << 0 << QString();
+    QTest::newRow("unclosed cells") << zip(
+        {{"xl/worksheets/sheet1.xml",
+          sheet("<row>" + QByteArray("<c r=\"A1\"><v>1</v>").repeated(200000) + "</row>")}})
+                                    << 0 << QString();
     QTest::newRow("cells without end of tag")
-        << zip({{"xl/worksheets/sheet1.xml", sheet("<row>" + QByteArray("<c r=\"A1\" ").repeated(200000) + "</row>")}})
-        << 0 << QString();
-    QTest::newRow("unclosed values")
         << zip({{"xl/worksheets/sheet1.xml",
-                 sheet("<row>" + QByteArray("<c r=\"A1\"><v>1<v>").repeated(100000) + "</c></row>")}})
-        << 1 << QString();
+                 sheet("<row>" + QByteArray("<c r=\"A1\" ").repeated(200000) + "</row>")}})
+        << 0 << QString();
+    QTest::newRow("unclosed values") << zip(
+        {{"xl/worksheets/sheet1.xml",
+          sheet("<row>" + QByteArray("<c r=\"A1\"><v>1<v>").repeated(100000) + "</c></row>")}})
+                                     << 1 << QString();
     QTest::newRow("unclosed shared strings")
         << zip({{"xl/sharedStrings.xml", "<sst>" + QByteArray("<si><t>x").repeated(200000)},
                 {"xl/worksheets/sheet1.xml", sheet("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}})
         << 1 << QString();
     QTest::newRow("unclosed sheet data")
-        << zip({{"xl/worksheets/sheet1.xml", "<sheetData>" + QByteArray("<row><c r=\"A1\"><v>1</v></c></row>").repeated(1000)}})
+        << zip({{"xl/worksheets/sheet1.xml",
+                 "<sheetData>" + QByteArray("<row><c r=\"A1\"><v>1</v></c></row>").repeated(1000)}})
         << 0 << QString();
     QTest::newRow("references without their end")
         << zip({{"xl/sharedStrings.xml", sst({"<t>" + QByteArray(4 << 20, '&') + "</t>"})},
                 {"xl/worksheets/sheet1.xml", sheet("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}})
         << 1 << QString();
     QTest::newRow("column beyond XFD")
-        << zip({{"xl/worksheets/sheet1.xml", sheet("<row><c r=\"XFE1\"><v>1</v></c></row>")}}) << -1 << u"XFD"_s;
+        << zip({{"xl/worksheets/sheet1.xml", sheet("<row><c r=\"XFE1\"><v>1</v></c></row>")}}) << -1
+        << u"XFD"_s;
     // A limit counts as it did when parts were inflated whole before reading: not in data that
     // never closes, nor in a copy of a part that turns out damaged.
     QTest::newRow("beyond XFD in data never closed")
-        << zip({{"xl/worksheets/sheet1.xml", "<sheetData><row><c r=\"XFE1\"><v>1</v></c></row>"}}) << 0 << QString();
+        << zip({{"xl/worksheets/sheet1.xml", "<sheetData><row><c r=\"XFE1\"><v>1</v></c></row>"}}) << 0
+        << QString();
     const QByteArray pastXfd = sheet("<row><c r=\"XFE1\"><v>1</v></c></row>" + QByteArray(300000, ' '));
     const QByteArray good = sheet("<row><c r=\"A1\"><v>7</v></c></row>");
     QTest::newRow("beyond XFD in a damaged copy")
@@ -507,16 +526,18 @@ void TestXlsxReader::hostile_data()
                 {"xl/worksheets/sheet1.xml", {}, 8, false, deflateRaw(pastXfd).chopped(40)}})
         << 1 << QString();
     QTest::newRow("many rows to the last column")
-        << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"XFD1\"/></row>").repeated(400))}}) << -1
-        << u"1000000"_s;
+        << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"XFD1\"/></row>").repeated(400))}})
+        << -1 << u"1000000"_s;
     // Padding the archive's sizes do not foresee: the cells' block grows by remapping, many times.
     QTest::newRow("padding outgrows the blocks")
         << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"Z1\"/></row>").repeated(30000))}})
         << 30000 << QString();
     QByteArray many;
     for (int r = 1; r <= 300000; ++r)
-        many += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c></row>";
-    QTest::newRow("huge row count") << zip({{"xl/worksheets/sheet1.xml", sheet(many)}}) << 300000 << QString();
+        many += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r)
+            + "\"><v>1</v></c></row>";
+    QTest::newRow("huge row count") << zip({{"xl/worksheets/sheet1.xml", sheet(many)}}) << 300000
+                                    << QString();
 }
 
 void TestXlsxReader::hostile()
@@ -548,29 +569,32 @@ void TestXlsxReader::limits_data()
 
     QTest::newRow("deflate bomb claiming no size")
         << zip({{"xl/worksheets/sheet1.xml", {}, 8, false, zeroBomb((qint64(16) << 20) + 1)}})
-        << XlsxLimits{qint64(16) << 20, qint64(64) << 20, 1000} << u"16 ميجابايت"_s;
+        << XlsxLimits {qint64(16) << 20, qint64(64) << 20, 1000} << u"16 ميجابايت"_s;
 
     const QByteArray filler(3 << 20, ' ');
     const QByteArray big = sheet("<row><c r=\"A1\"><v>1</v></c></row>" + filler);
-    const XlsxLimits small{qint64(4) << 20, qint64(5) << 20, 1000};
+    const XlsxLimits small {qint64(4) << 20, qint64(5) << 20, 1000};
     QTest::newRow("parts together over the total")
-        << zip({{"xl/sharedStrings.xml", sst({"<t>x</t>"}) + filler}, {"xl/worksheets/sheet1.xml", big}}) << small
-        << u"5 ميجابايت"_s;
+        << zip({{"xl/sharedStrings.xml", sst({"<t>x</t>"}) + filler}, {"xl/worksheets/sheet1.xml", big}})
+        << small << u"5 ميجابايت"_s;
     QTest::newRow("stored part over its cap")
         << zip({{"xl/worksheets/sheet1.xml", big + filler, 0}}) << small << u"4 ميجابايت"_s;
-    QTest::newRow("other tabs are not inflated")
-        << zip({{"xl/worksheets/sheet1.xml", big}, {"xl/worksheets/sheet2.xml", big}, {"xl/worksheets/sheet3.xml", big}})
-        << small << QString();
+    QTest::newRow("other tabs are not inflated") << zip({{"xl/worksheets/sheet1.xml", big},
+                                                         {"xl/worksheets/sheet2.xml", big},
+                                                         {"xl/worksheets/sheet3.xml", big}})
+                                                 << small << QString();
     QTest::newRow("cells over the cap")
-        << zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"J1\"><v>1</v></c></row>").repeated(101))}})
+        << zip({{"xl/worksheets/sheet1.xml",
+                 sheet(QByteArray("<row><c r=\"J1\"><v>1</v></c></row>").repeated(101))}})
         << small << u"1000"_s;
     QTest::newRow("texts over the cap")
         << zip({{"xl/sharedStrings.xml", sst(QList<QByteArray>(1001, "<t>x</t>"))},
                 {"xl/worksheets/sheet1.xml", sheet("<row><c r=\"A1\"><v>1</v></c></row>")}})
         << small << u"1000"_s;
-    QTest::newRow("cells at the cap") << zip({{"xl/worksheets/sheet1.xml",
-                                               sheet(QByteArray("<row><c r=\"J1\"><v>1</v></c></row>").repeated(100))}})
-                                      << small << QString();
+    QTest::newRow("cells at the cap")
+        << zip({{"xl/worksheets/sheet1.xml",
+                 sheet(QByteArray("<row><c r=\"J1\"><v>1</v></c></row>").repeated(100))}})
+        << small << QString();
 }
 
 void TestXlsxReader::limits()
@@ -589,10 +613,12 @@ void TestXlsxReader::limits()
 
 void TestXlsxReader::progress()
 {
-    const QByteArray archive =
-        zip({{"xl/worksheets/sheet1.xml", sheet(QByteArray("<row><c r=\"A1\"><v>1</v></c></row>").repeated(10000))}});
+    const QByteArray archive
+        = zip({{"xl/worksheets/sheet1.xml",
+                sheet(QByteArray("<row><c r=\"A1\"><v>1</v></c></row>").repeated(10000))}});
     QList<double> seen;
-    QCOMPARE(XlsxParser::parse(archive, [&](double share) { return seen.append(share), true; }).rowCount(), 10000);
+    QCOMPARE(XlsxParser::parse(archive, [&](double share) { return seen.append(share), true; }).rowCount(),
+             10000);
     QVERIFY(seen.size() >= 4);
     QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
     QCOMPARE(seen.last(), 1.0);

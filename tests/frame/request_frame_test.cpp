@@ -286,7 +286,8 @@ void TestRequestFrame::replies_data()
     const QByteArray arabicJson = utf8(u8R"({"message":"تم الحفظ"})");
     const Json arabic = {{"message", "تم الحفظ"}};
 
-    QTest::newRow("plain-error 300 gives error") << exactFailure(E::ShowClients, R::json(okJson, 300), u"error"_s);
+    QTest::newRow("plain-error 300 gives error")
+        << exactFailure(E::ShowClients, R::json(okJson, 300), u"error"_s);
     QTest::newRow("plain-error 299 is decoded")
         << decoded(E::ShowClients, R::json(okJson, 299), Json::parse(okJson.toStdString()));
     QTest::newRow("decode-any 404 html gives the JSON reader's text")
@@ -365,18 +366,21 @@ void TestRequestFrame::replies_data()
         << describedFailure(E::CreateTransaction, R()).withBody([] {
                return RequestBody(JsonBody {Json("\xff")});
            });
-    QTest::newRow("JSON body with NaN fails described") << describedFailure(E::CreateTransaction, R()).withBody([] {
-        return RequestBody(JsonBody {Json {{"x", std::numeric_limits<double>::quiet_NaN()}}});
-    });
+    QTest::newRow("JSON body with NaN fails described")
+        << describedFailure(E::CreateTransaction, R()).withBody([] {
+               return RequestBody(JsonBody {Json {{"x", std::numeric_limits<double>::quiet_NaN()}}});
+           });
     QTest::newRow("missing file fails described") << describedFailure(E::Register, R()).withBody([] {
         return RequestBody(MultipartBody {{}, u"/nonexistent/logo.png"_s});
     });
-    QTest::newRow("reader failure no-value") << noValue(E::Configs, R::json("[1]")).withReader(&requireObject);
+    QTest::newRow("reader failure no-value")
+        << noValue(E::Configs, R::json("[1]")).withReader(&requireObject);
     QTest::newRow("reader failure described")
         << describedFailure(E::CurrencyRates, R::json("[1]"), u"not an object"_s).withReader(&requireObject);
     QTest::newRow("unusable base address described")
         << describedFailure(E::TokenChecker, R(), u"address"_s).withBase(QUrl(u"no-scheme"_s));
-    QTest::newRow("unusable base address decoding-only") << thrown(E::AddProduct, R()).withBase(QUrl(u"no-scheme"_s));
+    QTest::newRow("unusable base address decoding-only")
+        << thrown(E::AddProduct, R()).withBase(QUrl(u"no-scheme"_s));
 }
 
 void TestRequestFrame::replies()
@@ -448,7 +452,8 @@ void TestRequestFrame::largeReplyArrivesWhole()
     bool roomAfter = false; // to parse in place
     RequestFrame::Call c {EndpointId::ShowProducts};
     if (bytesReader)
-        c.records.fromBytes = [&seen, &roomAfter](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
+        c.records.fromBytes
+            = [&seen, &roomAfter](const QByteArray &utf8) -> std::optional<std::pair<Json, std::any>> {
             roomAfter = QByteArray(utf8).data_ptr().freeSpaceAtEnd() >= RequestFrame::replyPadding;
             seen = utf8;
             return std::pair<Json, std::any> {Json {{"success", true}}, std::any()};

@@ -53,9 +53,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,17 +84,20 @@ ScriptedReply shopReply(const RecordedRequest &request, bool dropSession)
 {
     if (dropSession && request.path.endsWith(u"token_checker.php"_s))
         return ScriptedReply::drop();
-    static const QList<std::pair<QString, QString>> files{
-        {u"token_checker.php"_s, u"session.json"_s},     {u"show_products.php"_s, u"products.json"_s},
-        {u"show_clients.php"_s, u"clients.json"_s},      {u"show_employees.php"_s, u"employees.json"_s},
+    static const QList<std::pair<QString, QString>> files {
+        {u"token_checker.php"_s, u"session.json"_s},
+        {u"show_products.php"_s, u"products.json"_s},
+        {u"show_clients.php"_s, u"clients.json"_s},
+        {u"show_employees.php"_s, u"employees.json"_s},
         {u"show_transactions.php"_s, u"transactions.json"_s}};
     for (const auto &[script, file] : files)
         if (request.path.endsWith(script))
             return ScriptedReply::json(shopFile(file));
     if (request.path.endsWith(u"configs.php"_s))
-        return ScriptedReply::json(R"({"success":true,"message":"ok","update_needed":false,"is_forced":false,)"
-                                   R"("is_dismissable":true,"is_maintenance":false,"latest_version":"1.0.0",)"
-                                   R"("link":"","new_features":[]})");
+        return ScriptedReply::json(
+            R"({"success":true,"message":"ok","update_needed":false,"is_forced":false,)"
+            R"("is_dismissable":true,"is_maintenance":false,"latest_version":"1.0.0",)"
+            R"("link":"","new_features":[]})");
     return ScriptedReply::json(R"({"success":true,"message":"ok"})");
 }
 
@@ -146,8 +149,7 @@ bool drawn(const QImage &image)
 }
 
 // Which list a shared record holds: a fetch puts a new one in its place.
-template<class T>
-const void *listOf(const std::optional<QList<T>> &list)
+template<class T> const void *listOf(const std::optional<QList<T>> &list)
 {
     return list ? static_cast<const void *>(list->constData()) : nullptr;
 }
@@ -268,8 +270,10 @@ class PageGallery : public QObject
         file.close();
         const QString target = QDir(m_dir).filePath(name);
         QProcess pdftoppm;
-        pdftoppm.start(u"pdftoppm"_s, {u"-r"_s, QString::number(dpi), u"-png"_s, u"-singlefile"_s, source, target});
-        QVERIFY2(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0, pdftoppm.readAllStandardError().constData());
+        pdftoppm.start(u"pdftoppm"_s,
+                       {u"-r"_s, QString::number(dpi), u"-png"_s, u"-singlefile"_s, source, target});
+        QVERIFY2(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0,
+                 pdftoppm.readAllStandardError().constData());
         const QImage image(target + u".png"_s);
         QVERIFY2(drawn(image), qPrintable(name + u" is blank"_s));
         QVERIFY2(!m_written.contains(name), qPrintable(name + u" twice"_s));
@@ -319,7 +323,8 @@ private slots:
         m_backend = std::make_unique<FakeBackend>();
         m_backend->setHandler([this](const RecordedRequest &r) { return shopReply(r, m_dropSession); });
         RequestFrame::setBaseUrlForTesting(m_backend->url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"gallery"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"gallery"_s; });
     }
 
     void init()
@@ -385,7 +390,8 @@ private slots:
         QFETCH(bool, dark);
         PageHarness harness;
         harness.setDark(dark);
-        auto *page = openFetching<ProductsScreen2>(harness, [] { return listOf(AppGlobals::productsModel->products); });
+        auto *page = openFetching<ProductsScreen2>(
+            harness, [] { return listOf(AppGlobals::productsModel->products); });
         QVERIFY(page);
         QCOMPARE(page->visible().size(), 14);
         shoot(harness, u"products"_s, u"rows"_s);
@@ -395,7 +401,8 @@ private slots:
         shoot(harness, u"products"_s, u"category"_s);
         page->setCategory(u"الكل"_s);
 
-        const QList<const Product *> checked{page->visible().at(0), page->visible().at(2), page->visible().at(3)};
+        const QList<const Product *> checked {page->visible().at(0), page->visible().at(2),
+                                              page->visible().at(3)};
         for (const Product *p : checked)
             page->cubit()->onCheck(*p);
         shoot(harness, u"products"_s, u"checked"_s);
@@ -448,7 +455,8 @@ private slots:
         QFETCH(bool, dark);
         PageHarness harness;
         harness.setDark(dark);
-        auto *page = openFetching<ClientsScreen2>(harness, [] { return listOf(AppGlobals::clientsModel->clients); });
+        auto *page
+            = openFetching<ClientsScreen2>(harness, [] { return listOf(AppGlobals::clientsModel->clients); });
         QVERIFY(page);
         QCOMPARE(page->tableModel()->rowCount(), 5);
         shoot(harness, u"clients"_s, u"clients"_s);
@@ -478,7 +486,8 @@ private slots:
         QCOMPARE(page->transactionsModel()->rowCount(), 2);
         shoot(harness, u"client_profile"_s, u"list"_s);
         page->pickRow(0);
-        QVERIFY(QTest::qWaitFor([&] { return page->panelSlot()->width() == ClientProfileScreen::panelWidth; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return page->panelSlot()->width() == ClientProfileScreen::panelWidth; }));
         shoot(harness, u"client_profile"_s, u"panel"_s);
     }
 
@@ -489,7 +498,8 @@ private slots:
         QFETCH(bool, dark);
         PageHarness harness;
         harness.setDark(dark);
-        auto *page = openFetching<EmployeesScreen2>(harness, [] { return listOf(AppGlobals::usersModel->employees); });
+        auto *page = openFetching<EmployeesScreen2>(harness,
+                                                    [] { return listOf(AppGlobals::usersModel->employees); });
         QVERIFY(page);
         QCOMPARE(page->gridModel()->rowCount(), 5);
         shoot(harness, u"employees"_s, u"cards"_s);
@@ -513,14 +523,15 @@ private slots:
         auto *cubit = lookup<EmployeesCubit>(&harness);
         auto *page = new EmployeeProfilePage(harness.host(), employeeNamed(u"سلمى فؤاد"_s), cubit);
         harness.show(page);
-        const QStringList tabs{u"transactions"_s, u"permissions"_s, u"attendance"_s};
+        const QStringList tabs {u"transactions"_s, u"permissions"_s, u"attendance"_s};
         for (int tab = 0; tab < tabs.size(); ++tab) {
             page->tabBar()->setCurrentIndex(tab);
             shoot(harness, u"employee_profile"_s, tabs[tab]);
         }
         page->tabBar()->setCurrentIndex(0);
         page->pickTransaction(0);
-        QVERIFY(QTest::qWaitFor([&] { return page->panelSlot()->width() == EmployeeProfilePage::panelWidth; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return page->panelSlot()->width() == EmployeeProfilePage::panelWidth; }));
         shoot(harness, u"employee_profile"_s, u"panel"_s);
         showPayDialog(page, cubit, page->employee(), PayDialogOpener::profile);
         fillPayDialog(&harness);
@@ -542,8 +553,8 @@ private slots:
         QCOMPARE(page->table()->model()->rowCount(), 10);
         shoot(harness, u"transactions"_s, u"tab_all"_s);
 
-        const QStringList tabs{u"all"_s, u"sales"_s, u"purchases"_s, u"returns"_s, u"expenses"_s, u"deposits"_s,
-                               u"cashouts"_s};
+        const QStringList tabs {u"all"_s,      u"sales"_s,    u"purchases"_s, u"returns"_s,
+                                u"expenses"_s, u"deposits"_s, u"cashouts"_s};
         QCOMPARE(page->tabs().size(), tabs.size());
         for (int tab = 1; tab < tabs.size(); ++tab) {
             page->tabs().at(tab)->click();
@@ -556,11 +567,12 @@ private slots:
         shoot(harness, u"transactions"_s, u"search"_s);
         page->searchField()->clear();
 
-        for (const auto &[seq, state] : {std::pair{101, u"paid"_s}, std::pair{102, u"unpaid"_s}}) {
+        for (const auto &[seq, state] : {std::pair {101, u"paid"_s}, std::pair {102, u"unpaid"_s}}) {
             const int row = rowOfSeq(page, seq);
             QVERIFY(row >= 0);
             pressRow(page->table()->view(), row);
-            QVERIFY(QTest::qWaitFor([&] { return page->selected() && page->selected()->transactionSeq == seq; }));
+            QVERIFY(
+                QTest::qWaitFor([&] { return page->selected() && page->selected()->transactionSeq == seq; }));
             shoot(harness, u"transactions"_s, u"panel_"_s + state);
         }
 
@@ -581,7 +593,7 @@ private slots:
         harness.setDark(dark);
         auto *page = new SettingsScreen2(harness.host());
         harness.show(page);
-        const QStringList sections{u"account"_s, u"shop"_s, u"about"_s, u"support"_s};
+        const QStringList sections {u"account"_s, u"shop"_s, u"about"_s, u"support"_s};
         QCOMPARE(SettingsScreen2::sections().size(), sections.size());
         for (int i = 0; i < sections.size(); ++i) {
             page->selectSection(i);
@@ -615,8 +627,9 @@ private slots:
             QWidget *auth = createAuthPage(harness.host());
             harness.show(auth);
             shoot(harness, u"sign_in"_s, u"sign_in"_s);
-            for (const auto &[link, state] : {std::pair{u"toSignUp"_s, u"sign_up"_s}, std::pair{u"toSignIn"_s, QString()},
-                                              std::pair{u"forgotLink"_s, u"reset"_s}}) {
+            for (const auto &[link, state] :
+                 {std::pair {u"toSignUp"_s, u"sign_up"_s}, std::pair {u"toSignIn"_s, QString()},
+                  std::pair {u"forgotLink"_s, u"reset"_s}}) {
                 auto *button = auth->findChild<QAbstractButton *>(link);
                 QVERIFY(button);
                 button->click();
@@ -645,7 +658,7 @@ private slots:
             offer.isForced = false;
             offer.latestVersion = u"1.2.0"_s;
             offer.link = u"https://downloads.example/sorvanta_setup.exe"_s;
-            offer.newFeatures = QStringList{u"طباعة أسرع للفواتير"_s, u"تقارير المبيعات الشهرية"_s};
+            offer.newFeatures = QStringList {u"طباعة أسرع للفواتير"_s, u"تقارير المبيعات الشهرية"_s};
             showUpdateDialog(harness.host(), offer);
             shoot(harness, u"dialog"_s, u"update"_s);
             dismissDialogs(&harness);
@@ -662,7 +675,8 @@ private slots:
         addThermalReceiptPage(receipt, PrintService::typeface(), sale, 173, applicationLogo());
         paperPicture(receipt.toPdf(), u"receipt_sale_paper"_s, 150);
         pdf::Document payslip;
-        addSalaryPage(payslip, PrintService::typeface(), employeeNamed(u"سلمى فؤاد"_s), 200, 0, 200, 5200, QImage());
+        addSalaryPage(payslip, PrintService::typeface(), employeeNamed(u"سلمى فؤاد"_s), 200, 0, 200, 5200,
+                      QImage());
         paperPicture(payslip.toPdf(), u"payslip_salary_paper"_s, 100);
     }
 };

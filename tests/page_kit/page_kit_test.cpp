@@ -81,7 +81,7 @@ public:
     }
 
 protected:
-    void paintCell(QPainter *, const Cell &) const override {}
+    void paintCell(QPainter *, const Cell &) const override { }
 };
 
 // A chosen button that shows its level and paints nothing.
@@ -93,7 +93,7 @@ public:
     using ChoiceButton::level;
 
 protected:
-    void paintEvent(QPaintEvent *) override {}
+    void paintEvent(QPaintEvent *) override { }
 };
 
 // A plain page on the harness's navigator to build the parts in; show it with harness.show.
@@ -137,7 +137,9 @@ public:
 class ProbePage : public QWidget
 {
 public:
-    explicit ProbePage(QWidget *parent) : QWidget(parent), m_skeleton(this, m_body, &ProbeHolder::fetch)
+    explicit ProbePage(QWidget *parent)
+        : QWidget(parent)
+        , m_skeleton(this, m_body, &ProbeHolder::fetch)
     {
         probeLog << u"page builds"_s;
         ProbeHolder *holder = m_skeleton.holder();
@@ -187,17 +189,17 @@ private slots:
         probeLog.clear();
         PageHarness harness;
         auto *page = new ProbePage(harness.host());
-        QCOMPARE(probeLog, (QStringList{u"page builds"_s, u"holder made"_s, u"fetch"_s}));
+        QCOMPARE(probeLog, (QStringList {u"page builds"_s, u"holder made"_s, u"fetch"_s}));
         QCOMPARE(lookup<ProbeHolder>(page->part()), page->holder());
         QCOMPARE(probeLog.size(), 3);
         emit page->holder()->changed();
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(page->part(), &event);
-        QCOMPARE(probeLog.mid(3), (QStringList{u"page hears its holder"_s, u"page sees its body"_s}));
+        QCOMPARE(probeLog.mid(3), (QStringList {u"page hears its holder"_s, u"page sees its body"_s}));
 
         probeLog.clear();
         delete page;
-        QCOMPARE(probeLog, (QStringList{u"body goes, holder there"_s, u"holder gone"_s}));
+        QCOMPARE(probeLog, (QStringList {u"body goes, holder there"_s, u"holder gone"_s}));
     }
 
     // Every page with a holder of its own lets its body go before that holder; the pages that
@@ -224,12 +226,12 @@ private slots:
             []() -> QCoro::Task<std::optional<QString>> { co_return u"kit"_s; });
         signInAs(u"owner"_s);
         PageHarness harness;
-        QWidget *page =
-            screen < 0 ? createAuthPage(harness.host()) : createPage(AppScreen(screen), harness.host());
+        QWidget *page
+            = screen < 0 ? createAuthPage(harness.host()) : createPage(AppScreen(screen), harness.host());
         auto *providers = page->findChild<Providers *>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(providers);
-        const QList<StateHolder *> holders =
-            providers->findChildren<StateHolder *>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<StateHolder *> holders
+            = providers->findChildren<StateHolder *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(holders.size(), 1);
         QSignalSpy states(holders.first(), &StateHolder::changed);
         harness.show(page);
@@ -244,7 +246,7 @@ private slots:
         connect(body, &QObject::destroyed, this, [&gone] { gone << u"body"_s; });
         connect(holders.first(), &QObject::destroyed, this, [&gone] { gone << u"holder"_s; });
         delete page;
-        QCOMPARE(gone, (QStringList{u"body"_s, u"holder"_s}));
+        QCOMPARE(gone, (QStringList {u"body"_s, u"holder"_s}));
     }
 
     // An action with a permission key exists only for a user who passes its test; the owner passes
@@ -254,11 +256,12 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("shown");
-        QTest::addRow("owner") << u"owner"_s << QStringList() << QStringList{u"refresh"_s, u"attend"_s, u"add"_s};
-        QTest::addRow("hr only") << u"employee"_s << QStringList{u"employees_hr"_s}
-                                 << QStringList{u"refresh"_s, u"attend"_s};
-        QTest::addRow("none") << u"employee"_s << QStringList{u"employees"_s} << QStringList{u"refresh"_s};
-        QTest::addRow("signed out") << QString() << QStringList() << QStringList{u"refresh"_s};
+        QTest::addRow("owner") << u"owner"_s << QStringList()
+                               << QStringList {u"refresh"_s, u"attend"_s, u"add"_s};
+        QTest::addRow("hr only") << u"employee"_s << QStringList {u"employees_hr"_s}
+                                 << QStringList {u"refresh"_s, u"attend"_s};
+        QTest::addRow("none") << u"employee"_s << QStringList {u"employees"_s} << QStringList {u"refresh"_s};
+        QTest::addRow("signed out") << QString() << QStringList() << QStringList {u"refresh"_s};
     }
     void topBarActionGates()
     {
@@ -269,9 +272,10 @@ private slots:
             signInAs(type, keys, u"منى"_s);
         PageHarness harness;
         auto *bar = new PageTopBar(page(harness), u"الموظفون"_s, u"badge"_s);
-        bar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight, PageTopBar::tinted);
-        QPushButton *attend = bar->addAction(u"attend"_s, u"تسجيل حضور"_s, u"qr_code_scanner"_s, GlobalColors::warning,
-                                             PageTopBar::tinted, u"employees_hr"_s);
+        bar->addAction(u"refresh"_s, u"تحديث"_s, u"refresh"_s, GlobalColors::primaryLight,
+                       PageTopBar::tinted);
+        QPushButton *attend = bar->addAction(u"attend"_s, u"تسجيل حضور"_s, u"qr_code_scanner"_s,
+                                             GlobalColors::warning, PageTopBar::tinted, u"employees_hr"_s);
         QPushButton *add = bar->addAction(u"add"_s, u"إضافة موظف"_s, u"person_add"_s, GlobalColors::success,
                                           PageTopBar::filled, u"employees_add"_s);
         QStringList names;
@@ -292,8 +296,8 @@ private slots:
         auto *bar = new PageTopBar(host, u"المنتجات"_s, u"inventory_2"_s);
         host->layout()->addWidget(bar);
         harness.show(host);
-        QPushButton *b = bar->addAction(u"export"_s, u"منتجات الى إكسل"_s, u"table_chart"_s, GlobalColors::info,
-                                        PageTopBar::tinted);
+        QPushButton *b = bar->addAction(u"export"_s, u"منتجات الى إكسل"_s, u"table_chart"_s,
+                                        GlobalColors::info, PageTopBar::tinted);
         const QString tinted = GlobalColors::css(GlobalColors::withOpacity(GlobalColors::info, 0.10));
         QVERIFY(b->styleSheet().contains(u"background: "_s + tinted));
         bar->setStyle(b, PageTopBar::filled);
@@ -317,7 +321,8 @@ private slots:
         auto *middle = new QWidget;
         middle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         bar->addAfterTitle(middle, 1);
-        QPushButton *action = bar->addAction(u"a"_s, u"إجراء"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
+        QPushButton *action
+            = bar->addAction(u"a"_s, u"إجراء"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
         auto *end = new QLabel(u"16/12/2026"_s);
         bar->addAtEnd(end);
         harness.show(host);
@@ -342,7 +347,8 @@ private slots:
         host->layout()->addWidget(bar);
         QAbstractButton *back = bar->addBackButton(u"back"_s);
         QCOMPARE(bar->addBackButton(u"again"_s), back);
-        QPushButton *action = bar->addAction(u"act"_s, u"إجراء"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
+        QPushButton *action
+            = bar->addAction(u"act"_s, u"إجراء"_s, u"add"_s, GlobalColors::success, PageTopBar::filled);
         auto *pill = new QLabel(u"الدعم"_s);
         bar->addAtEnd(pill);
         harness.show(host);
@@ -388,7 +394,8 @@ private slots:
         QFETCH(int, style);
         PageHarness harness;
         QWidget *host = page(harness);
-        auto *bar = new PageTopBar(host, QString(), QString(), {.shadow = true, .shadowBlur = 12, .spacing = 12});
+        auto *bar
+            = new PageTopBar(host, QString(), QString(), {.shadow = true, .shadowBlur = 12, .spacing = 12});
         host->layout()->addWidget(bar);
         QAbstractButton *back = bar->addBackButton(u"back"_s, PageTopBar::BackStyle(style));
         bar->setPerson(u"م"_s, u"منى علي"_s, u"كاشير"_s, {.avatarTint = 0.18, .initialPx = 16});
@@ -431,9 +438,17 @@ private slots:
         QWidget *host = page(harness);
         host->setFixedWidth(800);
         auto *row = new ChipRow(host, u"tab"_s,
-                                {.chipHeight = 38, .radius = 12, .padding = 16, .chosenBorder = 1.5,
-                                 .chosenInk = GlobalColors::primaryLight, .scrolls = true, .lineHeight = 0,
-                                 .fontPx = 14, .clearIdle = true, .centred = true, .fades = false});
+                                {.chipHeight = 38,
+                                 .radius = 12,
+                                 .padding = 16,
+                                 .chosenBorder = 1.5,
+                                 .chosenInk = GlobalColors::primaryLight,
+                                 .scrolls = true,
+                                 .lineHeight = 0,
+                                 .fontPx = 14,
+                                 .clearIdle = true,
+                                 .centred = true,
+                                 .fades = false});
         host->layout()->addWidget(row);
         row->setChips({u"مبيعات"_s, u"مشتريات"_s});
         harness.show(host);
@@ -477,11 +492,10 @@ private slots:
     void summaryStripHasACardPerEntry()
     {
         PageHarness harness;
-        auto *strip = new SummaryStrip(page(harness),
-                                       {{u"الأول"_s, u"groups"_s, u"مسجل"_s, GlobalColors::success},
-                                        {u"الثاني"_s, u"payments"_s}},
-                                       {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200},
-                                       14);
+        auto *strip = new SummaryStrip(
+            page(harness),
+            {{u"الأول"_s, u"groups"_s, u"مسجل"_s, GlobalColors::success}, {u"الثاني"_s, u"payments"_s}},
+            {.tile = 44, .tileRadius = 12, .tileTint = 0.12, .narrowWidth = 200}, 14);
         QCOMPARE(strip->cards().size(), 2);
         QCOMPARE(strip->layout()->spacing(), 14);
         QCOMPARE(strip->card(0)->title()->text(), u"الأول"_s);
@@ -504,7 +518,8 @@ private slots:
         QCOMPARE(dialog->titleTile()->objectName(), u"titleTile"_s);
         QCOMPARE(dialog->titleLabel()->objectName(), u"dialogTitle"_s);
         QCOMPARE(dialog->titleLabel()->textFormat(), Qt::PlainText);
-        QCOMPARE(dialog->titleRow()->indexOf(dialog->titleLabel()), dialog->titleRow()->indexOf(dialog->titleTile()) + 1);
+        QCOMPARE(dialog->titleRow()->indexOf(dialog->titleLabel()),
+                 dialog->titleRow()->indexOf(dialog->titleTile()) + 1);
         QVBoxLayout *form = dialog->addScrollingForm(14, {0, 0, 4, 0});
         QCOMPARE(form->spacing(), 14);
         QCOMPARE(form->contentsMargins(), QMargins(0, 0, 4, 0));
@@ -529,8 +544,10 @@ private slots:
 
         const QPointF at(5, 5);
         QMouseEvent leftUp(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QMouseEvent rightUp(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-        QMouseEvent leftDown(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent rightUp(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QMouseEvent leftDown(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
         QCOMPARE(leftRelease(&leftUp), &leftUp);
         QVERIFY(!leftRelease(&rightUp));
         QVERIFY(!leftRelease(&leftDown));
@@ -544,7 +561,8 @@ private slots:
         PageHarness harness;
         TextField field(u"te"_s);
         int edits = 0;
-        auto *box = new SearchBox(page(harness), &field, u"ابحث..."_s, [&edits] { ++edits; }, {.clearButton = true});
+        auto *box = new SearchBox(page(harness), &field, u"ابحث..."_s, [&edits] { ++edits; },
+                                  {.clearButton = true});
         QLineEdit *edit = box->edit();
         QCOMPARE(edit->text(), u"te"_s);
         QVERIFY(box->clearAction()->isVisible());
@@ -582,13 +600,13 @@ private slots:
                     out.append(c->property("title").toString());
             return out;
         };
-        QCOMPARE(selected(), QStringList{u"نشط"_s});
+        QCOMPARE(selected(), QStringList {u"نشط"_s});
         row->chips().at(2)->click();
         QCOMPARE(picked.size(), 1);
         QCOMPARE(picked.at(0).at(0).toString(), u"مغلق"_s);
-        QCOMPARE(selected(), QStringList{u"نشط"_s});
+        QCOMPARE(selected(), QStringList {u"نشط"_s});
         row->setChosen(u"مغلق"_s);
-        QCOMPARE(selected(), QStringList{u"مغلق"_s});
+        QCOMPARE(selected(), QStringList {u"مغلق"_s});
         // The fade ends on the chosen look.
         QTRY_VERIFY(row->chips().at(2)->styleSheet().contains(u"font-weight: 700"_s));
         QVERIFY(row->chips().at(1)->styleSheet().contains(u"font-weight: 400"_s));
@@ -599,7 +617,7 @@ private slots:
         row->setChosen(u"محذوف"_s);
         row->setChips({u"الكل"_s, u"محذوف"_s});
         QCOMPARE(row->chips().size(), 2);
-        QCOMPARE(selected(), QStringList{u"محذوف"_s});
+        QCOMPARE(selected(), QStringList {u"محذوف"_s});
     }
 
     // Rows show the list whether loading or not; no rows show the spinner while loading, else the
@@ -621,10 +639,9 @@ private slots:
         QFETCH(int, page);
         PageHarness harness;
         QWidget *host = ::page(harness);
-        auto *states = new ListStates(host, new QWidget,
-                                      {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s,
-                                       .hint = u"اضغط"_s},
-                                      u"empty"_s);
+        auto *states = new ListStates(
+            host, new QWidget,
+            {.icon = u"people"_s, .iconPx = 64, .title = u"لا يوجد موظفون"_s, .hint = u"اضغط"_s}, u"empty"_s);
         host->layout()->addWidget(states);
         harness.show(host);
         states->showFor(rows, loading);
@@ -635,7 +652,7 @@ private slots:
         for (QLabel *l : states->emptyPage()->findChildren<QLabel *>())
             if (!l->text().isEmpty())
                 texts.append(l->text());
-        QCOMPARE(texts, (QStringList{u"لا يوجد موظفون"_s, u"اضغط"_s}));
+        QCOMPARE(texts, (QStringList {u"لا يوجد موظفون"_s, u"اضغط"_s}));
     }
 
     // One rule for the shop's symbol: "ج.م" without a shop, without a symbol, or with blanks only.
@@ -683,12 +700,12 @@ private slots:
         QTest::addRow("plain") << 35.0 << std::optional(u"ر.س"_s) << u"35.00"_s << u"35"_s << u"ر.س"_s;
         QTest::addRow("one decimal") << 12.5 << std::optional(u"$"_s) << u"12.50"_s << u"13"_s << u"$"_s;
         QTest::addRow("a minus stays in front") << -150.0 << noShop << u"-150.00"_s << u"-150"_s << u"ج.م"_s;
-        QTest::addRow("symbol as stored") << 1.0 << std::optional(u" $ "_s) << u"1.00"_s << u"1"_s
-                                          << u" $ "_s;
-        QTest::addRow("blank symbol falls back") << 3.0 << std::optional(u"  "_s) << u"3.00"_s << u"3"_s
-                                                 << u"ج.م"_s;
-        QTest::addRow("no symbol falls back") << 3.0 << std::optional<QString>(QString()) << u"3.00"_s
-                                              << u"3"_s << u"ج.م"_s;
+        QTest::addRow("symbol as stored")
+            << 1.0 << std::optional(u" $ "_s) << u"1.00"_s << u"1"_s << u" $ "_s;
+        QTest::addRow("blank symbol falls back")
+            << 3.0 << std::optional(u"  "_s) << u"3.00"_s << u"3"_s << u"ج.م"_s;
+        QTest::addRow("no symbol falls back")
+            << 3.0 << std::optional<QString>(QString()) << u"3.00"_s << u"3"_s << u"ج.م"_s;
         QTest::addRow("no -0.00") << -0.001 << noShop << u"0.00"_s << u"0"_s << u"ج.م"_s;
         QTest::addRow("negative zero") << -0.0 << noShop << u"0.00"_s << u"0"_s << u"ج.م"_s;
         QTest::addRow("no -0 when whole") << -0.4 << noShop << u"-0.40"_s << u"0"_s << u"ج.م"_s;
@@ -735,13 +752,13 @@ private slots:
                                      << u"assignment_return"_s;
         QTest::addRow("purchase return, own icons")
             << u"inventory_return"_s << 0 << true << GlobalColors::warning << u"own_undo"_s;
-        QTest::addRow("expense told apart") << u"expense"_s << int(TxTexts::Expense) << false << GlobalColors::error
-                                            << u"money_off"_s;
+        QTest::addRow("expense told apart")
+            << u"expense"_s << int(TxTexts::Expense) << false << GlobalColors::error << u"money_off"_s;
         QTest::addRow("expense not told apart") << u"expense"_s << 0 << true << secondary << u"own_other"_s;
-        QTest::addRow("deposit") << u"deposit"_s << int(TxTexts::AllKinds) << false << GlobalColors::primaryLight
-                                 << u"arrow_downward"_s;
-        QTest::addRow("deposit, expenses only") << u"deposit"_s << int(TxTexts::Expense) << false << secondary
-                                                << u"receipt"_s;
+        QTest::addRow("deposit") << u"deposit"_s << int(TxTexts::AllKinds) << false
+                                 << GlobalColors::primaryLight << u"arrow_downward"_s;
+        QTest::addRow("deposit, expenses only")
+            << u"deposit"_s << int(TxTexts::Expense) << false << secondary << u"receipt"_s;
         QTest::addRow("cash-out") << u"cashout"_s << int(TxTexts::AllKinds) << false << GlobalColors::error
                                   << u"arrow_upward"_s;
         QTest::addRow("unknown") << u"gift"_s << int(TxTexts::AllKinds) << false << secondary << u"receipt"_s;
@@ -753,8 +770,8 @@ private slots:
         QFETCH(bool, ownIcons);
         QFETCH(QColor, colour);
         QFETCH(QString, icon);
-        const TxTexts::TypeIcons own {.saleReturn = u"own_return"_s, .inventoryReturn = u"own_undo"_s,
-                                      .other = u"own_other"_s};
+        const TxTexts::TypeIcons own {
+            .saleReturn = u"own_return"_s, .inventoryReturn = u"own_undo"_s, .other = u"own_other"_s};
         QCOMPARE(TxTexts::typeColor(type, nullptr, kinds), colour);
         QCOMPARE(TxTexts::typeIcon(type, kinds, ownIcons ? own : TxTexts::TypeIcons {}), icon);
     }
@@ -770,16 +787,16 @@ private slots:
         QTest::addColumn<QStringList>("filters"); // the filters it passes besides "الكل"
         Transactions cents = makeTransaction(u"sale"_s, 0.3, 0.1, 0.2);
         cents.transactionDateCreated = u"2025-03-09 14:05:00"_s;
-        QTest::addRow("0.1 + 0.2 pays 0.3") << cents << 1 << u"0.30"_s << u"2025-03-09"_s
-                                            << QStringList {u"مبيعات"_s};
+        QTest::addRow("0.1 + 0.2 pays 0.3")
+            << cents << 1 << u"0.30"_s << u"2025-03-09"_s << QStringList {u"مبيعات"_s};
         Transactions owed = makeTransaction(u"sale_return"_s, 50, 30, 19.99);
         owed.transactionDateCreated = u"2025-03"_s;
-        QTest::addRow("a cent short") << owed << 0 << u"50.00"_s << u"2025-03"_s
-                                      << QStringList {u"مرتجع"_s, u"غير مكتملة"_s};
+        QTest::addRow("a cent short")
+            << owed << 0 << u"50.00"_s << u"2025-03"_s << QStringList {u"مرتجع"_s, u"غير مكتملة"_s};
         Transactions bare;
         bare.transactionType = u"inventory"_s;
-        QTest::addRow("absent amounts") << bare << -1 << u"-"_s << u"-"_s
-                                        << QStringList {u"مشتريات"_s, u"غير مكتملة"_s};
+        QTest::addRow("absent amounts")
+            << bare << -1 << u"-"_s << u"-"_s << QStringList {u"مشتريات"_s, u"غير مكتملة"_s};
     }
     void txTexts()
     {
@@ -928,9 +945,9 @@ private slots:
         labels.clear();
         auto *lead = new QWidget(&host);
         const int shares[] = {3, 2, 1};
-        QWidget *shared =
-            columnTitles(&host, u"sharedTitles"_s, 44, {u"#"_s, u"النوع"_s, u"الحالة"_s}, labels,
-                         {.margins = {12, 0, 12, 0}, .shares = shares, .startAligned = 1, .lead = lead});
+        QWidget *shared
+            = columnTitles(&host, u"sharedTitles"_s, 44, {u"#"_s, u"النوع"_s, u"الحالة"_s}, labels,
+                           {.margins = {12, 0, 12, 0}, .shares = shares, .startAligned = 1, .lead = lead});
         row = static_cast<QHBoxLayout *>(shared->layout());
         QCOMPARE(row->contentsMargins(), QMargins(12, 0, 12, 0));
         QCOMPARE(row->count(), 4);
@@ -993,8 +1010,8 @@ private slots:
         bar.setTrack(Qt::blue);
         QCOMPARE(bar.grab().toImage().pixelColor(50, 5) == QColor(Qt::blue), kept < 0.4);
 
-        const ScrollingColumn scrolling =
-            scrollingColumn(&host, u"sideScroll"_s, u"sideBody"_s, {20, 2, 20, 16}, 10);
+        const ScrollingColumn scrolling
+            = scrollingColumn(&host, u"sideScroll"_s, u"sideBody"_s, {20, 2, 20, 16}, 10);
         QCOMPARE(scrolling.scroll->objectName(), u"sideScroll"_s);
         QCOMPARE(scrolling.body->objectName(), u"sideBody"_s);
         QCOMPARE(scrolling.scroll->frameShape(), QFrame::NoFrame);
@@ -1068,19 +1085,21 @@ private slots:
         const RowPaint::Levels stripes {.odd = {Tint::card, 1}, .even = {Tint::surface, 1}};
         using State = RowPaint::State;
         QTest::newRow("selected over all")
-            << table << State{.selected = true, .checked = true, .hovered = true} << 1 << primary10;
+            << table << State {.selected = true, .checked = true, .hovered = true} << 1 << primary10;
         QTest::newRow("hovered over odd")
-            << table << State{.hovered = true} << 1 << GlobalColors::withOpacity(card, card.alphaF() * 0.5);
-        QTest::newRow("odd") << table << State{} << 1 << GlobalColors::withOpacity(card, card.alphaF() * 0.3);
-        QTest::newRow("even, none") << table << State{} << 2 << QColor(Qt::transparent);
-        QTest::newRow("no checked level") << table << State{.checked = true} << 2 << QColor(Qt::transparent);
-        QTest::newRow("checked over hovered") << checks << State{.checked = true, .hovered = true} << 1
+            << table << State {.hovered = true} << 1 << GlobalColors::withOpacity(card, card.alphaF() * 0.5);
+        QTest::newRow("odd") << table << State {} << 1
+                             << GlobalColors::withOpacity(card, card.alphaF() * 0.3);
+        QTest::newRow("even, none") << table << State {} << 2 << QColor(Qt::transparent);
+        QTest::newRow("no checked level") << table << State {.checked = true} << 2 << QColor(Qt::transparent);
+        QTest::newRow("checked over hovered") << checks << State {.checked = true, .hovered = true} << 1
                                               << GlobalColors::withOpacity(GlobalColors::primary, 0.06);
-        QTest::newRow("no selected level")
-            << checks << State{.selected = true} << 1 << GlobalColors::withOpacity(card, card.alphaF() * 0.5);
-        QTest::newRow("no hovered level") << checks << State{.hovered = true} << 2 << QColor(Qt::transparent);
-        QTest::newRow("even, surface") << stripes << State{.hovered = true} << 4 << surface;
-        QTest::newRow("odd, card") << stripes << State{} << 3 << card;
+        QTest::newRow("no selected level") << checks << State {.selected = true} << 1
+                                           << GlobalColors::withOpacity(card, card.alphaF() * 0.5);
+        QTest::newRow("no hovered level")
+            << checks << State {.hovered = true} << 2 << QColor(Qt::transparent);
+        QTest::newRow("even, surface") << stripes << State {.hovered = true} << 4 << surface;
+        QTest::newRow("odd, card") << stripes << State {} << 3 << card;
     }
     void rowBackgroundIsTheFirstLevelThatApplies()
     {
@@ -1130,14 +1149,30 @@ private slots:
         view.setLayoutDirection(Qt::LeftToRight);
         auto *delegate = new ButtonRow(&view, {.rowHeight = 20, .hintWidth = 200, .divider = {.share = 0}});
         QStringList presses;
-        const auto press = [&presses](const QString &name) { return [&presses, name] { presses << name; }; };
+        const auto press = [&presses](const QString &name) {
+            return [&presses, name] {
+                presses << name;
+            };
+        };
         delegate->list = {
-            {.rect = QRect(10, 2, 16, 16), .name = u"تحديد"_s, .press = press(u"box"_s), .checked = true,
+            {.rect = QRect(10, 2, 16, 16),
+             .name = u"تحديد"_s,
+             .press = press(u"box"_s),
+             .checked = true,
              .hit = QRect(30, 0, 30, 20)},
-            {.rect = QRect(50, 2, 16, 16), .icon = u"edit"_s, .colour = GlobalColors::error,
-             .tip = u"تعديل"_s, .name = u"تعديل"_s, .press = press(u"edit"_s), .hit = QRect(47, 0, 24, 20)},
-            {.rect = QRect(80, 2, 16, 16), .icon = u"delete"_s, .colour = GlobalColors::error,
-             .name = u"حذف"_s, .press = press(u"hidden"_s), .shown = false},
+            {.rect = QRect(50, 2, 16, 16),
+             .icon = u"edit"_s,
+             .colour = GlobalColors::error,
+             .tip = u"تعديل"_s,
+             .name = u"تعديل"_s,
+             .press = press(u"edit"_s),
+             .hit = QRect(47, 0, 24, 20)},
+            {.rect = QRect(80, 2, 16, 16),
+             .icon = u"delete"_s,
+             .colour = GlobalColors::error,
+             .name = u"حذف"_s,
+             .press = press(u"hidden"_s),
+             .shown = false},
             {.rect = QRect(100, 2, 16, 16), .press = press(u"chip"_s)},
         };
         delegate->setTap([&presses](const QModelIndex &) { presses << u"tap"_s; });
@@ -1147,7 +1182,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(presses, QStringList{pressed});
+        QCOMPARE(presses, QStringList {pressed});
         // The right button presses nothing.
         QTest::mouseClick(view.viewport(), Qt::RightButton, {}, at);
         QCOMPARE(presses.size(), 1);
@@ -1205,8 +1240,8 @@ private slots:
         QCOMPARE(withIcon.column->count(), 2);
         QCOMPARE(withIcon.column->itemAt(1)->widget(), withIcon.rule);
         QCOMPARE(withIcon.title->text(), u"تفاصيل الدفع"_s);
-        const DetailParts::Section plain =
-            DetailParts::section(&host, u"معلومات إضافية"_s, {.margins = {14, 12, 14, 12}, .icon = false});
+        const DetailParts::Section plain
+            = DetailParts::section(&host, u"معلومات إضافية"_s, {.margins = {14, 12, 14, 12}, .icon = false});
         QVERIFY(!plain.icon);
         QCOMPARE(plain.column->itemAt(0)->widget(), plain.title);
         QCOMPARE(plain.column->contentsMargins(), QMargins(14, 12, 14, 12));

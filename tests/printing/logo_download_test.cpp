@@ -131,7 +131,8 @@ private slots:
         if (image)
             QCOMPARE(*bytes, pngLogo());
         if (logged)
-            QVERIFY2(out.startsWith(u"Image load error: "_s) && out.count(u'\n') == 1 && out.size() > 20, qPrintable(out));
+            QVERIFY2(out.startsWith(u"Image load error: "_s) && out.count(u'\n') == 1 && out.size() > 20,
+                     qPrintable(out));
         else
             QCOMPARE(out, QString());
         // A plain GET: never the backend's token.

@@ -13,8 +13,8 @@ class TestPayslipLayout : public QObject
 {
     Q_OBJECT
 
-    static QByteArray render(const Users &employee, double deduction = 15, double allowance = 0, double bonus = 20,
-                             double base = 900, const QImage &logo = QImage())
+    static QByteArray render(const Users &employee, double deduction = 15, double allowance = 0,
+                             double bonus = 20, double base = 900, const QImage &logo = QImage())
     {
         pdf::Document document;
         addSalaryPage(document, PrintService::typeface(), employee, deduction, allowance, bonus, base, logo);
@@ -56,12 +56,15 @@ private slots:
         QTest::addColumn<double>("deduction");
         QTest::addColumn<QStringList>("shown"); // base, allowance, bonus, gross, deduction, net
 
-        QTest::newRow("900 + 20 - 15") << 900.0 << 20.0 << 0.0 << 15.0
-                                       << QStringList {u"900.00"_s, u"0.00"_s, u"20.00"_s, u"920.00"_s, u"15.00"_s, u"905.00"_s};
-        QTest::newRow("deduction beyond the gross pay") << 100.0 << 0.0 << 0.0 << 150.0
-                                                        << QStringList {u"100.00"_s, u"0.00"_s, u"0.00"_s, u"100.00"_s, u"150.00"_s, u"-50.00"_s};
-        QTest::newRow("allowance counts in the gross pay") << 1000.5 << 0.25 << 30.0 << 0.0
-                                                           << QStringList {u"1000.50"_s, u"30.00"_s, u"0.25"_s, u"1030.75"_s, u"0.00"_s, u"1030.75"_s};
+        QTest::newRow("900 + 20 - 15")
+            << 900.0 << 20.0 << 0.0 << 15.0
+            << QStringList {u"900.00"_s, u"0.00"_s, u"20.00"_s, u"920.00"_s, u"15.00"_s, u"905.00"_s};
+        QTest::newRow("deduction beyond the gross pay")
+            << 100.0 << 0.0 << 0.0 << 150.0
+            << QStringList {u"100.00"_s, u"0.00"_s, u"0.00"_s, u"100.00"_s, u"150.00"_s, u"-50.00"_s};
+        QTest::newRow("allowance counts in the gross pay")
+            << 1000.5 << 0.25 << 30.0 << 0.0
+            << QStringList {u"1000.50"_s, u"30.00"_s, u"0.25"_s, u"1030.75"_s, u"0.00"_s, u"1030.75"_s};
     }
     void amountsAndNetPayShown()
     {
@@ -105,7 +108,8 @@ private slots:
         QFETCH(bool, phone);
         const QStringList lines = PdfText::lines(render(employee));
 
-        checkLine(lines, u"هاتف الموظف:"_s, {phone ? u"01198765432"_s : u"غير محدد"_s, u"تاريخ الدفع:"_s, u"2025-03-15"_s});
+        checkLine(lines, u"هاتف الموظف:"_s,
+                  {phone ? u"01198765432"_s : u"غير محدد"_s, u"تاريخ الدفع:"_s, u"2025-03-15"_s});
         checkLine(lines, u"اسم الموظف:"_s, {u"أحمد علي"_s});
         if (role.isEmpty())
             QVERIFY(!PdfText::contains(lines, u"المنصب:"_s));
@@ -122,9 +126,13 @@ private slots:
     void transactionsThisMonth()
     {
         Users employee = sampleEmployee();
-        employee.transactions = {datedOn(u"2025-03-01 08:00:00"_s), datedOn(u"2025-03-31 23:59:00"_s),
-                                 datedOn(u"2024-03-10 10:00:00"_s), datedOn(u"2025-02-28 10:00:00"_s),
-                                 datedOn(std::nullopt), datedOn(u"03/10/2025"_s), datedOn(u"2025-03-40 10:00"_s)};
+        employee.transactions = {datedOn(u"2025-03-01 08:00:00"_s),
+                                 datedOn(u"2025-03-31 23:59:00"_s),
+                                 datedOn(u"2024-03-10 10:00:00"_s),
+                                 datedOn(u"2025-02-28 10:00:00"_s),
+                                 datedOn(std::nullopt),
+                                 datedOn(u"03/10/2025"_s),
+                                 datedOn(u"2025-03-40 10:00"_s)};
         const QStringList lines = PdfText::lines(render(employee));
         checkLine(lines, u"معاملات هذا الشهر: 2"_s, {});
     }
@@ -176,8 +184,10 @@ private slots:
         QCOMPARE(bonus.size(), 1);
         QCOMPARE(gross.size(), 1);
         QCOMPARE(dates.size(), 2);
-        QVERIFY2(dates.last() > 842 - 20 - 40 && dates.last() < 842 - 20, qPrintable(QString::number(dates.last())));
-        QVERIFY2(gross.first() - bonus.first() > 60, qPrintable(u"%1 %2"_s.arg(bonus.first()).arg(gross.first())));
+        QVERIFY2(dates.last() > 842 - 20 - 40 && dates.last() < 842 - 20,
+                 qPrintable(QString::number(dates.last())));
+        QVERIFY2(gross.first() - bonus.first() > 60,
+                 qPrintable(u"%1 %2"_s.arg(bonus.first()).arg(gross.first())));
 
         const QStringList lines = PdfText::lines(bytes);
         QCOMPARE(lines.value(lines.size() - 3), PdfText::skeleton(u"شكراً لعملكم الجاد والمتميز"_s));

@@ -32,8 +32,9 @@ inline QString run(const QString &program, QStringList arguments, const QByteArr
 
 inline QString skeleton(const QString &text)
 {
-    static const QRegularExpression dropped(QStringLiteral(
-            "[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{064B}-\\x{0652}\\x{0640}:()%\\x{060C},]"));
+    static const QRegularExpression dropped(
+        QStringLiteral("[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{064B}-\\x{0652}\\x{"
+                       "0640}:()%\\x{060C},]"));
     return text.normalized(QString::NormalizationForm_KC).remove(dropped);
 }
 
@@ -41,7 +42,8 @@ inline QString skeleton(const QString &text)
 inline QStringList lines(const QByteArray &pdf)
 {
     QStringList result;
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("FILE"), QStringLiteral("-")}, pdf);
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-layout"), QStringLiteral("FILE"), QStringLiteral("-")}, pdf);
     for (const QString &line : text.split(u'\n')) {
         const QString s = skeleton(line);
         if (!s.isEmpty())
@@ -76,7 +78,8 @@ inline Info info(const QByteArray &pdf)
 {
     const QString text = run(QStringLiteral("pdfinfo"), {QStringLiteral("FILE")}, pdf);
     Info result;
-    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                          QRegularExpression::MultilineOption);
     static const QRegularExpression size(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
                                          QRegularExpression::MultilineOption);
     if (const auto m = pages.match(text); m.hasMatch())
@@ -91,8 +94,10 @@ inline Info info(const QByteArray &pdf)
 // numbers and Latin words only.
 inline QList<double> wordTops(const QByteArray &pdf, const QString &word)
 {
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("FILE"), QStringLiteral("-")}, pdf);
-    static const QRegularExpression entry(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("FILE"), QStringLiteral("-")}, pdf);
+    static const QRegularExpression entry(
+        QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
     const QString key = skeleton(word);
     QList<double> tops;
     for (auto it = entry.globalMatch(text); it.hasNext();) {

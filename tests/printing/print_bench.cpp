@@ -11,13 +11,13 @@
 #include "src/app_globals.h"
 #include "tests/printing/print_fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +60,8 @@ void report(const char *what, int runs, const std::function<QByteArray()> &work)
     if (!only.isEmpty() && !QString::fromUtf8(what).contains(only))
         return;
     const Figures f = timeRuns(runs, work);
-    std::printf("%-48s min %6.2f   median %6.2f   p95 %6.2f   max %6.2f ms\n", what, f.min, f.median, f.p95, f.max);
+    std::printf("%-48s min %6.2f   median %6.2f   p95 %6.2f   max %6.2f ms\n", what, f.min, f.median, f.p95,
+                f.max);
 }
 
 // The least a receipt can cost: an 80 mm page with the logo and one line in the same font.
@@ -70,7 +71,8 @@ QByteArray floorPage(const QFont &font, const QImage &logo)
     parts.push_back(pdf::aligned(pdf::image(logo, QSizeF(50, 50)), pdf::Align::Center));
     parts.push_back(pdf::text(u"شكراً لتعاملكم معنا"_s, font, {12, Qt::black, pdf::Align::Center}));
     pdf::Document document;
-    document.addPage({ThermalReceipt::pageWidth, std::nullopt, ThermalReceipt::margin, pdf::column(std::move(parts))});
+    document.addPage(
+        {ThermalReceipt::pageWidth, std::nullopt, ThermalReceipt::margin, pdf::column(std::move(parts))});
     return document.toPdf();
 }
 
@@ -114,24 +116,24 @@ int main(int argc, char *argv[])
 
     std::printf("font family: %s, %d runs each\n", qPrintable(font.family()), runs);
     report("blank 80 mm page, QPdfWriter only", runs, [] {
-               QByteArray bytes;
-               QBuffer buffer(&bytes);
-               buffer.open(QIODevice::WriteOnly);
-               {
-                   QPdfWriter writer(&buffer);
-                   writer.setPageSize(QPageSize(QSizeF(227, 500), QPageSize::Point));
-                   QPainter painter(&writer);
-               }
-               return bytes;
-           });
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageSize(QPageSize(QSizeF(227, 500), QPageSize::Point));
+            QPainter painter(&writer);
+        }
+        return bytes;
+    });
     report("floor: logo and one line, same font", runs, [&] { return floorPage(font, logo); });
     report("receipt, 2 lines: lay out + write PDF", runs, [&] { return receipt(sale, font, logo); });
     report("receipt, 40 lines: lay out + write PDF", runs, [&] { return receipt(long40, font, logo); });
     report("payslip: lay out + write PDF", runs, [&] {
-               pdf::Document document;
-               addSalaryPage(document, font, employee, 15, 0, 20, 900, QImage());
-               return document.toPdf();
-           });
+        pdf::Document document;
+        addSalaryPage(document, font, employee, 15, 0, 20, 900, QImage());
+        return document.toPdf();
+    });
 
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);

@@ -1,7 +1,7 @@
 #include "models/app_clock.h"
 #include "services/payslip_printing.h"
-#include "services/receipt_printing.h"
 #include "services/printer/print_service.h"
+#include "services/receipt_printing.h"
 #include "src/app_globals.h"
 #include "tests/printing/pdf_text.h"
 #include "tests/printing/print_fixtures.h"
@@ -116,7 +116,7 @@ private slots:
         QTest::newRow("client not in the list") << std::optional(owing150) << stranger << 0.0;
         QTest::newRow("no clients list") << std::optional<QList<Client>>() << fresh << 0.0;
         QTest::newRow("record without transactions")
-                << std::optional(QList<Client> {client(u"5"_s, std::nullopt)}) << fresh << 0.0;
+            << std::optional(QList<Client> {client(u"5"_s, std::nullopt)}) << fresh << 0.0;
         // Returns are not owed: they leave the balance as it is.
         QList<Client> withReturn = owing150;
         Transactions returned = owed(2, 30, 30);
@@ -202,8 +202,9 @@ private slots:
     {
         for (int i = 0; i < 3; ++i)
             QCOMPARE(waitTask(PrintService::printSalary({u"7"_s, 0, 0, 0})), std::nullopt);
-        QCOMPARE(savedFiles(), (QStringList {u"مرتب أحمد علي_2025-03-15 (2).pdf"_s, u"مرتب أحمد علي_2025-03-15 (3).pdf"_s,
-                                             u"مرتب أحمد علي_2025-03-15.pdf"_s}));
+        QCOMPARE(savedFiles(),
+                 (QStringList {u"مرتب أحمد علي_2025-03-15 (2).pdf"_s, u"مرتب أحمد علي_2025-03-15 (3).pdf"_s,
+                               u"مرتب أحمد علي_2025-03-15.pdf"_s}));
         QCOMPARE(_opened.size(), 3);
         QCOMPARE(QFileInfo(_opened.last()).fileName(), u"مرتب أحمد علي_2025-03-15 (3).pdf"_s);
     }
@@ -216,8 +217,10 @@ private slots:
 
         QTest::newRow("plain") << u"مرتب سارة"_s << 1 << u"مرتب سارة_2025-03-15.pdf"_s;
         QTest::newRow("numbered") << u"مرتب سارة"_s << 12 << u"مرتب سارة_2025-03-15 (12).pdf"_s;
-        QTest::newRow("path separators") << u"مرتب ../../etc/x\\y"_s << 1 << u"مرتب .._.._etc_x_y_2025-03-15.pdf"_s;
-        QTest::newRow("forbidden characters") << u"مرتب a<b>c:d\"e|f?g*h"_s << 1 << u"مرتب a_b_c_d_e_f_g_h_2025-03-15.pdf"_s;
+        QTest::newRow("path separators")
+            << u"مرتب ../../etc/x\\y"_s << 1 << u"مرتب .._.._etc_x_y_2025-03-15.pdf"_s;
+        QTest::newRow("forbidden characters")
+            << u"مرتب a<b>c:d\"e|f?g*h"_s << 1 << u"مرتب a_b_c_d_e_f_g_h_2025-03-15.pdf"_s;
         QTest::newRow("control characters") << u"مرتب a\nb\tc"_s << 1 << u"مرتب a_b_c_2025-03-15.pdf"_s;
     }
     void payslipFileNameNumberedAndSafe()
@@ -244,7 +247,8 @@ private slots:
             QVERIFY(file.startsWith(u"مرتب شش"_s));
             QVERIFY(!file.contains(QChar(0xFFFD)));
         }
-        QVERIFY(files.contains(PrintService::payslipFileName(u"مرتب "_s + *employee.userName, QDate(2025, 3, 15), 2)));
+        QVERIFY(files.contains(
+            PrintService::payslipFileName(u"مرتب "_s + *employee.userName, QDate(2025, 3, 15), 2)));
         QVERIFY(files.at(1).endsWith(u"_2025-03-15.pdf"_s));
     }
 

@@ -56,19 +56,25 @@ private slots:
         QTest::addColumn<double>("previous");
         QTest::addColumn<QStringList>("figures"); // subtotal, paid, remaining, previous, current
 
-        QTest::newRow("cash sale, part paid") << priced(100, 40, 0) << 0.0
-                                              << QStringList {u"100.00"_s, u"40.00"_s, u"60.00"_s, u"0.00"_s, u"60.00"_s};
-        QTest::newRow("client owing 150") << priced(100, 30, 10) << 150.0
-                                          << QStringList {u"100.00"_s, u"40.00"_s, u"60.00"_s, u"150.00"_s, u"210.00"_s};
-        QTest::newRow("paid in full") << priced(80, 50, 30) << 25.0
-                                      << QStringList {u"80.00"_s, u"80.00"_s, u"0.00"_s, u"25.00"_s, u"25.00"_s};
-        QTest::newRow("paid beyond the total") << priced(50, 70, 0) << 0.0
-                                               << QStringList {u"50.00"_s, u"70.00"_s, u"-20.00"_s, u"0.00"_s, u"-20.00"_s};
+        QTest::newRow("cash sale, part paid")
+            << priced(100, 40, 0) << 0.0
+            << QStringList {u"100.00"_s, u"40.00"_s, u"60.00"_s, u"0.00"_s, u"60.00"_s};
+        QTest::newRow("client owing 150")
+            << priced(100, 30, 10) << 150.0
+            << QStringList {u"100.00"_s, u"40.00"_s, u"60.00"_s, u"150.00"_s, u"210.00"_s};
+        QTest::newRow("paid in full")
+            << priced(80, 50, 30) << 25.0
+            << QStringList {u"80.00"_s, u"80.00"_s, u"0.00"_s, u"25.00"_s, u"25.00"_s};
+        QTest::newRow("paid beyond the total")
+            << priced(50, 70, 0) << 0.0
+            << QStringList {u"50.00"_s, u"70.00"_s, u"-20.00"_s, u"0.00"_s, u"-20.00"_s};
         // 0.3 - (0.1 + 0.2) is a hair below zero.
-        QTest::newRow("rounding noise shows no minus") << priced(0.3, 0.1, 0.2) << 0.0
-                                                       << QStringList {u"0.30"_s, u"0.30"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
-        QTest::newRow("half cents on the stored value") << priced(12.125, 0, 0) << 1.005
-                                                        << QStringList {u"12.13"_s, u"0.00"_s, u"12.13"_s, u"1.00"_s, u"13.13"_s};
+        QTest::newRow("rounding noise shows no minus")
+            << priced(0.3, 0.1, 0.2) << 0.0
+            << QStringList {u"0.30"_s, u"0.30"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
+        QTest::newRow("half cents on the stored value")
+            << priced(12.125, 0, 0) << 1.005
+            << QStringList {u"12.13"_s, u"0.00"_s, u"12.13"_s, u"1.00"_s, u"13.13"_s};
     }
     void summaryFiguresOfThePayment()
     {
@@ -133,22 +139,20 @@ private slots:
         bare.transactionDateCreated.reset();
         bare.clientName.reset();
         bare.transactionType = u"inventory"_s;
-        QTest::newRow("no id, date or name") << bare
-                                             << QStringList {u"رقم المعاملة: غير محدد"_s, u"التاريخ: غير محدد"_s,
-                                                             u"النوع: مشتريات"_s}
-                                             << QStringList {u"العميل:"_s};
+        QTest::newRow("no id, date or name")
+            << bare << QStringList {u"رقم المعاملة: غير محدد"_s, u"التاريخ: غير محدد"_s, u"النوع: مشتريات"_s}
+            << QStringList {u"العميل:"_s};
         Transactions unreadable = sale;
         unreadable.transactionDateCreated = u"yesterday"_s;
         unreadable.transactionType = u"sale_return"_s;
-        QTest::newRow("unreadable date") << unreadable
-                                         << QStringList {u"التاريخ: غير محدد"_s, u"النوع: مرتجع مبيعات"_s}
-                                         << QStringList {};
+        QTest::newRow("unreadable date")
+            << unreadable << QStringList {u"التاريخ: غير محدد"_s, u"النوع: مرتجع مبيعات"_s} << QStringList {};
         Transactions purchaseReturn = sale;
         purchaseReturn.transactionType = u"inventory_return"_s;
         purchaseReturn.clientName = u"مورد الشرق"_s;
-        QTest::newRow("purchase return") << purchaseReturn
-                                         << QStringList {u"النوع: مرتجع مشتريات"_s, u"العميل: مورد الشرق"_s}
-                                         << QStringList {};
+        QTest::newRow("purchase return")
+            << purchaseReturn << QStringList {u"النوع: مرتجع مشتريات"_s, u"العميل: مورد الشرق"_s}
+            << QStringList {};
     }
     void detailsShownOnlyWhenPresent()
     {
@@ -225,16 +229,14 @@ private slots:
         // 80 mm, in whole points.
         QCOMPARE(small.size.width(), 227.0);
         QCOMPARE(tall.size.width(), 227.0);
-        QVERIFY2(small.size.height() > 500 && small.size.height() < 1000, qPrintable(QString::number(small.size.height())));
+        QVERIFY2(small.size.height() > 500 && small.size.height() < 1000,
+                 qPrintable(QString::number(small.size.height())));
         QVERIFY(tall.size.height() > small.size.height() + 38 * 15);
     }
 
     // The isolates that keep numbers left to right draw nothing: the receipt embeds its own font
     // alone, also where another installed font has glyphs for them (that one went in as well).
-    void embedsItsFontAlone()
-    {
-        QCOMPARE(render(sampleTransaction()).count("/FontFile2"), 1);
-    }
+    void embedsItsFontAlone() { QCOMPARE(render(sampleTransaction()).count("/FontFile2"), 1); }
 
     void longProductNameCutAfterThreeLines()
     {

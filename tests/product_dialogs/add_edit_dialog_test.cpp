@@ -61,9 +61,10 @@ private slots:
         AppGlobals::currentUser = makeUser(u"owner"_s);
         AppGlobals::currentVendor.reset();
         AppGlobals::selectedCategory.clear();
-        setCatalogue({record(1, u"Tea"_s, 12, 8, 30, u"مشروبات"_s), record(2, u"Rice"_s, 40.5, 31, 3, u"بقالة"_s)},
-                     {makeCategory(u"مشروبات"_s), makeCategory(u"مصروفات نثرية"_s, u"expenses"_s),
-                      makeCategory(u"بقالة"_s), makeCategory(u"A & B"_s)});
+        setCatalogue(
+            {record(1, u"Tea"_s, 12, 8, 30, u"مشروبات"_s), record(2, u"Rice"_s, 40.5, 31, 3, u"بقالة"_s)},
+            {makeCategory(u"مشروبات"_s), makeCategory(u"مصروفات نثرية"_s, u"expenses"_s),
+             makeCategory(u"بقالة"_s), makeCategory(u"A & B"_s)});
     }
     void cleanup()
     {
@@ -116,7 +117,7 @@ private slots:
         for (QPushButton *chip : d->categoryChips())
             if (chip->property("chosen").toBool())
                 chosen << chip->property("title").toString();
-        QCOMPARE(chosen, QStringList{u"بقالة"_s});
+        QCOMPARE(chosen, QStringList {u"بقالة"_s});
 
         // A price in exponent form goes in as written; the number filter is for typing only.
         d->dismiss();
@@ -186,13 +187,14 @@ private slots:
         QTest::addColumn<QString>("margin");
         QTest::addRow("both empty") << u""_s << u""_s << false << true << u"0.00 ج.م"_s << u"0.0%"_s;
         QTest::addRow("both zero") << u"0"_s << u"0.0"_s << false << true << u"0.00 ج.م"_s << u"0.0%"_s;
-        QTest::addRow("price 0, cost above") << u"0"_s << u"4"_s << true << false << u"-4.00 ج.م"_s << u"0.0%"_s;
+        QTest::addRow("price 0, cost above")
+            << u"0"_s << u"4"_s << true << false << u"-4.00 ج.م"_s << u"0.0%"_s;
         QTest::addRow("empty cost") << u"20"_s << u""_s << true << true << u"20.00 ج.م"_s << u"100.0%"_s;
         QTest::addRow("a quarter") << u"10"_s << u"7.5"_s << true << true << u"2.50 ج.م"_s << u"25.0%"_s;
         QTest::addRow("loss") << u"8"_s << u"10"_s << true << false << u"-2.00 ج.م"_s << u"-25.0%"_s;
         QTest::addRow("equal") << u"5"_s << u"5"_s << true << true << u"0.00 ج.م"_s << u"0.0%"_s;
-        QTest::addRow("two points read as 0") << u"1.2.3"_s << u"2"_s << true << false << u"-2.00 ج.م"_s
-                                              << u"0.0%"_s;
+        QTest::addRow("two points read as 0")
+            << u"1.2.3"_s << u"2"_s << true << false << u"-2.00 ج.م"_s << u"0.0%"_s;
     }
 
     // The preview follows every change of price and cost.
@@ -237,7 +239,7 @@ private slots:
         QStringList titles;
         for (QPushButton *chip : d->categoryChips())
             titles << chip->property("title").toString();
-        QCOMPARE(titles, (QStringList{u"مشروبات"_s, u"بقالة"_s, u"A & B"_s}));
+        QCOMPARE(titles, (QStringList {u"مشروبات"_s, u"بقالة"_s, u"A & B"_s}));
         QCOMPARE(d->categoryChips().last()->text(), u"A && B"_s);
         QVERIFY(!d->noCategoriesLabel()->isVisible());
         QTest::mouseClick(d->categoryChips().at(1), Qt::LeftButton);
@@ -309,10 +311,10 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("add");
         QTest::addColumn<bool>("edit");
-        QTest::addRow("none") << QStringList{u"products"_s} << false << false;
-        QTest::addRow("add only") << QStringList{u"products_add"_s} << true << false;
-        QTest::addRow("edit only") << QStringList{u"products_edit"_s} << false << true;
-        QTest::addRow("both") << QStringList{u"products_add"_s, u"products_edit"_s} << true << true;
+        QTest::addRow("none") << QStringList {u"products"_s} << false << false;
+        QTest::addRow("add only") << QStringList {u"products_add"_s} << true << false;
+        QTest::addRow("edit only") << QStringList {u"products_edit"_s} << false << true;
+        QTest::addRow("both") << QStringList {u"products_add"_s, u"products_edit"_s} << true << true;
     }
 
     void openingNeedsItsKey()

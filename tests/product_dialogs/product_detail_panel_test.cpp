@@ -34,7 +34,8 @@ Product product(std::optional<double> price, std::optional<double> cost, std::op
     return makeProduct(7, u"Green Tea"_s, u"GT-1"_s, u"مشروبات"_s, price, cost, quota, sales);
 }
 
-ProductHistroyModel line(const QString &type, std::optional<QString> date, const QString &qty, const QString &total)
+ProductHistroyModel line(const QString &type, std::optional<QString> date, const QString &qty,
+                         const QString &total)
 {
     ProductHistroyModel h;
     h.transactionType = type;
@@ -52,12 +53,25 @@ class ProductDetailPanelTest : public QObject
 
     PageHarness *m_harness = nullptr;
 
-    ProductDetailPanel *build(const Product &p, int *closed = nullptr, int *edited = nullptr, int *deleted = nullptr)
+    ProductDetailPanel *build(const Product &p, int *closed = nullptr, int *edited = nullptr,
+                              int *deleted = nullptr)
     {
         auto *page = new QWidget(m_harness->host());
         auto *panel = new ProductDetailPanel(
-            p, [closed] { if (closed) ++*closed; }, [edited] { if (edited) ++*edited; },
-            [deleted] { if (deleted) ++*deleted; }, page);
+            p,
+            [closed] {
+                if (closed)
+                    ++*closed;
+            },
+            [edited] {
+                if (edited)
+                    ++*edited;
+            },
+            [deleted] {
+                if (deleted)
+                    ++*deleted;
+            },
+            page);
         panel->setGeometry(0, 0, 370, 760);
         m_harness->show(page);
         return panel;
@@ -90,18 +104,18 @@ private slots:
         QTest::addColumn<QString>("unitProfit");
         QTest::addColumn<QString>("ratio");
         QTest::addColumn<double>("fill");
-        QTest::addRow("price 0, cost above") << product(0, 5, 4, 0) << u"0.0%"_s << u"0.00%"_s << u"-5.00 ج.م"_s
-                                             << u"نسبة المبيعات: 0%"_s << 0.0;
-        QTest::addRow("cost above price") << product(8, 10, 4, 0) << u"-25.0%"_s << u"-25.00%"_s << u"-2.00 ج.م"_s
-                                          << u"نسبة المبيعات: 0%"_s << 0.0;
+        QTest::addRow("price 0, cost above") << product(0, 5, 4, 0) << u"0.0%"_s << u"0.00%"_s
+                                             << u"-5.00 ج.م"_s << u"نسبة المبيعات: 0%"_s << 0.0;
+        QTest::addRow("cost above price") << product(8, 10, 4, 0) << u"-25.0%"_s << u"-25.00%"_s
+                                          << u"-2.00 ج.م"_s << u"نسبة المبيعات: 0%"_s << 0.0;
         QTest::addRow("nothing moved") << product(10, 7.5, 0, 0) << u"25.0%"_s << u"25.00%"_s << u"2.50 ج.م"_s
                                        << u"نسبة المبيعات: 0%"_s << 0.0;
-        QTest::addRow("a quarter sold") << product(12, 9, 30, 10) << u"25.0%"_s << u"25.00%"_s << u"3.00 ج.م"_s
-                                        << u"نسبة المبيعات: 25%"_s << 0.25;
+        QTest::addRow("a quarter sold") << product(12, 9, 30, 10) << u"25.0%"_s << u"25.00%"_s
+                                        << u"3.00 ج.م"_s << u"نسبة المبيعات: 25%"_s << 0.25;
         QTest::addRow("negative stock") << product(3, 1, -2, 5) << u"66.7%"_s << u"66.67%"_s << u"2.00 ج.م"_s
                                         << u"نسبة المبيعات: 167%"_s << 1.0;
-        QTest::addRow("nothing known") << Product() << u"0.0%"_s << u"0.00%"_s << u"0.00 ج.م"_s
-                                       << u"نسبة المبيعات: 0%"_s << 0.0;
+        QTest::addRow("nothing known")
+            << Product() << u"0.0%"_s << u"0.00%"_s << u"0.00 ج.م"_s << u"نسبة المبيعات: 0%"_s << 0.0;
     }
 
     // Margin (one decimal in the tile, two in the card), unit profit and the sold ratio with its bar.
@@ -177,12 +191,13 @@ private slots:
         QTest::addColumn<QString>("shownName");
         QTest::addColumn<QString>("subtitle");
         using T = std::optional<QString>;
-        QTest::addRow("full") << T(u"Green Tea"_s) << T(u"مشروبات"_s) << T(u"GT-1"_s) << u"G"_s << u"Green Tea"_s
-                              << u"مشروبات  ·  GT-1"_s;
+        QTest::addRow("full") << T(u"Green Tea"_s) << T(u"مشروبات"_s) << T(u"GT-1"_s) << u"G"_s
+                              << u"Green Tea"_s << u"مشروبات  ·  GT-1"_s;
         QTest::addRow("nothing") << T() << T() << T() << u"؟"_s << QString() << u"-  ·  -"_s;
-        QTest::addRow("empty name") << T(u""_s) << T(u"x"_s) << T(u""_s) << u"؟"_s << QString() << u"x  ·  -"_s;
-        QTest::addRow("emoji first") << T(u"👍🏽 Deal"_s) << T() << T(u"D"_s) << u"👍🏽"_s << u"👍🏽 Deal"_s
-                                     << u"-  ·  D"_s;
+        QTest::addRow("empty name") << T(u""_s) << T(u"x"_s) << T(u""_s) << u"؟"_s << QString()
+                                    << u"x  ·  -"_s;
+        QTest::addRow("emoji first") << T(u"👍🏽 Deal"_s) << T() << T(u"D"_s) << u"👍🏽"_s
+                                     << u"👍🏽 Deal"_s << u"-  ·  D"_s;
     }
 
     void headerShowsNameCategoryAndCode()
@@ -223,11 +238,12 @@ private slots:
         QTest::addRow("owner, unsold") << std::optional<qint64>(0) << owner << true << true;
         QTest::addRow("owner, sales unknown") << std::optional<qint64>() << owner << true << true;
         QTest::addRow("owner, one sale") << std::optional<qint64>(1) << owner << true << false;
-        QTest::addRow("employee with key") << std::optional<qint64>(0)
-                                           << makeUser(u"employee"_s, {u"products"_s, u"products_edit"_s}) << true << true;
-        QTest::addRow("employee without key") << std::optional<qint64>(0)
-                                              << makeUser(u"employee"_s, {u"products"_s, u"products_add"_s}) << false
-                                              << false;
+        QTest::addRow("employee with key")
+            << std::optional<qint64>(0) << makeUser(u"employee"_s, {u"products"_s, u"products_edit"_s})
+            << true << true;
+        QTest::addRow("employee without key")
+            << std::optional<qint64>(0) << makeUser(u"employee"_s, {u"products"_s, u"products_add"_s})
+            << false << false;
     }
 
     // Delete only for an unsold product; both buttons only with "products_edit"; each calls its callback.
@@ -266,13 +282,13 @@ private slots:
         QCOMPARE(text(panel, "noHistory"), u"لا يوجد سجل معاملات"_s);
         QVERIFY(!panel->historyView());
 
-        p.history = QList<ProductHistroyModel>{};
+        p.history = QList<ProductHistroyModel> {};
         panel = build(p);
         QCOMPARE(text(panel, "noHistory"), u"لا يوجد سجل معاملات"_s);
 
-        p.history = QList<ProductHistroyModel>{line(u"sale"_s, u"2025-03-01 09:12:40"_s, u"2"_s, u"30.00"_s),
-                                               line(u"expense"_s, u"2025-03"_s, u"1"_s, u"null"_s),
-                                               line(u"sale_return"_s, std::nullopt, u"null"_s, u"-5"_s)};
+        p.history = QList<ProductHistroyModel> {line(u"sale"_s, u"2025-03-01 09:12:40"_s, u"2"_s, u"30.00"_s),
+                                                line(u"expense"_s, u"2025-03"_s, u"1"_s, u"null"_s),
+                                                line(u"sale_return"_s, std::nullopt, u"null"_s, u"-5"_s)};
         panel = build(p);
         QCOMPARE(text(panel, "historyTitle"), u"سجل المعاملات (3)"_s);
         QVERIFY(!panel->findChild<QLabel *>(u"noHistory"_s));
@@ -288,9 +304,10 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addRow("sale") << u"sale"_s << false << GlobalColors::success << u"shopping_cart"_s;
         QTest::addRow("inventory") << u"inventory"_s << false << GlobalColors::info << u"inventory_2"_s;
-        QTest::addRow("sale_return") << u"sale_return"_s << false << GlobalColors::warning << u"assignment_return"_s;
-        QTest::addRow("inventory_return") << u"inventory_return"_s << false << GlobalColors::warning
-                                          << u"assignment_return"_s;
+        QTest::addRow("sale_return") << u"sale_return"_s << false << GlobalColors::warning
+                                     << u"assignment_return"_s;
+        QTest::addRow("inventory_return")
+            << u"inventory_return"_s << false << GlobalColors::warning << u"assignment_return"_s;
         QTest::addRow("expense") << u"expense"_s << true << QColor() << u"receipt"_s;
     }
 

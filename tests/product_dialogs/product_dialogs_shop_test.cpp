@@ -65,7 +65,9 @@ QString kindOf(const ProductsCubit::State &state)
 
 struct StateLog : StateRecorder<ProductsCubit>
 {
-    explicit StateLog(ProductsCubit *holder) : StateRecorder(holder, kindOf) {}
+    explicit StateLog(ProductsCubit *holder)
+        : StateRecorder(holder, kindOf)
+    { }
 
     bool closingSuccess() const
     {
@@ -111,7 +113,8 @@ class ProductDialogsShopTest : public QObject
         if (dir.isEmpty())
             return;
         QDir().mkpath(dir);
-        QVERIFY(image.convertToFormat(QImage::Format_RGB888).save(QDir(dir).filePath(name + u".png"_s), "PNG", 9));
+        QVERIFY(image.convertToFormat(QImage::Format_RGB888)
+                    .save(QDir(dir).filePath(name + u".png"_s), "PNG", 9));
     }
 
 private slots:
@@ -159,9 +162,8 @@ private slots:
         QVERIFY(d->findChild<QWidget *>(u"saveSpinner"_s)->isVisible());
         QVERIFY(dialog());
         QTRY_VERIFY_WITH_TIMEOUT(!dialog(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(log.states, (QStringList{u"loading"_s, u"success+close"_s, u"loaded"_s,
-                                                          u"initial"_s}),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            log.states, (QStringList {u"loading"_s, u"success+close"_s, u"loaded"_s, u"initial"_s}), 10000);
         const Product *added = findByName(u"Mango Juice"_s);
         QVERIFY(added);
         QCOMPARE(added->productCode, u"MJ-77"_s);
@@ -199,8 +201,8 @@ private slots:
 
         Product whole = *after;
         whole.productPrice = 40;
-        waitTask(m_holder->updateProduct({*whole.productCategory, *whole.productCode, u"30"_s, *whole.productId,
-                                          *whole.productName, u"40"_s}));
+        waitTask(m_holder->updateProduct({*whole.productCategory, *whole.productCode, u"30"_s,
+                                          *whole.productId, *whole.productName, u"40"_s}));
         waitTask(m_holder->fetchProducts());
         d = open(true, *findById(*before.productId));
         QCOMPARE(d->priceEdit()->text(), u"40.0"_s);
@@ -304,7 +306,8 @@ private slots:
             auto *row = new QHBoxLayout(m_page);
             row->setContentsMargins(0, 0, 0, 0);
             row->addStretch(1);
-            auto *panel = new ProductDetailPanel(*shown, [] {}, [] {}, [] {}, m_page);
+            auto *panel = new ProductDetailPanel(
+                *shown, [] {}, [] {}, [] {}, m_page);
             panel->setFixedWidth(370);
             row->addWidget(panel);
             QTest::qWait(50);

@@ -32,7 +32,7 @@ QList<XlsxRow> rows(const QList<QStringList> &cells)
 // A sheet whose every row is a data row.
 BulkImport::Sheet sheetOf(const QStringList &headers, const QList<XlsxRow> &data)
 {
-    BulkImport::Sheet sheet{headers, XlsxSheet::fromRows(data), {}};
+    BulkImport::Sheet sheet {headers, XlsxSheet::fromRows(data), {}};
     for (qsizetype i = 0; i < data.size(); ++i)
         sheet.rows.append(i);
     return sheet;
@@ -43,7 +43,7 @@ QStringList describe(const BulkImport::ProductList &products)
 {
     QStringList out;
     for (const auto &p : products)
-        out.append(QStringList{p->name, p->code, p->price, p->cost, p->category, p->quota}.join(u'|'));
+        out.append(QStringList {p->name, p->code, p->price, p->cost, p->category, p->quota}.join(u'|'));
     return out;
 }
 
@@ -73,18 +73,19 @@ private slots:
         QTest::addColumn<int>("dataRows");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("header on the third row")
-            << rows({{u""_s}, {u" "_s, u""_s}, {u"Name"_s, u"Price"_s}, {u"a"_s, u"#1"_s}, {u" "_s}, {u"b"_s}})
-            << QStringList{u"Name"_s, u"Price"_s} << 2 << QString();
+        QTest::newRow("header on the third row") << rows(
+            {{u""_s}, {u" "_s, u""_s}, {u"Name"_s, u"Price"_s}, {u"a"_s, u"#1"_s}, {u" "_s}, {u"b"_s}})
+                                                 << QStringList {u"Name"_s, u"Price"_s} << 2 << QString();
         QTest::newRow("blank headers dropped from the end only")
             << rows({{u"Name"_s, u""_s, u"Price"_s, u"  "_s}, {u"a"_s}})
-            << QStringList{u"Name"_s, u""_s, u"Price"_s} << 1 << QString();
-        QTest::newRow("number header") << rows({{u"#12"_s}, {u"#1"_s}}) << QStringList{u"12.0"_s} << 1 << QString();
-        QTest::newRow("no rows") << QList<XlsxRow>{} << QStringList{} << 0 << u"الملف فارغ أو تالف"_s;
-        QTest::newRow("only blank cells") << rows({{u" "_s}, {u""_s, u""_s}}) << QStringList{} << 0
+            << QStringList {u"Name"_s, u""_s, u"Price"_s} << 1 << QString();
+        QTest::newRow("number header")
+            << rows({{u"#12"_s}, {u"#1"_s}}) << QStringList {u"12.0"_s} << 1 << QString();
+        QTest::newRow("no rows") << QList<XlsxRow> {} << QStringList {} << 0 << u"الملف فارغ أو تالف"_s;
+        QTest::newRow("only blank cells") << rows({{u" "_s}, {u""_s, u""_s}}) << QStringList {} << 0
                                           << u"لم يتم العثور على أعمدة في الملف"_s;
-        QTest::newRow("header without data") << rows({{u"Name"_s}, {u" "_s}}) << QStringList{} << 0
-                                             << u"لا توجد بيانات في الملف"_s;
+        QTest::newRow("header without data")
+            << rows({{u"Name"_s}, {u" "_s}}) << QStringList {} << 0 << u"لا توجد بيانات في الملف"_s;
     }
     void sheetReadToHeadersAndRows()
     {
@@ -107,16 +108,16 @@ private slots:
         QTest::addColumn<QStringList>("guessed"); // per field, "-" for none
 
         QTest::newRow("Arabic code left of name: both take it")
-            << QStringList{u"كود المنتج"_s, u"اسم المنتج"_s}
-            << QStringList{u"كود المنتج"_s, u"كود المنتج"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s};
+            << QStringList {u"كود المنتج"_s, u"اسم المنتج"_s}
+            << QStringList {u"كود المنتج"_s, u"كود المنتج"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s};
         QTest::newRow("cost price left of sale price: both take it")
-            << QStringList{u"الاسم"_s, u"سعر التكلفة"_s, u"سعر البيع"_s}
-            << QStringList{u"الاسم"_s, u"-"_s, u"سعر التكلفة"_s, u"سعر التكلفة"_s, u"-"_s, u"-"_s};
+            << QStringList {u"الاسم"_s, u"سعر التكلفة"_s, u"سعر البيع"_s}
+            << QStringList {u"الاسم"_s, u"-"_s, u"سعر التكلفة"_s, u"سعر التكلفة"_s, u"-"_s, u"-"_s};
         QTest::newRow("English, any case")
-            << QStringList{u"Product NAME"_s, u"SKU"_s, u"Sell Price"_s, u"Purchase"_s, u"Type"_s, u"Qty"_s}
-            << QStringList{u"Product NAME"_s, u"SKU"_s, u"Sell Price"_s, u"Purchase"_s, u"Type"_s, u"Qty"_s};
-        QTest::newRow("nothing known") << QStringList{u"x"_s, u""_s}
-                                       << QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s};
+            << QStringList {u"Product NAME"_s, u"SKU"_s, u"Sell Price"_s, u"Purchase"_s, u"Type"_s, u"Qty"_s}
+            << QStringList {u"Product NAME"_s, u"SKU"_s, u"Sell Price"_s, u"Purchase"_s, u"Type"_s, u"Qty"_s};
+        QTest::newRow("nothing known")
+            << QStringList {u"x"_s, u""_s} << QStringList {u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s};
     }
     void headersGuessTheirField()
     {
@@ -165,7 +166,8 @@ private slots:
         QFETCH(bool, isInt);
         QFETCH(QString, expected);
         QCOMPARE(BulkImport::numCell(XlsxSheet::fromRows({row({cell})}), 0, 0, isInt), expected);
-        QCOMPARE(BulkImport::numCell(XlsxSheet::fromRows({row({cell})}), 0, 1, isInt), QString()); // past the row's end
+        QCOMPARE(BulkImport::numCell(XlsxSheet::fromRows({row({cell})}), 0, 1, isInt),
+                 QString()); // past the row's end
     }
 
     void rowsBecomeProductsOrSkipped_data()
@@ -177,29 +179,29 @@ private slots:
         QTest::addColumn<int>("skipped");
 
         const QString n; // unmapped
-        const QStringList all{u"Name"_s, u"Code"_s, u"Price"_s, u"Cost"_s, u"Cat"_s, u"Qty"_s};
-        QTest::newRow("fields read")
-            << rows({{u" شاي "_s, u" p-1 "_s, u"EGP 12.50"_s, u"#10"_s, u" مشروبات"_s, u"3 pcs"_s}}) << all
-            << QStringList{} << QStringList{u"شاي|P-1|12.5|10.0| مشروبات|3"_s} << 0;
+        const QStringList all {u"Name"_s, u"Code"_s, u"Price"_s, u"Cost"_s, u"Cat"_s, u"Qty"_s};
+        QTest::newRow("fields read") << rows(
+            {{u" شاي "_s, u" p-1 "_s, u"EGP 12.50"_s, u"#10"_s, u" مشروبات"_s, u"3 pcs"_s}})
+                                     << all << QStringList {}
+                                     << QStringList {u"شاي|P-1|12.5|10.0| مشروبات|3"_s} << 0;
         QTest::newRow("codes differing in case repeat")
-            << rows({{u"a"_s, u"x1"_s}, {u"b"_s, u"X1"_s}}) << all << QStringList{} << QStringList{u"a|X1|||||"_s}.mid(0, 0)
-                   + QStringList{u"a|X1||||"_s}
-            << 1;
+            << rows({{u"a"_s, u"x1"_s}, {u"b"_s, u"X1"_s}}) << all << QStringList {}
+            << QStringList {u"a|X1|||||"_s}.mid(0, 0) + QStringList {u"a|X1||||"_s} << 1;
         QTest::newRow("catalogue codes compare exactly")
-            << rows({{u"a"_s, u"x1"_s}, {u"b"_s, u"X2"_s}}) << all << QStringList{u"x1"_s, u"X2"_s}
-            << QStringList{u"a|X1||||"_s} << 1;
+            << rows({{u"a"_s, u"x1"_s}, {u"b"_s, u"X2"_s}}) << all << QStringList {u"x1"_s, u"X2"_s}
+            << QStringList {u"a|X1||||"_s} << 1;
         QTest::newRow("generated codes, taken ones skipped")
-            << rows({{u"a"_s}, {u""_s}, {u"c"_s}}) << QStringList{u"Name"_s, n, n, n, n, n} << QStringList{u"P0001"_s}
-            << QStringList{u"c|P0003||||"_s} << 1;
+            << rows({{u"a"_s}, {u""_s}, {u"c"_s}}) << QStringList {u"Name"_s, n, n, n, n, n}
+            << QStringList {u"P0001"_s} << QStringList {u"c|P0003||||"_s} << 1;
         QTest::newRow("all codes taken")
-            << rows({{u"a"_s}, {u"b"_s}}) << QStringList{u"Name"_s} << QStringList{u"P0001"_s, u"P0002"_s}
-            << QStringList{u"لم يتم العثور على منتجات صالحة للاستيراد"_s} << 0;
-        QTest::newRow("blank codes: the first stays")
-            << rows({{u"a"_s, u" "_s}, {u"b"_s, u""_s}}) << all << QStringList{} << QStringList{u"a|||||"_s} << 1;
-        QTest::newRow("short rows") << rows({{u"a"_s}, {}, {u""_s, u"c"_s}}) << all << QStringList{}
-                                    << QStringList{u"a|P0001||||"_s} << 0;
-        QTest::newRow("name unmapped") << rows({{u"a"_s}}) << QStringList{n, u"Code"_s} << QStringList{}
-                                       << QStringList{u"يجب اختيار عمود اسم المنتج على الأقل"_s} << 0;
+            << rows({{u"a"_s}, {u"b"_s}}) << QStringList {u"Name"_s} << QStringList {u"P0001"_s, u"P0002"_s}
+            << QStringList {u"لم يتم العثور على منتجات صالحة للاستيراد"_s} << 0;
+        QTest::newRow("blank codes: the first stays") << rows({{u"a"_s, u" "_s}, {u"b"_s, u""_s}}) << all
+                                                      << QStringList {} << QStringList {u"a|||||"_s} << 1;
+        QTest::newRow("short rows") << rows({{u"a"_s}, {}, {u""_s, u"c"_s}}) << all << QStringList {}
+                                    << QStringList {u"a|P0001||||"_s} << 0;
+        QTest::newRow("name unmapped") << rows({{u"a"_s}}) << QStringList {n, u"Code"_s} << QStringList {}
+                                       << QStringList {u"يجب اختيار عمود اسم المنتج على الأقل"_s} << 0;
     }
     void rowsBecomeProductsOrSkipped()
     {
@@ -216,10 +218,11 @@ private slots:
             model.products->append(p);
         }
         AppGlobals::productsModel = model;
-        const BulkImport::Sheet sheet = sheetOf({u"Name"_s, u"Code"_s, u"Price"_s, u"Cost"_s, u"Cat"_s, u"Qty"_s}, data);
+        const BulkImport::Sheet sheet
+            = sheetOf({u"Name"_s, u"Code"_s, u"Price"_s, u"Cost"_s, u"Cat"_s, u"Qty"_s}, data);
         const auto built = BulkImport::parseProducts(sheet, mapping(chosen), BulkImport::catalogueCodes());
         if (const auto *message = std::get_if<QString>(&built)) {
-            QCOMPARE(QStringList{*message}, expected);
+            QCOMPARE(QStringList {*message}, expected);
             return;
         }
         QCOMPARE(describe(std::get<BulkImport::Review>(built).products), expected);
@@ -230,7 +233,7 @@ private slots:
     {
         const BulkImport::Sheet sheet = sheetOf({u"Name"_s, u"Name"_s}, rows({{u"left"_s, u"right"_s}}));
         const auto built = BulkImport::parseProducts(sheet, mapping({u"Name"_s}), {});
-        QCOMPARE(describe(std::get<BulkImport::Review>(built).products), QStringList{u"left|P0001||||"_s});
+        QCOMPARE(describe(std::get<BulkImport::Review>(built).products), QStringList {u"left|P0001||||"_s});
     }
 
     void generatedCodesGrowPastFourDigits()
@@ -291,7 +294,8 @@ private slots:
         model.removeAllListed();
         QCOMPARE(model.search(), QString());
         QCOMPARE(model.products().size(), 3);
-        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QString()); // the added row on top
+        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(),
+                 QString()); // the added row on top
         model.removeListed(0);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), u"Coffee"_s);

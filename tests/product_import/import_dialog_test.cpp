@@ -1,25 +1,25 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/product_screen/excel_sheet.h"
+#include "services/apis/request_frame.h"
 #include "src/app_globals.h"
 #include "tests/excel/xlsx_fixtures.h"
-#include "services/apis/request_frame.h"
 #include "tests/support/backend_faults.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ QString workbook(const QString &dir, const QString &name, const QList<QStringLis
     return path;
 }
 
-const QStringList header{u"اسم المنتج"_s, u"الكود"_s, u"سعر البيع"_s, u"التكلفة"_s, u"القسم"_s, u"الكمية"_s};
+const QStringList header {u"اسم المنتج"_s, u"الكود"_s, u"سعر البيع"_s, u"التكلفة"_s, u"القسم"_s, u"الكمية"_s};
 
 QList<QStringList> productRows()
 {
@@ -72,8 +72,8 @@ QByteArray excelStyleWorkbook()
     const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                           "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\"";
-    const QByteArray sheet1 =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet " + ns
+    const QByteArray sheet1 = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet "
+        + ns
         + " mc:Ignorable=\"x14ac\"><dimension ref=\"A1:F4\"/><sheetViews><sheetView rightToLeft=\"1\" "
           "tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\" "
           "x14ac:dyDescent=\"0.25\"/><sheetData>"
@@ -89,15 +89,16 @@ QByteArray excelStyleWorkbook()
           "<v>36</v></c><c r=\"D3\" s=\"3\"><v>30</v></c><c r=\"E3\" s=\"2\"/><c r=\"F3\"><v>4</v></c></row>"
           "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
           "footer=\"0.3\"/></worksheet>";
-    const QByteArray sheet2 = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet " + ns
-        + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>10</v></c></row></sheetData></worksheet>";
-    const QByteArray strings =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst " + ns
-        + " count=\"11\" uniqueCount=\"11\"><si><t>اسم الصنف</t></si><si><t>الكود</t></si><si><t>سعر البيع</t></si>"
+    const QByteArray sheet2 = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet "
+        + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>10</v></c></row></sheetData></worksheet>";
+    const QByteArray strings = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst " + ns
+        + " count=\"11\" uniqueCount=\"11\"><si><t>اسم الصنف</t></si><si><t>الكود</t></si><si><t>سعر "
+          "البيع</t></si>"
           "<si><t>التكلفة</t></si><si><t>القسم</t></si><si><t>الكمية</t></si>"
-          "<si><r><rPr><b/><sz val=\"11\"/></rPr><t>جبنة</t></r><r><t xml:space=\"preserve\"> رومي</t></r></si>"
+          "<si><r><rPr><b/><sz val=\"11\"/></rPr><t>جبنة</t></r><r><t xml:space=\"preserve\"> "
+          "رومي</t></r></si>"
           "<si><t>R-10</t></si><si><t>ألبان</t></si><si><t>خبز بلدي</t></si><si><t>ملاحظات</t></si></sst>";
-    QList<fixtures::ZipEntry> parts{
+    QList<fixtures::ZipEntry> parts {
         {"[Content_Types].xml", "<Types/>"},
         {"_rels/.rels", "<Relationships/>"},
         {"docProps/app.xml", "<Properties/>"},
@@ -105,8 +106,10 @@ QByteArray excelStyleWorkbook()
     };
     const auto book = fixtures::workbookParts({"worksheets/sheet1.xml", "worksheets/sheet2.xml"});
     parts += book;
-    parts += {{"xl/worksheets/sheet1.xml", sheet1}, {"xl/worksheets/sheet2.xml", sheet2},
-              {"xl/theme/theme1.xml", "<a:theme/>"}, {"xl/styles.xml", "<styleSheet/>"},
+    parts += {{"xl/worksheets/sheet1.xml", sheet1},
+              {"xl/worksheets/sheet2.xml", sheet2},
+              {"xl/theme/theme1.xml", "<a:theme/>"},
+              {"xl/styles.xml", "<styleSheet/>"},
               {"xl/sharedStrings.xml", strings}};
     return fixtures::zip(parts);
 }
@@ -142,7 +145,8 @@ private slots:
     {
         _window = new PageHarness;
         QFontDatabase::addApplicationFont(u":/fonts/Cairo_700Bold.ttf"_s);
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(POS_SOURCE_DIR) + u"/.deps/fonts/Cairo_700Bold.ttf"_s);
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(POS_SOURCE_DIR)
+                                                         + u"/.deps/fonts/Cairo_700Bold.ttf"_s);
         if (id >= 0)
             QApplication::setFont(QFont(u"Cairo"_s, 10));
         QPalette dark;
@@ -163,7 +167,7 @@ private slots:
         ProductsModel catalogue;
         Product taken;
         taken.productCode = u"OLD-1"_s;
-        catalogue.products = QList<Product>{taken};
+        catalogue.products = QList<Product> {taken};
         AppGlobals::productsModel = catalogue;
     }
 
@@ -211,7 +215,9 @@ private slots:
         QFETCH(bool, dark);
         _window->setDark(dark);
         const QString theme = dark ? u"_dark"_s : u"_light"_s;
-        const auto shoot = [&](const QString &step) { _window->shot(u"import_"_s + step + theme); };
+        const auto shoot = [&](const QString &step) {
+            _window->shot(u"import_"_s + step + theme);
+        };
         BulkImportDialog d(_window, &_cubit);
         d.open();
         shoot(u"1_pick"_s);
@@ -219,8 +225,9 @@ private slots:
         QCOMPARE(d.findChild<QPushButton *>(u"mainButton"_s)->text(), u"اختيار ملف"_s);
 
         QList<Shown> shown;
-        connect(&d, &BulkImportDialog::messageShown, this,
-                [&](const QString &m, bool e) { shown.append({m, e}); });
+        connect(&d, &BulkImportDialog::messageShown, this, [&](const QString &m, bool e) {
+            shown.append({m, e});
+        });
         pick(d, workbook(_dir.path(), u"products.xlsx"_s, productRows(), 2));
         QCOMPARE(d.step(), BulkImportDialog::Step::map);
         QCOMPARE(d.headers(), header);
@@ -278,10 +285,14 @@ private slots:
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("not a workbook") << QByteArray("just text") << QList<QStringList>{} << u"الملف فارغ أو تالف"_s;
-        QTest::newRow("blank cells only") << QByteArray() << QList<QStringList>{{u" "_s}} << u"لم يتم العثور على أعمدة في الملف"_s;
-        QTest::newRow("headers only") << QByteArray() << QList<QStringList>{header} << u"لا توجد بيانات في الملف"_s;
-        QTest::newRow("missing file") << QByteArray("-") << QList<QStringList>{} << u"حدث خطأ أثناء قراءة الملف: "_s;
+        QTest::newRow("not a workbook")
+            << QByteArray("just text") << QList<QStringList> {} << u"الملف فارغ أو تالف"_s;
+        QTest::newRow("blank cells only")
+            << QByteArray() << QList<QStringList> {{u" "_s}} << u"لم يتم العثور على أعمدة في الملف"_s;
+        QTest::newRow("headers only")
+            << QByteArray() << QList<QStringList> {header} << u"لا توجد بيانات في الملف"_s;
+        QTest::newRow("missing file")
+            << QByteArray("-") << QList<QStringList> {} << u"حدث خطأ أثناء قراءة الملف: "_s;
     }
     void unreadableWorkbookSaysWhy()
     {
@@ -337,7 +348,7 @@ private slots:
     // A large workbook is read off the user-interface thread, with its progress shown.
     void staysResponsiveWhileReading()
     {
-        QList<QStringList> rows{header};
+        QList<QStringList> rows {header};
         for (int i = 1; i <= 60000; ++i)
             rows.append({u"منتج "_s + QString::number(i), u"C"_s + QString::number(i), u"#12.5"_s});
         const QString path = workbook(_dir.path(), u"large.xlsx"_s, rows);
@@ -365,15 +376,16 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // the review rows, fields joined by "|"
 
         // Saved by LibreOffice Calc from the .fods beside it (soffice --headless --convert-to xlsx).
-        QFile lo(QStringLiteral(POS_SOURCE_DIR) + u"/tests/product_import/fixtures/libreoffice_two_tabs.xlsx"_s);
+        QFile lo(QStringLiteral(POS_SOURCE_DIR)
+                 + u"/tests/product_import/fixtures/libreoffice_two_tabs.xlsx"_s);
         QVERIFY(lo.open(QIODevice::ReadOnly));
         QTest::newRow("LibreOffice") << lo.readAll()
-                                     << QStringList{u"شاي أخضر & نعناع|00123|12.5|9.0|مشروبات|30"_s,
-                                                    u"عسل نحل|622.0|85.25||بقالة|7"_s,
-                                                    u"زيت زيتون||140.0|120.0||5"_s};
-        QTest::newRow("Excel layout") << excelStyleWorkbook()
-                                      << QStringList{u"جبنة رومي|R-10|15.75|11.0|ألبان|48"_s,
-                                                     u"خبز بلدي|00456|36.0|30.0||4"_s};
+                                     << QStringList {u"شاي أخضر & نعناع|00123|12.5|9.0|مشروبات|30"_s,
+                                                     u"عسل نحل|622.0|85.25||بقالة|7"_s,
+                                                     u"زيت زيتون||140.0|120.0||5"_s};
+        QTest::newRow("Excel layout")
+            << excelStyleWorkbook()
+            << QStringList {u"جبنة رومي|R-10|15.75|11.0|ألبان|48"_s, u"خبز بلدي|00456|36.0|30.0||4"_s};
     }
     void otherWritersWorkbooksRead()
     {
@@ -411,10 +423,11 @@ private slots:
                                QString::fromLatin1(BackendProcess::demoPassword)));
         ProductsCubit cubit;
         waitTask(cubit.fetchProducts());
-        const QString path = workbook(_dir.path(), u"upload.xlsx"_s,
-                                      {header,
-                                       {u"عصير مانجو مستورد"_s, u"imp-1"_s, u"#15"_s, u"#11"_s, u""_s, u""_s},
-                                       {u"بسكويت بالتمر"_s, u"imp-2"_s, u"#7.5"_s, u"#5"_s, u"حلويات"_s, u"#40"_s}});
+        const QString path
+            = workbook(_dir.path(), u"upload.xlsx"_s,
+                       {header,
+                        {u"عصير مانجو مستورد"_s, u"imp-1"_s, u"#15"_s, u"#11"_s, u""_s, u""_s},
+                        {u"بسكويت بالتمر"_s, u"imp-2"_s, u"#7.5"_s, u"#5"_s, u"حلويات"_s, u"#40"_s}});
 
         // Failure first: the backend is gone.
         {
@@ -432,7 +445,9 @@ private slots:
             QVERIFY(d.isVisible());
             QCOMPARE(d.step(), BulkImportDialog::Step::preview);
             QCOMPARE(d.reviewModel()->rowCount(), 2);
-            QCOMPARE(d.reviewModel()->data(d.reviewModel()->index(0, BulkImport::price), Qt::DisplayRole).toString(),
+            QCOMPARE(d.reviewModel()
+                         ->data(d.reviewModel()->index(0, BulkImport::price), Qt::DisplayRole)
+                         .toString(),
                      u"16"_s);
             QVERIFY(d.findChild<QPushButton *>(u"mainButton"_s)->isEnabled());
             QCOMPARE(shown.size(), 1);
@@ -478,14 +493,16 @@ private slots:
     void uploadUnderFaults()
     {
         QFETCH(BackendFault, fault);
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
         const auto restore = qScopeGuard([] { RequestFrame::setTokenSourceForTesting({}); });
         FaultyBackend backend(fault, {u"/products/add_product_bulk.php"_s});
         ProductsCubit cubit;
-        const QString path = workbook(_dir.path(), u"faults.xlsx"_s,
-                                      {header,
-                                       {u"عصير جوافة"_s, u"flt-1"_s, u"#12"_s, u"#9"_s, u"مشروبات"_s, u"#6"_s},
-                                       {u"كعك"_s, u"flt-2"_s, u"#20"_s, u"#14"_s, u"حلويات"_s, u"#3"_s}});
+        const QString path
+            = workbook(_dir.path(), u"faults.xlsx"_s,
+                       {header,
+                        {u"عصير جوافة"_s, u"flt-1"_s, u"#12"_s, u"#9"_s, u"مشروبات"_s, u"#6"_s},
+                        {u"كعك"_s, u"flt-2"_s, u"#20"_s, u"#14"_s, u"حلويات"_s, u"#3"_s}});
         BulkImportDialog d(_window, &cubit);
         d.open();
         pick(d, path);
@@ -498,8 +515,9 @@ private slots:
         QVERIFY(d.isVisible());
         QCOMPARE(d.step(), BulkImportDialog::Step::preview);
         QCOMPARE(d.reviewModel()->rowCount(), 2);
-        QCOMPARE(d.reviewModel()->data(d.reviewModel()->index(1, BulkImport::price), Qt::DisplayRole).toString(),
-                 u"22"_s);
+        QCOMPARE(
+            d.reviewModel()->data(d.reviewModel()->index(1, BulkImport::price), Qt::DisplayRole).toString(),
+            u"22"_s);
         QVERIFY(d.findChild<QPushButton *>(u"mainButton"_s)->isEnabled());
         QVERIFY(backend.faultyRequests() >= 1);
     }
@@ -511,8 +529,10 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("opens");
         QTest::newRow("owner") << u"owner"_s << QStringList() << true;
-        QTest::newRow("with the key") << u"employee"_s << QStringList{u"products"_s, u"products_add"_s} << true;
-        QTest::newRow("without it") << u"employee"_s << QStringList{u"products"_s, u"products_edit"_s} << false;
+        QTest::newRow("with the key")
+            << u"employee"_s << QStringList {u"products"_s, u"products_add"_s} << true;
+        QTest::newRow("without it") << u"employee"_s << QStringList {u"products"_s, u"products_edit"_s}
+                                    << false;
     }
     void importNeedsProductsAdd()
     {
@@ -532,7 +552,7 @@ private slots:
 
     void closingWhileReadingStopsTheRead()
     {
-        QList<QStringList> rows{header};
+        QList<QStringList> rows {header};
         for (int i = 1; i <= 60000; ++i)
             rows.append({u"منتج "_s + QString::number(i)});
         const QString path = workbook(_dir.path(), u"closing.xlsx"_s, rows);

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <memory>
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,14 +38,17 @@ QString stateName(const ProductsCubit::State &state)
 // Every state a holder emits, by name.
 struct Recorder : StateRecorder<ProductsCubit>
 {
-    explicit Recorder(ProductsCubit &cubit) : StateRecorder(cubit, stateName) {}
+    explicit Recorder(ProductsCubit &cubit)
+        : StateRecorder(cubit, stateName)
+    { }
 };
 
 const QList<Product> &products()
 {
     static const QList<Product> none;
-    return AppGlobals::productsModel && AppGlobals::productsModel->products ? *AppGlobals::productsModel->products
-                                                                            : none;
+    return AppGlobals::productsModel && AppGlobals::productsModel->products
+        ? *AppGlobals::productsModel->products
+        : none;
 }
 
 const Product *findByName(const QString &name)
@@ -138,19 +141,17 @@ private slots:
         using Check = std::function<void(ProductsCubit &)>;
         const QString later = u"initial"_s; // the refetch that follows an accepted change
 
-        QTest::newRow("add without a category")
-            << Op([](ProductsCubit &c) {
-                   c.nameController.setText(u"Desk lamp"_s);
-                   c.priceController.setText(u"10"_s);
-                   c.costController.setText(u"6"_s);
-                   return c.addProduct();
-               })
-            << QStringList {u"loading"_s, u"failure: برجاء اختيار القسم"_s}
-            << Check([](ProductsCubit &c) {
-                   fetch();
-                   QVERIFY(!findByName(u"Desk lamp"_s));
-                   QCOMPARE(c.nameController.text(), u"Desk lamp"_s);
-               });
+        QTest::newRow("add without a category") << Op([](ProductsCubit &c) {
+            c.nameController.setText(u"Desk lamp"_s);
+            c.priceController.setText(u"10"_s);
+            c.costController.setText(u"6"_s);
+            return c.addProduct();
+        }) << QStringList {u"loading"_s, u"failure: برجاء اختيار القسم"_s}
+                                                << Check([](ProductsCubit &c) {
+                                                       fetch();
+                                                       QVERIFY(!findByName(u"Desk lamp"_s));
+                                                       QCOMPARE(c.nameController.text(), u"Desk lamp"_s);
+                                                   });
         QTest::newRow("add accepted")
             << Op([](ProductsCubit &c) {
                    c.nameController.setText(u"Desk lamp"_s);
@@ -195,56 +196,59 @@ private slots:
             << QStringList {u"loading"_s, u"failure: برجاء إدخال السعر والتكلفة أرقاماً صحيحة"_s, u"loaded"_s}
             << Check([](ProductsCubit &) { QVERIFY(!findByName(u"Two points"_s)); });
 
-        QTest::newRow("update accepted")
-            << Op([](ProductsCubit &c) {
-                   const Product &p = *findBy([](const Product &p) { return !sold(p); });
-                   return c.updateProduct({.category = u"renamed"_s,
-                                           .code = p.productCode.value_or(QString()),
-                                           .cost = u"1.0"_s,
-                                           .id = *p.productId,
-                                           .name = u"Renamed item"_s,
-                                           .price = u"99.5"_s});
-               })
-            << QStringList {u"loading"_s, u"success+close: تم تعديل المنتج بنجاح"_s, u"loaded"_s, later}
-            << Check([](ProductsCubit &) {
-                   const Product *p = findByName(u"Renamed item"_s);
-                   QVERIFY(p);
-                   QCOMPARE(p->productPrice, 99.5);
-                   QCOMPARE(p->productCategory, u"renamed"_s);
-               });
-        QTest::newRow("update of a product that is gone")
-            << Op([](ProductsCubit &c) {
-                   return c.updateProduct(
-                       {.category = u"x"_s, .code = {}, .cost = u"1"_s, .id = 987654, .name = u"x"_s, .price = u"1"_s});
-               })
-            << QStringList {u"loading"_s, u"failure: المنتج غير موجود"_s, u"loaded"_s} << Check([](ProductsCubit &) {});
+        QTest::newRow("update accepted") << Op([](ProductsCubit &c) {
+            const Product &p = *findBy([](const Product &p) { return !sold(p); });
+            return c.updateProduct({.category = u"renamed"_s,
+                                    .code = p.productCode.value_or(QString()),
+                                    .cost = u"1.0"_s,
+                                    .id = *p.productId,
+                                    .name = u"Renamed item"_s,
+                                    .price = u"99.5"_s});
+        }) << QStringList {u"loading"_s, u"success+close: تم تعديل المنتج بنجاح"_s, u"loaded"_s, later}
+                                         << Check([](ProductsCubit &) {
+                                                const Product *p = findByName(u"Renamed item"_s);
+                                                QVERIFY(p);
+                                                QCOMPARE(p->productPrice, 99.5);
+                                                QCOMPARE(p->productCategory, u"renamed"_s);
+                                            });
+        QTest::newRow("update of a product that is gone") << Op([](ProductsCubit &c) {
+            return c.updateProduct({.category = u"x"_s,
+                                    .code = {},
+                                    .cost = u"1"_s,
+                                    .id = 987654,
+                                    .name = u"x"_s,
+                                    .price = u"1"_s});
+        }) << QStringList {u"loading"_s, u"failure: المنتج غير موجود"_s, u"loaded"_s}
+                                                          << Check([](ProductsCubit &) {});
 
         QTest::newRow("delete a sold product")
             << Op([](ProductsCubit &c) { return c.deleteProduct(*findBy(sold)->productId); })
             << QStringList {u"loading"_s, u"failure: لا يمكن مسح منتج مباع"_s, u"loaded"_s}
             << Check([](ProductsCubit &) { QVERIFY(findBy(sold)); });
-        QTest::newRow("delete three checked, one sold")
-            << Op([](ProductsCubit &c) {
-                   m_count = products().size();
-                   c.onCheck(*findBy([](const Product &p) { return !sold(p); }, 0));
-                   c.onCheck(*findBy(sold));
-                   c.onCheck(*findBy([](const Product &p) { return !sold(p); }, 1));
-                   return c.deleteProduct();
-               })
-            << QStringList {u"initial"_s, u"initial"_s, u"initial"_s, u"loading"_s,
-                            u"failure: لا يمكن مسح بعض المنتجات مباعة"_s, u"loaded"_s}
-            << Check([](ProductsCubit &c) {
-                   QCOMPARE(c.selectedProducts().size(), 3);
-                   fetch();
-                   QCOMPARE(products().size(), m_count);
-               });
+        QTest::newRow("delete three checked, one sold") << Op([](ProductsCubit &c) {
+            m_count = products().size();
+            c.onCheck(*findBy([](const Product &p) { return !sold(p); }, 0));
+            c.onCheck(*findBy(sold));
+            c.onCheck(*findBy([](const Product &p) { return !sold(p); }, 1));
+            return c.deleteProduct();
+        }) << QStringList {u"initial"_s,
+                           u"initial"_s,
+                           u"initial"_s,
+                           u"loading"_s,
+                           u"failure: لا يمكن مسح بعض المنتجات مباعة"_s,
+                           u"loaded"_s} << Check([](ProductsCubit &c) {
+            QCOMPARE(c.selectedProducts().size(), 3);
+            fetch();
+            QCOMPARE(products().size(), m_count);
+        });
         QTest::newRow("delete the checked ones, not the id given")
             << Op([](ProductsCubit &c) {
                    m_deleted = *findBy([](const Product &p) { return !sold(p); }, 2)->productId;
                    c.onCheck(*findBy([](const Product &p) { return !sold(p); }, 2));
                    return c.deleteProduct(*findBy(sold)->productId);
                })
-            << QStringList {u"initial"_s, u"loading"_s, u"success+close: تم حذف المنتج بنجاح"_s, u"loaded"_s, later}
+            << QStringList {u"initial"_s, u"loading"_s, u"success+close: تم حذف المنتج بنجاح"_s, u"loaded"_s,
+                            later}
             << Check([](ProductsCubit &c) {
                    QVERIFY(c.selectedProducts().isEmpty());
                    QVERIFY(!findBy([](const Product &p) { return p.productId == m_deleted; }));
@@ -302,7 +306,8 @@ private slots:
     {
         const Product target = *findBy([](const Product &p) { return !sold(p); });
         QVERIFY(m_backend.signIn(u"cashier@demo.shop"_s, u"demo-shop-2025"_s));
-        const auto restore = qScopeGuard([this] { m_backend.signIn(u"owner@demo.shop"_s, u"demo-shop-2025"_s); });
+        const auto restore
+            = qScopeGuard([this] { m_backend.signIn(u"owner@demo.shop"_s, u"demo-shop-2025"_s); });
         ProductsCubit cubit;
         Recorder recorder(cubit);
         cubit.nameController.setText(u"Not mine"_s);
@@ -310,13 +315,18 @@ private slots:
         cubit.costController.setText(u"1"_s);
         AppGlobals::selectedCategory = u"x"_s;
         waitTask(cubit.addProduct());
-        waitTask(cubit.updateProduct({.category = u"x"_s, .code = {}, .cost = u"1"_s, .id = *target.productId,
-                                      .name = u"Not mine"_s, .price = u"1"_s}));
+        waitTask(cubit.updateProduct({.category = u"x"_s,
+                                      .code = {},
+                                      .cost = u"1"_s,
+                                      .id = *target.productId,
+                                      .name = u"Not mine"_s,
+                                      .price = u"1"_s}));
         waitTask(cubit.deleteProduct(*target.productId));
         QCOMPARE(recorder.states.size(), 9);
         for (int i = 0; i < 9; i += 3) {
             QCOMPARE(recorder.states.at(i), u"loading"_s);
-            QVERIFY2(recorder.states.at(i + 1).startsWith(u"failure: "_s) && recorder.states.at(i + 1).size() > 12,
+            QVERIFY2(recorder.states.at(i + 1).startsWith(u"failure: "_s)
+                         && recorder.states.at(i + 1).size() > 12,
                      qPrintable(recorder.states.at(i + 1)));
             QCOMPARE(recorder.states.at(i + 2), u"loaded"_s);
         }
@@ -333,41 +343,45 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QStringList>("states");
         QTest::addColumn<bool>("catalogueReplaced");
-        const QByteArray named = R"({"success":true,"message":"ok","products":[{"product_id":1,)"
-                                 R"("product_name":"error mug","product_price":1,"product_cost":1,)"
-                                 R"("product_revenue":0,"product_profit":0}],"categories":[{"category_title":"error"}]})";
+        const QByteArray named
+            = R"({"success":true,"message":"ok","products":[{"product_id":1,)"
+              R"("product_name":"error mug","product_price":1,"product_cost":1,)"
+              R"("product_revenue":0,"product_profit":0}],"categories":[{"category_title":"error"}]})";
         const QByteArray malformed = R"({"success":true,"products":[{"product_id":1,"product_price":1}]})";
-        QTest::newRow("a product named error loads") << named << 200 << u"fetch"_s << QStringList {u"initial"_s} << true;
+        QTest::newRow("a product named error loads")
+            << named << 200 << u"fetch"_s << QStringList {u"initial"_s} << true;
         QTest::newRow("a malformed product fails the fetch")
             << malformed << 200 << u"fetch"_s << QStringList {u"failure: تحقق من الإنترنت"_s} << false;
         QTest::newRow("fetch refused") << QByteArray(R"({"success":false,"message":"انتهت الجلسة"})") << 200
                                        << u"fetch"_s << QStringList {u"failure: انتهت الجلسة"_s} << false;
         QTest::newRow("fetch refused, products malformed")
-            << QByteArray(R"({"success":false,"message":"لا","products":[{"product_id":"x"}]})") << 200 << u"fetch"_s
-            << QStringList {u"failure: لا"_s} << false;
+            << QByteArray(R"({"success":false,"message":"لا","products":[{"product_id":"x"}]})") << 200
+            << u"fetch"_s << QStringList {u"failure: لا"_s} << false;
         QTest::newRow("fetch, server error") << QByteArray(named) << 500 << u"fetch"_s
                                              << QStringList {u"failure: تحقق من الإنترنت"_s} << false;
         QTest::newRow("fetch, not JSON") << QByteArray("<html>") << 200 << u"fetch"_s
                                          << QStringList {u"failure: تحقق من الإنترنت"_s} << false;
         const QByteArray neither = R"({"message":"maybe"})";
-        QTest::newRow("update, success neither") << neither << 200 << u"update"_s
-                                                 << QStringList {u"loading"_s, u"loaded"_s} << false;
-        QTest::newRow("delete, success neither") << neither << 200 << u"delete"_s
-                                                 << QStringList {u"loading"_s, u"loaded"_s} << false;
-        QTest::newRow("category, success neither") << neither << 200 << u"category"_s
-                                                   << QStringList {u"loading"_s, u"loaded"_s} << false;
+        QTest::newRow("update, success neither")
+            << neither << 200 << u"update"_s << QStringList {u"loading"_s, u"loaded"_s} << false;
+        QTest::newRow("delete, success neither")
+            << neither << 200 << u"delete"_s << QStringList {u"loading"_s, u"loaded"_s} << false;
+        QTest::newRow("category, success neither")
+            << neither << 200 << u"category"_s << QStringList {u"loading"_s, u"loaded"_s} << false;
         QTest::newRow("category, refusal with status 500")
             << QByteArray(R"({"success":false,"message":"لا"})") << 500 << u"category"_s
             << QStringList {u"loading"_s, u"failure: لا"_s, u"loaded"_s} << false;
-        QTest::newRow("category, not JSON") << QByteArray("oops") << 200 << u"category"_s
-                                            << QStringList {u"loading"_s, u"failure: حاول مجددًا"_s, u"loaded"_s}
-                                            << false;
+        QTest::newRow("category, not JSON")
+            << QByteArray("oops") << 200 << u"category"_s
+            << QStringList {u"loading"_s, u"failure: حاول مجددًا"_s, u"loaded"_s} << false;
         QTest::newRow("add, success missing counts as accepted")
             << neither << 200 << u"add"_s
-            << QStringList {u"loading"_s, u"success+close: maybe"_s, u"loaded"_s, u"failure: تحقق من الإنترنت"_s}
+            << QStringList {u"loading"_s, u"success+close: maybe"_s, u"loaded"_s,
+                            u"failure: تحقق من الإنترنت"_s}
             << false;
-        QTest::newRow("bulk, server error") << neither << 500 << u"bulk"_s
-                                            << QStringList {u"loading"_s, u"failure: error"_s, u"loaded"_s} << false;
+        QTest::newRow("bulk, server error")
+            << neither << 500 << u"bulk"_s << QStringList {u"loading"_s, u"failure: error"_s, u"loaded"_s}
+            << false;
     }
     void scriptedReplies()
     {
@@ -395,7 +409,11 @@ private slots:
             if (operation == u"fetch"_s)
                 return c.fetchProducts();
             if (operation == u"update"_s)
-                return c.updateProduct({.category = u"x"_s, .code = {}, .cost = u"1"_s, .id = 1, .name = u"x"_s,
+                return c.updateProduct({.category = u"x"_s,
+                                        .code = {},
+                                        .cost = u"1"_s,
+                                        .id = 1,
+                                        .name = u"x"_s,
                                         .price = u"1"_s});
             if (operation == u"delete"_s)
                 return c.deleteProduct(987654);
@@ -416,9 +434,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("name");
-        QTest::newRow("Latin-1 declared") << QByteArray("application/json; charset=iso-8859-1") << QByteArray("caf\xE9");
+        QTest::newRow("Latin-1 declared")
+            << QByteArray("application/json; charset=iso-8859-1") << QByteArray("caf\xE9");
         QTest::newRow("undeclared, not UTF-8") << QByteArray("text/plain") << QByteArray("caf\xE9");
-        QTest::newRow("UTF-8 declared") << QByteArray("application/json; charset=\"UTF-8\"") << QByteArray("caf\xC3\xA9");
+        QTest::newRow("UTF-8 declared")
+            << QByteArray("application/json; charset=\"UTF-8\"") << QByteArray("caf\xC3\xA9");
     }
     void fetchInOtherCharsets()
     {
@@ -452,8 +472,8 @@ private slots:
     {
         QFETCH(QByteArray, contentType);
         QFETCH(bool, otherForm);
-        const char *dates[] = {"2025-03-01 18:00:00", "2024-12-31 23:59:59", "null", "2025-03-01 09:05:00",
-                               "2025-03-01 18:00:00", "2024-12-31 23:59:59"};
+        const char *dates[] = {"2025-03-01 18:00:00", "2024-12-31 23:59:59", "null",
+                               "2025-03-01 09:05:00", "2025-03-01 18:00:00", "2024-12-31 23:59:59"};
         QByteArray body = "{\"success\":true,\"products\":[";
         for (int i = 0; i < 40; ++i) {
             const QByteArray date = otherForm && i == 17 ? "2025-3-1" : dates[(i * 7) % 6];
@@ -501,8 +521,9 @@ private slots:
         Recorder recorder(cubit);
         waitTask(cubit.addProduct());
         waitTask(cubit.addProductBulk({named(u"a"_s, u"b"_s)}));
-        QCOMPARE(recorder.states, (QStringList {u"loading"_s, u"failure: حدث خطأ"_s, u"loaded"_s, u"loading"_s,
-                                                u"failure: حدث خطأ"_s, u"loaded"_s}));
+        QCOMPARE(recorder.states,
+                 (QStringList {u"loading"_s, u"failure: حدث خطأ"_s, u"loaded"_s, u"loading"_s,
+                               u"failure: حدث خطأ"_s, u"loaded"_s}));
     }
 
     // What add and update send of the fields: the code upper-cased with its blanks on add, the
@@ -520,8 +541,12 @@ private slots:
         cubit.quotaController.setText(u"2.5"_s);
         AppGlobals::selectedCategory = u"Office"_s;
         waitTask(cubit.addProduct());
-        waitTask(cubit.updateProduct({.category = u"Office"_s, .code = u"ab-1"_s, .cost = u"0.5"_s, .id = 4,
-                                      .name = u"Lamp"_s, .price = u"12.0"_s}));
+        waitTask(cubit.updateProduct({.category = u"Office"_s,
+                                      .code = u"ab-1"_s,
+                                      .cost = u"0.5"_s,
+                                      .id = 4,
+                                      .name = u"Lamp"_s,
+                                      .price = u"12.0"_s}));
         cubit.newCategoryController.setText(u"  New SHELF "_s);
         waitTask(cubit.addProductCategory());
         QTest::qWait(50);
@@ -531,12 +556,20 @@ private slots:
                 forms << FakeBackend::parseForm(r.body);
         QCOMPARE(forms.size(), 3);
         using F = QList<std::pair<QString, QString>>;
-        QCOMPARE(forms[0], (F {{u"product_name"_s, u" Lamp "_s}, {u"product_code"_s, u" AB-1 "_s},
-                               {u"product_cost"_s, u"0.5"_s}, {u"product_price"_s, u"12.0"_s},
-                               {u"product_category"_s, u"Office"_s}, {u"product_quota"_s, u"0"_s}}));
-        QCOMPARE(forms[1], (F {{u"product_id"_s, u"4"_s}, {u"product_name"_s, u"Lamp"_s}, {u"product_cost"_s, u"0.5"_s},
-                               {u"product_price"_s, u"12.0"_s}, {u"product_category"_s, u"Office"_s},
-                               {u"product_code"_s, u"ab-1"_s}}));
+        QCOMPARE(forms[0],
+                 (F {{u"product_name"_s, u" Lamp "_s},
+                     {u"product_code"_s, u" AB-1 "_s},
+                     {u"product_cost"_s, u"0.5"_s},
+                     {u"product_price"_s, u"12.0"_s},
+                     {u"product_category"_s, u"Office"_s},
+                     {u"product_quota"_s, u"0"_s}}));
+        QCOMPARE(forms[1],
+                 (F {{u"product_id"_s, u"4"_s},
+                     {u"product_name"_s, u"Lamp"_s},
+                     {u"product_cost"_s, u"0.5"_s},
+                     {u"product_price"_s, u"12.0"_s},
+                     {u"product_category"_s, u"Office"_s},
+                     {u"product_code"_s, u"ab-1"_s}}));
         QCOMPARE(forms[2], (F {{u"category_title"_s, u"new shelf"_s}, {u"category_type"_s, u"products"_s}}));
     }
 
@@ -615,9 +648,9 @@ private slots:
         setCatalogue({{u"pen"_s, {}, {}}});
         ProductsCubit cubit;
         Recorder recorder(cubit);
-        for (TextField *f : {&cubit.nameController, &cubit.codeController, &cubit.priceController,
-                             &cubit.costController, &cubit.quotaController, &cubit.searchController,
-                             &cubit.newCategoryController})
+        for (TextField *f :
+             {&cubit.nameController, &cubit.codeController, &cubit.priceController, &cubit.costController,
+              &cubit.quotaController, &cubit.searchController, &cubit.newCategoryController})
             f->setText(u"x"_s);
         AppGlobals::selectedCategory = u"x"_s;
         cubit.getMatch();

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Faults = BackendFaults::HolderFaults<ProductsCubit, ProductsLoading, ProductsLoaded, ProductsFailure,
-                                          ProductsSuccess>;
+                                           ProductsSuccess>;
 using Operation = Faults::Operation;
 
 } // namespace
@@ -28,10 +28,7 @@ class ProductsFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        BackendFaults::signInOwner();
-    }
+    void initTestCase() { BackendFaults::signInOwner(); }
 
     void init()
     {
@@ -49,19 +46,27 @@ private slots:
              [](ProductsCubit &c) { return c.fetchProducts(); }, {u"failure"_s});
         // Added only once the reply is decoded: an unsent or broken request has no reply.
         const FaultMessages added {.all = u"حدث خطأ"_s, .serverError = u"error"_s, .garbage = u"error …"_s};
-        rows(u"add, "_s, added, false, u"/products/add_product.php"_s,
-             [](ProductsCubit &c) { return c.addProduct(); }, change);
-        rows(u"bulk add, "_s, added, false, u"/products/add_product_bulk.php"_s,
-             [](ProductsCubit &c) { return c.addProductBulk({makeProduct({}, u"ممحاة"_s, u"E-1"_s, u"عام"_s, 2.5, 1.5, 40, {})}); }, change);
-        rows(u"update, "_s, {.all = u"خطأ"_s}, false, u"/products/update_product.php"_s,
-             [](ProductsCubit &c) {
-                 return c.updateProduct({u"عام"_s, u"قلم"_s, u"3.0"_s, 1, u"قلم أزرق"_s, u"6.0"_s});
-             },
-             change);
-        rows(u"delete, "_s, {.all = u"خطأ"_s}, false, u"/products/delete_product.php"_s,
-             [](ProductsCubit &c) { return c.deleteProduct(2); }, change);
-        rows(u"category, "_s, {.all = u"حاول مجددًا"_s}, false, u"/products/add_category.php"_s,
-             [](ProductsCubit &c) { return c.addProductCategory(); }, change);
+        rows(
+            u"add, "_s, added, false, u"/products/add_product.php"_s,
+            [](ProductsCubit &c) { return c.addProduct(); }, change);
+        rows(
+            u"bulk add, "_s, added, false, u"/products/add_product_bulk.php"_s,
+            [](ProductsCubit &c) {
+                return c.addProductBulk({makeProduct({}, u"ممحاة"_s, u"E-1"_s, u"عام"_s, 2.5, 1.5, 40, {})});
+            },
+            change);
+        rows(
+            u"update, "_s, {.all = u"خطأ"_s}, false, u"/products/update_product.php"_s,
+            [](ProductsCubit &c) {
+                return c.updateProduct({u"عام"_s, u"قلم"_s, u"3.0"_s, 1, u"قلم أزرق"_s, u"6.0"_s});
+            },
+            change);
+        rows(
+            u"delete, "_s, {.all = u"خطأ"_s}, false, u"/products/delete_product.php"_s,
+            [](ProductsCubit &c) { return c.deleteProduct(2); }, change);
+        rows(
+            u"category, "_s, {.all = u"حاول مجددًا"_s}, false, u"/products/add_category.php"_s,
+            [](ProductsCubit &c) { return c.addProductCategory(); }, change);
     }
 
     void eachFaultFailsAndKeepsWhatIsHeld()

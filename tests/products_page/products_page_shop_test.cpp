@@ -49,10 +49,7 @@ class ProductsPageShopTest : public QObject
     BackendProcess m_shop;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_shop.start(true));
-    }
+    void initTestCase() { QVERIFY(m_shop.start(true)); }
 
     void init()
     {

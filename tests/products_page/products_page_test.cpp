@@ -13,9 +13,9 @@
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollArea>
@@ -29,8 +29,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Product product(qint64 id, const QString &name, const QString &category, double price, std::optional<qint64> quota,
-                qint64 sales, const QString &date)
+Product product(qint64 id, const QString &name, const QString &category, double price,
+                std::optional<qint64> quota, qint64 sales, const QString &date)
 {
     Product p = makeProduct(id, name, u"C-%1"_s.arg(id), category, price, price * 0.5, quota, sales);
     p.productRevenue = sales * price;
@@ -41,14 +41,13 @@ Product product(qint64 id, const QString &name, const QString &category, double 
 
 void setShopCatalogue()
 {
-    setCatalogue(
-        {product(1, u"شاي العروسة"_s, u"مشروبات"_s, 15, 40, 3, u"2025-03-01\n10:00"_s),
-         product(2, u"قهوة تركي"_s, u"مشروبات"_s, 60.5, 9, 0, u"2025-05-02\n09:00"_s),
-         product(3, u"Blue Pen"_s, u"أدوات"_s, 4.25, 0, 0, u"2025-01-15\n12:00"_s),
-         product(4, u"صابون"_s, u"منظفات"_s, 12, std::nullopt, 7, u"2025-04-20\n08:30"_s),
-         product(5, u"كوب شاي"_s, u"أدوات"_s, 30, 120, 0, u"2025-02-11\n18:45"_s)},
-        {makeCategory(u"مشروبات"_s), makeCategory(u"أدوات"_s), makeCategory(u"منظفات"_s),
-         makeCategory(u"مصروفات"_s, u"expenses"_s)});
+    setCatalogue({product(1, u"شاي العروسة"_s, u"مشروبات"_s, 15, 40, 3, u"2025-03-01\n10:00"_s),
+                  product(2, u"قهوة تركي"_s, u"مشروبات"_s, 60.5, 9, 0, u"2025-05-02\n09:00"_s),
+                  product(3, u"Blue Pen"_s, u"أدوات"_s, 4.25, 0, 0, u"2025-01-15\n12:00"_s),
+                  product(4, u"صابون"_s, u"منظفات"_s, 12, std::nullopt, 7, u"2025-04-20\n08:30"_s),
+                  product(5, u"كوب شاي"_s, u"أدوات"_s, 30, 120, 0, u"2025-02-11\n18:45"_s)},
+                 {makeCategory(u"مشروبات"_s), makeCategory(u"أدوات"_s), makeCategory(u"منظفات"_s),
+                  makeCategory(u"مصروفات"_s, u"expenses"_s)});
 }
 
 QList<qint64> ids(const QList<const Product *> &rows)
@@ -109,7 +108,8 @@ private slots:
     {
         // Requests go nowhere: a closed local port.
         RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:9"_s));
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
     }
 
     void init()
@@ -160,13 +160,13 @@ private slots:
         QVERIFY(!page->clearSearchAction()->isVisible());
         // By name, in date order; "شاي" is in two names. Capitals find small letters.
         page->searchEdit()->insert(u"شاي"_s);
-        QCOMPARE(ids(page->visible()), (QList<qint64>{1, 5}));
+        QCOMPARE(ids(page->visible()), (QList<qint64> {1, 5}));
         QVERIFY(page->clearSearchAction()->isVisible());
         page->searchEdit()->setText(u"BLUE"_s);
-        QCOMPARE(ids(page->visible()), (QList<qint64>{3}));
+        QCOMPARE(ids(page->visible()), (QList<qint64> {3}));
         // By category title; the code is not searched.
         page->searchEdit()->setText(u"منظف"_s);
-        QCOMPARE(ids(page->visible()), (QList<qint64>{4}));
+        QCOMPARE(ids(page->visible()), (QList<qint64> {4}));
         page->searchEdit()->setText(u"C-2"_s);
         QVERIFY(page->visible().isEmpty());
         // Blanks only: an empty table.
@@ -184,14 +184,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QList<qint64>>("order");
-        QTest::newRow("newest") << u"newest"_s << QList<qint64>{2, 4, 1, 5, 3};
-        QTest::newRow("oldest") << u"oldest"_s << QList<qint64>{3, 5, 1, 4, 2};
-        QTest::newRow("most_sold") << u"most_sold"_s << QList<qint64>{4, 1};
-        QTest::newRow("most_stock") << u"most_stock"_s << QList<qint64>{5, 1, 2};
-        QTest::newRow("least_stock") << u"least_stock"_s << QList<qint64>{3, 4, 2, 1, 5};
-        QTest::newRow("high_price") << u"high_price"_s << QList<qint64>{2, 5, 1, 4, 3};
-        QTest::newRow("low_price") << u"low_price"_s << QList<qint64>{3, 4, 1, 5, 2};
-        QTest::newRow("most_profit") << u"most_profit"_s << QList<qint64>{4, 1};
+        QTest::newRow("newest") << u"newest"_s << QList<qint64> {2, 4, 1, 5, 3};
+        QTest::newRow("oldest") << u"oldest"_s << QList<qint64> {3, 5, 1, 4, 2};
+        QTest::newRow("most_sold") << u"most_sold"_s << QList<qint64> {4, 1};
+        QTest::newRow("most_stock") << u"most_stock"_s << QList<qint64> {5, 1, 2};
+        QTest::newRow("least_stock") << u"least_stock"_s << QList<qint64> {3, 4, 2, 1, 5};
+        QTest::newRow("high_price") << u"high_price"_s << QList<qint64> {2, 5, 1, 4, 3};
+        QTest::newRow("low_price") << u"low_price"_s << QList<qint64> {3, 4, 1, 5, 2};
+        QTest::newRow("most_profit") << u"most_profit"_s << QList<qint64> {4, 1};
     }
 
     // Through the menu; ties may come in any order, so only the leading rows are compared.
@@ -220,9 +220,9 @@ private slots:
                          l.append(&p);
                      return l;
                  }()),
-                 (QList<qint64>{1, 2, 3, 4, 5}));
+                 (QList<qint64> {1, 2, 3, 4, 5}));
         page->setSortKey(u"newest"_s);
-        QCOMPARE(ids(page->visible()), (QList<qint64>{2, 4, 1, 5, 3}));
+        QCOMPARE(ids(page->visible()), (QList<qint64> {2, 4, 1, 5, 3}));
     }
 
     void sortOrdersAsTheComparison_data()
@@ -245,8 +245,8 @@ private slots:
         QRandomGenerator rng(11);
         const double reals[] = {-2.5, -0.0, 0.0, 1.25, 1e9, 3.0};
         const qint64 wholes[] = {-(qint64(1) << 40), -3, 0, 7, 400, qint64(1) << 40};
-        const QString dates[] = {u"2025-03-01\n18:00:00"_s, u"2024-12-31\n23:59:59"_s, u"null"_s,
-                                 u"2025-03-01\n09:05:00"_s};
+        const QString dates[]
+            = {u"2025-03-01\n18:00:00"_s, u"2024-12-31\n23:59:59"_s, u"null"_s, u"2025-03-01\n09:05:00"_s};
         QList<Product> list;
         for (int i = 0; i < 3000; ++i) {
             Product p;
@@ -316,15 +316,15 @@ private slots:
         for (QPushButton *chip : page->categoryChips())
             titles.append(chip->text());
         // "All", then the "products" categories only, in catalogue order.
-        QCOMPARE(titles, (QStringList{u"الكل"_s, u"مشروبات"_s, u"أدوات"_s, u"منظفات"_s}));
+        QCOMPARE(titles, (QStringList {u"الكل"_s, u"مشروبات"_s, u"أدوات"_s, u"منظفات"_s}));
         page->categoryChips().at(2)->click();
         QCOMPARE(page->category(), u"أدوات"_s);
-        QCOMPARE(ids(page->visible()), (QList<qint64>{5, 3}));
+        QCOMPARE(ids(page->visible()), (QList<qint64> {5, 3}));
         QVERIFY(page->table()->categoryLabel()->isVisible());
         QCOMPARE(page->table()->categoryLabel()->text(), u"أدوات"_s);
         // With a search as well.
         page->searchEdit()->setText(u"شاي"_s);
-        QCOMPARE(ids(page->visible()), (QList<qint64>{5}));
+        QCOMPARE(ids(page->visible()), (QList<qint64> {5}));
         page->searchEdit()->clear();
 
         // The filter survives a new catalogue; without its category the table is empty.
@@ -348,7 +348,7 @@ private slots:
         ProductsScreen2 *page = open(harness);
         // Newest first: row 0 is product 2.
         clickCell(page, 0, ProductsTableModel::check);
-        QCOMPARE(ids(page->cubit()->selectedProducts()), (QList<qint64>{2}));
+        QCOMPARE(ids(page->cubit()->selectedProducts()), (QList<qint64> {2}));
         QVERIFY(page->selectionBadge()->isVisible());
         QVERIFY(page->selectionBadge()->text().endsWith(u"1 محدد"_s));
         QCOMPARE(page->table()->checkedLabel()->text(), u"1 محدد"_s);
@@ -454,7 +454,9 @@ private slots:
         QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {}, remove.center());
         AppDialog *dialog = openDialog(&harness);
         QVERIFY(dialog);
-        QVERIFY(dialog->findChild<QLabel *>(u"deleteText"_s)->text().contains(u"⚠️ هذا المنتج له مبيعات ولا يمكن حذفه."_s));
+        QVERIFY(dialog->findChild<QLabel *>(u"deleteText"_s)
+                    ->text()
+                    .contains(u"⚠️ هذا المنتج له مبيعات ولا يمكن حذفه."_s));
         QVERIFY(!dialog->findChild<QPushButton *>(u"confirmDelete"_s));
         dialog->findChild<QPushButton *>(u"cancelButton"_s)->click();
         QTRY_VERIFY(!openDialog(&harness));
@@ -466,10 +468,14 @@ private slots:
         clickCell(page, 2, ProductsTableModel::check);
         clickCell(page, 3, ProductsTableModel::check);
         QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {},
-                          page->table()->delegate()->deleteRect(page->table()->cellRect(0, ProductsTableModel::actions)).center());
+                          page->table()
+                              ->delegate()
+                              ->deleteRect(page->table()->cellRect(0, ProductsTableModel::actions))
+                              .center());
         dialog = openDialog(&harness);
         QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLabel *>(u"deleteText"_s)->text(), u"هل أنت متأكد من حذف \"قهوة تركي\"؟"_s);
+        QCOMPARE(dialog->findChild<QLabel *>(u"deleteText"_s)->text(),
+                 u"هل أنت متأكد من حذف \"قهوة تركي\"؟"_s);
         dialog->findChild<QPushButton *>(u"confirmDelete"_s)->click();
         QVERIFY(page->cubit()->selectedProducts().isEmpty());
         QVERIFY(!page->selected());
@@ -506,12 +512,14 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("adds");
         QTest::addColumn<bool>("edits");
-        QTest::newRow("owner") << u"owner"_s << QStringList{} << true << true;
-        QTest::newRow("viewer") << u"employee"_s << QStringList{u"products"_s} << false << false;
-        QTest::newRow("adder") << u"employee"_s << QStringList{u"products"_s, u"products_add"_s} << true << false;
-        QTest::newRow("editor") << u"employee"_s << QStringList{u"products"_s, u"products_edit"_s} << false << true;
+        QTest::newRow("owner") << u"owner"_s << QStringList {} << true << true;
+        QTest::newRow("viewer") << u"employee"_s << QStringList {u"products"_s} << false << false;
+        QTest::newRow("adder") << u"employee"_s << QStringList {u"products"_s, u"products_add"_s} << true
+                               << false;
+        QTest::newRow("editor") << u"employee"_s << QStringList {u"products"_s, u"products_edit"_s} << false
+                                << true;
         // The admin type is not the owner: only its keys count.
-        QTest::newRow("admin") << u"admin"_s << QStringList{u"products"_s} << false << false;
+        QTest::newRow("admin") << u"admin"_s << QStringList {u"products"_s} << false << false;
     }
 
     void permissionGates()

@@ -35,8 +35,7 @@ QString opt(const std::optional<QString> &v)
     return v->isNull() ? u"<null text>"_s : *v; // the old reading never gave a null text
 }
 
-template<class N>
-QString num(const std::optional<N> &v)
+template<class N> QString num(const std::optional<N> &v)
 {
     if (!v)
         return u"<none>"_s;
@@ -79,14 +78,15 @@ QString describe(const TransactionsModel &m)
 }
 
 // Every text field of a reading ends in a NUL.
-template<class Model>
-bool textsEndInNul(const Model &m)
+template<class Model> bool textsEndInNul(const Model &m)
 {
-    const auto ok = [](const std::optional<QString> &v) { return !v || endsInNul(*v); };
+    const auto ok = [](const std::optional<QString> &v) {
+        return !v || endsInNul(*v);
+    };
     if constexpr (std::is_same_v<Model, ProductsModel>) {
         for (const Product &p : m.products.value_or(QList<Product>()))
-            if (!ok(p.productName) || !ok(p.productCode) || !ok(p.productCategory) || !ok(p.productDateCreated)
-                || !ok(p.productDateModified))
+            if (!ok(p.productName) || !ok(p.productCode) || !ok(p.productCategory)
+                || !ok(p.productDateCreated) || !ok(p.productDateModified))
                 return false;
     } else {
         for (const Transactions &t : m.transactions.value_or(QList<Transactions>())) {
@@ -127,12 +127,16 @@ QByteArray list(const QByteArray &text, int count = 1)
     QByteArray out = R"({"success":true,"transactions":[)";
     for (int i = 0; i < count; ++i) {
         out += (i ? "," : "") + QByteArray(R"({"transaction_id":")") + QByteArray::number(i + 1)
-            + R"(","transaction_seq":)" + QByteArray::number(i) + R"(,"items":[{"item_id":null,"item_productId":3,)"
-              R"("product_name":)" + text + R"(,"product_category":"أدوات","item_price":"7.5","item_cost":5,)"
+            + R"(","transaction_seq":)" + QByteArray::number(i)
+            + R"(,"items":[{"item_id":null,"item_productId":3,)"
+              R"("product_name":)"
+            + text
+            + R"(,"product_category":"أدوات","item_price":"7.5","item_cost":5,)"
               R"("item_quantity":2,"item_totalPrice":15}],"transaction_price":15,"transaction_cashAmount":"10",)"
-              R"("transaction_bankAmount":5.0,"transaction_comment":)" + text
-            + R"(,"transaction_type":"sale","transaction_dateCreated":"2025-03-01 18:00:00","client_name":)" + text
-            + "}";
+              R"("transaction_bankAmount":5.0,"transaction_comment":)"
+            + text
+            + R"(,"transaction_type":"sale","transaction_dateCreated":"2025-03-01 18:00:00","client_name":)"
+            + text + "}";
     }
     return out + "]}";
 }
@@ -362,7 +366,8 @@ private slots:
         QByteArray bytes = list("\"نقدي\"", 2 * int(FastReading::recordsPerSlice) + 1);
         bytes.replace("\"transaction_seq\":9000,", "\"transaction_seq\":\"x\",");
         QVERIFY(!TransactionsModel::fromUtf8(bytes));
-        QVERIFY_THROWS_EXCEPTION(JsonRules::FormatError, TransactionsModel::fromJson(Json::parse(bytes.toStdString())));
+        QVERIFY_THROWS_EXCEPTION(JsonRules::FormatError,
+                                 TransactionsModel::fromJson(Json::parse(bytes.toStdString())));
     }
 };
 

@@ -146,8 +146,8 @@ QByteArray randomCatalogue(quint32 seed, int products)
         }
     };
     const auto text = [&]() -> QByteArray {
-        return pick({R"("")", R"("error")", "\"قلم رصاص\"", "\"A\\u00e9\\n\\\"x\"", R"("2025-03-01 18:00:00")",
-                     "\"emoji \xF0\x9F\x98\x80\"", R"("a b c")"});
+        return pick({R"("")", R"("error")", "\"قلم رصاص\"", "\"A\\u00e9\\n\\\"x\"",
+                     R"("2025-03-01 18:00:00")", "\"emoji \xF0\x9F\x98\x80\"", R"("a b c")"});
     };
     const auto anyValue = [&]() -> QByteArray {
         switch (rng.bounded(5)) {
@@ -199,7 +199,8 @@ QByteArray randomCatalogue(quint32 seed, int products)
         }
         out += '}';
     }
-    out += "],\"categories\":[{\"category_title\":\"أدوات\",\"category_type\":\"products\"},{\"category_title\":null}]}";
+    out += "],\"categories\":[{\"category_title\":\"أدوات\",\"category_type\":\"products\"},{\"category_"
+           "title\":null}]}";
     return out;
 }
 
@@ -312,7 +313,8 @@ private slots:
         QFETCH(QString, pointer);
         QFETCH(QString, value);
         QFETCH(ReadOutcome, outcome);
-        const QByteArray bytes = QByteArray::fromStdString(patched(parsed(sampleReply), pointer, value).dump());
+        const QByteArray bytes
+            = QByteArray::fromStdString(patched(parsed(sampleReply), pointer, value).dump());
         const auto full = fullReading(bytes);
         const auto fast = fastReading(bytes);
         QCOMPARE(full.has_value(), outcome == ReadOutcome::Value);
@@ -328,12 +330,16 @@ private slots:
         const QByteArray head = R"({"success":true,"message":"ok","products":[{"product_id":1,)"
                                 R"("product_revenue":0,"product_profit":0)";
         const auto product = [&head](const QByteArray &rest) {
-            const QByteArray prices = rest.contains("product_price") ? "" : R"(,"product_price":1,"product_cost":1)";
+            const QByteArray prices
+                = rest.contains("product_price") ? "" : R"(,"product_price":1,"product_cost":1)";
             return head + prices + (rest.isEmpty() ? QByteArray() : ',' + rest) + "}]}";
         };
-        QTest::newRow("5 and 5.0 apart") << product(R"("product_dateCreated":5,"product_dateModified":5.0)") << true;
-        QTest::newRow("exponents") << product(R"("product_dateCreated":1E2,"product_dateModified":-1e-7)") << true;
-        QTest::newRow("minus zero") << product(R"("product_dateCreated":-0,"history":[{"item_quantity":-0.0}])")
+        QTest::newRow("5 and 5.0 apart")
+            << product(R"("product_dateCreated":5,"product_dateModified":5.0)") << true;
+        QTest::newRow("exponents") << product(R"("product_dateCreated":1E2,"product_dateModified":-1e-7)")
+                                   << true;
+        QTest::newRow("minus zero") << product(
+            R"("product_dateCreated":-0,"history":[{"item_quantity":-0.0}])")
                                     << true;
         QTest::newRow("price minus zero") << product(R"("product_price":-0.0,"product_cost":"-0")") << true;
         QTest::newRow("twenty digits and more")
@@ -342,15 +348,20 @@ private slots:
             << true;
         QTest::newRow("largest unsigned") << product(R"("product_dateCreated":18446744073709551615)") << true;
         QTest::newRow("beyond 64 bits") << product(R"("product_dateCreated":18446744073709551616)") << false;
-        QTest::newRow("stock beyond signed range") << product(R"("product_quota":9223372036854775808)") << false;
+        QTest::newRow("stock beyond signed range")
+            << product(R"("product_quota":9223372036854775808)") << false;
         QTest::newRow("lowest whole number") << product(R"("product_sales":-9223372036854775808)") << true;
-        QTest::newRow("price text with blanks") << product(R"("product_price":" 12.50 ","product_cost":0)") << true;
-        QTest::newRow("escaped texts") << product("\"product_name\":\"a\\u0000b\\\"\\\\\\/\\t\",\"product_code\":\"\\ud83d\\ude00\"")
-                                       << true;
+        QTest::newRow("price text with blanks")
+            << product(R"("product_price":" 12.50 ","product_cost":0)") << true;
+        QTest::newRow("escaped texts")
+            << product("\"product_name\":\"a\\u0000b\\\"\\\\\\/\\t\",\"product_code\":\"\\ud83d\\ude00\"")
+            << true;
         QTest::newRow("lone surrogate") << product(R"("product_name":"\ud800")") << false;
-        QTest::newRow("key given twice") << product(R"("product_name":"first","product_name":"second")") << false;
+        QTest::newRow("key given twice")
+            << product(R"("product_name":"first","product_name":"second")") << false;
         QTest::newRow("unread key given twice") << product(R"("other":1,"other":2)") << true;
-        QTest::newRow("date holds an object") << product(R"("product_dateCreated":{"b":[1,2.50,"x"]})") << false;
+        QTest::newRow("date holds an object")
+            << product(R"("product_dateCreated":{"b":[1,2.50,"x"]})") << false;
         QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + product({}) << true;
         QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + product({}) << false;
         QTest::newRow("invalid UTF-8") << product("\"product_name\":\"\xC0\x80\"") << false;
@@ -364,7 +375,8 @@ private slots:
         QTest::newRow("truncated") << product({}).chopped(3) << false;
         QTest::newRow("success false, product malformed")
             << QByteArray(R"({"success":false,"message":"no","products":[{"product_id":"x"}]})") << false;
-        QTest::newRow("success null, message null") << QByteArray(R"({"success":null,"message":null})") << true;
+        QTest::newRow("success null, message null")
+            << QByteArray(R"({"success":null,"message":null})") << true;
         QTest::newRow("deep nesting in an unread key")
             << product("\"x\":" + QByteArray(2000, '[') + QByteArray(2000, ']')) << false;
         QTest::newRow("random catalogue 1") << randomCatalogue(1, 300) << true;
@@ -389,7 +401,8 @@ private slots:
             return;
         QVERIFY2(full, qPrintable(refusal));
         QCOMPARE(*fast, *full);
-        const Json reply = Json::parse(bytes.startsWith("\xEF") ? bytes.mid(3).toStdString() : bytes.toStdString());
+        const Json reply
+            = Json::parse(bytes.startsWith("\xEF") ? bytes.mid(3).toStdString() : bytes.toStdString());
         for (const char *key : {"success", "message"})
             QCOMPARE(dumped(head.value(key, Json())), dumped(reply.value(key, Json())));
     }
@@ -404,8 +417,16 @@ private slots:
         products[1].productCategory = u"OFFICE"_s;
         const auto keys = ProductSearchKeys::of(products);
         QCOMPARE(keys->size(), 3);
-        QCOMPARE(keys->nameText, QByteArray("\x1F" "blue pen" "\x1F") + u"قلم"_s.toUtf8() + "\x1F");
-        QCOMPARE(keys->codeText, QByteArray("\x1F" "p-1" "\x1F" "\x1F"));
+        QCOMPARE(keys->nameText,
+                 QByteArray("\x1F"
+                            "blue pen"
+                            "\x1F")
+                     + u"قلم"_s.toUtf8() + "\x1F");
+        QCOMPARE(keys->codeText,
+                 QByteArray("\x1F"
+                            "p-1"
+                            "\x1F"
+                            "\x1F"));
         QCOMPARE(keys->titles, (QList<QString> {u"office"_s}));
         QCOMPARE(keys->titleOf, (std::vector<qint32> {0, 0, -1}));
         QVERIFY(keys->utf8Exact);
@@ -434,12 +455,13 @@ private slots:
     void searchMatches()
     {
         QFETCH(QString, needle);
-        const QStringList names {u"Blue PEN"_s, u"قلم"_s, QString(), u"Red"_s, u"pen"_s,
-                                 u"a\u001Fb"_s, u"Office chair"_s, u"\u0130stanbul"_s, u"x"_s + QChar(0xD800)};
-        const QStringList titles {u"Office"_s, QString(), u"Office"_s, u"Paper"_s, u"Paper"_s,
-                                  QString(), u"قرطاسية"_s, u"Tea"_s, u"Tea"_s};
-        const QStringList codes {u"P-001"_s, u"P-007"_s, u"Q"_s, QString(), u"p-0070"_s,
-                                 u"P-1"_s, QString(), u"IST"_s, u"P-9"_s};
+        const QStringList names {u"Blue PEN"_s,     u"قلم"_s,           QString(),
+                                 u"Red"_s,          u"pen"_s,           u"a\u001Fb"_s,
+                                 u"Office chair"_s, u"\u0130stanbul"_s, u"x"_s + QChar(0xD800)};
+        const QStringList titles {u"Office"_s, QString(),    u"Office"_s, u"Paper"_s, u"Paper"_s,
+                                  QString(),   u"قرطاسية"_s, u"Tea"_s,    u"Tea"_s};
+        const QStringList codes {u"P-001"_s, u"P-007"_s, u"Q"_s,   QString(), u"p-0070"_s,
+                                 u"P-1"_s,   QString(),  u"IST"_s, u"P-9"_s};
         QList<Product> products(names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
             if (!names[i].isNull())
@@ -496,7 +518,8 @@ private slots:
                 std::string needle(all.substr(at, std::size_t(n)));
                 if (trial % 4 == 0)
                     needle.back() = 'z'; // found nowhere
-                for (std::size_t from : {std::size_t(0), at, at + 1, text.size() - std::size_t(n), text.size()})
+                for (std::size_t from :
+                     {std::size_t(0), at, at + 1, text.size() - std::size_t(n), text.size()})
                     QCOMPARE(TextSearch::find(all, needle, from), all.find(needle, from));
             }
         }
@@ -522,12 +545,14 @@ private slots:
         std::vector<qsizetype> found(starts.size());
         for (int n : {1, 2, 3, 5, 8, 17, 33}) {
             for (int trial = 0; trial < 30; ++trial) {
-                std::string needle(all.substr(std::size_t(rng.bounded(int(text.size()) - n)), std::size_t(n)));
+                std::string needle(
+                    all.substr(std::size_t(rng.bounded(int(text.size()) - n)), std::size_t(n)));
                 if (trial % 5 == 0)
                     needle.back() = 'z';
                 std::vector<qsizetype> expected;
                 for (std::size_t i = 0; i + 1 < starts.size(); ++i)
-                    if (all.substr(std::size_t(starts[i]), std::size_t(starts[i + 1] - starts[i])).find(needle)
+                    if (all.substr(std::size_t(starts[i]), std::size_t(starts[i + 1] - starts[i]))
+                            .find(needle)
                         != std::string_view::npos)
                         expected.push_back(qsizetype(i));
                 qsizetype *end = TextSearch::partsHolding(all, starts, needle, found.data());
@@ -535,8 +560,9 @@ private slots:
             }
         }
         // No parts; one part; an empty needle is in every part.
-        QCOMPARE(TextSearch::partsHolding(all, std::span<const qsizetype>(starts.data(), 1), "a", found.data()),
-                 found.data());
+        QCOMPARE(
+            TextSearch::partsHolding(all, std::span<const qsizetype>(starts.data(), 1), "a", found.data()),
+            found.data());
         const qsizetype one[] = {0, 3};
         QCOMPARE(TextSearch::partsHolding(all, one, "aa", found.data()) - found.data(), qsizetype(1));
         QCOMPARE(TextSearch::partsHolding(all, starts, std::string_view(), found.data()) - found.data(),

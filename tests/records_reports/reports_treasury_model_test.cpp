@@ -132,7 +132,8 @@ private slots:
         const QStringList returns {u"total_salesReturn"_s, u"total_inventoryReturn"_s};
         const QStringList counts {u"count_saleReturn"_s, u"count_inventoryReturn"_s, u"count_expenses"_s};
         QTest::newRow("totals returns") << u"totals"_s << returns << u"total_salesReturn"_s;
-        QTest::newRow("change returns") << u"totals_percent_change"_s << returns << u"total_inventoryReturn"_s;
+        QTest::newRow("change returns")
+            << u"totals_percent_change"_s << returns << u"total_inventoryReturn"_s;
         QTest::newRow("totals counts") << u"totals"_s << counts << u"count_saleReturn"_s;
         QTest::newRow("change counts") << u"totals_percent_change"_s << counts << u"count_expenses"_s;
     }

@@ -287,11 +287,12 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QList<uint>>("symbol");
         QTest::addColumn<QString>("words");
-        const QStringList words {u"الكاشير"_s, u"المشتريات"_s, u"المرتجعات"_s, u"عرض العملاء/الموردين"_s,
-                                 u"إضافة عميل/مورد"_s, u"تعديل عميل/مورد"_s, u"عرض المنتجات"_s, u"إضافة منتج"_s,
-                                 u"تعديل منتج"_s, u"عرض المخزن"_s, u"عرض المعاملات"_s, u"تعديل معاملة"_s,
-                                 u"عرض الخزنة"_s, u"إدارة الخزنة"_s, u"عرض الموظفين"_s, u"إضافة موظف"_s,
-                                 u"تعديل موظف"_s, u"شؤون الموظفين"_s, u"عرض التقارير"_s, u"عرض مساعد AI"_s};
+        const QStringList words {
+            u"الكاشير"_s,         u"المشتريات"_s,       u"المرتجعات"_s,     u"عرض العملاء/الموردين"_s,
+            u"إضافة عميل/مورد"_s, u"تعديل عميل/مورد"_s, u"عرض المنتجات"_s,  u"إضافة منتج"_s,
+            u"تعديل منتج"_s,      u"عرض المخزن"_s,      u"عرض المعاملات"_s, u"تعديل معاملة"_s,
+            u"عرض الخزنة"_s,      u"إدارة الخزنة"_s,    u"عرض الموظفين"_s,  u"إضافة موظف"_s,
+            u"تعديل موظف"_s,      u"شؤون الموظفين"_s,   u"عرض التقارير"_s,  u"عرض مساعد AI"_s};
         const QList<uint> selectorAfter {5, 6, 8, 9, 11, 13, 16};
         const uint first[20]
             = {0x1F4B5, 0x1F4E6, 0x1F504, 0x1F465, 0x2795,  0x270F, 0x1F6CD, 0x2795,  0x270F,  0x1F3DA,
@@ -313,8 +314,9 @@ private slots:
         const QString label = PermissionEnum::allPermissions().at(index).label();
         QCOMPARE(label.section(u' ', 0, 0).toUcs4(), symbol);
         // The whole label, letter for letter.
-        QCOMPARE(label, QString::fromUcs4(reinterpret_cast<const char32_t *>(symbol.constData()), symbol.size())
-                            + u" "_s + words);
+        QCOMPARE(label,
+                 QString::fromUcs4(reinterpret_cast<const char32_t *>(symbol.constData()), symbol.size())
+                     + u" "_s + words);
     }
     void permissionLabelWords()
     {

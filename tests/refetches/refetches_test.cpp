@@ -60,10 +60,11 @@ private slots:
         QTest::newRow("checkout taken") << Change::checkout << Moment::succeeded
                                         << QStringList {productsList, clientsList, transactionsList};
         QTest::newRow("checkout ended") << Change::checkout << Moment::ended << QStringList {};
-        QTest::newRow("further payment taken") << Change::furtherPayment << Moment::succeeded
-                                               << QStringList {transactionsList};
+        QTest::newRow("further payment taken")
+            << Change::furtherPayment << Moment::succeeded << QStringList {transactionsList};
         QTest::newRow("further payment ended") << Change::furtherPayment << Moment::ended << QStringList {};
-        QTest::newRow("deletion taken") << Change::deletion << Moment::succeeded << QStringList {transactionsList};
+        QTest::newRow("deletion taken")
+            << Change::deletion << Moment::succeeded << QStringList {transactionsList};
         QTest::newRow("deletion ended") << Change::deletion << Moment::ended << QStringList {productsList};
     }
 

@@ -28,7 +28,7 @@ QString reportsState(const ReportsCubit::State &s)
         QString operator()(const ReportsLoaded &) const { return u"loaded"_s; }
         QString operator()(const ReportsFailure &) const { return u"failure"_s; }
     };
-    return std::visit(Namer{}, s);
+    return std::visit(Namer {}, s);
 }
 
 QString treasuryState(const TreasuryCubit::State &s)
@@ -41,10 +41,12 @@ using TreasuryStates = StateRecorder<TreasuryCubit>;
 
 QByteArray totals(const char *skip = nullptr)
 {
-    static const char *keys[] = {"total_sales", "total_inventory", "total_expenses", "total_profit", "total_budget",
-                                 "total_cashout", "total_salesReturn", "total_inventoryReturn", "count_inventory",
-                                 "count_sales", "count_saleReturn", "count_inventoryReturn", "count_expenses",
-                                 "new_clients", "new_suppliers", "new_products", "inventory_unpaid", "sales_unpaid"};
+    static const char *keys[]
+        = {"total_sales",      "total_inventory", "total_expenses",    "total_profit",
+           "total_budget",     "total_cashout",   "total_salesReturn", "total_inventoryReturn",
+           "count_inventory",  "count_sales",     "count_saleReturn",  "count_inventoryReturn",
+           "count_expenses",   "new_clients",     "new_suppliers",     "new_products",
+           "inventory_unpaid", "sales_unpaid"};
     QByteArray out = "{";
     for (const char *k : keys)
         if (!skip || qstrcmp(k, skip) != 0)
@@ -60,10 +62,10 @@ QByteArray treasuryReply(const QStringList &movements)
         const QStringList f = movements[i].split(u'|');
         const QString date = f[0] == u"-"_s ? QString() : uR"(,"tx_dateCreated":"%1")"_s.arg(f[0]);
         out += (i ? "," : "")
-               + uR"({"tx_id":%1,"tx_seq":%1,"tx_amount":"%2","tx_paid":"%2","tx_type":"deposit"%3})"_s
-                     .arg(i + 1)
-                     .arg(f[1], date)
-                     .toUtf8();
+            + uR"({"tx_id":%1,"tx_seq":%1,"tx_amount":"%2","tx_paid":"%2","tx_type":"deposit"%3})"_s
+                  .arg(i + 1)
+                  .arg(f[1], date)
+                  .toUtf8();
     }
     return out + R"(],"balance":"0"})";
 }
@@ -87,9 +89,8 @@ class TstReportsTreasury : public QObject
     void useFake()
     {
         RequestFrame::setBaseUrlForTesting(m_fake.url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> {
-            co_return std::optional<QString>(u"t0k3n"_s);
-        });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(u"t0k3n"_s); });
     }
 
 private slots:
@@ -112,17 +113,18 @@ private slots:
         QCOMPARE(m_fake.requests().size(), 1);
         QCOMPARE(m_fake.requests()[0].path, u"/backend/public/reports/show_reports.php"_s);
         const auto form = FakeBackend::parseForm(m_fake.requests()[0].body);
-        QCOMPARE(form, (QList<std::pair<QString, QString>>{{u"start_date"_s, u"2025-02-13"_s},
-                                                            {u"end_date"_s, u"2025-03-16"_s}}));
+        QCOMPARE(form,
+                 (QList<std::pair<QString, QString>> {{u"start_date"_s, u"2025-02-13"_s},
+                                                      {u"end_date"_s, u"2025-03-16"_s}}));
     }
 
     void reportsReplyGivesItsStates_data()
     {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QStringList>("states");
-        const QStringList ok{u"loading"_s, u"initial"_s, u"loaded"_s};
-        const QStringList failed{u"loading"_s, u"failure"_s, u"loaded"_s};
-        const QStringList unreadable{u"loading"_s, u"initial"_s, u"failure"_s, u"loaded"_s};
+        const QStringList ok {u"loading"_s, u"initial"_s, u"loaded"_s};
+        const QStringList failed {u"loading"_s, u"failure"_s, u"loaded"_s};
+        const QStringList unreadable {u"loading"_s, u"initial"_s, u"failure"_s, u"loaded"_s};
         QTest::newRow("read") << ScriptedReply::json("{\"success\":true,\"totals\":" + totals()
                                                      + ",\"totals_percent_change\":" + totals() + "}")
                               << ok;
@@ -162,9 +164,9 @@ private slots:
             treasuryReply({u"2025-02-28 23:59:00|1"_s, u"2025-03-01 00:00:00|2"_s, u"2025-03-02 23:59:00|3"_s,
                            u"2025-03-01 23:59:00|4"_s, u"2025-03-03 00:00:00|5"_s})));
         waitTask(cubit.fetchTreasury());
-        QCOMPARE(rec.states, (QStringList{u"initial"_s, u"initial"_s}));
-        QCOMPARE(amounts(cubit.rangeMovements), (QStringList{u"2"_s, u"3"_s, u"4"_s}));
-        QCOMPARE(amounts(cubit.allMovements), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(rec.states, (QStringList {u"initial"_s, u"initial"_s}));
+        QCOMPARE(amounts(cubit.rangeMovements), (QStringList {u"2"_s, u"3"_s, u"4"_s}));
+        QCOMPARE(amounts(cubit.allMovements), (QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
         QCOMPARE(cubit.dateLabelController.text(), u"اليوم"_s);
         QVERIFY(AppGlobals::treasuryModel.has_value());
         QCOMPARE(AppGlobals::treasuryModel->treasury->size(), 5);
@@ -177,24 +179,25 @@ private slots:
         QTest::addColumn<QStringList>("states");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QStringList>("kept");
-        const QStringList failed{u"failure"_s};
-        const QStringList failedWhileFiltering{u"initial"_s, u"failure"_s};
+        const QStringList failed {u"failure"_s};
+        const QStringList failedWhileFiltering {u"initial"_s, u"failure"_s};
         QTest::newRow("success false") << QByteArray(R"({"success":false,"message":"x","balance":0})") << 200
                                        << failed << false << QStringList();
-        QTest::newRow("status 500") << treasuryReply({u"2025-03-01|1"_s}) << 500 << failed << false << QStringList();
-        QTest::newRow("no balance") << QByteArray(R"({"success":true,"treasury":[]})") << 200 << failed << false
+        QTest::newRow("status 500") << treasuryReply({u"2025-03-01|1"_s}) << 500 << failed << false
                                     << QStringList();
+        QTest::newRow("no balance") << QByteArray(R"({"success":true,"treasury":[]})") << 200 << failed
+                                    << false << QStringList();
         QTest::newRow("movement without tx_paid")
-            << QByteArray(R"({"treasury":[{"tx_id":1,"tx_seq":1,"tx_amount":"1"}],"balance":"0"})") << 200 << failed
-            << false << QStringList();
-        QTest::newRow("no list of movements")
-            << QByteArray(R"({"success":true,"balance":"0"})") << 200 << failedWhileFiltering << true << QStringList();
+            << QByteArray(R"({"treasury":[{"tx_id":1,"tx_seq":1,"tx_amount":"1"}],"balance":"0"})") << 200
+            << failed << false << QStringList();
+        QTest::newRow("no list of movements") << QByteArray(R"({"success":true,"balance":"0"})") << 200
+                                              << failedWhileFiltering << true << QStringList();
         QTest::newRow("stops at a movement without a date")
             << treasuryReply({u"2025-03-01 10:00:00|1"_s, u"-|2"_s, u"2025-03-01 11:00:00|3"_s}) << 200
-            << failedWhileFiltering << true << QStringList{u"1"_s};
+            << failedWhileFiltering << true << QStringList {u"1"_s};
         QTest::newRow("stops at a date it cannot read")
-            << treasuryReply({u"2025-03-01 10:00:00|1"_s, u"2025-3-1|2"_s}) << 200 << failedWhileFiltering << true
-            << QStringList{u"1"_s};
+            << treasuryReply({u"2025-03-01 10:00:00|1"_s, u"2025-3-1|2"_s}) << 200 << failedWhileFiltering
+            << true << QStringList {u"1"_s};
     }
 
     void treasuryFailureKeepsTheEarlierModel()
@@ -215,7 +218,8 @@ private slots:
         waitTask(cubit.fetchTreasury());
         QCOMPARE(rec.states, states);
         QVERIFY(AppGlobals::treasuryModel.has_value());
-        QCOMPARE(!AppGlobals::treasuryModel->treasury || AppGlobals::treasuryModel->treasury->size() > 0, stored);
+        QCOMPARE(!AppGlobals::treasuryModel->treasury || AppGlobals::treasuryModel->treasury->size() > 0,
+                 stored);
         QCOMPARE(amounts(cubit.rangeMovements), kept);
         QCOMPARE(amounts(cubit.allMovements), kept);
         if (stored)
@@ -232,12 +236,12 @@ private slots:
         ReportsCubit reports;
         ReportsStates reportStates(reports, reportsState);
         waitTask(reports.fetchReports());
-        QCOMPARE(reportStates.states, (QStringList{u"loading"_s, u"initial"_s, u"loaded"_s}));
+        QCOMPARE(reportStates.states, (QStringList {u"loading"_s, u"initial"_s, u"loaded"_s}));
 
         TreasuryCubit treasury;
         TreasuryStates treasuryStates(treasury, treasuryState);
         waitTask(treasury.fetchTreasury());
-        QCOMPARE(treasuryStates.states, (QStringList{u"initial"_s, u"initial"_s}));
+        QCOMPARE(treasuryStates.states, (QStringList {u"initial"_s, u"initial"_s}));
         QVERIFY(!treasury.allMovements.isEmpty());
         QCOMPARE(treasury.allMovements.size(), AppGlobals::treasuryModel->treasury->size());
         QVERIFY(treasury.rangeMovements.size() <= treasury.allMovements.size());
@@ -256,7 +260,8 @@ private slots:
         owner.userPhone = u"0100"_s;
         owner.userPassword = u"a long pass phrase 9"_s;
         owner.userCountry = u"egypt"_s;
-        const ServiceResult signUp = waitTask(AuthApi().createOwner(u"شارع"_s, u"متجر سها"_s, std::nullopt, owner));
+        const ServiceResult signUp
+            = waitTask(AuthApi().createOwner(u"شارع"_s, u"متجر سها"_s, std::nullopt, owner));
         QVERIFY(signUp.hasValue() && signUp.json().contains("user_token"));
         BackendProcess::token = QString::fromStdString(signUp.json()["user_token"].get<std::string>());
         backend.stop();
@@ -269,7 +274,7 @@ private slots:
         waitTask(cubit.fetchReports());
         const qint64 waited = clock.elapsed();
         QVERIFY2(waited >= 7000 && waited < 7790, QByteArray::number(waited).constData());
-        QCOMPARE(rec.states, (QStringList{u"loading"_s, u"failure"_s, u"loaded"_s}));
+        QCOMPARE(rec.states, (QStringList {u"loading"_s, u"failure"_s, u"loaded"_s}));
         QTRY_COMPARE_WITH_TIMEOUT(rec.states.size(), 4, 5000);
         QCOMPARE(rec.states.last(), u"initial"_s);
         BackendProcess::token.reset();

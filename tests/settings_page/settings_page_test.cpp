@@ -101,31 +101,37 @@ private slots:
         QTest::addColumn<QStringList>("store");
         const QString dash = u"—"_s;
         QTest::newRow("owner and a whole shop")
-            << Json{{"user_id", 1}, {"user_name", "منى عادل"}, {"user_email", "mona@shop.test"},
-                    {"user_phone", "0100 200"}, {"user_type", "owner"}}
-            << Json{{"gym_name", "بقالة منى"}, {"gym_email", "shop@mona.test"}, {"gym_phone", "022"},
-                    {"gym_address", "شارع النيل"}, {"gym_country", "egypt"}, {"gym_currency", "ج.م"}}
-            << QStringList{u"م"_s, u"منى عادل"_s, u"mona@shop.test"_s, u"مالك"_s, u"بقالة منى"_s, u"egypt · ج.م"_s}
-            << QStringList{u"منى عادل"_s, u"mona@shop.test"_s, u"0100 200"_s, u"مالك النظام"_s}
-            << QStringList{u"بقالة منى"_s, u"shop@mona.test"_s, u"022"_s, u"شارع النيل"_s, u"egypt"_s, u"ج.م"_s};
+            << Json {{"user_id", 1},
+                     {"user_name", "منى عادل"},
+                     {"user_email", "mona@shop.test"},
+                     {"user_phone", "0100 200"},
+                     {"user_type", "owner"}}
+            << Json {{"gym_name", "بقالة منى"},     {"gym_email", "shop@mona.test"}, {"gym_phone", "022"},
+                     {"gym_address", "شارع النيل"}, {"gym_country", "egypt"},        {"gym_currency", "ج.م"}}
+            << QStringList {u"م"_s,    u"منى عادل"_s,  u"mona@shop.test"_s,
+                            u"مالك"_s, u"بقالة منى"_s, u"egypt · ج.م"_s}
+            << QStringList {u"منى عادل"_s, u"mona@shop.test"_s, u"0100 200"_s, u"مالك النظام"_s}
+            << QStringList {u"بقالة منى"_s,  u"shop@mona.test"_s, u"022"_s,
+                            u"شارع النيل"_s, u"egypt"_s,          u"ج.م"_s};
         QTest::newRow("admin, shop without country or currency")
-            << Json{{"user_id", 2}, {"user_name", "Sara"}, {"user_type", "admin"}}
-            << Json{{"gym_name", "Corner"}, {"gym_email", ""}}
-            << QStringList{u"S"_s, u"Sara"_s, QString(), u"موظف"_s, u"Corner"_s, u" · "_s}
-            << QStringList{u"Sara"_s, dash, dash, u"موظف"_s}
-            << QStringList{u"Corner"_s, QString(), dash, dash, dash, dash};
-        QTest::newRow("empty name") << Json{{"user_id", 3}, {"user_name", ""}} << Json::object()
-                                    << QStringList{u"م"_s, QString(), QString(), u"موظف"_s, u"المتجر"_s, u" · "_s}
-                                    << QStringList{QString(), dash, dash, u"موظف"_s}
-                                    << QStringList{dash, dash, dash, dash, dash, dash};
-        QTest::newRow("no name at all") << Json{{"user_id", 4}} << Json::object()
-                                        << QStringList{u"م"_s, u"المستخدم"_s, QString(), u"موظف"_s, u"المتجر"_s, u" · "_s}
-                                        << QStringList{dash, dash, dash, u"موظف"_s}
-                                        << QStringList{dash, dash, dash, dash, dash, dash};
-        QTest::newRow("nobody signed in") << Json() << Json()
-                                          << QStringList{u"م"_s, u"المستخدم"_s, QString(), u"موظف"_s, u"المتجر"_s, u" · "_s}
-                                          << QStringList{dash, dash, dash, dash}
-                                          << QStringList{dash, dash, dash, dash, dash, dash};
+            << Json {{"user_id", 2}, {"user_name", "Sara"}, {"user_type", "admin"}}
+            << Json {{"gym_name", "Corner"}, {"gym_email", ""}}
+            << QStringList {u"S"_s, u"Sara"_s, QString(), u"موظف"_s, u"Corner"_s, u" · "_s}
+            << QStringList {u"Sara"_s, dash, dash, u"موظف"_s}
+            << QStringList {u"Corner"_s, QString(), dash, dash, dash, dash};
+        QTest::newRow("empty name") << Json {{"user_id", 3}, {"user_name", ""}} << Json::object()
+                                    << QStringList {u"م"_s,    QString(),   QString(),
+                                                    u"موظف"_s, u"المتجر"_s, u" · "_s}
+                                    << QStringList {QString(), dash, dash, u"موظف"_s}
+                                    << QStringList {dash, dash, dash, dash, dash, dash};
+        QTest::newRow("no name at all")
+            << Json {{"user_id", 4}} << Json::object()
+            << QStringList {u"م"_s, u"المستخدم"_s, QString(), u"موظف"_s, u"المتجر"_s, u" · "_s}
+            << QStringList {dash, dash, dash, u"موظف"_s} << QStringList {dash, dash, dash, dash, dash, dash};
+        QTest::newRow("nobody signed in")
+            << Json() << Json()
+            << QStringList {u"م"_s, u"المستخدم"_s, QString(), u"موظف"_s, u"المتجر"_s, u" · "_s}
+            << QStringList {dash, dash, dash, dash} << QStringList {dash, dash, dash, dash, dash, dash};
     }
 
     void signedInRecords()
@@ -143,12 +149,12 @@ private slots:
         }
         PageHarness h;
         SettingsScreen2 *page = openPage(h);
-        const QStringList shown{page->findChild<QWidget *>(u"settingsAvatar"_s)->accessibleName(),
-                                labelText(page, u"sidebarName"_s),
-                                labelText(page, u"sidebarEmail"_s),
-                                labelText(page, u"roleBadge"_s),
-                                page->findChild<QLabel *>(u"sidebarShopName"_s)->toolTip(),
-                                labelText(page, u"sidebarShopLine"_s).remove(QChar(0x200F))};
+        const QStringList shown {page->findChild<QWidget *>(u"settingsAvatar"_s)->accessibleName(),
+                                 labelText(page, u"sidebarName"_s),
+                                 labelText(page, u"sidebarEmail"_s),
+                                 labelText(page, u"roleBadge"_s),
+                                 page->findChild<QLabel *>(u"sidebarShopName"_s)->toolTip(),
+                                 labelText(page, u"sidebarShopLine"_s).remove(QChar(0x200F))};
         QCOMPARE(shown, sidebar);
         QCOMPARE(infoValues(page->findChild<QWidget *>(u"accountSection"_s)), account);
         QCOMPARE(infoValues(page->findChild<QWidget *>(u"storeSection"_s)), store);
@@ -159,8 +165,9 @@ private slots:
         PageHarness h;
         SettingsScreen2 *page = openPage(h);
         QWidget *top = page->findChild<QWidget *>(u"topBar"_s);
-        const QStringList names{u"accountSection"_s, u"storeSection"_s, u"aboutSection"_s, u"supportSection"_s};
-        const QStringList titles{u"الحساب الشخصي"_s, u"بيانات المتجر"_s, u"حول التطبيق"_s, u"الدعم"_s};
+        const QStringList names {u"accountSection"_s, u"storeSection"_s, u"aboutSection"_s,
+                                 u"supportSection"_s};
+        const QStringList titles {u"الحساب الشخصي"_s, u"بيانات المتجر"_s, u"حول التطبيق"_s, u"الدعم"_s};
         // The page fades in once it opens; then it paints without an effect.
         QVERIFY(top->graphicsEffect());
         QTRY_VERIFY(!top->graphicsEffect());
@@ -195,15 +202,16 @@ private slots:
         page->selectSection(2);
         QCOMPARE(labelText(page, u"versionPill"_s), u"الإصدار 2.4.1"_s);
         QCOMPARE(infoValues(page->findChild<QWidget *>(u"aboutSection"_s)),
-                 (QStringList{u"1.0.0"_s, u"2025-01-01"_s, SettingsScreen2::developerName()}));
+                 (QStringList {u"1.0.0"_s, u"2025-01-01"_s, SettingsScreen2::developerName()}));
         QTest::mouseClick(row(page, u"شروط الاستخدام"_s), Qt::LeftButton);
         QTest::mouseClick(row(page, u"سياسة الخصوصية"_s), Qt::LeftButton);
         page->selectSection(3);
         QTest::mouseClick(row(page, u"واتساب"_s), Qt::LeftButton);
         QTest::mouseClick(row(page, u"البريد الإلكتروني"_s), Qt::LeftButton);
-        QCOMPARE(m_links.opened, (QStringList{SettingsScreen2::termsUrl(), SettingsScreen2::privacyUrl(),
-                                              SettingsScreen2::supportChatUrl(),
-                                              u"mailto:"_s + SettingsScreen2::supportEmail()}));
+        QCOMPARE(m_links.opened,
+                 (QStringList {SettingsScreen2::termsUrl(), SettingsScreen2::privacyUrl(),
+                               SettingsScreen2::supportChatUrl(),
+                               u"mailto:"_s + SettingsScreen2::supportEmail()}));
         // The legal pages lie on the backend's host unless the build names other addresses.
         QVERIFY(SettingsScreen2::termsUrl().endsWith(u"/terms"_s));
         QVERIFY(SettingsScreen2::privacyUrl().endsWith(u"/privacy"_s));
@@ -223,10 +231,12 @@ private slots:
         QTest::newRow("refused, with the reply's message")
             << u"   "_s << ScriptedReply::json(R"({"success":false,"message":"اكتب وصف المشكلة أولاً"})", 422)
             << QString() << u"! تحذير اكتب وصف المشكلة أولاً"_s << 1;
-        QTest::newRow("refused, no message") << u"x"_s << ScriptedReply::json(R"({"success":false,"message":""})")
-                                             << u"x"_s << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 1;
-        QTest::newRow("undecodable reply") << u"x"_s << ScriptedReply::typed(500, "text/html", "<h1>oops</h1>")
-                                           << u"x"_s << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 1;
+        QTest::newRow("refused, no message")
+            << u"x"_s << ScriptedReply::json(R"({"success":false,"message":""})") << u"x"_s
+            << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 1;
+        QTest::newRow("undecodable reply")
+            << u"x"_s << ScriptedReply::typed(500, "text/html", "<h1>oops</h1>") << u"x"_s
+            << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 1;
         // Qt's client sends a request once more when the connection drops before any answer.
         QTest::newRow("no answer") << u"x"_s << ScriptedReply::drop() << u"x"_s
                                    << u"! تحذير حدث خطأ أثناء إرسال التقرير"_s << 2;
@@ -256,12 +266,13 @@ private slots:
         // One tap sends one report: the button waits for the reply.
         QVERIFY(!send->isEnabled());
         QTest::mouseClick(send, Qt::LeftButton);
-        QTRY_COMPARE(banners(&h), QStringList{banner});
+        QTRY_COMPARE(banners(&h), QStringList {banner});
         QTRY_VERIFY(send->isEnabled());
         QCOMPARE(bench.backend.requests().size(), requests);
         const RecordedRequest &request = bench.backend.requests().first();
         QCOMPARE(request.path, u"/backend/public/app/send_ticket.php"_s);
-        QCOMPARE(FakeBackend::parseForm(request.body), (QList<std::pair<QString, QString>>{{u"body"_s, sent}}));
+        QCOMPARE(FakeBackend::parseForm(request.body),
+                 (QList<std::pair<QString, QString>> {{u"body"_s, sent}}));
         // The text stays for another try; the banner took the focus away.
         QCOMPARE(field->toPlainText(), typed);
         QVERIFY(!field->hasFocus());
@@ -269,7 +280,8 @@ private slots:
 
     void cancelledLogoutKeepsTheAccount()
     {
-        AppGlobals::currentUser = userWith(Json{{"user_id", 1}, {"user_name", "منى"}, {"user_type", "owner"}});
+        AppGlobals::currentUser
+            = userWith(Json {{"user_id", 1}, {"user_name", "منى"}, {"user_type", "owner"}});
         PageHarness h;
         QPointer<SettingsScreen2> page = openPage(h);
         QTest::mouseClick(page->findChild<QPushButton *>(u"signOut"_s), Qt::LeftButton);
@@ -285,21 +297,24 @@ private slots:
     void logoutForgetsTheAccount()
     {
         waitTask(AppSecured::saveString(u"tok-old"_s));
-        AppGlobals::currentUser = userWith(Json{{"user_id", 1}, {"user_name", "منى"}, {"user_type", "owner"}});
-        AppGlobals::currentVendor = Vendors::fromJson(Json{{"gym_id", 9}, {"gym_name", "بقالة منى"}});
-        AppGlobals::productsModel = ProductsModel::fromJson(Json{{"products", Json::array()}});
-        AppGlobals::clientsModel = ClientsModel::fromJson(Json{{"clients", Json::array()}});
-        AppGlobals::usersModel = UsersModel::fromJson(Json{{"employees", Json::array()}});
-        AppGlobals::transactionsModel = TransactionsModel::fromJson(Json{{"transactions", Json::array()}});
-        AppGlobals::treasuryModel = TreasuryModel::fromJson(Json{{"treasury", Json::array()}, {"balance", 0}});
-        AppGlobals::selectedClient = Client::fromJson(Json{{"client_id", 5}, {"client_name", "عميل"}});
+        AppGlobals::currentUser
+            = userWith(Json {{"user_id", 1}, {"user_name", "منى"}, {"user_type", "owner"}});
+        AppGlobals::currentVendor = Vendors::fromJson(Json {{"gym_id", 9}, {"gym_name", "بقالة منى"}});
+        AppGlobals::productsModel = ProductsModel::fromJson(Json {{"products", Json::array()}});
+        AppGlobals::clientsModel = ClientsModel::fromJson(Json {{"clients", Json::array()}});
+        AppGlobals::usersModel = UsersModel::fromJson(Json {{"employees", Json::array()}});
+        AppGlobals::transactionsModel = TransactionsModel::fromJson(Json {{"transactions", Json::array()}});
+        AppGlobals::treasuryModel
+            = TreasuryModel::fromJson(Json {{"treasury", Json::array()}, {"balance", 0}});
+        AppGlobals::selectedClient = Client::fromJson(Json {{"client_id", 5}, {"client_name", "عميل"}});
         AppGlobals::selectedCategory = u"مشروبات"_s;
         AppGlobals::selectedPermissions = {u"cashier"_s};
         PageHarness h;
         QPointer<SettingsScreen2> page = openPage(h);
         QTest::mouseClick(page->findChild<QPushButton *>(u"signOut"_s), Qt::LeftButton);
-        QTest::mouseClick(h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
+            Qt::LeftButton);
         QVERIFY(!AppGlobals::currentUser && !AppGlobals::currentVendor);
         QVERIFY(!AppGlobals::productsModel && !AppGlobals::clientsModel && !AppGlobals::usersModel);
         QVERIFY(!AppGlobals::transactionsModel && !AppGlobals::treasuryModel && !AppGlobals::selectedClient);
@@ -328,15 +343,22 @@ private slots:
     {
         QFETCH(bool, dark);
         AppPresets::appVersion = u"1.0.0"_s;
-        AppGlobals::currentUser = userWith(Json{{"user_id", 1}, {"user_name", "منى عادل"}, {"user_email", "mona@shop.test"},
-                                                {"user_phone", "01001234567"}, {"user_type", "owner"}});
-        AppGlobals::currentVendor
-            = Vendors::fromJson(Json{{"gym_id", 9}, {"gym_name", "بقالة منى"}, {"gym_email", "shop@mona.test"}, {"gym_phone", "0223456789"},
-                                     {"gym_address", "شارع النيل، الجيزة"}, {"gym_country", "egypt"}, {"gym_currency", "ج.م"}});
+        AppGlobals::currentUser = userWith(Json {{"user_id", 1},
+                                                 {"user_name", "منى عادل"},
+                                                 {"user_email", "mona@shop.test"},
+                                                 {"user_phone", "01001234567"},
+                                                 {"user_type", "owner"}});
+        AppGlobals::currentVendor = Vendors::fromJson(Json {{"gym_id", 9},
+                                                            {"gym_name", "بقالة منى"},
+                                                            {"gym_email", "shop@mona.test"},
+                                                            {"gym_phone", "0223456789"},
+                                                            {"gym_address", "شارع النيل، الجيزة"},
+                                                            {"gym_country", "egypt"},
+                                                            {"gym_currency", "ج.م"}});
         PageHarness h;
         h.setDark(dark);
         SettingsScreen2 *page = openPage(h);
-        const QStringList names{u"account"_s, u"store"_s, u"about"_s, u"support"_s};
+        const QStringList names {u"account"_s, u"store"_s, u"about"_s, u"support"_s};
         for (int i = 0; i < names.size(); ++i) {
             page->selectSection(i);
             QTest::qWait(450);

@@ -55,14 +55,16 @@ SettingsScreen2 *openSettings(MainDashboard *dashboard)
 {
     QTest::mouseClick(dashboard->findChild<QWidget *>(u"settingsButton"_s), Qt::LeftButton);
     SettingsScreen2 *page = nullptr;
-    (void)QTest::qWaitFor([&] { return (page = dashboard->window()->findChild<SettingsScreen2 *>()) && page->isVisible(); },
-                    5000);
+    (void)QTest::qWaitFor(
+        [&] { return (page = dashboard->window()->findChild<SettingsScreen2 *>()) && page->isVisible(); },
+        5000);
     QTest::qWait(400);
     return page;
 }
 
 template<class T>
-void addNames(QStringList &out, const std::optional<QList<T>> &list, std::optional<QString> T::*name, int count)
+void addNames(QStringList &out, const std::optional<QList<T>> &list, std::optional<QString> T::*name,
+              int count)
 {
     for (int i = 0; list && i < list->size() && i < count; ++i)
         if (const std::optional<QString> &n = (*list)[i].*name; n && n->size() > 3)
@@ -102,17 +104,18 @@ private slots:
         owner.userPhone = u"0111"_s;
         owner.userPassword = secondPassword;
         owner.userCountry = u"egypt"_s;
-        const ServiceResult signUp = waitTask(AuthApi().createOwner(u"طنطا"_s, secondShop, std::nullopt, owner));
+        const ServiceResult signUp
+            = waitTask(AuthApi().createOwner(u"طنطا"_s, secondShop, std::nullopt, owner));
         QVERIFY(signUp.hasValue() && !signUp.successIsFalse());
 
         PageHarness h;
         h.show(new AppRoot(h.host()));
         MainDashboard *first = signInThroughPage(h, QString::fromLatin1(BackendProcess::demoOwnerEmail),
-                                      QString::fromLatin1(BackendProcess::demoPassword));
+                                                 QString::fromLatin1(BackendProcess::demoPassword));
         QVERIFY(first);
         // The clients list may come after the dashboard.
         QTRY_VERIFY_WITH_TIMEOUT(AppGlobals::clientsModel.has_value(), 15000);
-        QStringList firstAccount{*AppGlobals::currentVendor->gymName, *AppGlobals::currentUser->userName};
+        QStringList firstAccount {*AppGlobals::currentVendor->gymName, *AppGlobals::currentUser->userName};
         addNames(firstAccount, AppGlobals::productsModel->products, &Product::productName, 5);
         addNames(firstAccount, AppGlobals::clientsModel->clients, &Client::clientName, 5);
         addNames(firstAccount, AppGlobals::usersModel->employees, &Users::userName, 5);
@@ -120,11 +123,13 @@ private slots:
 
         SettingsScreen2 *settings = openSettings(first);
         QVERIFY(settings);
-        QCOMPARE(settings->findChild<QLabel *>(u"sidebarShopName"_s)->toolTip(), *AppGlobals::currentVendor->gymName);
+        QCOMPARE(settings->findChild<QLabel *>(u"sidebarShopName"_s)->toolTip(),
+                 *AppGlobals::currentVendor->gymName);
         QPointer<QWidget> firstRoot = h.host()->top();
         QTest::mouseClick(settings->findChild<QPushButton *>(u"signOut"_s), Qt::LeftButton);
-        QTest::mouseClick(h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
+            Qt::LeftButton);
         QTRY_VERIFY(!firstRoot);
         QTRY_VERIFY_WITH_TIMEOUT(shownSignInPage(h), 10000);
         QCOMPARE(waitTask(AppSecured::readString()), std::optional<QString>());

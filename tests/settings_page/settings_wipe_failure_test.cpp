@@ -22,13 +22,15 @@ private slots:
     void failedWipeIsReported()
     {
         AppSecured::setTimeLimit(std::chrono::milliseconds(3000));
-        AppGlobals::currentUser = Users::fromJson(Json{{"user_id", 1}, {"user_name", "منى"}, {"user_type", "owner"}});
+        AppGlobals::currentUser
+            = Users::fromJson(Json {{"user_id", 1}, {"user_name", "منى"}, {"user_type", "owner"}});
         PageHarness h;
         QPointer<SettingsScreen2> page = new SettingsScreen2(h.host());
         h.show(page);
         QTest::mouseClick(page->findChild<QPushButton *>(u"signOut"_s), Qt::LeftButton);
-        QTest::mouseClick(h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            h.findChild<QWidget *>(u"logoutDialog"_s)->findChild<QPushButton *>(u"logoutConfirm"_s),
+            Qt::LeftButton);
         QVERIFY(!AppGlobals::currentUser);
         QTRY_VERIFY(!page);
         QVERIFY(qobject_cast<AppRoot *>(h.host()->top()));

@@ -22,7 +22,9 @@ struct Probe
     static inline std::atomic<int> goneOnMain {0};
     bool counted = false;
     Probe() = default;
-    explicit Probe(bool count) : counted(count) {}
+    explicit Probe(bool count)
+        : counted(count)
+    { }
     Probe(const Probe &other) = default;
     ~Probe()
     {
@@ -58,11 +60,12 @@ QByteArray catalogueBytes(const QList<std::pair<QString, QString>> &namesAndDate
 {
     QByteArray body = R"({"success":true,"products":[)";
     for (qsizetype i = 0; i < namesAndDates.size(); ++i)
-        body += (i ? "," : "") + (uR"({"product_id":%1,"product_name":"%2","product_category":"c","product_price":1,)"
-                                   uR"("product_cost":1,"product_revenue":0,"product_profit":0,"product_dateCreated":"%3"})"_s)
-                                      .arg(i)
-                                      .arg(namesAndDates.at(i).first, namesAndDates.at(i).second)
-                                      .toUtf8();
+        body += (i ? "," : "")
+            + (uR"({"product_id":%1,"product_name":"%2","product_category":"c","product_price":1,)"
+               uR"("product_cost":1,"product_revenue":0,"product_profit":0,"product_dateCreated":"%3"})"_s)
+                  .arg(i)
+                  .arg(namesAndDates.at(i).first, namesAndDates.at(i).second)
+                  .toUtf8();
     body += R"(],"categories":[]})";
     // Room after the bytes, as the request frame leaves it.
     body.reserve(body.size() + RequestFrame::replyPadding);
@@ -128,8 +131,9 @@ private slots:
                                                  {u"قلم"_s, u"2025-05-01 09:00:00"_s},
                                                  {u"Cup"_s, u"2024-01-01 09:00:00"_s}});
         for (const bool fromBytes : {true, false}) {
-            const CatalogueReading reading = fromBytes ? CatalogueReading::read(bytes)->second
-                                                       : CatalogueReading::read(Json::parse(bytes.constData()));
+            const CatalogueReading reading = fromBytes
+                ? CatalogueReading::read(bytes)->second
+                : CatalogueReading::read(Json::parse(bytes.constData()));
             QVERIFY(reading.model && !reading.model->products);
             QCOMPARE(reading.list.size(), 3);
             QCOMPARE(reading.list.keys().newestFirst, (QList<qsizetype> {1, 0, 2}));
@@ -149,7 +153,8 @@ private slots:
     void listSetOtherwiseGetsItsOwnHandle()
     {
         QVERIFY(AppGlobals::products().isNull() && AppGlobals::transactions().isNull());
-        setCatalogue({makeProduct(1, u"b"_s, {}, u"c"_s, 1, 1, 5, 0), makeProduct(2, u"a"_s, {}, u"c"_s, 1, 1, 5, 0)});
+        setCatalogue(
+            {makeProduct(1, u"b"_s, {}, u"c"_s, 1, 1, 5, 0), makeProduct(2, u"a"_s, {}, u"c"_s, 1, 1, 5, 0)});
         const ProductList first = AppGlobals::products();
         QVERIFY(first == AppGlobals::products());
         QVERIFY(first.holds(*std::as_const(AppGlobals::productsModel)->products));
@@ -161,7 +166,8 @@ private slots:
         QCOMPARE(second.at(0).productName, u"changed"_s);
         QCOMPARE(first.at(0).productName, u"b"_s);
 
-        AppGlobals::transactionsModel = TransactionsModel {QList<Transactions> {makeTransaction(u"sale"_s, 7, 7)}};
+        AppGlobals::transactionsModel
+            = TransactionsModel {QList<Transactions> {makeTransaction(u"sale"_s, 7, 7)}};
         QCOMPARE(AppGlobals::transactions().size(), 1);
         QCOMPARE(AppGlobals::transactions().keys().starts.size(), 2);
         AppGlobals::forgetAccount();

@@ -14,11 +14,11 @@
 #include "src/app_root.h"
 #include "src/app_shared.h"
 
-#include <QSettings>
 #include "tests/support/backend_process.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
+#include <QSettings>
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -31,7 +31,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 Users userWith(const QString &type, const QString &permissions, const QString &name = u"سارة"_s)
 {
-    Json j = {{"user_id", 7}, {"user_name", name.toStdString()}, {"user_type", type.toStdString()},
+    Json j = {{"user_id", 7},
+              {"user_name", name.toStdString()},
+              {"user_type", type.toStdString()},
               {"user_permissions", permissions.toStdString()}};
     return Users::fromJson(j);
 }
@@ -136,13 +138,16 @@ private slots:
         QTest::addColumn<std::optional<QString>>("name");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("narrow at 1024") << std::optional<QString>(u"عبدالرحمن محمود"_s) << 1024 << u"عبدالرحمن ..."_s;
-        QTest::newRow("wide at 1025") << std::optional<QString>(u"عبدالرحمن محمود"_s) << 1025 << u"عبدالرحمن محمود"_s;
+        QTest::newRow("narrow at 1024")
+            << std::optional<QString>(u"عبدالرحمن محمود"_s) << 1024 << u"عبدالرحمن ..."_s;
+        QTest::newRow("wide at 1025")
+            << std::optional<QString>(u"عبدالرحمن محمود"_s) << 1025 << u"عبدالرحمن محمود"_s;
         QTest::newRow("short narrow") << std::optional<QString>(u"سارة"_s) << 900 << u"سارة..."_s;
         QTest::newRow("short wide") << std::optional<QString>(u"سارة"_s) << 1300 << u"سارة"_s;
         QTest::newRow("no name wide") << std::optional<QString>() << 1300 << QString();
         QTest::newRow("no name narrow") << std::optional<QString>() << 1000 << u"..."_s;
-        QTest::newRow("wide cut at 100") << std::optional<QString>(QString(120, u'ب')) << 1300 << QString(100, u'ب');
+        QTest::newRow("wide cut at 100")
+            << std::optional<QString>(QString(120, u'ب')) << 1300 << QString(100, u'ب');
     }
     void chipNameFitsItsWidth()
     {
@@ -165,10 +170,11 @@ private slots:
         QTest::addColumn<QString>("permissions");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("owner") << u"owner"_s << QString()
-                               << QStringList{u"الكاشير"_s, u"المعاملات"_s, u"المنتجات"_s, u"الأشخاص"_s, u"الموظفين"_s};
-        QTest::newRow("cashier and products") << u"employee"_s << u"products,cashier"_s
-                                              << QStringList{u"الكاشير"_s, u"المنتجات"_s};
-        QTest::newRow("no page key") << u"employee"_s << u"clients_add"_s << QStringList{};
+                               << QStringList {u"الكاشير"_s, u"المعاملات"_s, u"المنتجات"_s, u"الأشخاص"_s,
+                                               u"الموظفين"_s};
+        QTest::newRow("cashier and products")
+            << u"employee"_s << u"products,cashier"_s << QStringList {u"الكاشير"_s, u"المنتجات"_s};
+        QTest::newRow("no page key") << u"employee"_s << u"clients_add"_s << QStringList {};
     }
     void titleBarItems()
     {
@@ -208,7 +214,8 @@ private slots:
         QVERIFY(!dashboard->findChild<QWidget *>(u"settingsButton"_s));
         h.shot(u"dashboard-signed-out"_s);
         // Icon-only controls can be found by their names.
-        for (const QString &name : {u"windowClose"_s, u"windowToggle"_s, u"windowMinimize"_s, u"themeSwitch"_s})
+        for (const QString &name :
+             {u"windowClose"_s, u"windowToggle"_s, u"windowMinimize"_s, u"themeSwitch"_s})
             QVERIFY(!dashboard->findChild<QWidget *>(name)->accessibleName().isEmpty());
         // The theme switch goes through the root's holder.
         const bool before = lookup<AppCubit>(dashboard)->isDark();
@@ -244,9 +251,8 @@ private slots:
         FakeBackend fake;
         RequestFrame::setBaseUrlForTesting(fake.url());
         RequestFrame::setCurrencyUrlForTesting(fake.url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> {
-            co_return std::optional<QString>(u"t"_s);
-        });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(u"t"_s); });
         QStringList order;
         fake.setHandler([&](const RecordedRequest &r) {
             order << r.path;
@@ -299,8 +305,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("versionKnown");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("no version yet: nothing sent") << QStringList{u"--maintenance"_s} << false << false;
-        QTest::newRow("maintenance") << QStringList{u"--maintenance"_s} << true << true;
+        QTest::newRow("no version yet: nothing sent") << QStringList {u"--maintenance"_s} << false << false;
+        QTest::newRow("maintenance") << QStringList {u"--maintenance"_s} << true << true;
     }
     void dashboardStartupCheck()
     {

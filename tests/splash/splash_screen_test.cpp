@@ -119,7 +119,9 @@ private slots:
         AppGlobals::currentUser.reset();
         AppGlobals::currentVendor.reset();
         m_fake = std::make_unique<FakeBackend>();
-        m_reply = [](const RecordedRequest &) { return ScriptedReply::json(R"({"message":"x"})"); };
+        m_reply = [](const RecordedRequest &) {
+            return ScriptedReply::json(R"({"message":"x"})");
+        };
         m_fake->setHandler([this](const RecordedRequest &r) {
             if (isTokenCheck(r))
                 return m_reply(r);
@@ -127,9 +129,8 @@ private slots:
         });
         RequestFrame::setBaseUrlForTesting(m_fake->url());
         RequestFrame::setCurrencyUrlForTesting(m_fake->url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> {
-            co_return std::optional<QString>(u"t"_s);
-        });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(u"t"_s); });
     }
 
     void cleanup()
@@ -167,8 +168,8 @@ private slots:
         QTest::addColumn<QString>("status");
 
         const QString connecting = u"التحقق من الاتصال..."_s;
-        QTest::newRow("no success") << ScriptedReply::json(R"({"message":"x"})") << Step::connecting << QString()
-                                    << connecting;
+        QTest::newRow("no success") << ScriptedReply::json(R"({"message":"x"})") << Step::connecting
+                                    << QString() << connecting;
         QTest::newRow("success as the text false")
             << ScriptedReply::json(R"({"success":"false","message":"m"})") << Step::connecting << QString()
             << connecting;
@@ -182,16 +183,16 @@ private slots:
         QTest::newRow("success false with message")
             << ScriptedReply::json(R"({"success":false,"message":"<b>الجلسة</b> &amp; انتهت"})") << Step::auth
             << u"<b>الجلسة</b> &amp; انتهت"_s << u"التحقق من المصادقة..."_s;
-        QTest::newRow("connection dropped") << ScriptedReply::drop() << Step::connecting << connectionMessage
-                                            << connecting;
+        QTest::newRow("connection dropped")
+            << ScriptedReply::drop() << Step::connecting << connectionMessage << connecting;
         QTest::newRow("not JSON") << ScriptedReply::typed(200, "text/html", "<html>") << Step::connecting
                                   << connectionMessage << connecting;
         QTest::newRow("user not an object")
-            << ScriptedReply::json(R"({"success":true,"user":"x","gym":{"gym_id":1}})") << Step::data << QString()
-            << u"تحميل البيانات..."_s;
-        QTest::newRow("gym breaks its rules")
-            << ScriptedReply::json(R"({"success":true,"user":{"user_id":1},"gym":{"gym_name":"x"}})") << Step::data
+            << ScriptedReply::json(R"({"success":true,"user":"x","gym":{"gym_id":1}})") << Step::data
             << QString() << u"تحميل البيانات..."_s;
+        QTest::newRow("gym breaks its rules")
+            << ScriptedReply::json(R"({"success":true,"user":{"user_id":1},"gym":{"gym_name":"x"}})")
+            << Step::data << QString() << u"تحميل البيانات..."_s;
     }
 
     void tokenCheckReplyGivesItsStep()
@@ -200,7 +201,9 @@ private slots:
         QFETCH(Step, step);
         QFETCH(QString, error);
         QFETCH(QString, status);
-        m_reply = [reply](const RecordedRequest &) { return reply; };
+        m_reply = [reply](const RecordedRequest &) {
+            return reply;
+        };
 
         PageHarness h;
         auto *s = new SplashScreen(h.host());
@@ -248,7 +251,9 @@ private slots:
 
     void noReloadButtonWhileError()
     {
-        m_reply = [](const RecordedRequest &) { return ScriptedReply::json(R"({"success":false})"); };
+        m_reply = [](const RecordedRequest &) {
+            return ScriptedReply::json(R"({"success":false})");
+        };
         PageHarness h;
         auto *s = new SplashScreen(h.host());
         h.show(s);
@@ -261,13 +266,17 @@ private slots:
     // reload button waits for the seventh second after the retry.
     void retryStartsAgainFromInit()
     {
-        m_reply = [](const RecordedRequest &) { return ScriptedReply::json(R"({"success":false})"); };
+        m_reply = [](const RecordedRequest &) {
+            return ScriptedReply::json(R"({"success":false})");
+        };
         PageHarness h;
         auto *s = new SplashScreen(h.host());
         h.show(s);
         QTRY_VERIFY(s->errorMessage());
         QTRY_VERIFY(s->elapsedSeconds() >= 8);
-        m_reply = [](const RecordedRequest &) { return ScriptedReply::json(R"({"message":"x"})"); };
+        m_reply = [](const RecordedRequest &) {
+            return ScriptedReply::json(R"({"message":"x"})");
+        };
         QTRY_VERIFY(button(s, "retryButton")->isVisible());
         button(s, "retryButton")->click();
         QVERIFY(!s->errorMessage());
@@ -284,7 +293,9 @@ private slots:
 
     void exitButton()
     {
-        m_reply = [](const RecordedRequest &) { return ScriptedReply::drop(); };
+        m_reply = [](const RecordedRequest &) {
+            return ScriptedReply::drop();
+        };
         PageHarness h;
         auto *s = new SplashScreen(h.host());
         h.show(s);
@@ -296,7 +307,9 @@ private slots:
 
     void backToSignInOpensDashboard()
     {
-        m_reply = [](const RecordedRequest &) { return ScriptedReply::json(R"({"success":false})"); };
+        m_reply = [](const RecordedRequest &) {
+            return ScriptedReply::json(R"({"success":false})");
+        };
         PageHarness h;
         QPointer<SplashScreen> s = new SplashScreen(h.host());
         h.show(s);
@@ -381,8 +394,8 @@ private slots:
         QTRY_VERIFY(!s);
         QVERIFY(!steps.isEmpty());
         QCOMPARE(steps.last(), Step::done);
-        QVERIFY(AppGlobals::currentUser && AppGlobals::currentUser->userEmail
-                == QString::fromLatin1(BackendProcess::demoOwnerEmail));
+        QVERIFY(AppGlobals::currentUser
+                && AppGlobals::currentUser->userEmail == QString::fromLatin1(BackendProcess::demoOwnerEmail));
         QVERIFY(AppGlobals::currentVendor.has_value());
         QVERIFY(AppGlobals::productsModel.has_value());
         QVERIFY(m_exits.isEmpty());

@@ -7,8 +7,8 @@
 #include "components/index/update_progress_dialog.h"
 #include "screens/index/main_dashboard.h"
 #include "services/update/updater_service.h"
-#include "src/app_globals.h"
 #include "src/app_colors.h"
+#include "src/app_globals.h"
 #include "src/app_presets.h"
 #include "src/app_shared.h"
 #include "tests/support/backend_process.h"
@@ -57,7 +57,8 @@ class TestUpdateDialogs : public QObject
     QList<int> m_exits;
     QList<QStringList> m_started;
 
-    ConfigsModel update(bool forced, const QStringList &features, const QString &link = u"https://x.example/s.exe"_s)
+    ConfigsModel update(bool forced, const QStringList &features,
+                        const QString &link = u"https://x.example/s.exe"_s)
     {
         ConfigsModel c;
         c.updateNeeded = true;
@@ -101,8 +102,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("no configuration") << false << QString() << ConfigsModel::defaultMaintenanceMessage();
-        QTest::newRow("record's default") << true << ConfigsModel::defaultMaintenanceMessage()
-                                          << u"التطبيق تحت الصيانة حالياً، سنعود قريباً 🛠️"_s;
+        QTest::newRow("record's default")
+            << true << ConfigsModel::defaultMaintenanceMessage()
+            << u"التطبيق تحت الصيانة حالياً، سنعود قريباً 🛠️"_s;
         // The backend's text as it is, never as markup.
         QTest::newRow("server text") << true << u"<b>صيانة</b> حتى الساعة 5 &amp; نعود"_s
                                      << u"<b>صيانة</b> حتى الساعة 5 &amp; نعود"_s;
@@ -216,7 +218,8 @@ private slots:
     void updateNowInstalls()
     {
         BackendProcess backend;
-        QVERIFY(backend.start(false, {u"--signing-key"_s, QStringLiteral(POS_FIXTURES_DIR "/updater_test_key.seed")}));
+        QVERIFY(backend.start(
+            false, {u"--signing-key"_s, QStringLiteral(POS_FIXTURES_DIR "/updater_test_key.seed")}));
         PageHarness h;
         QPointer<AppDialog> d = showUpdateDialog(
             h.host(), update(true, {}, backend.baseUrl().toString() + u"/downloads/sorvanta_setup.exe"_s));
@@ -242,7 +245,8 @@ private slots:
         BackendProcess backend;
         QVERIFY(backend.start(false));
         PageHarness h;
-        auto *progress = new UpdateProgressDialog(backend.baseUrl().toString() + u"/downloads/missing.exe"_s, h.host());
+        auto *progress
+            = new UpdateProgressDialog(backend.baseUrl().toString() + u"/downloads/missing.exe"_s, h.host());
         QPointer<UpdateProgressDialog> guard = progress;
         progress->open();
         QTRY_VERIFY(progress->isFailed());
@@ -295,7 +299,8 @@ private slots:
         QTest::addColumn<QString>("which");
         for (const bool dark : {true, false})
             for (const QString &which : {u"maintenance"_s, u"update"_s, u"progress"_s, u"failed"_s})
-                QTest::newRow(qPrintable(u"dialog_%1_%2"_s.arg(which, dark ? u"dark"_s : u"light"_s))) << dark << which;
+                QTest::newRow(qPrintable(u"dialog_%1_%2"_s.arg(which, dark ? u"dark"_s : u"light"_s)))
+                    << dark << which;
     }
 
     void screenshots()
@@ -309,14 +314,18 @@ private slots:
         if (which == u"maintenance"_s) {
             showMaintenanceDialog(h.host());
         } else if (which == u"update"_s) {
-            showUpdateDialog(h.host(), update(false, {u"طباعة أسرع للفواتير"_s, u"تقارير المبيعات الشهرية"_s,
-                                                      u"إصلاح مشكلات المزامنة"_s}));
+            showUpdateDialog(
+                h.host(),
+                update(false,
+                       {u"طباعة أسرع للفواتير"_s, u"تقارير المبيعات الشهرية"_s, u"إصلاح مشكلات المزامنة"_s}));
         } else {
             // A server that never answers keeps it downloading; a refused link fails at once.
             QTcpServer *silent = new QTcpServer(&h);
             QVERIFY(silent->listen(QHostAddress::LocalHost));
-            auto *p = new UpdateProgressDialog(
-                which == u"failed"_s ? u"ftp://x"_s : u"http://127.0.0.1:%1/s.exe"_s.arg(silent->serverPort()), h.host());
+            auto *p = new UpdateProgressDialog(which == u"failed"_s
+                                                   ? u"ftp://x"_s
+                                                   : u"http://127.0.0.1:%1/s.exe"_s.arg(silent->serverPort()),
+                                               h.host());
             p->open();
             if (which == u"failed"_s)
                 QTRY_VERIFY(p->isFailed());

@@ -58,15 +58,14 @@ bool KeyringSession::startKeyring(const QByteArray &password, QString *problem)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QDir(_dir.path()).mkpath(u"data"_s);
     QDir(_dir.path()).mkpath(u"run"_s);
-    QFile::setPermissions(_dir.filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                       | QFileDevice::ExeOwner);
+    QFile::setPermissions(_dir.filePath(u"run"_s),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(u"XDG_DATA_HOME"_s, _dir.filePath(u"data"_s));
     env.insert(u"XDG_RUNTIME_DIR"_s, _dir.filePath(u"run"_s));
     env.remove(u"DISPLAY"_s);
     env.remove(u"WAYLAND_DISPLAY"_s);
     _keyring.setProcessEnvironment(env);
-    _keyring.start(u"gnome-keyring-daemon"_s,
-                   {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
+    _keyring.start(u"gnome-keyring-daemon"_s, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
     if (!_keyring.waitForStarted(5000)) {
         *problem = u"gnome-keyring-daemon did not start"_s;
         return false;
@@ -99,8 +98,9 @@ bool KeyringSession::lockDefault(QString *problem)
 {
     QDBusInterface service(u"org.freedesktop.secrets"_s, u"/org/freedesktop/secrets"_s,
                            u"org.freedesktop.Secret.Service"_s);
-    const QDBusMessage reply = service.call(
-        u"Lock"_s, QVariant::fromValue(QList<QDBusObjectPath> {QDBusObjectPath(u"/org/freedesktop/secrets/aliases/default"_s)}));
+    const QDBusMessage reply = service.call(u"Lock"_s,
+                                            QVariant::fromValue(QList<QDBusObjectPath> {QDBusObjectPath(
+                                                u"/org/freedesktop/secrets/aliases/default"_s)}));
     if (reply.type() == QDBusMessage::ErrorMessage) {
         *problem = reply.errorMessage();
         return false;
@@ -213,7 +213,8 @@ void FakePrompter::PerformPrompt(const QDBusObjectPath &callback, const QString 
     const bool yes = _answer == Answer::Password;
     QTimer::singleShot(_delayMs, this, [this, caller, path, yes, type] {
         const QString sent = yes && type == u"password"_s
-            ? _exchange->take(_exchange->send(_exchange->state, _password.constData(), long(_password.size())))
+            ? _exchange->take(
+                _exchange->send(_exchange->state, _password.constData(), long(_password.size())))
             : _exchange->take(_exchange->begin(_exchange->state));
         ready(caller, path, yes ? u"yes"_s : u"no"_s, sent);
     });
@@ -226,7 +227,8 @@ void FakePrompter::StopPrompting(const QDBusObjectPath &callback, const QDBusMes
     _bus.asyncCall(done);
 }
 
-void FakePrompter::ready(const QString &caller, const QString &path, const QString &reply, const QString &exchange)
+void FakePrompter::ready(const QString &caller, const QString &path, const QString &reply,
+                         const QString &exchange)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(caller, path, callbackInterface, u"PromptReady"_s);
     call << reply << QVariantMap() << exchange;

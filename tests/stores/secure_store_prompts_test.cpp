@@ -24,8 +24,7 @@ namespace {
 const QByteArray keyringPassword = "prompt-keyring";
 
 // The kind of the failure an operation ended with; none when it succeeded.
-template<class T>
-std::optional<Kind> failureOf(QCoro::Task<T> task, QString *message = nullptr)
+template<class T> std::optional<Kind> failureOf(QCoro::Task<T> task, QString *message = nullptr)
 {
     try {
         waitTask(std::move(task));

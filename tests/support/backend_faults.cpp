@@ -27,11 +27,21 @@ QString FaultMessages::of(BackendFault fault) const
 {
     std::optional<QString> own;
     switch (fault) {
-    case BackendFault::Down: own = down; break;
-    case BackendFault::ServerError: own = serverError; break;
-    case BackendFault::Garbage: own = garbage; break;
-    case BackendFault::Truncated: own = truncated; break;
-    case BackendFault::Late: own = late; break;
+    case BackendFault::Down:
+        own = down;
+        break;
+    case BackendFault::ServerError:
+        own = serverError;
+        break;
+    case BackendFault::Garbage:
+        own = garbage;
+        break;
+    case BackendFault::Truncated:
+        own = truncated;
+        break;
+    case BackendFault::Late:
+        own = late;
+        break;
     }
     return own.value_or(all);
 }
@@ -41,18 +51,24 @@ namespace BackendFaults {
 QString name(BackendFault fault)
 {
     switch (fault) {
-    case BackendFault::Down: return u"backend down"_s;
-    case BackendFault::ServerError: return u"status 500"_s;
-    case BackendFault::Garbage: return u"garbage"_s;
-    case BackendFault::Truncated: return u"truncated reply"_s;
-    case BackendFault::Late: return u"after the time limit"_s;
+    case BackendFault::Down:
+        return u"backend down"_s;
+    case BackendFault::ServerError:
+        return u"status 500"_s;
+    case BackendFault::Garbage:
+        return u"garbage"_s;
+    case BackendFault::Truncated:
+        return u"truncated reply"_s;
+    case BackendFault::Late:
+        return u"after the time limit"_s;
     }
     return {};
 }
 
 void signInOwner()
 {
-    RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
+    RequestFrame::setTokenSourceForTesting(
+        []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; });
     signInAs(u"owner"_s);
 }
 
@@ -99,7 +115,8 @@ FaultyBackend::FaultyBackend(BackendFault fault, QStringList faultyPaths)
         return ScriptedReply::json(R"({"success":true,"message":"ok"})");
     });
     const bool nothingListens = fault == BackendFault::Down && m_paths.isEmpty();
-    const QUrl base = nothingListens ? QUrl(u"http://127.0.0.1:%1"_s.arg(FakeBackend::unusedPort())) : m_fake.url();
+    const QUrl base
+        = nothingListens ? QUrl(u"http://127.0.0.1:%1"_s.arg(FakeBackend::unusedPort())) : m_fake.url();
     RequestFrame::setBaseUrlForTesting(base);
     RequestFrame::setCurrencyUrlForTesting(base);
 }
@@ -151,7 +168,8 @@ ScriptedReply FaultyBackend::faulty() const
     case BackendFault::Truncated:
         return ScriptedReply::typed(200, "application/json", m_faultyBody).truncated();
     case BackendFault::Late:
-        return ScriptedReply::typed(200, "application/json", m_faultyBody).delayed(int(BackendFaults::lateBy.count()));
+        return ScriptedReply::typed(200, "application/json", m_faultyBody)
+            .delayed(int(BackendFaults::lateBy.count()));
     }
     return ScriptedReply::drop();
 }

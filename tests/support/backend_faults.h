@@ -4,10 +4,10 @@
 
 #include <QCoroTask>
 #include <QMetaType>
-#include <QTest>
-#include <QTestData>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QTestData>
 #include <QUrl>
 
 #include <chrono>

@@ -22,7 +22,7 @@ BackendProcess::~BackendProcess()
 
 bool BackendProcess::start(bool seedDemo, const QStringList &extraArguments)
 {
-    QStringList args{u"--port"_s, u"0"_s, u"--data"_s, m_dir.filePath(u"shop.sqlite"_s)};
+    QStringList args {u"--port"_s, u"0"_s, u"--data"_s, m_dir.filePath(u"shop.sqlite"_s)};
     if (seedDemo)
         args << u"--seed-demo"_s;
     args << extraArguments;
@@ -92,7 +92,7 @@ bool BackendProcess::addOwner(const QString &email, const QString &password)
     owner.userEmail = email;
     owner.userPassword = password;
     owner.userCountry = u"egypt"_s;
-    const ServiceResult r = waitTask(AuthApi().createOwner(u"Giza"_s, u"Shop"_s, std::nullopt, owner),
-                                     std::chrono::minutes(2));
+    const ServiceResult r
+        = waitTask(AuthApi().createOwner(u"Giza"_s, u"Shop"_s, std::nullopt, owner), std::chrono::minutes(2));
     return r.hasValue() && !r.successIsFalse() && r.json().contains("user_token");
 }

@@ -143,8 +143,8 @@ class ServiceCasesTest : public QObject
 
 protected:
     // What the calls read besides the frame (the signed-in user): set before each row, reset after it.
-    virtual void setUpRow() {}
-    virtual void tearDownRow() {}
+    virtual void setUpRow() { }
+    virtual void tearDownRow() { }
 
 private slots:
     void init()

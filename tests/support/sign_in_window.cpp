@@ -38,7 +38,8 @@ MainDashboard *signInThroughPage(PageHarness &h, const QString &email, const QSt
     AuthScreen *page = nullptr;
     if (!QTest::qWaitFor([&] { return (page = shownSignInPage(h)); }, 15000))
         return nullptr;
-    for (const auto &[label, text] : {std::pair{u"البريد الإلكتروني"_s, email}, std::pair{u"كلمة المرور"_s, password}}) {
+    for (const auto &[label, text] :
+         {std::pair {u"البريد الإلكتروني"_s, email}, std::pair {u"كلمة المرور"_s, password}}) {
         QLineEdit *e = shownField(page, label);
         if (!e)
             return nullptr;
@@ -52,7 +53,7 @@ MainDashboard *signInThroughPage(PageHarness &h, const QString &email, const QSt
             auto *root = qobject_cast<AppRoot *>(h.host()->top());
             dashboard = root ? qobject_cast<MainDashboard *>(root->navigator()->top()) : nullptr;
             return dashboard && AppGlobals::currentUser && AppGlobals::currentUser->userEmail == email
-                   && dashboard->findChild<QWidget *>(u"settingsButton"_s);
+                && dashboard->findChild<QWidget *>(u"settingsButton"_s);
         },
         60000);
     return dashboard && AppGlobals::currentUser ? dashboard : nullptr;

@@ -123,31 +123,31 @@ private slots:
                                << u"1 يوم محدد"_s;
         QTest::newRow("yesterday") << mid << u"Yesterday"_s << u"2025-03-10 00:00:00"_s
                                    << u"2025-03-10 23:59:59"_s << u"1 يوم محدد"_s;
-        QTest::newRow("last 7") << mid << u"Last 7 Days"_s << u"2025-03-05 00:00:00"_s << u"2025-03-11 23:59:59"_s
-                                << u"7 يوم محدد"_s;
+        QTest::newRow("last 7") << mid << u"Last 7 Days"_s << u"2025-03-05 00:00:00"_s
+                                << u"2025-03-11 23:59:59"_s << u"7 يوم محدد"_s;
         QTest::newRow("last 30") << mid << u"Last 30 Days"_s << u"2025-02-10 00:00:00"_s
                                  << u"2025-03-11 23:59:59"_s << u"30 يوم محدد"_s;
         QTest::newRow("this month") << mid << u"This Month"_s << u"2025-03-01 00:00:00"_s
                                     << u"2025-03-31 23:59:59"_s << u"31 يوم محدد"_s;
-        QTest::newRow("last month in january") << u"2025-01-15 10:00:00"_s << u"Last Month"_s
-                                               << u"2024-12-01 00:00:00"_s << u"2024-12-31 23:59:59"_s
-                                               << u"31 يوم محدد"_s;
-        QTest::newRow("february of a leap year") << u"2024-02-10 10:00:00"_s << u"This Month"_s
-                                                 << u"2024-02-01 00:00:00"_s << u"2024-02-29 23:59:59"_s
-                                                 << u"29 يوم محدد"_s;
+        QTest::newRow("last month in january")
+            << u"2025-01-15 10:00:00"_s << u"Last Month"_s << u"2024-12-01 00:00:00"_s
+            << u"2024-12-31 23:59:59"_s << u"31 يوم محدد"_s;
+        QTest::newRow("february of a leap year")
+            << u"2024-02-10 10:00:00"_s << u"This Month"_s << u"2024-02-01 00:00:00"_s
+            << u"2024-02-29 23:59:59"_s << u"29 يوم محدد"_s;
         QTest::newRow("this year") << mid << u"This Year"_s << u"2025-01-01 00:00:00"_s
                                    << u"2025-12-31 23:59:59"_s << u"365 يوم محدد"_s;
         // Across the spring change: still seven dates, from midnight.
-        QTest::newRow("last 7 over a clock change") << u"2025-04-02 09:00:00"_s << u"Last 7 Days"_s
-                                                    << u"2025-03-27 00:00:00"_s << u"2025-04-02 23:59:59"_s
-                                                    << u"7 يوم محدد"_s;
+        QTest::newRow("last 7 over a clock change")
+            << u"2025-04-02 09:00:00"_s << u"Last 7 Days"_s << u"2025-03-27 00:00:00"_s
+            << u"2025-04-02 23:59:59"_s << u"7 يوم محدد"_s;
         // 23:30 on the autumn change's long day: 24 hours earlier is the same date.
-        QTest::newRow("yesterday on the long day") << u"2025-10-26 23:30:00"_s << u"Yesterday"_s
-                                                   << u"2025-10-25 00:00:00"_s << u"2025-10-25 23:59:59"_s
-                                                   << u"1 يوم محدد"_s;
-        QTest::newRow("october has 31 days") << u"2025-10-20 12:00:00"_s << u"This Month"_s
-                                             << u"2025-10-01 00:00:00"_s << u"2025-10-31 23:59:59"_s
-                                             << u"31 يوم محدد"_s;
+        QTest::newRow("yesterday on the long day")
+            << u"2025-10-26 23:30:00"_s << u"Yesterday"_s << u"2025-10-25 00:00:00"_s
+            << u"2025-10-25 23:59:59"_s << u"1 يوم محدد"_s;
+        QTest::newRow("october has 31 days")
+            << u"2025-10-20 12:00:00"_s << u"This Month"_s << u"2025-10-01 00:00:00"_s
+            << u"2025-10-31 23:59:59"_s << u"31 يوم محدد"_s;
     }
 
     void presetsGiveTheirRange()
@@ -209,12 +209,12 @@ private slots:
                                  << QList<qint64> {1, 2};
         QTest::newRow("ten days, both ends in") << u"2025-03-01 00:00:00"_s << u"2025-03-10 00:00:00"_s
                                                 << u"الكل"_s << QList<qint64> {1, 2, 5, 9};
-        QTest::newRow("start after end") << u"2025-03-11 00:00:00"_s << u"2025-03-10 00:00:00"_s << u"الكل"_s
-                                         << QList<qint64> {};
-        QTest::newRow("every type, undated never") << first << last << u"الكل"_s
-                                                   << QList<qint64> {1, 2, 3, 4, 5, 6, 7, 8, 9};
-        QTest::newRow("sales with and without more info") << first << last << u"مبيعات"_s
-                                                          << QList<qint64> {1, 7};
+        QTest::newRow("start after end")
+            << u"2025-03-11 00:00:00"_s << u"2025-03-10 00:00:00"_s << u"الكل"_s << QList<qint64> {};
+        QTest::newRow("every type, undated never")
+            << first << last << u"الكل"_s << QList<qint64> {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("sales with and without more info")
+            << first << last << u"مبيعات"_s << QList<qint64> {1, 7};
         QTest::newRow("both returns") << first << last << u"مرتجعات"_s << QList<qint64> {3, 4};
         QTest::newRow("purchases") << first << last << u"مشتريات"_s << QList<qint64> {2};
         QTest::newRow("expenses") << first << last << u"مصروفات"_s << QList<qint64> {5};
@@ -233,9 +233,10 @@ private slots:
         setList({tx(1, u"sale"_s, u"2025-03-10 09:00:00"_s), tx(2, u"inventory"_s, u"2025-03-10 23:59:59"_s),
                  tx(3, u"sale_return"_s, u"2025-03-11 00:00:00"_s),
                  tx(4, u"inventory_return"_s, u"2025-03-12 08:00:00"_s), tx(5, u"expense"_s, u"2025-03-01"_s),
-                 tx(6, u"deposit"_s, u"2025-03-15 12:00:00"_s), foreign, tx(8, u"cashout"_s, u"2025-03-31 23:00:00"_s),
-                 tx(9, u"gift"_s, u"2025-03-05 10:00:00"_s), tx(10, u"sale"_s, QString()),
-                 tx(11, u"sale"_s, u"10/03/2025"_s), tx(12, u"sale"_s, u"2025-02-28 23:59:59"_s)});
+                 tx(6, u"deposit"_s, u"2025-03-15 12:00:00"_s), foreign,
+                 tx(8, u"cashout"_s, u"2025-03-31 23:00:00"_s), tx(9, u"gift"_s, u"2025-03-05 10:00:00"_s),
+                 tx(10, u"sale"_s, QString()), tx(11, u"sale"_s, u"10/03/2025"_s),
+                 tx(12, u"sale"_s, u"2025-02-28 23:59:59"_s)});
         TransactionsCubit cubit;
         Recorder recorder(cubit);
         cubit.dateRange = {at(start), at(end)};
@@ -319,17 +320,22 @@ private slots:
         const auto entry = [](int id, const QString &name, int cash) {
             return uR"({"transaction_id":%1,"transaction_seq":%1,"transaction_type":"sale","transaction_price":100,
                 "transaction_cashAmount":%3,"transaction_bankAmount":0,"client_name":"%2",
-                "transaction_dateCreated":"2025-03-11 10:00:00","items":[]})"_s.arg(id).arg(name).arg(cash).toUtf8();
+                "transaction_dateCreated":"2025-03-11 10:00:00","items":[]})"_s.arg(id)
+                .arg(name)
+                .arg(cash)
+                .toUtf8();
         };
         const auto list = [](const QByteArrayList &entries) {
             return R"({"success":true,"message":"ok","transactions":[)" + entries.join(',') + "]}";
         };
-        QByteArray reply = list({entry(1, u"Samir Adel"_s, 100), entry(2, u"samir"_s, 40), entry(3, u"Mona"_s, 0)});
+        QByteArray reply
+            = list({entry(1, u"Samir Adel"_s, 100), entry(2, u"samir"_s, 40), entry(3, u"Mona"_s, 0)});
         int status = 200;
         FakeBackend fake;
         fake.setHandler([&](const RecordedRequest &) { return ScriptedReply::json(reply, status); });
         RequestFrame::setBaseUrlForTesting(fake.url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
         auto restore = qScopeGuard([] { RequestFrame::setTokenSourceForTesting({}); });
         AppClock::setNowForTesting(at(u"2025-03-11 12:00:00"_s));
         TransactionsCubit cubit;
@@ -381,11 +387,11 @@ private slots:
             << true << QByteArray(R"({"transactions":[]})") << 200 << QStringList {u"initial"_s} << false;
         QTest::newRow("fetch: refused") << true << QByteArray(R"({"success":false,"message":"ممنوع"})") << 200
                                         << QStringList {u"failure: ممنوع"_s} << false;
-        QTest::newRow("fetch: status") << true << QByteArray("{}") << 500 << QStringList {u"failure: error"_s}
-                                       << false;
+        QTest::newRow("fetch: status")
+            << true << QByteArray("{}") << 500 << QStringList {u"failure: error"_s} << false;
         // A dropped connection is a failure of the request, with its description.
-        QTest::newRow("fetch: dropped") << true << QByteArray() << 0
-                                        << QStringList {u"failure: error Connection closed"_s} << false;
+        QTest::newRow("fetch: dropped")
+            << true << QByteArray() << 0 << QStringList {u"failure: error Connection closed"_s} << false;
         QTest::newRow("fetch: unreadable list")
             << true << QByteArray(R"({"success":true,"transactions":[{"transaction_id":1.0}]})") << 200
             << QStringList {u"failure: تعذّرت قراءة قائمة المعاملات، حاول مجدداً"_s} << true;
@@ -394,10 +400,12 @@ private slots:
         QTest::newRow("change: no success is success")
             << false << QByteArray(R"({"message":"حسناً"})") << 200
             << QStringList {u"loading"_s, u"success: حسناً"_s, u"loaded"_s} << false;
-        QTest::newRow("change: refused") << false << QByteArray(R"({"success":false,"message":"لا"})") << 200
-                                         << QStringList {u"loading"_s, u"failure: لا"_s, u"loaded"_s} << false;
-        QTest::newRow("change: status") << false << QByteArray("{}") << 502
-                                        << QStringList {u"loading"_s, u"failure: error"_s, u"loaded"_s} << false;
+        QTest::newRow("change: refused")
+            << false << QByteArray(R"({"success":false,"message":"لا"})") << 200
+            << QStringList {u"loading"_s, u"failure: لا"_s, u"loaded"_s} << false;
+        QTest::newRow("change: status")
+            << false << QByteArray("{}") << 502
+            << QStringList {u"loading"_s, u"failure: error"_s, u"loaded"_s} << false;
         QTest::newRow("change: dropped")
             << false << QByteArray() << 0
             << QStringList {u"loading"_s, u"failure: error Connection closed"_s, u"loaded"_s} << false;
@@ -413,7 +421,8 @@ private slots:
         FakeBackend fake;
         fake.setDefaultReply(status == 0 ? ScriptedReply::drop() : ScriptedReply::json(body, status));
         RequestFrame::setBaseUrlForTesting(fake.url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
         auto restore = qScopeGuard([] { RequestFrame::setTokenSourceForTesting({}); });
         AppGlobals::currentUser = user(u"owner"_s);
         setList({tx(1, u"sale"_s, u"2025-03-11 09:00:00"_s)});
@@ -451,19 +460,21 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QStringList>("states");
         const QStringList done {u"loading"_s, u"success: تم"_s, u"loaded"_s};
-        QTest::newRow("pay") << u"pay"_s << u"employee"_s << QStringList {u"transactions"_s, u"transactions_edit"_s}
+        QTest::newRow("pay") << u"pay"_s << u"employee"_s
+                             << QStringList {u"transactions"_s, u"transactions_edit"_s}
                              << u"action=pay&bank_amount=0.0&cash_amount=50.0&transaction_id=7&client_id=12"_s
                              << done;
         QTest::newRow("delete sends no amounts")
             << u"delete"_s << u"owner"_s << QStringList {}
             << u"action=delete&bank_amount=0.0&cash_amount=0.0&transaction_id=7&client_id=12"_s << done;
-        QTest::newRow("no edit key") << u"pay"_s << u"employee"_s << QStringList {u"transactions"_s} << QString()
-                                     << QStringList {u"loading"_s, u"failure: ليس لديك صلاحية تعديل المعاملات"_s,
+        QTest::newRow("no edit key") << u"pay"_s << u"employee"_s << QStringList {u"transactions"_s}
+                                     << QString()
+                                     << QStringList {u"loading"_s,
+                                                     u"failure: ليس لديك صلاحية تعديل المعاملات"_s,
                                                      u"loaded"_s};
-        QTest::newRow("admin without the key") << u"delete"_s << u"admin"_s << QStringList {} << QString()
-                                               << QStringList {u"loading"_s,
-                                                               u"failure: ليس لديك صلاحية تعديل المعاملات"_s,
-                                                               u"loaded"_s};
+        QTest::newRow("admin without the key")
+            << u"delete"_s << u"admin"_s << QStringList {} << QString()
+            << QStringList {u"loading"_s, u"failure: ليس لديك صلاحية تعديل المعاملات"_s, u"loaded"_s};
     }
 
     void changeSendsItsFieldsOnce()
@@ -476,7 +487,8 @@ private slots:
         FakeBackend fake;
         fake.setDefaultReply(ScriptedReply::json(R"({"success":true,"message":"تم"})"));
         RequestFrame::setBaseUrlForTesting(fake.url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
         auto restore = qScopeGuard([] { RequestFrame::setTokenSourceForTesting({}); });
         AppGlobals::currentUser = user(userType, keys);
         TransactionsCubit cubit;
@@ -529,13 +541,15 @@ private slots:
         const Transactions *debt = nullptr;
         for (const Transactions *t : cubit.filteredTransactions()) {
             QCOMPARE(t->transactionType, u"sale"_s);
-            if (!debt && !Transactions::isPaidInFull(*t->transactionCashAmount, *t->transactionBankAmount,
-                                                     *t->transactionPrice))
+            if (!debt
+                && !Transactions::isPaidInFull(*t->transactionCashAmount, *t->transactionBankAmount,
+                                               *t->transactionPrice))
                 debt = t;
         }
         QVERIFY(debt);
         const qint64 debtId = *debt->transactionId;
-        const double owed = *debt->transactionPrice - *debt->transactionCashAmount - *debt->transactionBankAmount;
+        const double owed
+            = *debt->transactionPrice - *debt->transactionCashAmount - *debt->transactionBankAmount;
 
         // Pay the rest of it, in cash and by bank.
         const double byBank = std::floor(owed / 2);

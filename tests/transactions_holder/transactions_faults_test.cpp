@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Faults = BackendFaults::HolderFaults<TransactionsCubit, TransactionsLoading, TransactionsLoaded,
-                                          TransactionsFailure, TransactionsSuccess>;
+                                           TransactionsFailure, TransactionsSuccess>;
 using Operation = Faults::Operation;
 
 } // namespace
@@ -29,10 +29,7 @@ class TransactionsFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        BackendFaults::signInOwner();
-    }
+    void initTestCase() { BackendFaults::signInOwner(); }
 
     void eachFaultFailsAndKeepsWhatIsHeld_data()
     {
@@ -43,10 +40,12 @@ private slots:
         const QStringList change {u"loading"_s, u"failure"_s, u"loaded"_s};
         rows(u"fetch, "_s, shown, false, u"/cashier/show_transactions.php"_s,
              [](TransactionsCubit &c) { return c.fetchTransactions(); }, {u"failure"_s});
-        rows(u"further payment, "_s, shown, false, u"/cashier/alter_transaction.php"_s,
-             [](TransactionsCubit &c) { return c.alterTransaction(u"pay"_s, u"3"_s, u"11"_s); }, change);
-        rows(u"deletion, "_s, shown, false, u"/cashier/alter_transaction.php"_s,
-             [](TransactionsCubit &c) { return c.alterTransaction(u"delete"_s, u"3"_s, u"11"_s); }, change);
+        rows(
+            u"further payment, "_s, shown, false, u"/cashier/alter_transaction.php"_s,
+            [](TransactionsCubit &c) { return c.alterTransaction(u"pay"_s, u"3"_s, u"11"_s); }, change);
+        rows(
+            u"deletion, "_s, shown, false, u"/cashier/alter_transaction.php"_s,
+            [](TransactionsCubit &c) { return c.alterTransaction(u"delete"_s, u"3"_s, u"11"_s); }, change);
     }
 
     void eachFaultFailsAndKeepsWhatIsHeld()

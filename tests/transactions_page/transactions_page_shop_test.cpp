@@ -99,7 +99,8 @@ private slots:
 
         // The panel shows the payment once the list has come again; a second request would have
         // had its answer 2 s after that.
-        QVERIFY(QTest::qWaitFor([&] { return panel->record() && paidOf(*panel->record()) > paidBefore; }, 15000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return panel->record() && paidOf(*panel->record()) > paidBefore; }, 15000));
         QTest::qWait(2500);
         QCOMPARE(states.states, (QStringList {u"loading"_s, u"success: تم تسجيل الدفعة بنجاح"_s}));
         QVERIFY(panel->payButton()->isEnabled());

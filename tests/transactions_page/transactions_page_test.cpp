@@ -24,19 +24,19 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QSet>
-#include <QSignalSpy>
-#include <QVariantAnimation>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,8 +58,10 @@ QByteArray listReply(bool paid, const QSet<qint64> &deleted = {})
                  "item_quantity":3,"item_totalPrice":7.5},
                 {"item_productId":4,"product_name":"Green Tea","product_category":"مشروبات","item_price":67.5,
                  "item_cost":50,"item_quantity":1,"item_totalPrice":67.5}]})"},
-        {2, R"({"transaction_id":2,"transaction_seq":12,"transaction_type":"inventory","transaction_price":100,
-       "transaction_cashAmount":)" + purchaseCash + R"(,"transaction_bankAmount":0,"transaction_clientId":"6",
+        {2,
+         R"({"transaction_id":2,"transaction_seq":12,"transaction_type":"inventory","transaction_price":100,
+       "transaction_cashAmount":)"
+             + purchaseCash + R"(,"transaction_bankAmount":0,"transaction_clientId":"6",
        "client_name":"مورد النور","transaction_createdBy":"1","transaction_dateCreated":"2025-03-11 11:00:00",
        "transaction_dateModified":"2025-03-11 12:00:00","transaction_comment":"دفعة أولى","items":[]})"},
         {3, R"({"transaction_id":3,"transaction_seq":13,"transaction_type":"expense","transaction_price":20,
@@ -134,7 +136,8 @@ private slots:
             return ScriptedReply::json(R"({"success":true,"message":"ok","products":[],"categories":[]})");
         });
         RequestFrame::setBaseUrlForTesting(m_fake->url());
-        RequestFrame::setTokenSourceForTesting([]() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
+        RequestFrame::setTokenSourceForTesting(
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; });
         AppClock::setNowForTesting(today);
         AppGlobals::currentUser = owner();
         AppGlobals::clientsModel.reset();
@@ -174,8 +177,10 @@ private slots:
         QVERIFY(plain(page->cardValue(3)->text()).contains(u"60.00 ج.م"_s));
         QCOMPARE(page->cardValue(4)->text(), u"1"_s);
         QCOMPARE(page->table()->countLabel()->text(), u"3 معاملة"_s);
-        QCOMPARE(TransactionsTableModel::cellText(*page->table()->model()->at(2), TransactionsTableModel::by), u"-"_s);
-        QCOMPARE(TransactionsTableModel::cellText(*page->table()->model()->at(0), TransactionsTableModel::by), u"9"_s);
+        QCOMPARE(TransactionsTableModel::cellText(*page->table()->model()->at(2), TransactionsTableModel::by),
+                 u"-"_s);
+        QCOMPARE(TransactionsTableModel::cellText(*page->table()->model()->at(0), TransactionsTableModel::by),
+                 u"9"_s);
         harness.shot(u"transactions_page"_s);
     }
 
@@ -287,7 +292,8 @@ private slots:
         QTest::mouseClick(panel->payButton(), Qt::LeftButton);
         QVERIFY(!panel->payButton()->isEnabled());
         QTest::mouseClick(panel->payButton(), Qt::LeftButton); // a second press changes nothing
-        QVERIFY(QTest::qWaitFor([&] { return page->cubit()->is<TransactionsInitial>() && m_fake->requests().size() >= 2; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return page->cubit()->is<TransactionsInitial>() && m_fake->requests().size() >= 2; }));
         QTest::qWait(50);
         QCOMPARE(QString::fromUtf8(m_fake->requests().at(0).body),
                  u"action=pay&bank_amount=0.0&cash_amount=60.0&transaction_id=2&client_id=6"_s);
@@ -460,7 +466,8 @@ private slots:
         auto *dialog = harness.findChild<QWidget *>(u"txDeleteDialog"_s);
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"txDeleteConfirm"_s), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return m_deleted.contains(2) && page->cubit()->is<TransactionsInitial>(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_deleted.contains(2) && page->cubit()->is<TransactionsInitial>(); }));
         QTest::qWait(50);
         QVERIFY(page->cubit()->isSearching());
         QCOMPARE(page->searchField()->text(), u"النور"_s);
@@ -525,7 +532,7 @@ private slots:
         TransactionDetailPanel *panel = page->panel();
         tapCell(page->table(), 1, TransactionsTableModel::total);
         const QList<std::pair<QString, QString>> figures {
-            {u"الإجمالي"_s, u"الإجمالي: 100.00 ج.م"_s}, {u"نقدي"_s, u"نقدي: 40.00 ج.م"_s},
+            {u"الإجمالي"_s, u"الإجمالي: 100.00 ج.م"_s},   {u"نقدي"_s, u"نقدي: 40.00 ج.م"_s},
             {u"بنك / شبكة"_s, u"بنك / شبكة: 0.00 ج.م"_s}, {u"المحصّل"_s, u"المحصّل: 40.00 ج.م"_s},
             {u"المتبقي"_s, u"المتبقي: 60.00 ج.م"_s},      {u"الحالة"_s, u"الحالة: غير مكتملة"_s},
             {u"ملاحظة"_s, u"ملاحظة: دفعة أولى"_s}};
@@ -588,17 +595,21 @@ private slots:
         const QPoint origin = bar->mapTo(&harness, QPoint());
         const QColor card = GlobalColors::card(d->dialog()), ink = GlobalColors::textPrimary(d->dialog());
         const auto distance = [](const QColor &a, const QColor &b) {
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                + std::abs(a.blue() - b.blue());
         };
-        const auto near = [&](const QColor &a, const QColor &b) { return distance(a, b) < 24; };
+        const auto near = [&](const QColor &a, const QColor &b) {
+            return distance(a, b) < 24;
+        };
         // The strip between the arrows and the title is the card.
         auto *month = calendar->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s);
         auto *previous = calendar->findChild<QToolButton *>(u"qt_calendar_prevmonth"_s);
         auto *next = calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s);
         QVERIFY(month && previous && next);
-        const QPoint gap = origin + QPoint((month->geometry().right() + previous->geometry().left()) / 2,
-                                           bar->height() / 2);
-        QVERIFY2(near(shot.pixelColor(gap), card), qPrintable(shot.pixelColor(gap).name() + u" is not "_s + card.name()));
+        const QPoint gap = origin
+            + QPoint((month->geometry().right() + previous->geometry().left()) / 2, bar->height() / 2);
+        QVERIFY2(near(shot.pixelColor(gap), card),
+                 qPrintable(shot.pixelColor(gap).name() + u" is not "_s + card.name()));
         // Each of the title and the arrows has pixels far nearer the text colour than the strip's.
         for (const QToolButton *part : {month, previous, next}) {
             const QRect area(part->mapTo(&harness, QPoint()), part->size());
@@ -636,7 +647,8 @@ private:
 
     void tapCell(TransactionsTable *table, int row, int column)
     {
-        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, table->cellRect(row, column).center());
+        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {},
+                          table->cellRect(row, column).center());
         QTest::qWait(10);
     }
 

@@ -70,7 +70,8 @@ class TestUpdater : public QObject
         AppExit::setHandlerForTesting([&r](int code) { r.exits.append(code); });
         try {
             waitTask(UpdaterService::downloadAndInstall(
-                link, [&r](double p) { r.progress.append(p); }, [&r](const QString &s) { r.statuses.append(s); }));
+                link, [&r](double p) { r.progress.append(p); },
+                [&r](const QString &s) { r.statuses.append(s); }));
         } catch (const UpdateError &) {
             r.failed = true;
         }
@@ -85,10 +86,7 @@ class TestUpdater : public QObject
     }
 
     // Nothing stays behind a failed run: neither the file nor its folder.
-    void verifyTempEmpty()
-    {
-        QCOMPARE(tempEntries(), m_entriesBefore);
-    }
+    void verifyTempEmpty() { QCOMPARE(tempEntries(), m_entriesBefore); }
 
     void verifyStarted(const Run &r, const QByteArray &body)
     {
@@ -104,7 +102,8 @@ class TestUpdater : public QObject
         QVERIFY(f.permissions() & QFileDevice::ExeOwner);
         // The folder is private to this user.
         const QFileInfo folder(QFileInfo(program).path());
-        QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         QCOMPARE(r.exits, QList<int> {0});
         QCOMPARE(r.statuses, (QStringList {u"جاري تحميل التحديث..."_s, u"جاري فتح المثبّت..."_s}));
         QCOMPARE(r.progress.last(), 1.0);
@@ -117,7 +116,8 @@ private slots:
         QVERIFY(sodium_init() >= 0);
         QVERIFY2(QByteArray(BuildSettings::updaterPublicKey) == fixture("updater_test_key.pub"),
                  "configure the tests with -DPOS_UPDATER_PUBLIC_KEY from tests/support/fixtures");
-        QVERIFY2(BuildSettings::updaterAllowsLoopbackHttp, "configure the tests with -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON");
+        QVERIFY2(BuildSettings::updaterAllowsLoopbackHttp,
+                 "configure the tests with -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON");
         QVERIFY(m_tmpRoot.isValid());
         m_previousTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(m_tmpRoot.path()));
@@ -139,11 +139,14 @@ private slots:
         using F = ScriptedReply::Framing;
         QTest::newRow("200 with length") << 200 << F::ContentLength << big << Signature::Good << true;
         QTest::newRow("200 without length") << 200 << F::CloseDelimited << big << Signature::Good << true;
-        QTest::newRow("empty installer, signed") << 200 << F::ContentLength << QByteArray() << Signature::Good << true;
+        QTest::newRow("empty installer, signed")
+            << 200 << F::ContentLength << QByteArray() << Signature::Good << true;
         QTest::newRow("404") << 404 << F::ContentLength << small << Signature::Good << false;
         QTest::newRow("500") << 500 << F::ContentLength << small << Signature::Good << false;
-        QTest::newRow("signed by another key") << 200 << F::ContentLength << small << Signature::OtherKey << false;
-        QTest::newRow("signature of other bytes") << 200 << F::ContentLength << small << Signature::Flipped << false;
+        QTest::newRow("signed by another key")
+            << 200 << F::ContentLength << small << Signature::OtherKey << false;
+        QTest::newRow("signature of other bytes")
+            << 200 << F::ContentLength << small << Signature::Flipped << false;
         QTest::newRow("short signature") << 200 << F::ContentLength << small << Signature::Truncated << false;
         QTest::newRow("no signature") << 200 << F::CloseDelimited << big << Signature::Missing << false;
     }
@@ -230,7 +233,8 @@ private slots:
     {
         FakeBackend fake;
         fake.setHandler([](const RecordedRequest &) {
-            return ScriptedReply::typed(302, "text/plain", "").header("Location", "http://example.com/setup.exe");
+            return ScriptedReply::typed(302, "text/plain", "")
+                .header("Location", "http://example.com/setup.exe");
         });
         const Run r = run(fake.url().toString() + u"/setup.exe"_s);
         QVERIFY(r.failed);
@@ -241,9 +245,11 @@ private slots:
     void installerDoesNotStart()
     {
         BackendProcess backend;
-        QVERIFY(backend.start(false, {u"--signing-key"_s, QStringLiteral(POS_FIXTURES_DIR "/updater_test_key.seed")}));
+        QVERIFY(backend.start(
+            false, {u"--signing-key"_s, QStringLiteral(POS_FIXTURES_DIR "/updater_test_key.seed")}));
         m_entriesBefore = tempEntries();
-        UpdaterService::setProcessStarterForTesting([](const QString &, const QStringList &) { return false; });
+        UpdaterService::setProcessStarterForTesting(
+            [](const QString &, const QStringList &) { return false; });
         bool failed = false;
         AppExit::setHandlerForTesting([](int) { QFAIL("ended although the installer did not start"); });
         try {

@@ -19,8 +19,10 @@ const NamedRule rules[] = {
     {"failure text", {.shows = ReplyRule::failureText}},
     {"plain error only", {.failures = ReplyRule::plainErrorOnly}},
     {"boolean decides", {.success = ReplyRule::booleanDecides}},
-    {"till", {.shows = ReplyRule::failureText, .success = ReplyRule::onlyTrueAccepts,
-              .message = ReplyRule::messageOrFallback}},
+    {"till",
+     {.shows = ReplyRule::failureText,
+      .success = ReplyRule::onlyTrueAccepts,
+      .message = ReplyRule::messageOrFallback}},
     {"sign-in", {.success = ReplyRule::onlyTrueAccepts, .message = ReplyRule::messageRequired}},
 };
 
@@ -43,42 +45,44 @@ private slots:
     {
         QTest::addColumn<ServiceResult>("reply");
         QTest::addColumn<QStringList>("outcomes");
-        const auto value = [](const char *json) { return ServiceResult::value(Json::parse(json)); };
+        const auto value = [](const char *json) {
+            return ServiceResult::value(Json::parse(json));
+        };
         QTest::newRow("no reply") << ServiceResult::none()
-                                  << QStringList {u"failed F"_s, u"failed F"_s, u"failed F"_s, u"failed F"_s,
-                                                  u"failed F"_s, u"failed F"_s};
+                                  << QStringList {u"failed F"_s, u"failed F"_s, u"failed F"_s,
+                                                  u"failed F"_s, u"failed F"_s, u"failed F"_s};
         QTest::newRow("error") << ServiceResult::failure(u"error"_s)
-                               << QStringList {u"failed F"_s, u"failed error"_s, u"failed F"_s, u"failed F"_s,
-                                               u"failed error"_s, u"failed F"_s};
-        QTest::newRow("error: status") << ServiceResult::failure(u"error: 409"_s)
-                                       << QStringList {u"failed F"_s, u"failed error: 409"_s,
-                                                       u"otherFailure error: 409"_s, u"failed F"_s,
-                                                       u"failed error: 409"_s, u"failed F"_s};
-        QTest::newRow("error description") << ServiceResult::failure(u"error timeout"_s)
-                                           << QStringList {u"failed F"_s, u"failed error timeout"_s,
-                                                           u"otherFailure error timeout"_s, u"failed F"_s,
-                                                           u"failed error timeout"_s, u"failed F"_s};
+                               << QStringList {u"failed F"_s, u"failed error"_s, u"failed F"_s,
+                                               u"failed F"_s, u"failed error"_s, u"failed F"_s};
+        QTest::newRow("error: status")
+            << ServiceResult::failure(u"error: 409"_s)
+            << QStringList {u"failed F"_s, u"failed error: 409"_s, u"otherFailure error: 409"_s,
+                            u"failed F"_s, u"failed error: 409"_s, u"failed F"_s};
+        QTest::newRow("error description")
+            << ServiceResult::failure(u"error timeout"_s)
+            << QStringList {u"failed F"_s, u"failed error timeout"_s, u"otherFailure error timeout"_s,
+                            u"failed F"_s, u"failed error timeout"_s, u"failed F"_s};
         QTest::newRow("success") << value(R"({"success": true, "message": "تم"})")
                                  << QStringList {u"accepted تم"_s, u"accepted تم"_s, u"accepted تم"_s,
                                                  u"accepted تم"_s, u"accepted تم"_s, u"accepted تم"_s};
-        QTest::newRow("success false") << value(R"({"success": false, "message": "مرفوض"})")
-                                       << QStringList {u"refused مرفوض"_s, u"refused مرفوض"_s,
-                                                       u"refused مرفوض"_s, u"refused مرفوض"_s,
-                                                       u"refused مرفوض"_s, u"refused مرفوض"_s};
-        QTest::newRow("success false, no message") << value(R"({"success": false})")
-                                                   << QStringList {u"refused "_s, u"refused "_s, u"refused "_s,
-                                                                   u"refused "_s, u"refused F"_s, u"failed F"_s};
+        QTest::newRow("success false")
+            << value(R"({"success": false, "message": "مرفوض"})")
+            << QStringList {u"refused مرفوض"_s, u"refused مرفوض"_s, u"refused مرفوض"_s,
+                            u"refused مرفوض"_s, u"refused مرفوض"_s, u"refused مرفوض"_s};
+        QTest::newRow("success false, no message")
+            << value(R"({"success": false})") << QStringList {u"refused "_s, u"refused "_s,  u"refused "_s,
+                                                              u"refused "_s, u"refused F"_s, u"failed F"_s};
         QTest::newRow("no success") << value(R"({"message": "m"})")
-                                    << QStringList {u"accepted m"_s, u"accepted m"_s, u"accepted m"_s,
-                                                    u"undecided m"_s, u"refused m"_s, u"refused m"_s};
+                                    << QStringList {u"accepted m"_s,  u"accepted m"_s, u"accepted m"_s,
+                                                    u"undecided m"_s, u"refused m"_s,  u"refused m"_s};
         QTest::newRow("success a text") << value(R"({"success": "false", "message": "m"})")
-                                        << QStringList {u"accepted m"_s, u"accepted m"_s, u"accepted m"_s,
-                                                        u"undecided m"_s, u"refused m"_s, u"refused m"_s};
+                                        << QStringList {u"accepted m"_s,  u"accepted m"_s, u"accepted m"_s,
+                                                        u"undecided m"_s, u"refused m"_s,  u"refused m"_s};
         QTest::newRow("message not a text") << value(R"({"success": true, "message": 5})")
                                             << QStringList {u"accepted "_s, u"accepted "_s, u"accepted "_s,
                                                             u"accepted "_s, u"accepted "_s, u"failed F"_s};
         QTest::newRow("no object") << value(R"([false])")
-                                   << QStringList {u"accepted "_s, u"accepted "_s, u"accepted "_s,
+                                   << QStringList {u"accepted "_s,  u"accepted "_s, u"accepted "_s,
                                                    u"undecided "_s, u"refused F"_s, u"failed F"_s};
     }
     void judge()

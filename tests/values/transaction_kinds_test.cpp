@@ -33,9 +33,9 @@ private slots:
         QTest::newRow("sale return") << int(saleReturn) << u"sale_return"_s << u"مرتجعات"_s << u"مرتجع"_s
                                      << u"مرتجع مبيعات"_s << Accent::warning << u"assignment_return"_s
                                      << Group::returned << -1;
-        QTest::newRow("purchase return") << int(inventoryReturn) << u"inventory_return"_s << u"مرتجعات"_s
-                                         << u"مرتجع"_s << u"مرتجع مشتريات"_s << Accent::warning << u"undo"_s
-                                         << Group::returned << 1;
+        QTest::newRow("purchase return")
+            << int(inventoryReturn) << u"inventory_return"_s << u"مرتجعات"_s << u"مرتجع"_s
+            << u"مرتجع مشتريات"_s << Accent::warning << u"undo"_s << Group::returned << 1;
         QTest::newRow("expense") << int(expense) << u"expense"_s << u"مصروفات"_s << QString() << u"مصروفات"_s
                                  << Accent::error << u"money_off"_s << Group::cash << 1;
         QTest::newRow("deposit") << int(deposit) << u"deposit"_s << u"إيداع"_s << QString() << u"إيداع"_s

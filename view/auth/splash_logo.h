@@ -48,8 +48,8 @@ protected:
         p.scale(scale, scale);
 
         const QColor accent = mix(GlobalColors::primary, GlobalColors::error, errorMix);
-        const QColor endColour = mix(GlobalColors::primaryLight, GlobalColors::withOpacity(GlobalColors::error, 0.7),
-                                     errorMix);
+        const QColor endColour
+            = mix(GlobalColors::primaryLight, GlobalColors::withOpacity(GlobalColors::error, 0.7), errorMix);
 
         // Outer circle with its glow and thin border.
         const QRectF circle(-64, -64, 128, 128);

@@ -15,10 +15,9 @@ double progress(const QVariantAnimation *a)
 QColor mix(const QColor &a, const QColor &b, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 QVariantAnimation *controller(QObject *owner, int durationMs, std::function<void()> onTick)
@@ -28,7 +27,8 @@ QVariantAnimation *controller(QObject *owner, int durationMs, std::function<void
     a->setEndValue(1.0);
     a->setDuration(std::max(1, durationMs));
     if (onTick)
-        QObject::connect(a, &QVariantAnimation::valueChanged, owner, [onTick = std::move(onTick)] { onTick(); });
+        QObject::connect(a, &QVariantAnimation::valueChanged, owner,
+                         [onTick = std::move(onTick)] { onTick(); });
     return a;
 }
 

@@ -60,8 +60,7 @@ const QEasingCurve &elasticOut()
 }
 
 // read(i) for each i below count, in order.
-template <typename Read>
-auto eachOf(int count, Read read) -> QList<decltype(read(0))>
+template<typename Read> auto eachOf(int count, Read read) -> QList<decltype(read(0))>
 {
     QList<decltype(read(0))> out;
     for (int i = 0; i < count; ++i)
@@ -437,7 +436,8 @@ QCoro::Task<> SplashScreen::checkValidity()
         _setStep(LoadStep::auth);
         const Json &json = reply.json();
         const auto message = json.find("message");
-        _showError(u"hourglass_empty"_s, message != json.end() && message->is_string()
+        _showError(u"hourglass_empty"_s,
+                   message != json.end() && message->is_string()
                        ? QString::fromStdString(message->get<std::string>())
                        : u"انتهت صلاحية الجلسة، يرجى تسجيل الدخول مجدداً."_s);
         co_return;
@@ -531,8 +531,7 @@ void SplashScreen::_retry()
     []() -> QCoro::Task<> {
         try {
             co_await AppSecured::saveAgain();
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
     }();
     checkValidity();
 }
@@ -623,7 +622,8 @@ void SplashScreen::render()
     }
     if (error) {
         m_errorText->setText(*_errorMessage);
-        m_errorIconLabel->setPixmap(Icons::material(_errorIcon.value_or(u"error_outline"_s), GlobalColors::error, 22));
+        m_errorIconLabel->setPixmap(
+            Icons::material(_errorIcon.value_or(u"error_outline"_s), GlobalColors::error, 22));
     }
     update();
 }
@@ -635,7 +635,9 @@ void SplashScreen::applyTheme()
     const QColor border = GlobalColors::border(this);
     const QColor text = GlobalColors::textPrimary(this);
     const QColor secondary = GlobalColors::textSecondary(this);
-    const auto css = [](const QColor &c) { return GlobalColors::css(c); };
+    const auto css = [](const QColor &c) {
+        return GlobalColors::css(c);
+    };
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, bg);
@@ -648,28 +650,28 @@ void SplashScreen::applyTheme()
 
     m_reload->setIcon(Icons::materialIcon(u"restart_alt"_s, secondary, 16));
     m_reload->setStyleSheet(u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
-                            "padding:6px 14px;}QPushButton:hover{border-color:%4;}"_s
-                                .arg(css(surface), css(secondary), css(border), css(GlobalColors::primary)));
+                            "padding:6px 14px;}QPushButton:hover{border-color:%4;}"_s.arg(
+                                css(surface), css(secondary), css(border), css(GlobalColors::primary)));
 
     m_errorCard->setStyleSheet(u"#errorCard{background:%1;border:1px solid %2;border-radius:20px;}"
-                               "#errorMessageBox{background:%3;border-radius:12px;}"_s
-                                   .arg(css(surface), css(GlobalColors::withOpacity(GlobalColors::error, 0.35)),
-                                        css(GlobalColors::withOpacity(GlobalColors::error, 0.08))));
-    m_errorIconLabel->setStyleSheet(
-        u"background:%1;border-radius:10px;"_s.arg(css(GlobalColors::withOpacity(GlobalColors::error, 0.14))));
+                               "#errorMessageBox{background:%3;border-radius:12px;}"_s.arg(
+                                   css(surface), css(GlobalColors::withOpacity(GlobalColors::error, 0.35)),
+                                   css(GlobalColors::withOpacity(GlobalColors::error, 0.08))));
+    m_errorIconLabel->setStyleSheet(u"background:%1;border-radius:10px;"_s.arg(
+        css(GlobalColors::withOpacity(GlobalColors::error, 0.14))));
     m_errorTitle->setStyleSheet(u"color:%1;"_s.arg(css(GlobalColors::error)));
     m_errorSubtitle->setStyleSheet(u"color:%1;"_s.arg(css(secondary)));
     m_divider->setStyleSheet(u"background:%1;"_s.arg(css(border)));
     m_errorText->setColour(text);
 
     m_exit->setIcon(Icons::materialIcon(u"close"_s, text, 18));
-    m_exit->setStyleSheet(u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
-                          "padding:0 10px;}QPushButton:hover{border-color:%3;}"_s
-                              .arg(css(text), css(border), css(GlobalColors::error)));
+    m_exit->setStyleSheet(
+        u"QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:12px;"
+        "padding:0 10px;}QPushButton:hover{border-color:%3;}"_s.arg(css(text), css(border),
+                                                                    css(GlobalColors::error)));
     const auto filled = [&](const QColor &c) {
         return u"QPushButton{background:%1;color:white;border:none;border-radius:12px;padding:0 10px;}"
-               "QPushButton:hover{background:%2;}"_s
-            .arg(css(c), css(c.lighter(112)));
+               "QPushButton:hover{background:%2;}"_s.arg(css(c), css(c.lighter(112)));
     };
     m_backToSignIn->setIcon(Icons::materialIcon(u"login"_s, Qt::white, 18));
     m_backToSignIn->setStyleSheet(filled(GlobalColors::info));
@@ -703,7 +705,7 @@ void SplashScreen::paintEvent(QPaintEvent *event)
         p.setBrush(g);
         p.drawEllipse(box);
     };
-    glow(QRectF(width() - 400 + 120, -120, 400, 400), _errorMessage ? GlobalColors::error : GlobalColors::primary,
-         0.16 * pl);
+    glow(QRectF(width() - 400 + 120, -120, 400, 400),
+         _errorMessage ? GlobalColors::error : GlobalColors::primary, 0.16 * pl);
     glow(QRectF(-100, height() - 320 + 100, 320, 320), GlobalColors::primaryLight, 0.1 * pl);
 }

@@ -43,7 +43,8 @@ protected:
             const QPointF c(width() / 2.0 + (1 - i) * 16.0, height() / 2.0);
             const QRectF dot(c.x() - look.size / 2, c.y() - look.size / 2, look.size, look.size);
             if (look.glow > 0)
-                paintGlow(p, dot, look.size / 2, GlobalColors::withOpacity(GlobalColors::primary, 0.4 * look.glow), 5);
+                paintGlow(p, dot, look.size / 2,
+                          GlobalColors::withOpacity(GlobalColors::primary, 0.4 * look.glow), 5);
             p.setPen(Qt::NoPen);
             p.setBrush(look.colour);
             p.drawEllipse(dot);

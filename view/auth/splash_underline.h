@@ -27,7 +27,9 @@ protected:
         // Drawn in the logical direction, so the first colour sits at the start of the line.
         QLinearGradient g(QPointF(width(), 0), QPointF(0, 0));
         g.setColorAt(0, mix(GlobalColors::primary, GlobalColors::error, errorMix));
-        g.setColorAt(1, mix(GlobalColors::primaryLight, GlobalColors::withOpacity(GlobalColors::error, 0.5), errorMix));
+        g.setColorAt(
+            1,
+            mix(GlobalColors::primaryLight, GlobalColors::withOpacity(GlobalColors::error, 0.5), errorMix));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(rect(), 1.5, 1.5);
