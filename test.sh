@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything and runs every test with ctest.
+# Sets up what is missing, checks the format, builds everything and runs every test with ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 . scripts/env.sh
+./scripts/check_format.sh
 
 BUILD=build
 WERROR=OFF

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   libqt6sql6-sqlite qtkeychain-qt6-dev libsecret-1-0 qcoro-qt6-dev nlohmann-json3-dev libxlsxwriter-dev
   zlib1g-dev libsodium-dev libsimdjson-dev libboost-dev gnome-keyring dbus-daemon dbus-bin libsecret-tools xvfb xauth poppler-utils
-  fonts-noto-color-emoji fonts-material-design-icons-iconfont ccache clang-14 libclang-rt-14-dev python3-openpyxl
+  fonts-noto-color-emoji fonts-material-design-icons-iconfont ccache clang-14 clang-format-14 libclang-rt-14-dev python3-openpyxl
   xlsx2csv xdotool xdg-utils at-spi2-core)
 
 missing=()
