@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +151,9 @@ private slots:
     void cleanup()
     {
         _harness.reset();
+        // A request the closed pages still await (the dashboard's configuration check) ends here,
+        // not with a coroutine suspended at exit.
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QNetworkReply *>().isEmpty(), 10000);
         _root = nullptr;
         AppGlobals::forgetAccount();
     }
