@@ -21,6 +21,8 @@ list(APPEND POS_CORE_SOURCES
   services/apis/request_frame.cpp
   services/apis/request_frame.h
   services/apis/service_result.h
+  services/apis/thread_network.cpp
+  services/apis/thread_network.h
   services/apis/transaction_api.cpp
   services/apis/transaction_api.h
   services/apis/treasury_api.cpp

@@ -3,17 +3,15 @@
 #include "components/general/money_text.h"
 #include "components/pdf_layout/standard_output.h"
 #include "models/app_clock.h"
+#include "services/apis/thread_network.h"
 #include "src/app_globals.h"
 
-#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QDate>
 #include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,26 +22,12 @@ using namespace pdf;
 
 namespace {
 
-// A logo request carries no cookie from an earlier one.
-class NoCookieJar : public QNetworkCookieJar
-{
-public:
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
 QNetworkAccessManager *imageNetwork()
 {
     static thread_local QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager;
-        manager->setCookieJar(new NoCookieJar);
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && app->thread() == QThread::currentThread())
-            manager->setParent(app);
-        else
-            QObject::connect(QThread::currentThread(), &QThread::finished, manager.data(),
-                             &QObject::deleteLater);
-    }
+    // A logo request carries no cookie from an earlier one.
+    if (!manager)
+        manager = newThreadNetwork();
     return manager;
 }
 

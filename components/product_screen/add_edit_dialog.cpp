@@ -453,12 +453,7 @@ void AddEditDialog::render()
     const QColor surface = GlobalColors::surface(this), border = GlobalColors::border(this);
     const QColor text = GlobalColors::textPrimary(this), secondary = GlobalColors::textSecondary(this);
     m_titleLabel->setStyleSheet(u"color:%1;font-size:18px;font-weight:700;"_s.arg(css(text)));
-    m_scroll->setStyleSheet(
-        u"QScrollArea, #dialogBody{background:transparent;}"
-        u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
-        u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
-        u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
-        u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(css(border)));
+    m_scroll->setStyleSheet(dialogScrollSheet(border));
     m_categoryCaption->setStyleSheet(u"color:%1;font-size:12px;font-weight:700;"_s.arg(css(text)));
     m_noCategories->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(css(secondary)));
     for (const auto &[input, colour] : std::as_const(m_inputs))

@@ -342,12 +342,7 @@ void AddEditEmployeeDialog::render()
     titleLabel()->setStyleSheet(titleSheet(this));
     titleTile()->setStyleSheet(u"#titleTile{background:%1;border-radius:10px;}"_s.arg(
         css(GlobalColors::withOpacity(GlobalColors::primary, 0.15))));
-    m_scroll->setStyleSheet(u"QScrollArea, #dialogBody{background:transparent;}"
-                            u"QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
-                            u"QScrollBar::handle:vertical{background:%1;border-radius:2px;min-height:30px;}"
-                            u"QScrollBar::add-line, QScrollBar::sub-line{height:0;}"
-                            u"QScrollBar::add-page, QScrollBar::sub-page{background:transparent;}"_s.arg(
-                                css(GlobalColors::border(this))));
+    m_scroll->setStyleSheet(dialogScrollSheet(GlobalColors::border(this)));
     for (QLabel *caption : std::as_const(m_captions))
         caption->setStyleSheet(u"color:%1;font-size:12px;font-weight:700;"_s.arg(css(secondary)));
     for (QLabel *heading : std::as_const(m_headings))

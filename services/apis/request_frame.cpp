@@ -1,25 +1,22 @@
 #include "services/apis/request_frame.h"
 
+#include "services/apis/thread_network.h"
 #include "services/large_buffer.h"
 
 #include "build_settings.h"
 #include "models/json_rules.h"
 #include "src/app_secured.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -69,15 +66,6 @@ RequestFrame::TokenSource &tokenSourceOverride()
     static RequestFrame::TokenSource source;
     return source;
 }
-
-// Keeps no cookie: every request stands alone.
-class NoCookieJar : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
 
 // Where in the steps a failure happened: under DecodingOnly only decoding failures become failure texts.
 enum class Stage { Request, Decoding };
@@ -545,15 +533,9 @@ QNetworkAccessManager *RequestFrame::network()
 {
     static thread_local QPointer<QNetworkAccessManager> manager;
     if (!manager) {
-        manager = new QNetworkAccessManager;
-        manager->setCookieJar(new NoCookieJar);
+        // Every request stands alone: no cookies, no redirects followed.
+        manager = newThreadNetwork();
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && app->thread() == QThread::currentThread())
-            manager->setParent(app);
-        else
-            QObject::connect(QThread::currentThread(), &QThread::finished, manager.data(),
-                             &QObject::deleteLater);
     }
     return manager;
 }
