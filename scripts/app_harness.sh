@@ -41,7 +41,9 @@ session_begin() {
     return 1
   fi
   DISPLAY_NUMBER=97
-  while [ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
+  while [ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ] || [ -e /tmp/.X$DISPLAY_NUMBER-lock ]; do
+    DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
+  done
   Xvfb :$DISPLAY_NUMBER -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB=$!
   export DISPLAY=:$DISPLAY_NUMBER
@@ -53,7 +55,9 @@ session_begin() {
 stop_all() { # the application may have ended itself (the update starts the installer)
   [ -z "$APP" ] || kill "$APP" 2>/dev/null || true
   [ -z "$BACKEND" ] || kill "$BACKEND" 2>/dev/null || true
+  # Waited for, so that the next session does not find this display still going.
   kill "$XVFB" 2>/dev/null || true
+  wait "$XVFB" 2>/dev/null || true
 }
 backend() { # (re)starts the stand-in backend with the given options, on the same data
   if [ -n "$BACKEND" ]; then kill "$BACKEND" 2>/dev/null || true; wait "$BACKEND" 2>/dev/null || true; fi
