@@ -19,6 +19,7 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,17 @@ RequestFrame::TokenSource &tokenSourceOverride()
     static RequestFrame::TokenSource source;
     return source;
 }
+
+// Calls begun and not yet ended, on every thread.
+std::atomic<int> sendsInFlight {0};
+
+struct InFlight
+{
+    InFlight() { ++sendsInFlight; }
+    ~InFlight() { --sendsInFlight; }
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+};
 
 // Where in the steps a failure happened: under DecodingOnly only decoding failures become failure texts.
 enum class Stage { Request, Decoding };
@@ -529,6 +541,11 @@ void RequestFrame::setTokenSourceForTesting(TokenSource source)
     tokenSourceOverride() = std::move(source);
 }
 
+int RequestFrame::sendsInFlightForTesting()
+{
+    return sendsInFlight;
+}
+
 QNetworkAccessManager *RequestFrame::network()
 {
     static thread_local QPointer<QNetworkAccessManager> manager;
@@ -547,6 +564,7 @@ QCoro::Task<ServiceResult> RequestFrame::send(EndpointId endpoint, BodyBuilder b
 
 QCoro::Task<ServiceResult> RequestFrame::send(Call call)
 {
+    const InFlight counted;
     const Endpoint &ep = endpoint(call.endpoint);
 
     // Outside the guarded steps: a secure-store failure reaches the caller as thrown.

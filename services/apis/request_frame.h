@@ -114,6 +114,8 @@ public:
     static void setBaseUrlForTesting(const QUrl &url);
     static void setCurrencyUrlForTesting(const QUrl &url);
     static void setTokenSourceForTesting(TokenSource source);
+    // Calls begun and not yet ended (a test waits for them before it ends).
+    static int sendsInFlightForTesting();
 
 private:
     static QNetworkAccessManager *network();

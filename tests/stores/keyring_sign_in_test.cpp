@@ -21,7 +21,6 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,9 +150,9 @@ private slots:
     void cleanup()
     {
         _harness.reset();
-        // A request the closed pages still await (the dashboard's configuration check) ends here,
-        // not with a coroutine suspended at exit.
-        QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QNetworkReply *>().isEmpty(), 10000);
+        // A request the closed pages began (the dashboard's configuration check, which may still
+        // be reading the token) ends here, while the keyring still answers, not suspended at exit.
+        QTRY_COMPARE_WITH_TIMEOUT(RequestFrame::sendsInFlightForTesting(), 0, 15000);
         _root = nullptr;
         AppGlobals::forgetAccount();
     }
