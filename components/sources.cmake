@@ -8,6 +8,8 @@ list(APPEND POS_CORE_SOURCES
 list(APPEND POS_KIT_SOURCES
   components/general/accessibility.cpp
   components/general/accessibility.h
+  components/general/accessibility_views.cpp
+  components/general/accessibility_views.h
   components/general/app_dialog.cpp
   components/general/app_dialog.h
   components/general/captioned_edit.cpp

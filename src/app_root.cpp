@@ -164,6 +164,8 @@ AppWindow::AppWindow(QWidget *parent)
 {
     setWindowTitle(u"sorvanta_desktop Dravoline"_s);
     setLayoutDirection(Qt::RightToLeft);
+    // Before any of the window's widgets is asked for: our interfaces in place of Qt's where they differ.
+    Accessibility::install();
     setMinimumSize(900, 600);
     resize(1280, 760);
     auto *layout = new QVBoxLayout(this);

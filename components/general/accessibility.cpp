@@ -1,4 +1,5 @@
 #include "components/general/accessibility.h"
+#include "components/general/accessibility_views.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -6,12 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -35,37 +34,15 @@ QWindow *windowOf(const QWidget *w)
 class RowItem;
 class ButtonItem;
 
-// Lives on the view: how its rows read, and the interfaces made for them so far (owned by Qt's
-// accessibility cache, deleted here when the rows change, the model goes or the view goes).
-class PaintedRows : public QObject
+// Lives on the view: how its rows read, and the interfaces made for them so far.
+class PaintedRows : public ViewItems
 {
 public:
     PaintedRows(QAbstractItemView *view, RowDescriber describe)
-        : QObject(view)
-        , m_view(view)
+        : ViewItems(view)
         , m_describe(std::move(describe))
     { }
-    ~PaintedRows() override
-    {
-        forget();
-        dropRetired();
-    }
 
-    QAbstractItemView *view() const { return m_view; }
-    // Interfaces made before the rows last changed under them belong to an older generation.
-    int generation() const { return m_generation; }
-
-    int rowCount()
-    {
-        follow();
-        const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
-        return model ? model->rowCount(m_view->rootIndex()) : 0;
-    }
-    QModelIndex index(int row) const
-    {
-        const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
-        return model ? model->index(row, 0, m_view->rootIndex()) : QModelIndex();
-    }
     PaintedRow describe(int row)
     {
         if (row < 0 || row >= rowCount() || !m_describe)
@@ -75,117 +52,46 @@ public:
     // The row's area on the viewport: every column of it.
     QRect rowRect(int row) const
     {
-        const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
+        const QAbstractItemView *v = view();
+        const QAbstractItemModel *model = v ? v->model() : nullptr;
         if (!model)
             return {};
-        QRect r = m_view->visualRect(index(row));
-        const int columns = model->columnCount(m_view->rootIndex());
+        QRect r = v->visualRect(index(row));
+        const int columns = model->columnCount(v->rootIndex());
         if (columns > 1)
-            r = r.united(m_view->visualRect(model->index(row, columns - 1, m_view->rootIndex())));
+            r = r.united(v->visualRect(model->index(row, columns - 1, v->rootIndex())));
         return r;
     }
     QRect toScreen(const QRect &viewportRect) const
     {
-        if (!m_view || viewportRect.isNull())
+        if (!view() || viewportRect.isNull())
             return {};
-        return QRect(m_view->viewport()->mapToGlobal(viewportRect.topLeft()), viewportRect.size());
+        return QRect(view()->viewport()->mapToGlobal(viewportRect.topLeft()), viewportRect.size());
     }
     bool shows(const QRect &viewportRect) const
     {
-        return m_view && viewportRect.intersects(m_view->viewport()->rect());
+        return view() && viewportRect.intersects(view()->viewport()->rect());
     }
     // The row the view's keyboard is on, while the view has the focus; -1 otherwise.
     int focusedRow() const
     {
-        if (!m_view || !m_view->hasFocus())
+        const QAbstractItemView *v = view();
+        if (!v || !v->hasFocus())
             return -1;
-        const QModelIndex current = m_view->currentIndex();
-        return current.isValid() && current.model() == m_view->model() ? current.row() : -1;
+        const QModelIndex current = v->currentIndex();
+        return current.isValid() && current.model() == v->model() ? current.row() : -1;
     }
     bool isSelectedRow(int row) const
     {
-        const QItemSelectionModel *selection = m_view ? m_view->selectionModel() : nullptr;
-        return selection && selection->isRowSelected(row, m_view->rootIndex());
+        const QItemSelectionModel *selection = view() ? view()->selectionModel() : nullptr;
+        return selection && selection->isRowSelected(row, view()->rootIndex());
     }
 
     QAccessibleInterface *row(int row);
     QAccessibleInterface *button(int row, int index);
 
 private:
-    // Another model: the interfaces made so far point at rows of the old one. They may be the ones
-    // asking (this runs inside their calls), so they are made invalid now and deleted on the next
-    // turn of the event loop.
-    void follow()
-    {
-        QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
-        if (model == m_model)
-            return;
-        if (m_model)
-            disconnect(m_model, nullptr, this, nullptr);
-        retire();
-        m_model = model;
-        if (!model)
-            return;
-        // The rows change under the interfaces: the old ones go before the change, and again after
-        // it (a reader may have asked in between) with the reader told.
-        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &PaintedRows::forget);
-        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &PaintedRows::forget);
-        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &PaintedRows::forget);
-        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &PaintedRows::forget);
-        connect(model, &QAbstractItemModel::modelReset, this, &PaintedRows::reset);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &PaintedRows::reset);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &PaintedRows::reset);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &PaintedRows::reset);
-        connect(model, &QAbstractItemModel::rowsMoved, this, &PaintedRows::reset);
-        // And with the model itself.
-        connect(model, &QObject::destroyed, this, &PaintedRows::forget);
-    }
-    void reset()
-    {
-        forget();
-        if (m_view) {
-            QAccessibleEvent event(m_view, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
-    void forget()
-    {
-        ++m_generation;
-        const auto rows = std::exchange(m_rows, {});
-        const auto buttons = std::exchange(m_buttons, {});
-        for (const QAccessible::Id id : buttons)
-            QAccessible::deleteAccessibleInterface(id);
-        for (const QAccessible::Id id : rows)
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    void retire()
-    {
-        ++m_generation;
-        if (m_rows.isEmpty() && m_buttons.isEmpty())
-            return;
-        const bool scheduled = !m_retired.isEmpty();
-        for (const QAccessible::Id id : std::as_const(m_buttons))
-            m_retired.append(id);
-        for (const QAccessible::Id id : std::as_const(m_rows))
-            m_retired.append(id);
-        m_rows.clear();
-        m_buttons.clear();
-        if (!scheduled)
-            QTimer::singleShot(0, this, &PaintedRows::dropRetired);
-    }
-    void dropRetired()
-    {
-        for (const QAccessible::Id id : std::exchange(m_retired, {}))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    QPointer<QAbstractItemView> m_view;
-    QPointer<QAbstractItemModel> m_model;
     RowDescriber m_describe;
-    QHash<int, QAccessible::Id> m_rows;
-    QHash<qint64, QAccessible::Id> m_buttons;
-    QList<QAccessible::Id> m_retired;
-    int m_generation = 0;
 };
 
 // Held by the view as a guarded pointer: the view is still asked for while it deletes its children.
@@ -193,15 +99,6 @@ PaintedRows *rowsOf(const QObject *view)
 {
     return view ? dynamic_cast<PaintedRows *>(view->property(rowsProperty).value<QPointer<QObject>>().data())
                 : nullptr;
-}
-
-// Where child stands among the children of parent; -1 where it is none of them.
-int indexAmong(const QAccessibleInterface *parent, const QAccessibleInterface *child)
-{
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i) == child)
-            return i;
-    return -1;
 }
 
 // The first child of parent whose rect holds the point, with onScreen the first not offscreen.
@@ -364,25 +261,18 @@ public:
     }
 };
 
+// A row's interface stands under the row's key, its buttons' under the key and their place + 1.
 QAccessibleInterface *PaintedRows::row(int row)
 {
     if (row < 0 || row >= rowCount())
         return nullptr;
-    if (const auto it = m_rows.constFind(row); it != m_rows.cend())
-        return QAccessible::accessibleInterface(*it);
-    QAccessibleInterface *item = new RowItem(this, row);
-    m_rows.insert(row, QAccessible::registerAccessibleInterface(item));
-    return item;
+    return item(qint64(row) << 20, [this, row] { return new RowItem(this, row); });
 }
 
 QAccessibleInterface *PaintedRows::button(int row, int index)
 {
-    const qint64 key = (qint64(row) << 20) | index;
-    if (const auto it = m_buttons.constFind(key); it != m_buttons.cend())
-        return QAccessible::accessibleInterface(*it);
-    QAccessibleInterface *item = new ButtonItem(this, row, index);
-    m_buttons.insert(key, QAccessible::registerAccessibleInterface(item));
-    return item;
+    return item((qint64(row) << 20) | (index + 1),
+                [this, row, index] { return new ButtonItem(this, row, index); });
 }
 
 // The view itself: a list of its rows.
@@ -526,7 +416,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     }
     if (className == "QLineEditIconButton"_L1)
         return new FieldIcon(widget);
-    return nullptr;
+    return boundedInterface(widget);
 }
 
 // Drops an interface Qt made before the widget was given its own, so the next look-up makes ours.

@@ -21,10 +21,6 @@ public:
     PageSkeleton(const PageSkeleton &) = delete;
     PageSkeleton &operator=(const PageSkeleton &) = delete;
 
-    // What the skeleton does as it goes, done now, for a page whose own destructor then lets go of
-    // what the body's rows point into; once the body is gone there is nothing left to do.
-    void dropBody();
-
 protected:
     // body is the page's own pointer, set when the page makes its body (pageBody).
     PageSkeleton(QWidget *page, QWidget *&body, const std::type_info &holder);
@@ -33,6 +29,9 @@ protected:
     QWidget *m_page;
 
 private:
+    // What the skeleton does as it goes: the body leaves while the page and its holder are there.
+    void dropBody();
+
     QWidget *&m_body;
     const std::type_info &m_holder;
 };

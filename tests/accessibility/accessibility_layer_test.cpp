@@ -3,11 +3,19 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QStringListModel>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -52,6 +60,24 @@ struct PaintedList
 };
 
 using Change = std::function<void(PaintedList &)>;
+
+// A widget of Qt's in a window, asked for by a reader that counted its children before change ran.
+struct Counted
+{
+    std::function<QWidget *(QWidget &window)> build;
+    std::function<void(QWidget *target)> change = [](QWidget *) {
+    };
+};
+
+QScrollArea *tallArea(QWidget &window)
+{
+    auto *area = new QScrollArea(&window);
+    auto *content = new QWidget;
+    content->setFixedSize(150, 2000);
+    area->setWidget(content);
+    area->setGeometry(0, 0, 200, 200);
+    return area;
+}
 
 } // namespace
 
@@ -109,6 +135,112 @@ private slots:
             QCOMPARE(list.rows(), after);
         reader.read(&list.window);
         QVERIFY(reader.stale().isEmpty());
+    }
+
+    // An index a reader counted before the widget changed, or one past the end, is answered with
+    // none by every interface the window's Qt widgets get; a table answers a cell out of range with
+    // one of no row and no column (the bridge reads some of those answers without looking for none).
+    void indexesOutOfRangeAreNone_data()
+    {
+        QTest::addColumn<Counted>("counted");
+        QTest::addRow("scroll area whose bar went")
+            << Counted {[](QWidget &w) -> QWidget * { return tallArea(w); },
+                        [](QWidget *target) {
+                            auto *area = static_cast<QScrollArea *>(target);
+                            QVERIFY(area->verticalScrollBar()->isVisible());
+                            area->widget()->setFixedSize(100, 100);
+                            QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+                        }};
+        QTest::addRow("calendar days") << Counted {[](QWidget &w) -> QWidget * {
+            return (new QCalendarWidget(&w))->findChild<QTableView *>();
+        }};
+        QTest::addRow("drop-down list") << Counted {[](QWidget &w) -> QWidget * {
+            auto *box = new QComboBox(&w);
+            box->addItems({u"سلمى"_s, u"هادي"_s, u"نور"_s});
+            return box->view();
+        }};
+        QTest::addRow("drop-down list emptied")
+            << Counted {[](QWidget &w) -> QWidget * {
+                            auto *box = new QComboBox(&w);
+                            box->addItems({u"سلمى"_s, u"هادي"_s, u"نور"_s});
+                            return box->view();
+                        },
+                        [](QWidget *target) {
+                            static_cast<QAbstractItemView *>(target)->model()->removeRows(0, 3);
+                        }};
+        QTest::addRow("tab bar") << Counted {
+            [](QWidget &w) -> QWidget * {
+                auto *tabs = new QTabBar(&w);
+                for (const QString &title : {u"البيانات"_s, u"الصلاحيات"_s, u"الحضور"_s})
+                    tabs->addTab(title);
+                return tabs;
+            },
+            [](QWidget *target) {
+                static_cast<QTabBar *>(target)->removeTab(2);
+            }};
+        QTest::addRow("stacked pages") << Counted {[](QWidget &w) -> QWidget * {
+                                                       auto *pages = new QStackedWidget(&w);
+                                                       for (int i = 0; i < 3; ++i)
+                                                           pages->addWidget(new QWidget);
+                                                       return pages;
+                                                   },
+                                                   [](QWidget *target) {
+                                                       auto *pages = static_cast<QStackedWidget *>(target);
+                                                       delete pages->widget(2);
+                                                   }};
+        QTest::addRow("menu") << Counted {
+            [](QWidget &w) -> QWidget * {
+                auto *menu = new QMenu(&w);
+                for (const QString &title : {u"الأحدث"_s, u"الاسم"_s, u"السعر"_s})
+                    menu->addAction(title);
+                return menu;
+            },
+            [](QWidget *target) {
+                auto *menu = static_cast<QMenu *>(target);
+                menu->removeAction(menu->actions().constLast());
+            }};
+    }
+    void indexesOutOfRangeAreNone()
+    {
+        QFETCH(Counted, counted);
+        QWidget window;
+        window.resize(400, 400);
+        QPointer<QWidget> target = counted.build(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(iface);
+        const int before = iface->childCount();
+        counted.change(target);
+        iface = QAccessible::queryAccessibleInterface(target);
+        const int now = iface->childCount();
+        // The bridge answers a negative index itself; every other reaches child().
+        for (const int index : {now, now + 1, before, before + 1}) {
+            if (index < now)
+                continue;
+            QAccessibleInterface *child = iface->child(index);
+            QVERIFY2(!child || !child->isValid(), qPrintable(u"child %1 of %2"_s.arg(index).arg(now)));
+        }
+        for (int i = 0; i < now; ++i)
+            if (QAccessibleInterface *child = iface->child(i); child && child->isValid())
+                QCOMPARE(iface->indexOfChild(child), i);
+        if (QAccessibleTableInterface *table = iface->tableInterface()) {
+            const int rows = table->rowCount();
+            const int columns = table->columnCount();
+            for (const auto &[row, column] :
+                 {std::pair {rows, 0}, {0, columns}, {-1, 0}, {0, -1}, {rows, columns}}) {
+                QAccessibleInterface *cell = table->cellAt(row, column);
+                QVERIFY2(cell && !cell->isValid() && cell->tableCellInterface()
+                             && cell->tableCellInterface()->rowIndex() == -1,
+                         qPrintable(u"cell %1, %2 of %3 x %4"_s.arg(row).arg(column).arg(rows).arg(columns)));
+            }
+            if (rows > 0 && columns > 0) {
+                QAccessibleInterface *first = table->cellAt(0, 0);
+                QVERIFY(first && first->isValid());
+                QCOMPARE(first->tableCellInterface()->rowIndex(), 0);
+                QCOMPARE(iface->indexOfChild(first), 0);
+            }
+        }
     }
 
     // A box made pressable once its children are in it (a card's avatar and texts) is pressed
