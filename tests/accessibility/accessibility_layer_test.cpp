@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QTabBar>
@@ -241,6 +243,54 @@ private slots:
                 QCOMPARE(iface->indexOfChild(first), 0);
             }
         }
+    }
+
+    // The word or sentence at the end of a field's text (a reader asks for it at the caret after
+    // each letter typed) is none, answered at once; inside the text it is the word.
+    void textAtTheEndOfAField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<QString>("firstWord");
+        const int word = QAccessible::WordBoundary;
+        const int sentence = QAccessible::SentenceBoundary;
+        QTest::addRow("field, word") << u"field"_s << u"سلمى فريد"_s << word << u"سلمى"_s;
+        QTest::addRow("field, sentence") << u"field"_s << u"شاي."_s << sentence << u"شاي."_s;
+        QTest::addRow("spin box, word") << u"spin box"_s << u"2026"_s << word << u"2026"_s;
+    }
+    void textAtTheEndOfAField()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(int, boundary);
+        QFETCH(QString, firstWord);
+        QWidget window;
+        QWidget *target = nullptr;
+        if (kind == u"field"_s) {
+            target = new QLineEdit(text, &window);
+        } else {
+            auto *box = new QSpinBox(&window);
+            box->setRange(1900, 3000);
+            box->setValue(text.toInt());
+            target = box;
+        }
+        window.show();
+        QAccessibleTextInterface *read = QAccessible::queryAccessibleInterface(target)->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->characterCount(), int(text.size()));
+        read->setCursorPosition(int(text.size()));
+        const auto type = QAccessible::TextBoundaryType(boundary);
+        int start = 0;
+        int end = 0;
+        for (const int offset : {int(text.size()), -1, -2}) {
+            QVERIFY(read->textAtOffset(offset, type, &start, &end).isEmpty());
+            QCOMPARE(start, end);
+        }
+        QCOMPARE(read->textAtOffset(1, type, &start, &end), firstWord);
+        QCOMPARE(start, 0);
+        QVERIFY(read->text(int(text.size()) + 1, int(text.size()) + 5).isEmpty());
+        QVERIFY(read->characterRect(int(text.size()) + 1).isNull());
     }
 
     // A box made pressable once its children are in it (a card's avatar and texts) is pressed
