@@ -1230,6 +1230,24 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    // A panel's list of product lines is as high as its lines in their look, and hidden without any.
+    void itemLinesFitTheirLook()
+    {
+        QWidget host;
+        TxItemsModel model;
+        QListView *view = itemLinesView(&host, &model);
+        view->setItemDelegate(new TxItemDelegate(view));
+        fitItemLines(view, 3);
+        QCOMPARE(view->height(), 3 * 56);
+        QVERIFY(!view->isHidden());
+        view->setItemDelegate(new TxItemDelegate(view, {.above = 2, .height = 44, .below = 2}));
+        fitItemLines(view, 2);
+        QCOMPARE(view->height(), 2 * 48);
+        QCOMPARE(view->itemDelegate()->sizeHint({}, {}).height(), 48);
+        fitItemLines(view, 0);
+        QVERIFY(view->isHidden());
+    }
+
     // A detail panel's pieces: a section's title row with or without its icon, then the rule; a line
     // with its value stretched or at the end; the product titles with the lines' weights.
     void detailPartsTitleRuleAndLines()
