@@ -35,6 +35,7 @@
 #include "tests/support/page_harness.h"
 #include "tests/support/records.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -1268,6 +1269,11 @@ private slots:
         auto *row = static_cast<QHBoxLayout *>(atEnd.row->layout());
         QCOMPARE(row->count(), 3);
         QCOMPARE(row->itemAt(2)->widget(), atEnd.value);
+        // A screen reader reads the line as one element, the label with the value.
+        atEnd.value->setText(u"40.00 ج.م"_s);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(atEnd.row);
+        QCOMPARE(read->text(QAccessible::Name), u"نقدي: 40.00 ج.م"_s);
+        QCOMPARE(read->childCount(), 0);
         const DetailParts::Line stretched = DetailParts::line(&host, u"بنك"_s, Qt::AlignLeft, true, -1);
         row = static_cast<QHBoxLayout *>(stretched.row->layout());
         QCOMPARE(row->count(), 2);
