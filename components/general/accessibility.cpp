@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -22,6 +23,7 @@ namespace {
 constexpr char roleProperty[] = "posAccessibleRole";
 constexpr char rowsProperty[] = "posAccessibleRows";
 constexpr char presserProperty[] = "posAccessiblePresser";
+constexpr char oneProperty[] = "posAccessibleOne";
 
 QWindow *windowOf(const QWidget *w)
 {
@@ -365,6 +367,30 @@ public:
     }
 };
 
+// A caption and its value, read as one: static text named by its labels, with no children.
+class CaptionedLine : public QAccessibleWidget
+{
+public:
+    explicit CaptionedLine(QWidget *line)
+        : QAccessibleWidget(line, QAccessible::StaticText)
+    { }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QStringList parts;
+        for (const QLabel *label : widget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (label->isVisibleTo(widget()) && !label->text().trimmed().isEmpty())
+                parts << label->text();
+        return parts.join(u": "_s);
+    }
+};
+
 // A QLineEdit's icon button: the clear button, an action of the field, or its decorative icon.
 class FieldIcon : public QAccessibleWidget
 {
@@ -408,6 +434,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (PaintedRows *rows = rowsOf(widget))
         if (auto *view = qobject_cast<QAbstractItemView *>(widget))
             return new RowsView(view, rows);
+    if (widget->property(oneProperty).toBool())
+        return new CaptionedLine(widget);
     const QVariant role = widget->property(roleProperty);
     if (role.isValid()) {
         if (role.toInt() == QAccessible::Button)
@@ -424,7 +452,7 @@ void renew(QWidget *widget)
 {
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
     if (made && !dynamic_cast<RowsView *>(made) && !dynamic_cast<PressableBox *>(made)
-        && made->role() != QAccessible::AlertMessage)
+        && !dynamic_cast<CaptionedLine *>(made) && made->role() != QAccessible::AlertMessage)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
@@ -531,6 +559,15 @@ void setPressable(QWidget *box, bool pressable)
     // The interface of the other kind goes; the next look-up makes the one that fits.
     if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(box))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void readAsOne(QWidget *line)
+{
+    if (!line)
+        return;
+    install();
+    line->setProperty(oneProperty, true);
+    renew(line);
 }
 
 void keepInTabOrder(QWidget *container)

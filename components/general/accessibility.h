@@ -22,6 +22,9 @@ class QWidget;
 // Boxes that take a tap (a frame with a mouse handler): makePressable gives them the focus, Enter
 // and Space, a name and the button role.
 //
+// A detail panel's line of a caption and its value: readAsOne makes it one element, read as
+// "caption: value".
+//
 // Message bars and toasts: markAlert gives them the alert role; announce tells the screen reader
 // a new message shows.
 //
@@ -78,6 +81,11 @@ void setPressable(QWidget *box, bool pressable);
 // Widgets rebuilt inside container (chips made anew) go to the end of the Tab order; this puts
 // container's focusable widgets back in their place, after the control that precedes container.
 void keepInTabOrder(QWidget *container);
+
+// A line of a caption and its value (a detail panel's figure): one element of the tree, static
+// text read as "caption: value" from its labels as they read now (the hidden and empty ones left
+// out), its labels no elements of their own.
+void readAsOne(QWidget *line);
 
 // A message that shows by itself (message bar, toast): the alert role.
 void markAlert(QWidget *widget);

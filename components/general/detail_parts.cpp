@@ -1,5 +1,6 @@
 #include "components/general/detail_parts.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/plain_label.h"
 #include "components/general/scrolling_column.h"
 
@@ -129,6 +130,7 @@ Line line(QWidget *parent, const QString &label, int valueAlignment, bool stretc
         row->addStretch(1);
         row->addWidget(l.value);
     }
+    Accessibility::readAsOne(l.row);
     return l;
 }
 

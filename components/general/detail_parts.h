@@ -74,7 +74,8 @@ struct SectionLook
 Section section(QWidget *parent, const QString &title, const SectionLook &look = {});
 
 // One line: the label at the start and the value; the value takes the rest of the line when
-// stretch, else it stands at the end. spacing -1 keeps the style's.
+// stretch, else it stands at the end. spacing -1 keeps the style's. A screen reader reads the line
+// as one element, "label: value".
 struct Line
 {
     QWidget *row;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "models/transactions_model.h"
+#include "src/app_colors.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QList>
 #include <QStyledItemDelegate>
 
@@ -34,18 +36,46 @@ class TxItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    static constexpr int rowHeight = 50;
-    static constexpr int gap = 6;
     // Weights of the cells (name, quantity, price, total) and the line's inner padding; a panel's
     // column titles take the same.
     static constexpr int weights[] = {3, 1, 1, 1};
     static constexpr int padding = 10;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Where a panel's lines look otherwise; the defaults are the transactions page's and the
+    // employee profile's.
+    struct Look
+    {
+        int above = 0; // room over the line's tinted box in its row
+        int height = 50; // the box
+        int below = 6; // room under it, before the next line
+        qreal radius = 10;
+        int padding = TxItemDelegate::padding; // inside the box at both sides
+        // Each cell a whole number of the weights' units, the total taking what is left; else the
+        // cells share the width by weightedWidths.
+        bool wholeUnits = false;
+        // The name centred in the box's upper half and the category in its lower half, 6 px from
+        // the edges, for any category the line has (an empty one too); else the name over the
+        // middle, a category that is not empty under it, 4 px short of the end.
+        bool halves = false;
+        QColor chipFill = GlobalColors::withOpacity(GlobalColors::primaryLight, 0.15);
+        qreal chipRadius = 7;
+        int figurePx = 11; // the price and the total
+        bool secondaryPrice = true; // the price in the secondary text colour, else the primary
+        bool rightToLeft = false; // text laid out right to left, whatever the application's direction
+    };
+
+    explicit TxItemDelegate(QObject *parent);
+    TxItemDelegate(QObject *parent, const Look &look);
+
+    // A line's height in the list: its box and the room over and under it.
+    int rowHeight() const { return m_look.above + m_look.height + m_look.below; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    Look m_look;
 };
 
 // A list of product lines inside a panel: no frame, scroll bars, selection or focus, rows of one
@@ -54,5 +84,5 @@ QListView *itemLinesView(QWidget *parent, QAbstractItemModel *model);
 
 // "المنتجات (3)": the title above a transaction's product lines.
 QString itemLinesTitle(qsizetype count);
-// Fits view's height to count lines of TxItemDelegate and hides it while there are none.
+// Fits view's height to count lines of its TxItemDelegate and hides it while there are none.
 void fitItemLines(QListView *view, qsizetype count);

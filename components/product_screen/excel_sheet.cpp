@@ -1,9 +1,10 @@
 #include "components/product_screen/excel_sheet.h"
 
-#include "components/general/row_fade.h"
-
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/icons.h"
+#include "components/general/painted_row_delegate.h"
+#include "components/general/row_fade.h"
+#include "components/general/row_table.h"
 #include "components/general/user_may.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -27,7 +28,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -127,61 +127,25 @@ private:
 
 // ---- Review table look ----------------------------------------------------------------------
 
-class ReviewDelegate : public QStyledItemDelegate
+class ReviewDelegate : public PaintedRowDelegate
 {
 public:
+    // Lines alternate between the surface and the card at 40 %; the line under the pointer is
+    // tinted with the accent (fading over 120 ms) and carries its bar.
     explicit ReviewDelegate(QTableView *view)
-        : QStyledItemDelegate(view)
-        , _view(view)
-        , _tint(new RowFade(view, 120))
+        : PaintedRowDelegate(view,
+                             {.rowHeight = 42,
+                              .fadeMs = 120,
+                              .levels = {.selected = {RowPaint::Tint::primary, 26.0 / 255.0},
+                                         .odd = {RowPaint::Tint::card, 0.4},
+                                         .even = {RowPaint::Tint::surface, 1}},
+                              .divider = {.share = 0}})
         , _deleteOpacity(new RowFade(view, 150))
     {
-        connect(view->model(), &QAbstractItemModel::modelReset, _tint, &RowFade::clear);
+        connect(view->model(), &QAbstractItemModel::modelReset, this, &PaintedRowDelegate::clearFades);
         connect(view->model(), &QAbstractItemModel::modelReset, _deleteOpacity, &RowFade::clear);
         view->setMouseTracking(true);
-        view->viewport()->installEventFilter(this);
-        QObject::connect(view, &QTableView::entered, view,
-                         [this](const QModelIndex &index) { setHovered(index.row()); });
-    }
-
-    int hovered() const { return _hovered; }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const bool hover = index.row() == _hovered;
-        const QColor back = index.row() % 2 == 0 ? GlobalColors::surface(_view)
-                                                 : GlobalColors::withOpacity(GlobalColors::card(_view), 0.4);
-        p->fillRect(option.rect, back);
-        // The tint of the line under the pointer and its bar come and go over 120 ms.
-        const QColor tint
-            = _tint->colour(index.row(), QColor(accent.red(), accent.green(), accent.blue(), hover ? 26 : 0));
-        if (tint.alpha() > 0) {
-            p->fillRect(option.rect, tint);
-            if (index.column() == 0) {
-                const QRect r = option.rect;
-                p->fillRect(option.direction == Qt::RightToLeft ? QRect(r.right() - 2, r.top(), 3, r.height())
-                                                                : QRect(r.left(), r.top(), 3, r.height()),
-                            GlobalColors::withOpacity(accent, tint.alphaF() / (26.0 / 255.0)));
-            }
-        }
-        if (index.column() == ReviewModel::deleteColumn) {
-            p->save();
-            // Faint but for the line under the pointer, changing over 150 ms.
-            p->setOpacity(_deleteOpacity->colour(index.row(), QColor(0, 0, 0, hover ? 255 : 77)).alphaF());
-            const QRect icon(option.rect.center() - QPoint(9, 9), QSize(18, 18));
-            p->drawPixmap(icon, Icons::material(u"delete_outline"_s, red, 18));
-            p->restore();
-            return;
-        }
-        const QString text = index.data().toString();
-        const QRect inner = option.rect.adjusted(4, 4, -4, -4);
-        p->setPen(QPen(GlobalColors::border(_view), 1));
-        p->setBrush(Qt::NoBrush);
-        p->drawRoundedRect(inner, 6, 6);
-        p->setPen(text.isEmpty() ? GlobalColors::textSecondary(_view) : GlobalColors::textPrimary(_view));
-        const QString shown = text.isEmpty() ? hint(index.column()) : text;
-        p->drawText(inner.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeading,
-                    option.fontMetrics.elidedText(shown, Qt::ElideRight, inner.width() - 12));
+        trackHoveredRow(view, [this](int row) { setHoveredRow(row); });
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -203,11 +167,33 @@ public:
         return edit;
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+protected:
+    // The line under the pointer is the marked one: the tint and the bar.
+    RowPaint::State stateOf(int row) const override { return {.selected = row == hoveredRow()}; }
+
+    void paintCell(QPainter *p, const Cell &cell) const override
     {
-        if (event->type() == QEvent::Leave)
-            setHovered(-1);
-        return QStyledItemDelegate::eventFilter(watched, event);
+        // The field's outline is drawn sharp, as a line of pixels.
+        p->setRenderHint(QPainter::Antialiasing, false);
+        const QRect &r = cell.rect;
+        if (cell.column == ReviewModel::deleteColumn) {
+            // Faint but for the line under the pointer, changing over 150 ms.
+            p->setOpacity(
+                _deleteOpacity->colour(cell.row, QColor(0, 0, 0, cell.row == hoveredRow() ? 255 : 77))
+                    .alphaF());
+            const QRect icon(r.center() - QPoint(9, 9), QSize(18, 18));
+            p->drawPixmap(icon, Icons::material(u"delete_outline"_s, red, 18));
+            return;
+        }
+        const QString text = view()->model()->index(cell.row, cell.column).data().toString();
+        const QRect inner = r.adjusted(4, 4, -4, -4);
+        p->setPen(QPen(GlobalColors::border(view()), 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(inner, 6, 6);
+        p->setPen(text.isEmpty() ? cell.secondary : cell.text);
+        const QString shown = text.isEmpty() ? hint(cell.column) : text;
+        p->drawText(inner.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeading,
+                    QFontMetrics(cell.base).elidedText(shown, Qt::ElideRight, inner.width() - 12));
     }
 
 private:
@@ -216,18 +202,8 @@ private:
         static const QString hints[] = {u"اسم المنتج"_s, u"كود"_s, u"0.00"_s, u"0.00"_s, u"قسم"_s, u"0"_s};
         return column >= 0 && column < BulkImport::fieldCount ? hints[column] : QString();
     }
-    void setHovered(int row)
-    {
-        if (row == _hovered)
-            return;
-        _hovered = row;
-        _view->viewport()->update();
-    }
 
-    QTableView *_view;
-    RowFade *_tint;
     RowFade *_deleteOpacity;
-    int _hovered = -1;
 };
 
 QPushButton *actionButton(const QString &text, const QString &icon, const QColor &colour, QWidget *parent)

@@ -3,7 +3,6 @@
 #include "components/general/css.h"
 #include "components/general/detail_parts.h"
 #include "components/general/icons.h"
-#include "components/general/isolated.h"
 #include "components/general/money_text.h"
 #include "components/general/plain_label.h"
 #include "components/general/row_paint.h"
@@ -170,59 +169,6 @@ void ClientTxDelegate::paintCell(QPainter *p, const Cell &cell) const
     RowPaint::text(p, c[6], Qt::AlignCenter, ClientTx::date(*tx), cell.secondary, font(12, QFont::Normal));
 }
 
-// --- ClientItemsModel and ClientItemDelegate --------------------------------------------------
-
-QSize ClientItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    return QSize(100, rowHeight);
-}
-
-void ClientItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
-                               const QModelIndex &index) const
-{
-    const auto *model = qobject_cast<const TxItemsModel *>(index.model());
-    if (!model)
-        return;
-    const TransactionItem &item = model->line(index.row());
-    const auto *view = qobject_cast<const QWidget *>(option.widget);
-    const QRect r = option.rect.adjusted(0, 2, 0, -2);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setLayoutDirection(Qt::RightToLeft);
-    p->setPen(Qt::NoPen);
-    p->setBrush(GlobalColors::withOpacity(GlobalColors::primary, 0.05));
-    p->drawRoundedRect(r, 8, 8);
-    // Shares 3 : 1 : 1 : 1 from the right.
-    const QRect inner = r.adjusted(8, 0, -8, 0);
-    const int unit = inner.width() / 6;
-    const QRect name(inner.right() - 3 * unit + 1, r.top(), 3 * unit, r.height());
-    const QRect qty(name.left() - unit, r.top(), unit, r.height());
-    const QRect price(qty.left() - unit, r.top(), unit, r.height());
-    const QRect total(inner.left(), r.top(), price.left() - inner.left(), r.height());
-    const QColor primaryText = GlobalColors::textPrimary(view);
-    const QFont &base = option.font;
-    const auto font = [&base](int px, QFont::Weight weight) {
-        return RowPaint::sized(base, px, weight);
-    };
-    const int start = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
-
-    const bool withCategory = item.productCategory.has_value();
-    RowPaint::text(p, withCategory ? name.adjusted(0, 6, 0, -name.height() / 2) : name, start,
-                   item.productName.value_or(QString()), primaryText, font(12, QFont::Bold));
-    if (withCategory)
-        RowPaint::text(p, name.adjusted(0, name.height() / 2, 0, -6), start, *item.productCategory,
-                       GlobalColors::textSecondary(view), font(10, QFont::Normal));
-    RowPaint::chip(p, qty, isolated(TxItemsModel::quantityText(item)), GlobalColors::primaryLight,
-                   GlobalColors::withOpacity(GlobalColors::primary, 0.15), font(11, QFont::Bold),
-                   {.pad = 7, .height = 22, .radius = 11});
-    p->setFont(font(12, QFont::Normal));
-    p->setPen(primaryText);
-    p->drawText(price, Qt::AlignCenter, TxItemsModel::priceText(item));
-    p->setFont(font(12, QFont::Bold));
-    p->drawText(total, Qt::AlignCenter, TxItemsModel::totalText(item));
-    p->restore();
-}
-
 // --- ClientTxPanel ----------------------------------------------------------------------------
 
 ClientTxPanel::ClientTxPanel(QWidget *parent)
@@ -257,7 +203,21 @@ ClientTxPanel::ClientTxPanel(QWidget *parent)
     m_itemsModel = new TxItemsModel(this);
     m_items = itemLinesView(body, m_itemsModel);
     m_items->setObjectName(u"panelItems"_s);
-    m_items->setItemDelegate(new ClientItemDelegate(m_items));
+    // Lower lines, closer together, with larger figures than the other panels'.
+    m_itemLines = new TxItemDelegate(m_items,
+                                     {.above = 2,
+                                      .height = 44,
+                                      .below = 2,
+                                      .radius = 8,
+                                      .padding = 8,
+                                      .wholeUnits = true,
+                                      .halves = true,
+                                      .chipFill = GlobalColors::withOpacity(GlobalColors::primary, 0.15),
+                                      .chipRadius = 11,
+                                      .figurePx = 12,
+                                      .secondaryPrice = false,
+                                      .rightToLeft = true});
+    m_items->setItemDelegate(m_itemLines);
     m_items->setFixedHeight(0);
     items->addWidget(m_items);
     bodyColumn->addStretch(1);
@@ -314,7 +274,7 @@ void ClientTxPanel::showTransaction(const Transactions &tx, const QString &symbo
         m_info.append({u"بواسطة"_s, TxTexts::createdBy(tx), QColor()});
     m_itemsTitle->setText(itemLinesTitle(tx.items.size()));
     m_itemsModel->setLines(tx.items);
-    m_items->setFixedHeight(int(tx.items.size()) * ClientItemDelegate::rowHeight);
+    m_items->setFixedHeight(int(tx.items.size()) * m_itemLines->rowHeight());
     render();
 }
 

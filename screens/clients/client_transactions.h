@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <optional>
@@ -80,19 +79,6 @@ private:
     ClientTxModel *m_model;
 };
 
-// One product line: name over category (width 3), "×" quantity, unit price, line total (1 each).
-class ClientItemDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    static constexpr int rowHeight = 48;
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-};
-
 // The detail panel of one transaction: header with type and number and a close control, then
 // the payment details, further information and the product lines, scrolling.
 class ClientTxPanel : public QWidget
@@ -142,5 +128,6 @@ private:
     QList<QLabel *> m_itemHeads;
     QFrame *m_itemsRule = nullptr;
     TxItemsModel *m_itemsModel;
+    TxItemDelegate *m_itemLines;
     QListView *m_items;
 };

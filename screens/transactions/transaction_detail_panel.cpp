@@ -255,8 +255,6 @@ void TransactionDetailPanel::setLine(const QString &label, const QString &value,
         if (l.label->text() != label)
             continue;
         l.value->setText(value);
-        // A screen reader reads the figure with its caption.
-        l.value->setAccessibleName(label + u": "_s + value);
         if (colour.isValid())
             l.colour = colour;
         l.row->setVisible(shown);

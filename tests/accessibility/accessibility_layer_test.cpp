@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -335,6 +336,41 @@ private slots:
         QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
         QCOMPARE(presses, 1);
+    }
+
+    // A caption and its value read as one element, as they read now: the value changed, then
+    // hidden, and a line Qt had already made an interface for.
+    void captionAndValueReadAsOne()
+    {
+        ScreenReader reader;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *line = new QWidget(&window);
+        auto *row = new QHBoxLayout(line);
+        auto *caption = new QLabel(u"المتبقي"_s, line);
+        auto *value = new QLabel(u"153.00 ج.م"_s, line);
+        row->addWidget(caption);
+        row->addWidget(value);
+        column->addWidget(line);
+        QAccessibleInterface *made = QAccessible::queryAccessibleInterface(line);
+        QVERIFY(made && made->childCount() == 2);
+        Accessibility::readAsOne(line);
+        window.show();
+        QAccessibleInterface *one = QAccessible::queryAccessibleInterface(line);
+        QCOMPARE(one->role(), QAccessible::StaticText);
+        QCOMPARE(one->text(QAccessible::Name), u"المتبقي: 153.00 ج.م"_s);
+        QCOMPARE(one->childCount(), 0);
+        QCOMPARE(one->child(0), nullptr);
+        QAccessibleInterface *parent = QAccessible::queryAccessibleInterface(&window);
+        QCOMPARE(parent->childCount(), 1);
+        QCOMPARE(parent->child(0), one);
+
+        value->setText(u"60.00 ج.م"_s);
+        QCOMPARE(one->text(QAccessible::Name), u"المتبقي: 60.00 ج.م"_s);
+        value->hide();
+        QCOMPARE(one->text(QAccessible::Name), u"المتبقي"_s);
+        reader.read(&window);
+        QVERIFY(reader.stale().isEmpty());
     }
 };
 

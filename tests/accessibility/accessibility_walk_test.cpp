@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -185,6 +186,40 @@ QAccessibleInterface *findNamed(QWidget *root, QAccessible::Role role, const QSt
                  found = i;
          });
     return found;
+}
+
+// The names a screen reader says under root, in reading order.
+QStringList spoken(QWidget *root)
+{
+    QStringList texts;
+    walk(QAccessible::queryAccessibleInterface(root), QString(),
+         [&](QAccessibleInterface *i, const QString &) {
+             if (const QString name = i->text(QAccessible::Name).trimmed(); !name.isEmpty())
+                 texts << name;
+         });
+    return texts;
+}
+
+// Figures read twice: a caption said on its own and then again with its value ("المتبقي", then
+// "المتبقي: 153.00 ج.م").
+QStringList readTwice(const QStringList &spoken)
+{
+    QStringList twice;
+    for (qsizetype i = 1; i < spoken.size(); ++i)
+        if (spoken.at(i).startsWith(spoken.at(i - 1) + u": "_s))
+            twice << spoken.at(i - 1) + u" / "_s + spoken.at(i);
+    return twice;
+}
+
+// A detail panel's figures: the total read with its caption, and no figure read twice.
+void figuresReadOnce(QWidget *panel)
+{
+    const QStringList texts = spoken(panel);
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                         [](const QString &t) { return t.startsWith(u"الإجمالي: "_s); }),
+             qPrintable(texts.join(u'\n')));
+    const QStringList twice = readTwice(texts);
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(u'\n')));
 }
 
 void press(QAccessibleInterface *iface)
@@ -716,6 +751,7 @@ private slots:
         QVERIFY(slot);
         const QStringList unreached = unreachable(slot);
         QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+        figuresReadOnce(slot);
 
         // The client card opens the client's profile, pressed through the tree.
         press(findNamed(slot, QAccessible::Button, card->accessibleName()));
@@ -724,6 +760,17 @@ private slots:
         QVERIFY(clientProfile && clientProfile != m_dashboard);
         missing = unnamed(m_harness);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+
+        // The sale's row in the client's own list opens its panel, whose figures are read once too.
+        auto *clientRows = clientProfile->findChild<QAbstractItemView *>(u"txList"_s);
+        QVERIFY(clientRows);
+        QTRY_VERIFY(clientRows->model()->rowCount() > 0);
+        press(QAccessible::queryAccessibleInterface(clientRows)->child(0));
+        QWidget *clientPanel = clientProfile->findChild<QWidget *>(u"clientTxPanel"_s);
+        QVERIFY(clientPanel);
+        QTRY_VERIFY(clientPanel->isVisible() && clientPanel->width() > 0);
+        QTest::qWait(400);
+        figuresReadOnce(clientPanel);
         m_harness->host()->pop();
         QTest::qWait(600);
     }

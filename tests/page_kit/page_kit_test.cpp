@@ -35,6 +35,7 @@
 #include "tests/support/page_harness.h"
 #include "tests/support/records.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -1230,6 +1231,24 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    // A panel's list of product lines is as high as its lines in their look, and hidden without any.
+    void itemLinesFitTheirLook()
+    {
+        QWidget host;
+        TxItemsModel model;
+        QListView *view = itemLinesView(&host, &model);
+        view->setItemDelegate(new TxItemDelegate(view));
+        fitItemLines(view, 3);
+        QCOMPARE(view->height(), 3 * 56);
+        QVERIFY(!view->isHidden());
+        view->setItemDelegate(new TxItemDelegate(view, {.above = 2, .height = 44, .below = 2}));
+        fitItemLines(view, 2);
+        QCOMPARE(view->height(), 2 * 48);
+        QCOMPARE(view->itemDelegate()->sizeHint({}, {}).height(), 48);
+        fitItemLines(view, 0);
+        QVERIFY(view->isHidden());
+    }
+
     // A detail panel's pieces: a section's title row with or without its icon, then the rule; a line
     // with its value stretched or at the end; the product titles with the lines' weights.
     void detailPartsTitleRuleAndLines()
@@ -1250,6 +1269,11 @@ private slots:
         auto *row = static_cast<QHBoxLayout *>(atEnd.row->layout());
         QCOMPARE(row->count(), 3);
         QCOMPARE(row->itemAt(2)->widget(), atEnd.value);
+        // A screen reader reads the line as one element, the label with the value.
+        atEnd.value->setText(u"40.00 ج.م"_s);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(atEnd.row);
+        QCOMPARE(read->text(QAccessible::Name), u"نقدي: 40.00 ج.م"_s);
+        QCOMPARE(read->childCount(), 0);
         const DetailParts::Line stretched = DetailParts::line(&host, u"بنك"_s, Qt::AlignLeft, true, -1);
         row = static_cast<QHBoxLayout *>(stretched.row->layout());
         QCOMPARE(row->count(), 2);

@@ -1,6 +1,7 @@
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/product_screen/excel_sheet.h"
 #include "services/apis/request_frame.h"
+#include "src/app_colors.h"
 #include "src/app_globals.h"
 #include "tests/excel/xlsx_fixtures.h"
 #include "tests/support/backend_faults.h"
@@ -26,6 +27,8 @@
 #include <QTest>
 
 #include <xlsxwriter.h>
+
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -185,6 +188,53 @@ private slots:
         QCOMPARE(d.step(), BulkImportDialog::Step::preview);
         auto *table = d.findChild<QTableView *>(u"reviewTable"_s);
         QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    }
+
+    // The review lines alternate between the surface and the card at 40 %; the line under the
+    // pointer is tinted with the accent in place of its stripe and carries the accent's bar on its
+    // right edge, until the pointer leaves.
+    void reviewLineUnderThePointer()
+    {
+        BulkImportDialog d(_window, &_cubit);
+        d.open();
+        pick(d, workbook(_dir.path(), u"hover.xlsx"_s, productRows()));
+        d.parseProducts();
+        auto *table = d.findChild<QTableView *>(u"reviewTable"_s);
+        QTRY_VERIFY(table->isVisible() && table->model()->rowCount() >= 2);
+        const QColor surface = GlobalColors::surface(table);
+        const auto over = [&surface](const QColor &top) {
+            const auto channel = [&top](float a, float b) {
+                return a * top.alphaF() + b * (1 - top.alphaF());
+            };
+            return QColor::fromRgbF(channel(top.redF(), surface.redF()),
+                                    channel(top.greenF(), surface.greenF()),
+                                    channel(top.blueF(), surface.blueF()));
+        };
+        // Above the field's outline, in the middle of the line's first cell, and on its right edge.
+        const auto shown = [table](int row, bool edge) {
+            const QRect cell = table->visualRect(table->model()->index(row, 0));
+            return table->viewport()->grab().toImage().pixelColor(edge ? cell.right() : cell.center().x(),
+                                                                  cell.top() + 1);
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
+                && std::abs(a.blue() - b.blue()) <= 1;
+        };
+        const QColor odd = over(GlobalColors::withOpacity(GlobalColors::card(table), 0.4));
+        QTRY_VERIFY(near(shown(0, false), surface));
+        QVERIFY(near(shown(1, false), odd));
+        QVERIFY(near(shown(1, true), odd));
+
+        emit table->entered(table->model()->index(1, 2));
+        const QColor tint = over(GlobalColors::withOpacity(GlobalColors::primary, 26 / 255.0));
+        QTRY_VERIFY(near(shown(1, false), tint));
+        QVERIFY(near(shown(1, true), GlobalColors::primary));
+        QVERIFY(near(shown(0, false), surface));
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(table->viewport(), &leave);
+        QTRY_VERIFY(near(shown(1, false), odd));
+        QVERIFY(near(shown(1, true), odd));
     }
 
     // The application's font has its size in pixels: the title is a quarter larger, with no warning.

@@ -524,7 +524,8 @@ private slots:
         QCOMPARE(page->tabs().first()->findChild<QVariantAnimation *>()->duration(), 200);
     }
 
-    // The panel's figures read as caption and value.
+    // Each of the panel's figures is one element of the tree, read as caption and value; its
+    // caption and value are not read again on their own.
     void panelFiguresRead()
     {
         PageHarness harness;
@@ -537,9 +538,16 @@ private slots:
             {u"المتبقي"_s, u"المتبقي: 60.00 ج.م"_s},      {u"الحالة"_s, u"الحالة: غير مكتملة"_s},
             {u"ملاحظة"_s, u"ملاحظة: دفعة أولى"_s}};
         for (const auto &[caption, name] : figures) {
-            QAccessibleInterface *value = QAccessible::queryAccessibleInterface(panel->detailValue(caption));
+            QLabel *value = panel->detailValue(caption);
             QVERIFY2(value, qPrintable(caption));
-            QCOMPARE(plain(value->text(QAccessible::Name)), name);
+            QAccessibleInterface *line = QAccessible::queryAccessibleInterface(value->parentWidget());
+            QCOMPARE(line->role(), QAccessible::StaticText);
+            QCOMPARE(plain(line->text(QAccessible::Name)), name);
+            QCOMPARE(line->childCount(), 0);
+            QAccessibleInterface *section = line->parent();
+            QVERIFY(section && section->indexOfChild(line) >= 0);
+            for (int i = 0; i < section->childCount(); ++i)
+                QVERIFY2(section->child(i)->text(QAccessible::Name) != caption, qPrintable(caption));
         }
     }
 
