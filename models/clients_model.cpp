@@ -119,11 +119,16 @@ bool Client::isSupplier() const
     return clientType == u"supplier"_s;
 }
 
-QString Client::statusAr() const
+ClientStatus::Id Client::status() const
 {
     if (!transactions || transactions->isEmpty())
-        return u"لا توجد معاملات"_s;
-    return isDebit() ? u"مستحق المدفوعات"_s : u"مكتمل المدفوعات"_s;
+        return ClientStatus::none;
+    return isDebit() ? ClientStatus::due : ClientStatus::paid;
+}
+
+QString Client::statusAr() const
+{
+    return ClientStatus::status(status()).text;
 }
 
 QString Client::typeAR() const

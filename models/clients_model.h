@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enums/client_status.h"
 #include "models/transactions_model.h"
 #include "services/apis/service_result.h"
 
@@ -44,6 +45,8 @@ public:
     bool isDebit() const;
     bool isSupplier() const;
     // Payment status: no transactions, payments due, or paid in full.
+    ClientStatus::Id status() const;
+    // Its text (ClientStatus).
     QString statusAr() const;
     // Supplier or client.
     QString typeAR() const;

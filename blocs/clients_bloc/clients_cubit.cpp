@@ -26,6 +26,20 @@ QString searchForm(const std::optional<QString> &field)
     return ClientsCubit::shown(field).trimmed().toLower();
 }
 
+// Whether a record of status passes the filter: "الكل" every record, a status's text that
+// status, any other text none.
+struct StatusTest
+{
+    explicit StatusTest(const QString &filter)
+        : any(filter == ClientsCubit::allFilter())
+        , wanted(ClientStatus::withText(filter))
+    { }
+    bool passes(ClientStatus::Id status) const { return any || (wanted && wanted->id == status); }
+
+    bool any;
+    const ClientStatus::Status *wanted;
+};
+
 } // namespace
 
 // One reading of the shared list with what the filters and the search look at, worked out once.
@@ -34,7 +48,7 @@ struct ClientsCubit::Snapshot
     QList<Client> records;
     QList<QString> names; // trimmed, lower case; empty when absent
     QList<QString> phones; // likewise
-    QList<QString> statuses;
+    QList<ClientStatus::Id> statuses;
 
     bool holds(const Client *record) const
     {
@@ -93,7 +107,7 @@ const ClientsCubit::Snapshot &ClientsCubit::shared()
     for (const Client &c : std::as_const(snapshot->records)) {
         snapshot->names.append(searchForm(c.clientName));
         snapshot->phones.append(searchForm(c.clientPhone));
-        snapshot->statuses.append(c.statusAr());
+        snapshot->statuses.append(c.status());
     }
     // Drop the snapshots no list points into any more.
     QList<std::shared_ptr<const Snapshot>> kept;
@@ -270,10 +284,10 @@ void ClientsCubit::switchFilters(const QString &filter, bool suppliers)
     const Snapshot &all = shared();
     QList<const Client *> &list = suppliers ? _suppliers : _clients;
     list.clear();
-    const bool any = filter == allFilter();
+    const StatusTest test(filter);
     for (qsizetype i = 0; i < all.records.size(); ++i) {
         const Client &c = all.records.at(i);
-        if (c.isSupplier() == suppliers && (any || all.statuses.at(i) == filter))
+        if (c.isSupplier() == suppliers && test.passes(all.statuses.at(i)))
             list.append(&c);
     }
     emitState(ClientsInitial {});
@@ -288,14 +302,14 @@ void ClientsCubit::getMatch(bool suppliers)
         return;
     }
     const QString needle = text.toLower();
-    const bool any = _statusFilter == allFilter();
+    const StatusTest test(_statusFilter);
     const Snapshot &all = shared();
     for (qsizetype i = 0; i < all.records.size(); ++i) {
         const Client &c = all.records.at(i);
         if (all.phones.at(i).contains(needle))
             _matched.append(&c);
         else if (all.names.at(i).contains(needle) && c.isSupplier() == suppliers
-                 && (any || all.statuses.at(i) == _statusFilter))
+                 && test.passes(all.statuses.at(i)))
             _matched.append(&c);
     }
     emitState(ClientsInitial {});

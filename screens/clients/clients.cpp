@@ -18,7 +18,9 @@
 #include "components/general/search_box.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
+#include "enums/client_status.h"
 #include "screens/clients/add_edit_client_dialog.h"
+#include "screens/clients/client_look.h"
 #include "screens/clients/client_profile.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -61,15 +63,6 @@ ListStates::Empty emptyLook(bool suppliers)
             .hint = u"اضغط على إضافة للبدء"_s,
             .stretchBelow = 1,
             .badgePx = 100};
-}
-
-QColor statusInk(const QString &status, const QWidget *context)
-{
-    if (status == u"مستحق المدفوعات"_s)
-        return GlobalColors::error;
-    if (status == u"مكتمل المدفوعات"_s)
-        return GlobalColors::success;
-    return GlobalColors::textSecondary(context);
 }
 
 } // namespace
@@ -276,8 +269,9 @@ void ClientRowDelegate::paintCell(QPainter *p, const Cell &c) const
     draw(cell[due], Qt::AlignCenter, Money::text(owed, m_symbol), owed > 0 ? GlobalColors::error : secondary,
          font(13, QFont::DemiBold));
     // The status badge.
-    const QString statusText = client->statusAr();
-    const QColor ink = statusInk(statusText, view());
+    const ClientStatus::Id state = client->status();
+    const QString &statusText = ClientStatus::status(state).text;
+    const QColor ink = ClientLook::statusColour(state, view());
     const QFont badgeFont = font(11, QFont::Bold);
     const int w
         = std::min(cell[status].width() - 4, QFontMetrics(badgeFont).horizontalAdvance(statusText) + 20);
@@ -318,8 +312,7 @@ void ClientsTabPill::paintEvent(QPaintEvent *)
 
 const QStringList &ClientsScreen2::statusFilters()
 {
-    static const QStringList list {u"الكل"_s, u"مستحق المدفوعات"_s, u"مكتمل المدفوعات"_s,
-                                   u"لا توجد معاملات"_s};
+    static const QStringList list = QStringList {ClientsCubit::allFilter()} + ClientStatus::texts();
     return list;
 }
 
