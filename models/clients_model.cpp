@@ -49,6 +49,13 @@ bool differsToTheCent(double a, double b)
 
 } // namespace
 
+QString Client::shown(const std::optional<QString> &field)
+{
+    if (!field || *field == "null"_L1)
+        return {};
+    return *field;
+}
+
 Client Client::fromJson(const Json &json)
 {
     requireObject(json, "a client");
@@ -147,6 +154,20 @@ QList<Transactions> Client::txs() const
             mine.append(tx);
     }
     return mine;
+}
+
+std::shared_ptr<const ClientKeys> ClientKeys::of(const QList<Client> &clients)
+{
+    auto keys = std::make_shared<ClientKeys>();
+    keys->names.reserve(clients.size());
+    keys->phones.reserve(clients.size());
+    keys->statuses.reserve(clients.size());
+    for (const Client &c : clients) {
+        keys->names.append(Client::shown(c.clientName).trimmed().toLower());
+        keys->phones.append(Client::shown(c.clientPhone).trimmed().toLower());
+        keys->statuses.append(c.status());
+    }
+    return keys;
 }
 
 ClientsModel ClientsModel::fromJson(const Json &json)

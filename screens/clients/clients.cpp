@@ -69,11 +69,17 @@ ListStates::Empty emptyLook(bool suppliers)
 
 // --- ClientsTableModel ------------------------------------------------------------------------
 
-void ClientsTableModel::setRecords(QList<const Client *> records)
+bool ClientsTableModel::setRecords(ClientRows records)
 {
+    const bool same = m_records == records || (m_records.isEmpty() && records.isEmpty());
+    if (same) {
+        m_records = std::move(records);
+        return false;
+    }
     beginResetModel();
     m_records = std::move(records);
     endResetModel();
+    return true;
 }
 
 int ClientsTableModel::rowCount(const QModelIndex &parent) const
@@ -152,14 +158,14 @@ RowPaint::State ClientRowDelegate::stateOf(int row) const
 
 QList<RowButton> ClientRowDelegate::buttons(const QModelIndex &index) const
 {
-    const Client *c = m_model->at(index.row());
+    const ClientRecord c = m_model->record(index.row());
     if (!c)
         return {};
     // Described again at each press: the record is the one the row shows now.
     const QRect row = view()->visualRect(index);
     const Actions a = actionsOf(row);
     const auto icon = [&](Button id, const QRect &rect, const QString &name, const QColor &colour,
-                          const QString &tip, void (ClientRowDelegate::*requested)(const Client *)) {
+                          const QString &tip, void (ClientRowDelegate::*requested)(ClientRecord)) {
         RowButton b {.id = id,
                      .rect = rect,
                      .icon = name,
@@ -178,7 +184,7 @@ QList<RowButton> ClientRowDelegate::buttons(const QModelIndex &index) const
         box.press = [cubit = m_cubit, c] {
             cubit->onCheck(c);
         };
-    box.checked = m_cubit && m_cubit->isSelected(c);
+    box.checked = m_cubit && m_cubit->isSelected(c.get());
     box.hit = row;
     return {box,
             icon(profile, a.profile, u"person_search"_s, GlobalColors::warning, u"عرض البروفايل"_s,
@@ -455,11 +461,11 @@ QWidget *ClientsScreen2::buildTable()
     m_delegate = new ClientRowDelegate(m_model, m_cubit, m_table);
     setUpPaintedRows(m_table, m_model, m_delegate);
     connect(m_delegate, &ClientRowDelegate::profileRequested, this,
-            [this](const Client *c) { openProfile(*c); });
+            [this](const ClientRecord &c) { openProfile(*c); });
     connect(m_delegate, &ClientRowDelegate::editRequested, this,
-            [this](const Client *c) { showAddEditDialog(c); });
+            [this](const ClientRecord &c) { showAddEditDialog(c.get()); });
     connect(m_delegate, &ClientRowDelegate::deleteRequested, this,
-            [this](const Client *c) { confirmDelete(c->clientId.value_or(QString()).toLongLong()); });
+            [this](const ClientRecord &c) { confirmDelete(c->clientId.value_or(QString()).toLongLong()); });
     m_table->setUniformItemSizes(true);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -500,7 +506,7 @@ void ClientsScreen2::showSuppliers(bool suppliers)
     m_cubit->showSuppliers(suppliers);
 }
 
-const QList<const Client *> &ClientsScreen2::listed() const
+const ClientRows &ClientsScreen2::listed() const
 {
     if (!m_cubit->searchController.text().isEmpty())
         return m_cubit->matchedClients();
@@ -543,13 +549,11 @@ void ClientsScreen2::render()
     m_deleteSelection->setText(u"حذف ("_s + QString::number(selected) + u")"_s);
     m_deleteSelection->setAccessibleName(m_deleteSelection->text());
 
-    const QList<const Client *> &tabList = suppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
-    const QList<const Client *> &rows = listed();
+    const ClientRows &tabList = suppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
+    const ClientRows &rows = listed();
     m_delegate->setPermissions(userMay(u"clients_edit"_s), signedInOwner());
     m_delegate->setCurrency(symbol);
-    if (m_model->records() != rows)
-        m_model->setRecords(rows);
-    else
+    if (!m_model->setRecords(rows))
         m_table->viewport()->update();
     const ListStates::Empty empty = emptyLook(suppliers);
     m_area->setEmpty(empty);
