@@ -49,6 +49,13 @@ bool differsToTheCent(double a, double b)
 
 } // namespace
 
+QString Client::shown(const std::optional<QString> &field)
+{
+    if (!field || *field == "null"_L1)
+        return {};
+    return *field;
+}
+
 Client Client::fromJson(const Json &json)
 {
     requireObject(json, "a client");
@@ -119,11 +126,16 @@ bool Client::isSupplier() const
     return clientType == u"supplier"_s;
 }
 
-QString Client::statusAr() const
+ClientStatus::Id Client::status() const
 {
     if (!transactions || transactions->isEmpty())
-        return u"لا توجد معاملات"_s;
-    return isDebit() ? u"مستحق المدفوعات"_s : u"مكتمل المدفوعات"_s;
+        return ClientStatus::none;
+    return isDebit() ? ClientStatus::due : ClientStatus::paid;
+}
+
+QString Client::statusAr() const
+{
+    return ClientStatus::status(status()).text;
 }
 
 QString Client::typeAR() const
@@ -142,6 +154,20 @@ QList<Transactions> Client::txs() const
             mine.append(tx);
     }
     return mine;
+}
+
+std::shared_ptr<const ClientKeys> ClientKeys::of(const QList<Client> &clients)
+{
+    auto keys = std::make_shared<ClientKeys>();
+    keys->names.reserve(clients.size());
+    keys->phones.reserve(clients.size());
+    keys->statuses.reserve(clients.size());
+    for (const Client &c : clients) {
+        keys->names.append(Client::shown(c.clientName).trimmed().toLower());
+        keys->phones.append(Client::shown(c.clientPhone).trimmed().toLower());
+        keys->statuses.append(c.status());
+    }
+    return keys;
 }
 
 ClientsModel ClientsModel::fromJson(const Json &json)

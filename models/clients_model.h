@@ -1,11 +1,14 @@
 #pragma once
 
+#include "enums/client_status.h"
+#include "models/shared_list.h"
 #include "models/transactions_model.h"
 #include "services/apis/service_result.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // A client or a supplier, with the transactions the backend embeds in it.
@@ -26,6 +29,10 @@ public:
     // None when the reply had no "transactions".
     std::optional<QList<Transactions>> transactions;
 
+    // A text field as shown and searched: empty for one that arrived absent, which reads as the
+    // text "null".
+    static QString shown(const std::optional<QString> &field);
+
     // Text fields keep the text form of any value ("null" when absent). Throws
     // JsonRules::FormatError / TypeError when a key or an embedded transaction breaks its rule.
     static Client fromJson(const Json &json);
@@ -44,6 +51,8 @@ public:
     bool isDebit() const;
     bool isSupplier() const;
     // Payment status: no transactions, payments due, or paid in full.
+    ClientStatus::Id status() const;
+    // Its text (ClientStatus).
     QString statusAr() const;
     // Supplier or client.
     QString typeAR() const;
@@ -65,3 +74,19 @@ public:
     // "success", "message", "clients" (each client without balance, or null without a list).
     Json toJson() const;
 };
+
+// What the clients page's filters and search compare, per record of one list, in list order: the
+// name and the phone as shown, trimmed and lower case, and the status.
+struct ClientKeys
+{
+    QList<QString> names;
+    QList<QString> phones;
+    QList<ClientStatus::Id> statuses;
+
+    static std::shared_ptr<const ClientKeys> of(const QList<Client> &clients);
+};
+
+// The clients list as holders, pages and rows share it, with its search keys.
+using ClientList = SharedList<Client, ClientKeys>;
+using ClientRows = SharedRows<Client, ClientKeys>;
+using ClientRecord = SharedRecord<Client, ClientKeys>;

@@ -13,6 +13,8 @@ list(APPEND POS_UI_SOURCES
   screens/cashier/cashier_summary.h
   screens/clients/add_edit_client_dialog.cpp
   screens/clients/add_edit_client_dialog.h
+  screens/clients/client_look.cpp
+  screens/clients/client_look.h
   screens/clients/client_profile.cpp
   screens/clients/client_profile.h
   screens/clients/client_transactions.cpp

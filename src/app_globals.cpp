@@ -18,10 +18,11 @@ QString AppGlobals::currency = u"ج.م"_s;
 
 namespace {
 
-// The handles of the two large lists, each of its model's list while that is unchanged: the last
-// reference to a replaced list is a handle's, which frees it off the user-interface thread.
+// The handles of the shared lists, each of its model's list while that is unchanged: the last
+// reference to a replaced list is a handle's, which frees a large one off the user-interface thread.
 ProductList productList;
 TransactionList transactionList;
+ClientList clientList;
 
 template<class Model, class List>
 List handleOf(const std::optional<Model> &model,
@@ -53,6 +54,11 @@ TransactionList AppGlobals::transactions()
     return handleOf(std::as_const(transactionsModel), &TransactionsModel::transactions, transactionList);
 }
 
+ClientList AppGlobals::clients()
+{
+    return handleOf(std::as_const(clientsModel), &ClientsModel::clients, clientList);
+}
+
 void AppGlobals::store(const CatalogueReading &reading)
 {
     products(); // the handle of the list about to be replaced
@@ -75,6 +81,7 @@ void AppGlobals::forgetAccount()
     transactionsModel.reset();
     productList = {};
     transactionList = {};
+    clientList = {};
     treasuryModel.reset();
     selectedClient.reset();
     selectedCategory.clear();

@@ -43,6 +43,9 @@ public:
     // or points at the records.
     static ProductList products();
     static TransactionList transactions();
+    // The list of clientsModel likewise: the handle made for it (with its keys) when first asked,
+    // the same one until the list is replaced.
+    static ClientList clients();
     // A fetched list: the model and the handle of its records replace the earlier ones together.
     static void store(const CatalogueReading &reading);
     static void store(const TransactionsReading &reading);

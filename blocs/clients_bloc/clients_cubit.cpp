@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,27 +20,21 @@ QString noConnection()
     return u"تحقق من الإتصال."_s;
 }
 
-QString searchForm(const std::optional<QString> &field)
+// Whether a record of status passes the filter: "الكل" every record, a status's text that
+// status, any other text none.
+struct StatusTest
 {
-    return ClientsCubit::shown(field).trimmed().toLower();
-}
+    explicit StatusTest(const QString &filter)
+        : any(filter == ClientsCubit::allFilter())
+        , wanted(ClientStatus::withText(filter))
+    { }
+    bool passes(ClientStatus::Id status) const { return any || (wanted && wanted->id == status); }
+
+    bool any;
+    const ClientStatus::Status *wanted;
+};
 
 } // namespace
-
-// One reading of the shared list with what the filters and the search look at, worked out once.
-struct ClientsCubit::Snapshot
-{
-    QList<Client> records;
-    QList<QString> names; // trimmed, lower case; empty when absent
-    QList<QString> phones; // likewise
-    QList<QString> statuses;
-
-    bool holds(const Client *record) const
-    {
-        const Client *first = records.constData();
-        return record >= first && record < first + records.size();
-    }
-};
 
 ClientsCubit::ClientsCubit(QObject *parent)
     : Cubit(parent)
@@ -62,9 +55,7 @@ QString ClientsCubit::allFilter()
 
 QString ClientsCubit::shown(const std::optional<QString> &field)
 {
-    if (!field || *field == "null"_L1)
-        return {};
-    return *field;
+    return Client::shown(field);
 }
 
 QString ClientsCubit::initial(const std::optional<QString> &name)
@@ -73,50 +64,29 @@ QString ClientsCubit::initial(const std::optional<QString> &name)
     return text.isEmpty() ? u"?"_s : text.left(1);
 }
 
-const ClientsCubit::Snapshot &ClientsCubit::shared()
+bool ClientsCubit::isSelected(const Client *record) const
 {
-    const QList<Client> *list = AppGlobals::clientsModel && AppGlobals::clientsModel->clients
-        ? &*AppGlobals::clientsModel->clients
-        : nullptr;
-    const qsizetype size = list ? list->size() : 0;
-    if (!_snapshots.isEmpty()) {
-        const Snapshot &last = *_snapshots.constLast();
-        if (last.records.size() == size && (size == 0 || last.records.constData() == list->constData()))
-            return last;
-    }
-    auto snapshot = std::make_shared<Snapshot>();
-    if (list)
-        snapshot->records = *list; // shares the records, copies nothing
-    snapshot->names.reserve(size);
-    snapshot->phones.reserve(size);
-    snapshot->statuses.reserve(size);
-    for (const Client &c : std::as_const(snapshot->records)) {
-        snapshot->names.append(searchForm(c.clientName));
-        snapshot->phones.append(searchForm(c.clientPhone));
-        snapshot->statuses.append(c.statusAr());
-    }
-    // Drop the snapshots no list points into any more.
-    QList<std::shared_ptr<const Snapshot>> kept;
-    for (const auto &old : std::as_const(_snapshots)) {
-        const auto inOld = [&old](const Client *r) {
-            return old->holds(r);
-        };
-        if (std::any_of(_matched.cbegin(), _matched.cend(), inOld)
-            || std::any_of(_clients.cbegin(), _clients.cend(), inOld)
-            || std::any_of(_suppliers.cbegin(), _suppliers.cend(), inOld)
-            || std::any_of(_selected.cbegin(), _selected.cend(), inOld))
-            kept.append(old);
-    }
-    kept.append(std::move(snapshot));
-    _snapshots = std::move(kept);
-    return *_snapshots.constLast();
+    return std::any_of(_selected.cbegin(), _selected.cend(),
+                       [record](const ClientRecord &r) { return r.get() == record; });
+}
+
+ClientRecord ClientsCubit::recordOf(const Client *record) const
+{
+    for (const ClientList &list :
+         {_matched.list(), _clients.list(), _suppliers.list(), AppGlobals::clients()})
+        if (const ClientRecord found = ClientRecord::in(list, record))
+            return found;
+    for (const ClientRecord &r : _selected)
+        if (r.get() == record)
+            return r;
+    return {};
 }
 
 QCoro::Task<> ClientsCubit::fetchClient()
 {
-    _matched.clear();
-    _clients.clear();
-    _suppliers.clear();
+    _matched = {};
+    _clients = {};
+    _suppliers = {};
     _selected.clear();
     // Not awaited: the fetch counts as done once its request is on its way.
     receiveClients();
@@ -141,11 +111,12 @@ QCoro::Task<> ClientsCubit::receiveClients()
         co_return;
     }
     AppGlobals::clientsModel = std::move(model);
-    const Snapshot &all = shared();
-    _clients.clear();
-    _suppliers.clear();
-    for (const Client &c : all.records)
-        (c.isSupplier() ? _suppliers : _clients).append(&c);
+    const ClientList all = AppGlobals::clients();
+    QList<qsizetype> clients, suppliers;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        (all.at(i).isSupplier() ? suppliers : clients).append(i);
+    _clients = ClientRows(all, std::move(clients));
+    _suppliers = ClientRows(all, std::move(suppliers));
     emitState(ClientsInitial {});
 }
 
@@ -200,11 +171,12 @@ QCoro::Task<> ClientsCubit::deleteClient(std::optional<qint64> clientId)
     if (clientId) {
         ids.append(*clientId);
     } else {
-        for (const Client *c : std::as_const(_selected))
+        for (const ClientRecord &c : std::as_const(_selected))
             ids.append(c->clientId.value_or(QString()).toLongLong());
     }
     const QSet<qint64> wanted(ids.cbegin(), ids.cend());
-    for (const Client &c : shared().records) {
+    const ClientList all = AppGlobals::clients();
+    for (const Client &c : all.records()) {
         if (c.transactions && !c.transactions->isEmpty()
             && wanted.contains(c.clientId.value_or(QString()).toLongLong())) {
             emitState(ClientsFailure {u"لا يمكن الحذف, يوجد معاملات"_s});
@@ -245,12 +217,12 @@ void ClientsCubit::showSuppliers(bool suppliers)
 
 const ClientsCubit::Summary &ClientsCubit::summary(bool suppliers)
 {
-    shared();
-    if (_summaryOf != _snapshots.constLast()) {
-        _summaryOf = _snapshots.constLast();
+    const ClientList all = AppGlobals::clients();
+    if (_summaryOf.isNull() || _summaryOf != all) {
+        _summaryOf = all;
         for (Summary &s : _summaries)
             s = {};
-        for (const Client &c : _summaryOf->records) {
+        for (const Client &c : all.records()) {
             Summary &s = _summaries[c.isSupplier() ? 1 : 0];
             ++s.records;
             if (!c.transactions)
@@ -267,53 +239,68 @@ const ClientsCubit::Summary &ClientsCubit::summary(bool suppliers)
 void ClientsCubit::switchFilters(const QString &filter, bool suppliers)
 {
     _statusFilter = filter;
-    const Snapshot &all = shared();
-    QList<const Client *> &list = suppliers ? _suppliers : _clients;
-    list.clear();
-    const bool any = filter == allFilter();
-    for (qsizetype i = 0; i < all.records.size(); ++i) {
-        const Client &c = all.records.at(i);
-        if (c.isSupplier() == suppliers && (any || all.statuses.at(i) == filter))
-            list.append(&c);
+    const ClientList all = AppGlobals::clients();
+    const QList<ClientStatus::Id> &statuses = all.keys().statuses;
+    const StatusTest test(filter);
+    QList<qsizetype> rows;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).isSupplier() == suppliers && test.passes(statuses.at(i)))
+            rows.append(i);
     }
+    (suppliers ? _suppliers : _clients) = ClientRows(all, std::move(rows));
     emitState(ClientsInitial {});
 }
 
 void ClientsCubit::getMatch(bool suppliers)
 {
-    _matched.clear();
+    _matched = {};
     const QString text = searchController.text();
     if (text.isEmpty()) {
         emitState(ClientsInitial {});
         return;
     }
     const QString needle = text.toLower();
-    const bool any = _statusFilter == allFilter();
-    const Snapshot &all = shared();
-    for (qsizetype i = 0; i < all.records.size(); ++i) {
-        const Client &c = all.records.at(i);
-        if (all.phones.at(i).contains(needle))
-            _matched.append(&c);
-        else if (all.names.at(i).contains(needle) && c.isSupplier() == suppliers
-                 && (any || all.statuses.at(i) == _statusFilter))
-            _matched.append(&c);
+    const StatusTest test(_statusFilter);
+    const ClientList all = AppGlobals::clients();
+    const ClientKeys &keys = all.keys();
+    QList<qsizetype> rows;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (keys.phones.at(i).contains(needle))
+            rows.append(i);
+        else if (keys.names.at(i).contains(needle) && all.at(i).isSupplier() == suppliers
+                 && test.passes(keys.statuses.at(i)))
+            rows.append(i);
     }
+    _matched = ClientRows(all, std::move(rows));
+    emitState(ClientsInitial {});
+}
+
+void ClientsCubit::onCheck(const ClientRecord &record)
+{
+    const auto ticked = std::find_if(_selected.cbegin(), _selected.cend(),
+                                     [&record](const ClientRecord &r) { return r.get() == record.get(); });
+    if (ticked != _selected.cend())
+        _selected.erase(ticked);
+    else if (record)
+        _selected.append(record);
     emitState(ClientsInitial {});
 }
 
 void ClientsCubit::onCheck(const Client *record)
 {
-    if (!_selected.removeOne(record))
-        _selected.append(record);
-    emitState(ClientsInitial {});
+    onCheck(recordOf(record));
 }
 
 void ClientsCubit::onCheckAll(bool suppliers)
 {
-    if (!_selected.isEmpty())
+    if (!_selected.isEmpty()) {
         _selected.clear();
-    else
-        _selected = suppliers ? _suppliers : _clients;
+    } else {
+        const ClientRows &tab = suppliers ? _suppliers : _clients;
+        _selected.reserve(tab.size());
+        for (qsizetype row = 0; row < tab.size(); ++row)
+            _selected.append(tab.record(row));
+    }
     emitState(ClientsInitial {});
 }
 

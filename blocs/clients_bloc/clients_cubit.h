@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 struct ClientsInitial
@@ -29,11 +28,12 @@ struct ClientsFailure
     QString message;
 };
 
-// Clients and suppliers: the shared list (AppGlobals::clientsModel) split by kind, the page's
-// tab, summaries, status filter, search and selection, the add and edit dialog's fields; saving
-// and deleting.
-// The lists point at the records of the shared list they were built from, which the holder keeps
-// alive; the selection is by record identity.
+// Clients and suppliers: the shared list (AppGlobals::clients()) split by kind, the page's tab,
+// summaries, status filter, search and selection, the add and edit dialog's fields; saving and
+// deleting.
+// The lists are rows of the shared list they were built from and the selection records of theirs,
+// each held through its list's handle: they stay valid after a fetch replaces the list. The
+// selection is by record identity.
 class ClientsCubit
     : public Cubit<ClientsInitial, ClientsLoading, ClientsLoaded, ClientsSuccess, ClientsFailure>
 {
@@ -80,11 +80,15 @@ public:
     const Summary &summary(bool suppliers);
 
     const QString &statusFilter() const { return _statusFilter; }
-    const QList<const Client *> &matchedClients() const { return _matched; }
-    const QList<const Client *> &clientsList() const { return _clients; }
-    const QList<const Client *> &suppliersList() const { return _suppliers; }
-    const QList<const Client *> &selectedClients() const { return _selected; }
-    bool isSelected(const Client *record) const { return _selected.contains(record); }
+    const ClientRows &matchedClients() const { return _matched; }
+    const ClientRows &clientsList() const { return _clients; }
+    const ClientRows &suppliersList() const { return _suppliers; }
+    // In the order they were ticked.
+    const QList<ClientRecord> &selectedClients() const { return _selected; }
+    bool isSelected(const Client *record) const;
+    // The record among the holder's lists and selection, or in the shared list, that is record;
+    // none when none is.
+    ClientRecord recordOf(const Client *record) const;
 
     // Empties the four lists and sends the list request; completes at once, before the reply,
     // which is handled whenever it arrives.
@@ -101,6 +105,9 @@ public:
     // The matches of the search text: any record whose phone holds it, or a record of the tab's
     // kind passing the filter whose name holds it. Case is ignored on both sides.
     void getMatch(bool suppliers);
+    // Ticks the record, or unticks it when ticked.
+    void onCheck(const ClientRecord &record);
+    // The same for a record of the holder's lists (recordOf); any other ticks nothing.
     void onCheck(const Client *record);
     // Empties a non-empty selection; otherwise selects the tab's filtered list.
     void onCheckAll(bool suppliers);
@@ -109,22 +116,17 @@ public:
     void refreshState();
 
 private:
-    struct Snapshot;
-    // The shared list as this holder last saw it; a new snapshot when another fetch replaced it.
-    const Snapshot &shared();
     QCoro::Task<> receiveClients();
     QCoro::Task<> receiveSave(std::optional<QString> clientId, bool edit, bool supplier);
     QCoro::Task<> receiveDelete(QList<qint64> ids);
 
     bool _showSuppliers = false;
     QString _statusFilter;
-    QList<const Client *> _matched;
-    QList<const Client *> _clients;
-    QList<const Client *> _suppliers;
-    QList<const Client *> _selected;
-    // Every snapshot a list may still point into; the last one is the newest.
-    QList<std::shared_ptr<const Snapshot>> _snapshots;
-    // Both kinds' summaries, and the snapshot they were worked out over.
-    std::shared_ptr<const Snapshot> _summaryOf;
+    ClientRows _matched;
+    ClientRows _clients;
+    ClientRows _suppliers;
+    QList<ClientRecord> _selected;
+    // Both kinds' summaries, and the list they were worked out over.
+    ClientList _summaryOf;
     Summary _summaries[2];
 };

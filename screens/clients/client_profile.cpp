@@ -14,6 +14,7 @@
 #include "components/general/row_table.h"
 #include "components/general/scrolling_column.h"
 #include "components/general/share_bar.h"
+#include "screens/clients/client_look.h"
 #include "screens/clients/client_transactions.h"
 #include "src/app_colors.h"
 #include "src/app_navigator.h"
@@ -76,15 +77,6 @@ ClientProfileScreen::Progress ClientProfileScreen::progressOf(const Client &clie
     const double ratio = price <= 0 ? 1.0 : std::clamp(paid / price, 0.0, 1.0);
     const int percent = int(std::round(ratio * 100));
     return {ratio, percent, 100 - percent};
-}
-
-QColor ClientProfileScreen::statusColor(const QString &status, const QWidget *context)
-{
-    if (status == u"مستحق المدفوعات"_s)
-        return GlobalColors::error;
-    if (status == u"مكتمل المدفوعات"_s)
-        return GlobalColors::success;
-    return GlobalColors::textSecondary(context);
 }
 
 QLabel *ClientProfileScreen::statusBadge(QWidget *parent)
@@ -391,8 +383,7 @@ void ClientProfileScreen::applyTheme()
                 css(GlobalColors::withOpacity(GlobalColors::primary, 0.18)), css(GlobalColors::primaryLight),
                 QString::number(side / 2), QString::number(side * 2 / 5)));
     }
-    const QString status = _client.statusAr();
-    const QColor statusInk = statusColor(status, this);
+    const QColor statusInk = ClientLook::statusColour(_client.status(), this);
     for (QLabel *badge : std::as_const(m_statusBadges))
         badge->setStyleSheet(
             u"color: %1; background: %2; border-radius: 11px; padding: 3px 12px; font-size: 12px;"

@@ -47,8 +47,6 @@ public:
         int remaining;
     };
     static Progress progressOf(const Client &client);
-    // "مستحق المدفوعات" error, "مكتمل المدفوعات" success, anything else the secondary text.
-    static QColor statusColor(const QString &status, const QWidget *context);
 
     const Client &client() const { return _client; }
     const QString &txFilter() const { return _txFilter; }

@@ -18,7 +18,9 @@
 #include "components/general/search_box.h"
 #include "components/general/summary_strip.h"
 #include "components/general/user_may.h"
+#include "enums/client_status.h"
 #include "screens/clients/add_edit_client_dialog.h"
+#include "screens/clients/client_look.h"
 #include "screens/clients/client_profile.h"
 #include "src/app_colors.h"
 #include "src/app_globals.h"
@@ -63,24 +65,21 @@ ListStates::Empty emptyLook(bool suppliers)
             .badgePx = 100};
 }
 
-QColor statusInk(const QString &status, const QWidget *context)
-{
-    if (status == u"مستحق المدفوعات"_s)
-        return GlobalColors::error;
-    if (status == u"مكتمل المدفوعات"_s)
-        return GlobalColors::success;
-    return GlobalColors::textSecondary(context);
-}
-
 } // namespace
 
 // --- ClientsTableModel ------------------------------------------------------------------------
 
-void ClientsTableModel::setRecords(QList<const Client *> records)
+bool ClientsTableModel::setRecords(ClientRows records)
 {
+    const bool same = m_records == records || (m_records.isEmpty() && records.isEmpty());
+    if (same) {
+        m_records = std::move(records);
+        return false;
+    }
     beginResetModel();
     m_records = std::move(records);
     endResetModel();
+    return true;
 }
 
 int ClientsTableModel::rowCount(const QModelIndex &parent) const
@@ -159,14 +158,14 @@ RowPaint::State ClientRowDelegate::stateOf(int row) const
 
 QList<RowButton> ClientRowDelegate::buttons(const QModelIndex &index) const
 {
-    const Client *c = m_model->at(index.row());
+    const ClientRecord c = m_model->record(index.row());
     if (!c)
         return {};
     // Described again at each press: the record is the one the row shows now.
     const QRect row = view()->visualRect(index);
     const Actions a = actionsOf(row);
     const auto icon = [&](Button id, const QRect &rect, const QString &name, const QColor &colour,
-                          const QString &tip, void (ClientRowDelegate::*requested)(const Client *)) {
+                          const QString &tip, void (ClientRowDelegate::*requested)(ClientRecord)) {
         RowButton b {.id = id,
                      .rect = rect,
                      .icon = name,
@@ -185,7 +184,7 @@ QList<RowButton> ClientRowDelegate::buttons(const QModelIndex &index) const
         box.press = [cubit = m_cubit, c] {
             cubit->onCheck(c);
         };
-    box.checked = m_cubit && m_cubit->isSelected(c);
+    box.checked = m_cubit && m_cubit->isSelected(c.get());
     box.hit = row;
     return {box,
             icon(profile, a.profile, u"person_search"_s, GlobalColors::warning, u"عرض البروفايل"_s,
@@ -276,8 +275,9 @@ void ClientRowDelegate::paintCell(QPainter *p, const Cell &c) const
     draw(cell[due], Qt::AlignCenter, Money::text(owed, m_symbol), owed > 0 ? GlobalColors::error : secondary,
          font(13, QFont::DemiBold));
     // The status badge.
-    const QString statusText = client->statusAr();
-    const QColor ink = statusInk(statusText, view());
+    const ClientStatus::Id state = client->status();
+    const QString &statusText = ClientStatus::status(state).text;
+    const QColor ink = ClientLook::statusColour(state, view());
     const QFont badgeFont = font(11, QFont::Bold);
     const int w
         = std::min(cell[status].width() - 4, QFontMetrics(badgeFont).horizontalAdvance(statusText) + 20);
@@ -318,8 +318,7 @@ void ClientsTabPill::paintEvent(QPaintEvent *)
 
 const QStringList &ClientsScreen2::statusFilters()
 {
-    static const QStringList list {u"الكل"_s, u"مستحق المدفوعات"_s, u"مكتمل المدفوعات"_s,
-                                   u"لا توجد معاملات"_s};
+    static const QStringList list = QStringList {ClientsCubit::allFilter()} + ClientStatus::texts();
     return list;
 }
 
@@ -462,11 +461,11 @@ QWidget *ClientsScreen2::buildTable()
     m_delegate = new ClientRowDelegate(m_model, m_cubit, m_table);
     setUpPaintedRows(m_table, m_model, m_delegate);
     connect(m_delegate, &ClientRowDelegate::profileRequested, this,
-            [this](const Client *c) { openProfile(*c); });
+            [this](const ClientRecord &c) { openProfile(*c); });
     connect(m_delegate, &ClientRowDelegate::editRequested, this,
-            [this](const Client *c) { showAddEditDialog(c); });
+            [this](const ClientRecord &c) { showAddEditDialog(c.get()); });
     connect(m_delegate, &ClientRowDelegate::deleteRequested, this,
-            [this](const Client *c) { confirmDelete(c->clientId.value_or(QString()).toLongLong()); });
+            [this](const ClientRecord &c) { confirmDelete(c->clientId.value_or(QString()).toLongLong()); });
     m_table->setUniformItemSizes(true);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -507,7 +506,7 @@ void ClientsScreen2::showSuppliers(bool suppliers)
     m_cubit->showSuppliers(suppliers);
 }
 
-const QList<const Client *> &ClientsScreen2::listed() const
+const ClientRows &ClientsScreen2::listed() const
 {
     if (!m_cubit->searchController.text().isEmpty())
         return m_cubit->matchedClients();
@@ -550,13 +549,11 @@ void ClientsScreen2::render()
     m_deleteSelection->setText(u"حذف ("_s + QString::number(selected) + u")"_s);
     m_deleteSelection->setAccessibleName(m_deleteSelection->text());
 
-    const QList<const Client *> &tabList = suppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
-    const QList<const Client *> &rows = listed();
+    const ClientRows &tabList = suppliers ? m_cubit->suppliersList() : m_cubit->clientsList();
+    const ClientRows &rows = listed();
     m_delegate->setPermissions(userMay(u"clients_edit"_s), signedInOwner());
     m_delegate->setCurrency(symbol);
-    if (m_model->records() != rows)
-        m_model->setRecords(rows);
-    else
+    if (!m_model->setRecords(rows))
         m_table->viewport()->update();
     const ListStates::Empty empty = emptyLook(suppliers);
     m_area->setEmpty(empty);

@@ -30,25 +30,32 @@ class SearchBox;
 class SummaryCard;
 class SummaryStrip;
 
-// The records a clients table lists, pointing at the holder's records.
+// The records a clients table lists: rows of the holder's, held through their list's handle.
 class ClientsTableModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRecords(QList<const Client *> records);
-    const QList<const Client *> &records() const { return m_records; }
+    // Resets the model unless records lists the same records as now (any two empty lists do);
+    // returns whether it did.
+    bool setRecords(ClientRows records);
+    const ClientRows &records() const { return m_records; }
     const Client *at(int row) const
     {
         return row >= 0 && row < m_records.size() ? m_records.at(row) : nullptr;
+    }
+    // The record of a row, with its list; none past the rows.
+    ClientRecord record(int row) const
+    {
+        return row >= 0 && row < m_records.size() ? m_records.record(row) : ClientRecord();
     }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    QList<const Client *> m_records;
+    ClientRows m_records;
 };
 
 // One table row (`_ClientRow`): tick box, avatar with name and address, phones, the three
@@ -84,9 +91,9 @@ public:
     QList<RowButton> buttons(const QModelIndex &index) const override;
 
 signals:
-    void profileRequested(const Client *client);
-    void editRequested(const Client *client);
-    void deleteRequested(const Client *client);
+    void profileRequested(ClientRecord client);
+    void editRequested(ClientRecord client);
+    void deleteRequested(ClientRecord client);
 
 protected:
     // Checked: the holder's selection holds the record.
@@ -134,7 +141,7 @@ public:
     bool showsSuppliers() const;
     void showSuppliers(bool suppliers);
     // The records the table lists: the matches while the search holds text, else the tab's list.
-    const QList<const Client *> &listed() const;
+    const ClientRows &listed() const;
 
     void showAddEditDialog(const Client *client = nullptr);
     void confirmDelete(std::optional<qint64> clientId = std::nullopt);

@@ -34,10 +34,11 @@ struct Recorder : StateRecorder<ClientsCubit>
     { }
 };
 
-QStringList names(const QList<const Client *> &list)
+// The names of the records of a holder's rows or selection.
+template<class Records> QStringList names(const Records &list)
 {
     QStringList out;
-    for (const Client *c : list)
+    for (const auto &c : list)
         out << c->clientName.value_or(u"?"_s);
     return out;
 }
@@ -94,7 +95,7 @@ std::optional<Client> stored(const QString &name)
     return std::nullopt;
 }
 
-const Client *byName(const QList<const Client *> &list, const QString &name)
+const Client *byName(const ClientRows &list, const QString &name)
 {
     for (const Client *c : list)
         if (c->clientName == name)
