@@ -45,12 +45,11 @@ run_one() {
   # Requests reach a body as long as a sale's limit (4 MiB) with its header: nesting deep enough to
   # matter needs hundreds of kilobytes.
   local limits=()
-  [ "$t" = backend_request ] && limits=(-max_len=4210688 -len_control=20 -timeout=5 -rss_limit_mb=1024)
-  # A workbook is read twice (whole, and a few inflated bytes at a time) and a few kilobytes inflate to
-  # megabytes of text: most of a second in this build for a kept input, more on a loaded machine.
-  [ "$t" = xlsx_workbook ] && limits=(-timeout=5)
+  [ "$t" = backend_request ] && limits=(-max_len=4210688 -len_control=20 -rss_limit_mb=1024)
+  # The timeout is wall-clock time and the runs are niced: on a busy machine an input of 10 ms waited
+  # over a second for the CPU. 10 s still ends a hang or a reader gone quadratic (27 s for 2.5 kB).
   local rc=0
-  nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -timeout=1 -print_final_stats=1 \
+  nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$OUT/findings/$t/" "${limits[@]}" "${dict[@]}" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || rc=$?
   echo "$rc" > "$OUT/logs/$t.rc"
 }
