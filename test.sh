@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, checks the format, builds everything and runs every test with ctest.
+# Sets up what is missing, checks the format, builds everything, runs every fuzz target briefly and
+# every test with ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -14,6 +15,11 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_WERROR=$WERROR -D
   -DPOS_UPDATER_PUBLIC_KEY="$(cat tests/support/fixtures/updater_test_key.pub)" -DPOS_UPDATER_ALLOW_LOOPBACK_HTTP=ON \
   -DPOS_FONT_FILE="$PWD/.deps/fonts/Cairo_700Bold.ttf" >/dev/null
 cmake --build "$BUILD" -j"${POS_JOBS:-$(nproc)}"
+
+# Every libFuzzer target (clang, in build-fuzz/) must build, read its seeds and kept faults and run a
+# few seconds without a finding. Its corpus and logs go to build-fuzz/short-run/, not .fuzz/.
+rm -rf build-fuzz/short-run
+FUZZ_OUT=build-fuzz/short-run FUZZ_JOBS="${POS_JOBS:-$(nproc)}" ./scripts/fuzz.sh 5
 
 # A test that fails is run once more: LeakSanitizer itself can die under heavy load (a report that
 # repeats still fails). The secure-store tests need a real keyring: a private session bus with gnome-keyring, no display.

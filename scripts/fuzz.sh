@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/ and runs each for SECONDS
 # (default 600), FUZZ_JOBS at a time (default 3), at low priority, one at a time while the load average
-# is over FUZZ_MAX_LOAD (default 12). Names after SECONDS pick targets.
-# Corpus entries are kept in .fuzz/corpus/<target>/ (not committed); the seeds in fuzz/seeds/ and the
-# kept faults in tests/fuzz_regressions/ are read as well. A finding is written to
-# .fuzz/findings/<target>/; copy it into tests/fuzz_regressions/<target>/ once the reader is fixed.
+# is over FUZZ_MAX_LOAD (default 12). Names after SECONDS pick targets; POS_JOBS caps the build's jobs.
+# Corpus entries are kept in .fuzz/corpus/<target>/ (not committed; FUZZ_OUT names another folder than
+# .fuzz); the seeds in fuzz/seeds/ and the kept faults in tests/fuzz_regressions/ are read as well.
+# A finding is written to .fuzz/findings/<target>/; copy it into tests/fuzz_regressions/<target>/ once
+# the reader is fixed. Exits non-zero when a target does not build, finds a fault or ends early.
+# test.sh runs it for a few seconds per target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +15,7 @@ shift || true
 JOBS=${FUZZ_JOBS:-3}
 MAX_LOAD=${FUZZ_MAX_LOAD:-12}
 BUILD=build-fuzz
-OUT=.fuzz
+OUT=${FUZZ_OUT:-.fuzz}
 # A smaller quarantine than the default 256 MB keeps the RSS of a run well under its limit.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 
@@ -21,7 +23,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 . scripts/env.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPOS_FUZZ=ON -DPOS_BUILD_TESTS=OFF >/dev/null
-nice -n 10 cmake --build "$BUILD" --target fuzz_all -j"$(nproc)"
+nice -n 10 cmake --build "$BUILD" --target fuzz_all -j"${POS_JOBS:-$(nproc)}"
 
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
@@ -42,11 +44,13 @@ run_one() {
   elif [[ $t == xlsx_* ]]; then dict=(-dict=fuzz/dicts/xlsx.dict); fi
   # Requests reach a body as long as a sale's limit (4 MiB) with its header: nesting deep enough to
   # matter needs hundreds of kilobytes.
-  local len=()
-  [ "$t" = backend_request ] && len=(-max_len=4210688 -len_control=20 -timeout=5 -rss_limit_mb=1024)
+  local limits=()
+  [ "$t" = backend_request ] && limits=(-max_len=4210688 -len_control=20 -rss_limit_mb=1024)
+  # The timeout is wall-clock time and the runs are niced: on a busy machine an input of 10 ms waited
+  # over a second for the CPU. 10 s still ends a hang or a reader gone quadratic (27 s for 2.5 kB).
   local rc=0
-  nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -timeout=1 -print_final_stats=1 \
-    -artifact_prefix="$OUT/findings/$t/" "${len[@]}" "${dict[@]}" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || rc=$?
+  nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$OUT/findings/$t/" "${limits[@]}" "${dict[@]}" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || rc=$?
   echo "$rc" > "$OUT/logs/$t.rc"
 }
 
@@ -65,6 +69,7 @@ wait || true
 
 # Summary: executions, executions per second, edge coverage and features, corpus size, findings.
 status=0
+failed=()
 printf '\n%-22s %12s %8s %7s %7s %7s  %s\n' target executions exec/s cov ft corpus findings
 for t in "${TARGETS[@]}"; do
   log="$OUT/logs/$t.log"
@@ -84,6 +89,11 @@ for t in "${TARGETS[@]}"; do
   fi
   printf '%-22s %12s %8s %7s %7s %7s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$what"
   for f in "${found[@]}"; do echo "    $f"; done
+  [ "$what" = none ] || failed+=("$t")
+done
+# The end of each failed run's log, so that the report is in the output (CI).
+for t in "${failed[@]}"; do
+  echo; echo "== $t: end of $OUT/logs/$t.log"; tail -n 60 "$OUT/logs/$t.log"
 done
 echo "logs: $OUT/logs/"
 exit $status
