@@ -157,18 +157,14 @@ private slots:
         QTest::addRow("calendar days") << Counted {[](QWidget &w) -> QWidget * {
             return (new QCalendarWidget(&w))->findChild<QTableView *>();
         }};
-        QTest::addRow("drop-down list") << Counted {[](QWidget &w) -> QWidget * {
+        const auto dropDownList = [](QWidget &w) -> QWidget * {
             auto *box = new QComboBox(&w);
             box->addItems({u"سلمى"_s, u"هادي"_s, u"نور"_s});
             return box->view();
-        }};
+        };
+        QTest::addRow("drop-down list") << Counted {dropDownList};
         QTest::addRow("drop-down list emptied")
-            << Counted {[](QWidget &w) -> QWidget * {
-                            auto *box = new QComboBox(&w);
-                            box->addItems({u"سلمى"_s, u"هادي"_s, u"نور"_s});
-                            return box->view();
-                        },
-                        [](QWidget *target) {
+            << Counted {dropDownList, [](QWidget *target) {
                             static_cast<QAbstractItemView *>(target)->model()->removeRows(0, 3);
                         }};
         QTest::addRow("tab bar") << Counted {
