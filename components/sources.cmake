@@ -27,6 +27,8 @@ list(APPEND POS_KIT_SOURCES
   components/general/feature_page.h
   components/general/field_binding.cpp
   components/general/field_binding.h
+  components/general/focus_moves.cpp
+  components/general/focus_moves.h
   components/general/icons.cpp
   components/general/icons.h
   components/general/initial_avatar.h

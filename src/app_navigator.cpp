@@ -1,5 +1,7 @@
 #include "src/app_navigator.h"
 
+#include "components/general/focus_moves.h"
+
 #include <QEasingCurve>
 #include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
@@ -119,7 +121,14 @@ QVariantAnimation *zoom(QWidget *page, QObject *owner, QAbstractAnimation::Direc
 
 NavigatorHost::NavigatorHost(QWidget *parent)
     : QWidget(parent)
-{ }
+{
+    FocusMoves::install();
+}
+
+bool NavigatorHost::focusNextPrevChild(bool next)
+{
+    return FocusMoves::moveOn(this, [this, next] { return QWidget::focusNextPrevChild(next); });
+}
 
 void NavigatorHost::prune()
 {

@@ -64,6 +64,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A control that loses the focus by being disabled, hidden or removed hands it on, never to the
+    // title bar (FocusMoves).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void arrive(QWidget *page, NavigatorAnimation::Kind kind, std::function<void()> done);

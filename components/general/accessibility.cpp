@@ -278,7 +278,7 @@ QAccessibleInterface *PaintedRows::button(int row, int index)
 }
 
 // The view itself: a list of its rows.
-class RowsView : public QAccessibleWidget
+class RowsView : public QAccessibleWidget, public ViewChildren
 {
 public:
     RowsView(QAbstractItemView *view, PaintedRows *rows)
@@ -298,6 +298,7 @@ public:
                 return item;
         return QAccessibleWidget::focusChild();
     }
+    int childAtCell(int row, int) const override { return row < childCount() ? row : -1; }
 
 private:
     QPointer<PaintedRows> m_rows;
@@ -456,6 +457,49 @@ void renew(QWidget *widget)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+// ---- Events --------------------------------------------------------------------------------------
+
+QAccessible::UpdateHandler nextHandler = nullptr;
+
+// A focus or selection event of an item view names its child as Qt's view counts them; the
+// interface that the bridge resolves it through is ours, which counts otherwise.
+void renumber(QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::Focus:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+        break;
+    default:
+        return;
+    }
+    auto *view = qobject_cast<QAbstractItemView *>(event->object());
+    if (!view || event->child() < 0)
+        return;
+    const auto *ours = dynamic_cast<ViewChildren *>(QAccessible::queryAccessibleInterface(view));
+    if (!ours)
+        return;
+    int row = -1;
+    int column = -1;
+    event->setChild(qtEventCell(view, event->child(), &row, &column) ? ours->childAtCell(row, column) : -1);
+}
+
+void onUpdate(QAccessibleEvent *event)
+{
+    if (QAccessible::isActive())
+        renumber(event);
+    if (nextHandler) {
+        nextHandler(event);
+        return;
+    }
+    // On to the platform's bridge, as Qt sends an event where no handler is installed; a handler
+    // installed over this one (a test's reader) stays.
+    const QAccessible::UpdateHandler over = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(over);
+}
+
 } // namespace
 
 void install()
@@ -467,6 +511,7 @@ void install()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+    nextHandler = QAccessible::installUpdateHandler(onUpdate);
 }
 
 QString rowText(const QModelIndex &index)

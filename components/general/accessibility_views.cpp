@@ -4,12 +4,16 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessibleWidget>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
+#include <QTreeView>
 #include <QValidator>
 #include <QWindow>
 
@@ -24,7 +28,13 @@ namespace Accessibility {
 ViewItems::ViewItems(QAbstractItemView *view)
     : QObject(view)
     , m_view(view)
-{ }
+{
+    // A tree shows other rows as its items open and close.
+    if (auto *tree = qobject_cast<QTreeView *>(view)) {
+        connect(tree, &QTreeView::expanded, this, &ViewItems::reset);
+        connect(tree, &QTreeView::collapsed, this, &ViewItems::reset);
+    }
+}
 
 ViewItems::~ViewItems()
 {
@@ -41,19 +51,77 @@ QAbstractItemModel *ViewItems::model()
 int ViewItems::rowCount()
 {
     const QAbstractItemModel *m = model();
-    return m ? m->rowCount(m_view->rootIndex()) : 0;
+    if (!m)
+        return 0;
+    if (qobject_cast<QTreeView *>(m_view))
+        return int(shownRows().size());
+    return m->rowCount(m_view->rootIndex());
 }
 
 int ViewItems::columnCount()
 {
     const QAbstractItemModel *m = model();
-    return m ? m->columnCount(m_view->rootIndex()) : 0;
+    if (!m)
+        return 0;
+    const int columns = m->columnCount(m_view->rootIndex());
+    // A list shows one column of its model.
+    return qobject_cast<QListView *>(m_view) ? std::min(columns, 1) : columns;
 }
 
 QModelIndex ViewItems::index(int row, int column) const
 {
     const QAbstractItemModel *m = m_view ? m_view->model() : nullptr;
-    return m ? m->index(row, column, m_view->rootIndex()) : QModelIndex();
+    if (!m || row < 0 || column < 0)
+        return {};
+    if (qobject_cast<QTreeView *>(m_view)) {
+        const QList<QPersistentModelIndex> &shown = shownRows();
+        return row < shown.size() ? QModelIndex(shown.at(row)).siblingAtColumn(column) : QModelIndex();
+    }
+    if (const auto *list = qobject_cast<QListView *>(m_view))
+        return column == 0 ? m->index(row, list->modelColumn(), m_view->rootIndex()) : QModelIndex();
+    return m->index(row, column, m_view->rootIndex());
+}
+
+bool ViewItems::cellOf(const QModelIndex &index, int *row, int *column)
+{
+    const QAbstractItemModel *m = model();
+    if (!m || !index.isValid() || index.model() != m)
+        return false;
+    if (qobject_cast<QTreeView *>(m_view)) {
+        *row = int(shownRows().indexOf(index.siblingAtColumn(0)));
+        *column = index.column();
+    } else if (const auto *list = qobject_cast<QListView *>(m_view)) {
+        if (index.parent() != m_view->rootIndex() || index.column() != list->modelColumn())
+            return false;
+        *row = index.row();
+        *column = 0;
+    } else {
+        if (index.parent() != m_view->rootIndex())
+            return false;
+        *row = index.row();
+        *column = index.column();
+    }
+    return *row >= 0 && *row < rowCount() && *column < columnCount();
+}
+
+// The rows a tree shows, from the first under its root, each the one shown below the last.
+const QList<QPersistentModelIndex> &ViewItems::shownRows() const
+{
+    if (m_shownKnown)
+        return m_shown;
+    m_shownKnown = true;
+    m_shown.clear();
+    auto *tree = qobject_cast<QTreeView *>(m_view);
+    const QAbstractItemModel *m = m_view ? m_view->model() : nullptr;
+    if (!tree || !m)
+        return m_shown;
+    const QModelIndex root = tree->rootIndex();
+    int first = 0;
+    while (first < m->rowCount(root) && tree->isRowHidden(first, root))
+        ++first;
+    for (QModelIndex row = m->index(first, 0, root); row.isValid(); row = tree->indexBelow(row))
+        m_shown.append(row);
+    return m_shown;
 }
 
 QAccessibleInterface *ViewItems::item(qint64 key, const std::function<QAccessibleInterface *()> &make)
@@ -74,12 +142,20 @@ QAccessibleInterface *ViewItems::item(qint64 key, const std::function<QAccessibl
 void ViewItems::follow()
 {
     QAbstractItemModel *current = m_view ? m_view->model() : nullptr;
-    if (current == m_model)
+    const QModelIndex root = m_view ? m_view->rootIndex() : QModelIndex();
+    if (current == m_model) {
+        // The same model under another root (a file picker's folder): other rows.
+        if (current && m_root != root) {
+            m_root = root;
+            retire();
+        }
         return;
+    }
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     retire();
     m_model = current;
+    m_root = root;
     if (!current)
         return;
     // The rows change under the interfaces: the old ones go before the change, and again after it
@@ -112,6 +188,7 @@ void ViewItems::reset()
 void ViewItems::forget()
 {
     ++m_generation;
+    m_shownKnown = false;
     m_items.clear();
     const QList<QAccessible::Id> made = std::exchange(m_made, {});
     for (auto it = made.crbegin(); it != made.crend(); ++it)
@@ -121,6 +198,7 @@ void ViewItems::forget()
 void ViewItems::retire()
 {
     ++m_generation;
+    m_shownKnown = false;
     if (m_made.isEmpty())
         return;
     const bool scheduled = !m_retired.isEmpty();
@@ -144,6 +222,31 @@ int indexAmong(const QAccessibleInterface *parent, const QAccessibleInterface *c
         if (parent->child(i) == child)
             return i;
     return -1;
+}
+
+bool qtEventCell(const QAbstractItemView *view, int child, int *row, int *column)
+{
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model || child < 0)
+        return false;
+    // As Qt's views count: the model's columns at its top, the headers there whether shown or not.
+    const int columns = model->columnCount();
+    if (const auto *table = qobject_cast<const QTableView *>(view)) {
+        const int across = columns + (table->verticalHeader() ? 1 : 0);
+        if (across <= 0)
+            return false;
+        *row = child / across - (table->horizontalHeader() ? 1 : 0);
+        *column = child % across - (table->verticalHeader() ? 1 : 0);
+    } else if (const auto *tree = qobject_cast<const QTreeView *>(view)) {
+        if (columns <= 0)
+            return false;
+        *row = child / columns - (tree->header() ? 1 : 0);
+        *column = child % columns;
+    } else {
+        *row = child;
+        *column = 0;
+    }
+    return *row >= 0 && *column >= 0;
 }
 
 namespace {
@@ -326,6 +429,11 @@ public:
             s.extSelectable = view->selectionMode() == QAbstractItemView::ExtendedSelection;
         }
         s.disabled = !(cell.flags() & Qt::ItemIsEnabled);
+        if (const auto *tree = qobject_cast<const QTreeView *>(view);
+            tree && cell.column() == 0 && cell.model()->hasChildren(cell)) {
+            s.expandable = true;
+            s.expanded = tree->isExpanded(cell);
+        }
         return s;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -398,8 +506,8 @@ void ItemCell::doAction(const QString &action)
         select(m_items->view(), index(), !isSelected());
 }
 
-// The view: its model's cells, row by row, and a table of them.
-class ItemTable : public QAccessibleWidget, public QAccessibleTableInterface
+// The view: its model's cells, row by row, and a table of them (a tree's, its rows shown).
+class ItemTable : public QAccessibleWidget, public QAccessibleTableInterface, public ViewChildren
 {
 public:
     ItemTable(QAbstractItemView *view, ViewItems *items, QAccessible::Role role)
@@ -435,16 +543,18 @@ public:
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
-        return at.isValid() ? cell(at.row(), at.column()) : nullptr;
+        return cellFor(view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y))));
     }
     QAccessibleInterface *focusChild() const override
     {
-        const QModelIndex current = view()->currentIndex();
-        if (view()->hasFocus() && current.isValid() && current.model() == view()->model())
-            if (QAccessibleInterface *item = cell(current.row(), current.column()))
+        if (view()->hasFocus())
+            if (QAccessibleInterface *item = cellFor(view()->currentIndex()))
                 return item;
         return QAccessibleWidget::focusChild();
+    }
+    int childAtCell(int row, int column) const override
+    {
+        return inRange(row, column) ? row * columnCount() + column : -1;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -459,12 +569,12 @@ public:
         QAccessibleInterface *item = cell(row, column);
         return item ? item : const_cast<NoCell *>(&m_none);
     }
-    int selectedCellCount() const override { return int(selectedIndexes().size()); }
+    int selectedCellCount() const override { return int(selectedCells().size()); }
     QList<QAccessibleInterface *> selectedCells() const override
     {
         QList<QAccessibleInterface *> cells;
         for (const QModelIndex &index : selectedIndexes())
-            if (QAccessibleInterface *item = cell(index.row(), index.column()))
+            if (QAccessibleInterface *item = cellFor(index))
                 cells << item;
         return cells;
     }
@@ -505,7 +615,12 @@ public:
     bool isRowSelected(int row) const override
     {
         const QItemSelectionModel *selection = view()->selectionModel();
-        return selection && inRange(row, 0) && selection->isRowSelected(row, view()->rootIndex());
+        if (!selection || !m_items || !inRange(row, 0))
+            return false;
+        const QModelIndex first = m_items->index(row, 0);
+        // A list's row is its one cell.
+        return role() == QAccessible::List ? selection->isSelected(first)
+                                           : selection->isRowSelected(first.row(), first.parent());
     }
     bool selectRow(int row) override
     {
@@ -537,12 +652,19 @@ private:
         const QItemSelectionModel *selection = view()->selectionModel();
         return selection && m_items ? selection->selectedIndexes() : QModelIndexList();
     }
+    QAccessibleInterface *cellFor(const QModelIndex &index) const
+    {
+        int row = -1;
+        int column = -1;
+        return m_items && m_items->cellOf(index, &row, &column) ? cell(row, column) : nullptr;
+    }
     QAccessibleInterface *cell(int row, int column) const
     {
         if (!m_items || !inRange(row, column))
             return nullptr;
-        const QAccessible::Role cellRole
-            = role() == QAccessible::List ? QAccessible::ListItem : QAccessible::Cell;
+        const QAccessible::Role cellRole = role() == QAccessible::List ? QAccessible::ListItem
+            : role() == QAccessible::Tree                              ? QAccessible::TreeItem
+                                                                       : QAccessible::Cell;
         ViewItems *items = m_items;
         return items->item((qint64(row) << 20) | column, [items, row, column, cellRole] {
             return new ItemCell(items, row, column, cellRole);
@@ -811,7 +933,7 @@ ViewItems *cellsOf(QAbstractItemView *view)
 
 // Which of ours stands in for the interface Qt 6.4 gives widget, by the nearest class of its own
 // that Qt knows; none (Qt's own) for trees, text editors and the rest.
-enum class QtKind { ScrollArea, List, Table, LineEdit, SpinBox, Other };
+enum class QtKind { ScrollArea, List, Table, Tree, LineEdit, SpinBox, Other };
 
 QtKind qtKindOf(const QWidget *widget)
 {
@@ -828,10 +950,11 @@ QtKind qtKindOf(const QWidget *widget)
             return QtKind::List;
         if (name == "QTableView"_L1)
             return QtKind::Table;
+        if (name == "QTreeView"_L1)
+            return QtKind::Tree;
         if (name == "QScrollArea"_L1 || name == "QAbstractScrollArea"_L1)
             return QtKind::ScrollArea;
-        if (name == "QTreeView"_L1 || name == "QTextEdit"_L1 || name == "QPlainTextEdit"_L1
-            || name == "QMdiArea"_L1)
+        if (name == "QTextEdit"_L1 || name == "QPlainTextEdit"_L1 || name == "QMdiArea"_L1)
             return QtKind::Other;
     }
     return QtKind::Other;
@@ -845,10 +968,14 @@ QAccessibleInterface *boundedInterface(QWidget *widget)
     case QtKind::ScrollArea:
         return new ScrollArea(static_cast<QAbstractScrollArea *>(widget));
     case QtKind::List:
-    case QtKind::Table: {
+    case QtKind::Table:
+    case QtKind::Tree: {
         auto *view = static_cast<QAbstractItemView *>(widget);
+        const QtKind kind = qtKindOf(widget);
         return new ItemTable(view, cellsOf(view),
-                             qtKindOf(widget) == QtKind::List ? QAccessible::List : QAccessible::Table);
+                             kind == QtKind::List       ? QAccessible::List
+                                 : kind == QtKind::Tree ? QAccessible::Tree
+                                                        : QAccessible::Table);
     }
     case QtKind::LineEdit:
         return new LineEdit(static_cast<QLineEdit *>(widget));

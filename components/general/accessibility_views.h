@@ -29,11 +29,15 @@ public:
 
     QAbstractItemView *view() const { return m_view; }
     int generation() const { return m_generation; }
-    // The view's model; the items of a model the view no longer shows are retired first.
+    // The view's model; the items of a model (or a root) the view no longer shows are retired first.
     QAbstractItemModel *model();
+    // The view's rows: a tree's those shown (under expanded items, in the order shown), a list's
+    // in its one column.
     int rowCount();
     int columnCount();
     QModelIndex index(int row, int column = 0) const;
+    // Where index stands among those rows and columns; false where it is none of them.
+    bool cellOf(const QModelIndex &index, int *row, int *column);
     // The item stored under key, made by make when there is none yet.
     QAccessibleInterface *item(qint64 key, const std::function<QAccessibleInterface *()> &make);
 
@@ -43,9 +47,14 @@ private:
     void forget();
     void retire();
     void dropRetired();
+    const QList<QPersistentModelIndex> &shownRows() const;
 
     QPointer<QAbstractItemView> m_view;
     QPointer<QAbstractItemModel> m_model;
+    QPersistentModelIndex m_root;
+    // A tree's rows shown, made when first asked after a change.
+    mutable QList<QPersistentModelIndex> m_shown;
+    mutable bool m_shownKnown = false;
     QHash<qint64, QAccessible::Id> m_items;
     QList<QAccessible::Id> m_made; // in the order they were made: a row before its buttons
     QList<QAccessible::Id> m_retired;
@@ -54,6 +63,21 @@ private:
 
 // Where child stands among the children of parent; -1 where it is none of them.
 int indexAmong(const QAccessibleInterface *parent, const QAccessibleInterface *child);
+
+// Our interfaces of item views: the child that stands for a row and column of the view (the
+// view's rows as ViewItems counts them), -1 where none does.
+class ViewChildren
+{
+public:
+    virtual ~ViewChildren() = default;
+    virtual int childAtCell(int row, int column) const = 0;
+};
+
+// Qt's item views name the child of their focus and selection events in numberings of their own:
+// a table counts a header row and a header column, shown or not, a tree a header row, a list its
+// rows. The row (a tree's among those shown) and column child stands for there; false where it
+// is none.
+bool qtEventCell(const QAbstractItemView *view, int child, int *row, int *column);
 
 // Ours in place of the interface Qt would give widget where Qt 6.4's reads past the end of its
 // lists for an index out of range (scroll areas; tables and lists no delegate paints), or never

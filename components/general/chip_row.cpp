@@ -36,6 +36,8 @@ ChipRow::ChipRow(QWidget *parent, const QString &chipName, Look look)
         if (look.lineHeight > 0)
             m_scroll->setFixedHeight(look.lineHeight);
         m_scroll->setFrameShape(QFrame::NoFrame);
+        // Tab stops at the chips, not at the nameless frame around them.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidgetResizable(true);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setHorizontalScrollBarPolicy(look.barAlwaysOn ? Qt::ScrollBarAlwaysOn

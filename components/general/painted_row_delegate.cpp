@@ -240,6 +240,14 @@ void setUpPaintedRows(QAbstractItemView *view, QAbstractItemModel *model, Painte
                               [delegate](const QModelIndex &index) { return delegate->describe(index); });
 }
 
+void enterTaps(QAbstractItemView *view, PaintedRowDelegate *delegate)
+{
+    Accessibility::enterChooses(view, [delegate](const QModelIndex &index) {
+        if (const std::function<void()> tap = delegate->tap(index))
+            tap();
+    });
+}
+
 void setUpPaintedTable(QTableView *view, QAbstractItemModel *model, PaintedRowDelegate *delegate,
                        std::function<void()> sizeColumns)
 {

@@ -159,3 +159,7 @@ void setUpPaintedRows(QAbstractItemView *view, QAbstractItemModel *model, Painte
 // rows, and sizeColumns run whenever the viewport changes size.
 void setUpPaintedTable(QTableView *view, QAbstractItemModel *model, PaintedRowDelegate *delegate,
                        std::function<void()> sizeColumns);
+
+// A table of records that the keyboard walks: Enter on its current row does what a tap on the row
+// does.
+void enterTaps(QAbstractItemView *view, PaintedRowDelegate *delegate);

@@ -19,7 +19,7 @@ void setUpRowTable(QTableView *view, int rowHeight)
     view->verticalHeader()->setDefaultSectionSize(rowHeight);
     view->setShowGrid(false);
     view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFocusPolicy(Qt::NoFocus);
+    view->setFocusPolicy(Qt::StrongFocus);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -12,8 +12,9 @@ class QLabel;
 class QTableView;
 class QWidget;
 
-// A table whose rows a delegate paints whole: no headers, grid, selection, focus or editing, rows
-// of one fixed height, scrolled by the pixel, hover tracked, no frame.
+// A table whose rows a delegate paints whole: no headers, grid, selection or editing, rows of one
+// fixed height, scrolled by the pixel, hover tracked, no frame. Tab reaches it and the arrow keys
+// move its current row.
 void setUpRowTable(QTableView *view, int rowHeight);
 
 // The widths of cells sharing total by their weights, the last taking what is left.

@@ -9,6 +9,8 @@ ScrollingColumn scrollingColumn(QWidget *parent, const QString &scrollName, cons
     auto *scroll = new QScrollArea(parent);
     scroll->setObjectName(scrollName);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab stops at what it holds, not at the nameless frame around it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);

@@ -2,6 +2,7 @@
 
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
+#include "components/general/focus_moves.h"
 #include "components/general/icons.h"
 #include "screens/settings/settings.h"
 #include "src/app_colors.h"
@@ -268,6 +269,8 @@ MyAppBar::MyAppBar(int currentIndex, std::function<void(int)> onPageChange, QWid
     , m_onPageChange(std::move(onPageChange))
 {
     setObjectName(u"myAppBar"_s);
+    // A control elsewhere that is disabled or hidden does not hand the focus to the window's buttons.
+    FocusMoves::keepOut(this);
     setFixedHeight(62);
     setLayoutDirection(Qt::RightToLeft);
     m_row = new QHBoxLayout(this);

@@ -367,7 +367,9 @@ QWidget *CashierScreen2::buildWorkArea()
     m_results->setMouseTracking(true);
     m_results->setFrameShape(QFrame::NoFrame);
     m_results->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Typing in the search and Enter choose from it; Tab passes it by.
     m_results->setFocusPolicy(Qt::NoFocus);
+    m_results->setAccessibleName(u"نتائج البحث"_s);
     resultsLayout->addWidget(m_results);
     m_resultsCard->hide();
     column->addWidget(m_resultsCard);
@@ -423,9 +425,12 @@ void CashierScreen2::applyTheme()
 void CashierScreen2::onState()
 {
     const CashierCubit::State &state = m_cubit->state();
-    if (const auto *s = std::get_if<CashierSuccess>(&state))
+    if (const auto *s = std::get_if<CashierSuccess>(&state)) {
+        // After a checkout no control of the till holds the focus, as after a product is added.
+        if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+            focused->clearFocus();
         m_bar->showMessage(s->message, true);
-    else if (const auto *f = std::get_if<CashierFailure>(&state))
+    } else if (const auto *f = std::get_if<CashierFailure>(&state))
         m_bar->showMessage(f->message, false);
     // A keystroke in the search changes nothing else: the rest of the page stays as drawn.
     if (m_cubit->searchChangedOnly())

@@ -271,6 +271,10 @@ CartTable::CartTable(CashierCubit *cubit, QWidget *parent)
     auto *delegate = new CartDelegate(cubit, m_view);
     setUpPaintedRows(m_view, m_model, delegate);
     setUpRowTable(m_view, CartDelegate::rowHeight);
+    // The search and Enter fill the cart; its lines' buttons are pressed through the accessibility
+    // tree, and Tab passes the table by.
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setAccessibleName(u"السلة"_s);
     column->addWidget(m_view, 1);
     connect(delegate, &CartDelegate::editRequested, this, &CartTable::openEditDialog);
     m_stack->addWidget(table);

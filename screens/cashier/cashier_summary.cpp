@@ -8,6 +8,7 @@
 #include "screens/cashier/cashier_common.h"
 #include "src/app_globals.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -380,6 +381,9 @@ void CashierSummaryPanel::render()
 
     // A checkout keeps both buttons off until its reply has been handled.
     const bool busy = m_cubit->checkingOut();
+    // A checkout leaves no control holding the focus: Qt would hand it on from a button disabled.
+    if (busy && (m_print->hasFocus() || m_confirm->hasFocus()))
+        QApplication::focusWidget()->clearFocus();
     m_print->setEnabled(!busy);
     m_confirm->setEnabled(!busy);
     if (busy) {

@@ -233,6 +233,8 @@ EmployeeTransactionsTab::EmployeeTransactionsTab(QWidget *parent, const Users &e
         if (const int source = m_model->source(index.row()); source >= 0)
             emit transactionPicked(source);
     });
+    m_view->setAccessibleName(u"معاملات الموظف"_s);
+    enterTaps(m_view, m_delegate);
     m_stack->addWidget(m_view);
 
     auto *empty = new QWidget(m_stack);

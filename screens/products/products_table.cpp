@@ -338,6 +338,8 @@ ProductsTable::ProductsTable(ProductsCubit *cubit, ProductRowHooks hooks, QWidge
     m_delegate = new ProductRowDelegate(m_model, std::move(hooks), m_view);
     setUpPaintedRows(m_view, m_model, m_delegate);
     setUpRowTable(m_view, ProductRowDelegate::rowHeight);
+    m_view->setAccessibleName(u"المنتجات"_s);
+    enterTaps(m_view, m_delegate);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_stack = new ListStates(this, m_view,
                              {.icon = u"inventory_2"_s,

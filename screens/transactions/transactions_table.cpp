@@ -286,6 +286,7 @@ TransactionsTable::TransactionsTable(QWidget *parent)
     m_view->setAccessibleName(u"المعاملات"_s);
     m_delegate = new TransactionRowDelegate(m_model, m_view);
     setUpPaintedTable(m_view, m_model, m_delegate, [this] { sizeColumns(); });
+    enterTaps(m_view, m_delegate);
     connect(m_delegate, &TransactionRowDelegate::rowTapped, this, &TransactionsTable::rowTapped);
     connect(m_delegate, &TransactionRowDelegate::clientTapped, this, &TransactionsTable::clientTapped);
     m_states = new ListStates(this, m_view,

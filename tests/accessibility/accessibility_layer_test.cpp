@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +18,13 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -82,7 +88,54 @@ QScrollArea *tallArea(QWidget &window)
     return area;
 }
 
+// Rows of three columns, each cell named by its row and column; the first row has two rows under it.
+QStandardItemModel *grid(QObject *parent, int rows = 5)
+{
+    auto *model = new QStandardItemModel(parent);
+    for (int r = 0; r < rows; ++r) {
+        QList<QStandardItem *> cells;
+        for (int c = 0; c < 3; ++c)
+            cells << new QStandardItem(u"صف %1 عمود %2"_s.arg(r).arg(c));
+        model->appendRow(cells);
+    }
+    for (int r = 0; r < 2; ++r)
+        model->item(0)->appendRow(
+            {new QStandardItem(u"فرع %1"_s.arg(r)), new QStandardItem(u"-"_s), new QStandardItem(u"-"_s)});
+    return model;
+}
+
+// Rows named as a page's delegate names them: the texts of the row.
+void paintRows(QAbstractItemView *view)
+{
+    Accessibility::exposeRows(view, [](const QModelIndex &index) {
+        return Accessibility::PaintedRow {Accessibility::rowText(index), [] {}, {}};
+    });
+}
+
+// A folder with files for the file picker.
+QString folderOfFiles(QTemporaryDir &dir, const QString &name, int files)
+{
+    const QString path = dir.filePath(name);
+    QDir().mkpath(path + u"/sub"_s);
+    for (int i = 0; i < files; ++i) {
+        QFile f(path + u"/file%1.xlsx"_s.arg(i));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("x");
+    }
+    return path;
+}
+
+// A view as the pages and Qt's dialogs have them, and what a screen reader must hear of its
+// current item: the name of the element the keyboard is on.
+struct Walked
+{
+    std::function<QAbstractItemView *(QWidget &window)> build;
+    std::function<QString(QAbstractItemView *view)> expected;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Walked)
 
 // The accessibility layer's own parts. The rows and painted buttons that exposeRows puts in the
 // tree, read by a screen reader while the view's rows, model or the view itself are replaced: each
@@ -187,6 +240,56 @@ private slots:
                                                        auto *pages = static_cast<QStackedWidget *>(target);
                                                        delete pages->widget(2);
                                                    }};
+        QTest::addRow("tree") << Counted {[](QWidget &w) -> QWidget * {
+                                              auto *tree = new QTreeView(&w);
+                                              tree->setModel(grid(tree));
+                                              tree->expandAll();
+                                              return tree;
+                                          },
+                                          [](QWidget *target) {
+                                              static_cast<QTreeView *>(target)->collapseAll();
+                                          }};
+        QTest::addRow("tree emptied") << Counted {[](QWidget &w) -> QWidget * {
+                                                      auto *tree = new QTreeView(&w);
+                                                      tree->setModel(grid(tree));
+                                                      return tree;
+                                                  },
+                                                  [](QWidget *target) {
+                                                      auto *tree = static_cast<QTreeView *>(target);
+                                                      tree->model()->removeRows(0, tree->model()->rowCount());
+                                                  }};
+        QTest::addRow("list of a model's second column") << Counted {[](QWidget &w) -> QWidget * {
+            auto *list = new QListView(&w);
+            list->setModel(grid(list));
+            list->setModelColumn(1);
+            return list;
+        }};
+        // Qt's own file picker, moved to a folder with fewer files.
+        QTest::addRow("file picker's files") << Counted {
+            [](QWidget &w) -> QWidget * {
+                static QTemporaryDir dir;
+                auto *picker = new QFileDialog(&w, {}, folderOfFiles(dir, u"many"_s, 30));
+                picker->setOption(QFileDialog::DontUseNativeDialog);
+                picker->setProperty("other", folderOfFiles(dir, u"few"_s, 2));
+                picker->show();
+                auto *files = picker->findChild<QTreeView *>(u"treeView"_s);
+                QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 30; });
+                return files;
+            },
+            [](QWidget *target) {
+                auto *picker = target->window();
+                auto *files = static_cast<QTreeView *>(target);
+                static_cast<QFileDialog *>(picker)->setDirectory(picker->property("other").toString());
+                QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 3);
+            }};
+        QTest::addRow("drop-down box") << Counted {[](QWidget &w) -> QWidget * {
+                                                       auto *box = new QComboBox(&w);
+                                                       box->addItems({u"سلمى"_s, u"هادي"_s, u"نور"_s});
+                                                       return box;
+                                                   },
+                                                   [](QWidget *target) {
+                                                       static_cast<QComboBox *>(target)->removeItem(2);
+                                                   }};
         QTest::addRow("menu") << Counted {
             [](QWidget &w) -> QWidget * {
                 auto *menu = new QMenu(&w);
@@ -239,6 +342,87 @@ private slots:
                 QCOMPARE(first->tableCellInterface()->rowIndex(), 0);
                 QCOMPARE(iface->indexOfChild(first), 0);
             }
+        }
+    }
+
+    // Qt's views name the child of a focus event in their own numbering (a table's counts a header
+    // row and column, a tree's a header row); what a reader hears, the event resolved through the
+    // view's interface, is the element the keyboard is on, and the interface's own numbering holds.
+    void focusEventsNameTheCurrentItem_data()
+    {
+        QTest::addColumn<Walked>("walked");
+        const auto current = [](QAbstractItemView *view) {
+            return view->currentIndex().data().toString();
+        };
+        const auto currentRow = [](QAbstractItemView *view) {
+            return Accessibility::rowText(view->currentIndex().siblingAtColumn(0));
+        };
+        QTest::addRow("painted table") << Walked {[](QWidget &w) -> QAbstractItemView * {
+                                                      auto *table = new QTableView(&w);
+                                                      table->setModel(grid(table));
+                                                      paintRows(table);
+                                                      return table;
+                                                  },
+                                                  currentRow};
+        QTest::addRow("painted list") << Walked {[](QWidget &w) -> QAbstractItemView * {
+                                                     auto *list = new QListView(&w);
+                                                     list->setModel(grid(list));
+                                                     paintRows(list);
+                                                     return list;
+                                                 },
+                                                 currentRow};
+        QTest::addRow("item table") << Walked {[](QWidget &w) -> QAbstractItemView * {
+                                                   auto *table = new QTableView(&w);
+                                                   table->setModel(grid(table));
+                                                   return table;
+                                               },
+                                               current};
+        QTest::addRow("item list") << Walked {[](QWidget &w) -> QAbstractItemView * {
+                                                  auto *list = new QListView(&w);
+                                                  list->setModel(grid(list));
+                                                  list->setModelColumn(2);
+                                                  return list;
+                                              },
+                                              current};
+        QTest::addRow("tree") << Walked {[](QWidget &w) -> QAbstractItemView * {
+                                             auto *tree = new QTreeView(&w);
+                                             tree->setModel(grid(tree));
+                                             tree->expandAll();
+                                             return tree;
+                                         },
+                                         current};
+        QTest::addRow("calendar days") << Walked {[](QWidget &w) -> QAbstractItemView * {
+                                                      auto *calendar = new QCalendarWidget(&w);
+                                                      calendar->setSelectedDate(QDate(2026, 3, 11));
+                                                      return calendar->findChild<QTableView *>();
+                                                  },
+                                                  current};
+    }
+    void focusEventsNameTheCurrentItem()
+    {
+        QFETCH(Walked, walked);
+        ScreenReader reader;
+        QWidget window;
+        window.resize(500, 400);
+        QAbstractItemView *view = walked.build(window);
+        view->resize(480, 380);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left,
+                                  Qt::Key_Up, Qt::Key_Right}) {
+            QTest::keyClick(view, key);
+            const QString heard = reader.lastFocus();
+            QVERIFY2(!heard.isEmpty(), "a focus event that names nothing");
+            QCOMPARE(heard, walked.expected(view));
+            QAccessibleInterface *focused = iface->focusChild();
+            QVERIFY(focused);
+            QCOMPARE(focused->text(QAccessible::Name), heard);
+            const int child = iface->indexOfChild(focused);
+            QVERIFY(child >= 0);
+            QCOMPARE(iface->child(child), focused);
         }
     }
 

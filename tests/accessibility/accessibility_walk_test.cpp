@@ -33,6 +33,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -287,6 +289,50 @@ QStringList unreachable(QWidget *page)
     return missing;
 }
 
+// What the README says the system does not do.
+QString notDone()
+{
+    QFile readme(QStringLiteral(POS_README));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype at = text.indexOf(u"## What the system does not do"_s);
+    return at < 0 ? QString() : text.mid(at);
+}
+
+// Views of rows in page that Tab never reaches, but for those the README names (by their accessible
+// name, in double quotes) among what the system does not do.
+QStringList unreachableViews(QWidget *page)
+{
+    const QList<QWidget *> stops = tabStops(page);
+    const QString exempt = notDone();
+    QStringList missing;
+    for (QAbstractItemView *view : page->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisibleTo(page->window()) || !view->isEnabled() || stops.contains(view))
+            continue;
+        // A drop-down's list is a window of its own.
+        if (view->window() != page->window())
+            continue;
+        const QString name = view->accessibleName();
+        if (name.isEmpty() || !exempt.contains(u'"' + name + u'"'))
+            missing << label(view);
+    }
+    return missing;
+}
+
+// Tab stops a screen reader says nothing of: no name (the element is to have one, or to be left out
+// of the chain).
+QStringList unnamedStops(const QList<QWidget *> &stops)
+{
+    QStringList missing;
+    for (QWidget *w : stops) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        if (!i || i->text(QAccessible::Name).trimmed().isEmpty())
+            missing << label(w) + u" role "_s + (i ? QString::number(int(i->role()), 16) : u"none"_s);
+    }
+    return missing;
+}
+
 } // namespace
 
 // Every page and dialog offscreen against the demo shop, read through the accessibility tree as a
@@ -397,6 +443,11 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
         const QStringList unreached = unreachable(p);
         QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+        const QStringList views = unreachableViews(p);
+        QVERIFY2(views.isEmpty(), qPrintable(u"views Tab never reaches:\n"_s + views.join(u'\n')));
+        // The title bar's stops too.
+        const QStringList silent = unnamedStops(tabStops(m_dashboard));
+        QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops without a name:\n"_s + silent.join(u'\n')));
         const QStringList breaks = readingOrderBreaks(tabStops(p), m_harness);
         QVERIFY2(breaks.isEmpty(), qPrintable(breaks.join(u'\n')));
     }

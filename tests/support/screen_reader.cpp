@@ -1,5 +1,7 @@
 #include "tests/support/screen_reader.h"
 
+#include "components/general/accessibility.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -66,6 +68,8 @@ void ScreenReader::activate(bool active)
 
 ScreenReader::ScreenReader()
 {
+    // Under the layer's own handler, which renumbers the item views' events before they go on.
+    Accessibility::install();
     activate();
     listening = this;
     m_previous = QAccessible::installUpdateHandler(&ScreenReader::onEvent);
@@ -86,9 +90,10 @@ void ScreenReader::onEvent(QAccessibleEvent *event)
     if (!reader)
         return;
     ++reader->m_events;
-    reader->answer(event);
+    // The layer's handler first: it renumbers the event, as the bridge then receives it.
     if (reader->m_previous)
         reader->m_previous(event);
+    reader->answer(event);
 }
 
 // What the bus's bridge does with each event as Qt sends it.
