@@ -104,6 +104,20 @@ pick_first() { # sale | purchase
 cash() { type_at 207 479 "$1"; sleep 0.4; }
 # "تأكيد فقط", below the fold of the panel: records without printing.
 confirm_only() { scroll_down 207 556; click 207 694 0.8; }
+# The same by the keyboard, from the cash field: Tab past the bank field, the note and "تأكيد
+# وطباعة", then Space.
+confirm_by_keys() { xdotool key --delay 120 Tab Tab Tab Tab space; sleep 0.8; }
+# The next product's name typed without clicking the search field first: a space there must press
+# nothing (the window's close button among them), and the window stays open.
+type_on() { # what
+  xdotool type --delay 40 "جبنة رومي"
+  sleep 1
+  if ! kill -0 "$APP" 2>/dev/null || ! xdotool search --name '^sorvanta_desktop' >/dev/null 2>&1; then
+    echo "FAIL: typing after the $1 closed the application" >&2
+    return 1
+  fi
+  echo "typed after the $1: the window is open"
+}
 # The filled cart in the light theme too, then back to the dark one.
 check() {
   figures "$TMP/after.json"
@@ -205,6 +219,8 @@ scenario() {
   confirm_only
   shoot till-sale-recorded-dark
   expect_recorded 1 sale
+  type_on "sale checked out with a click" || return 1
+  shoot till-sale-typed-on-dark
   sleep 2.5 # the message bar closes
 
   # 2. The client brings one of them back and is paid it in cash.
@@ -213,12 +229,14 @@ scenario() {
   for _ in $(seq 2 "$BACK_A"); do plus 0; done
   open_picker "$CLIENT_PHONE"
   pick_first sale
-  cash "$(price_text "$SALE_A")"
   shoot till-sale-return-dark
   shoot_light till-sale-return-light
-  confirm_only
+  # Checked out by the keyboard from the cash field.
+  cash "$(price_text "$SALE_A")"
+  confirm_by_keys
   shoot till-sale-return-recorded-dark
   expect_recorded 2 "sale return"
+  type_on "sale return checked out with Space" || return 1
   sleep 2.5
 
   # 3. A purchase from a supplier at an edited cost, part of it left owed.
@@ -264,5 +282,5 @@ scenario() {
 }
 
 export -f wait_seeded figures expect_recorded price_text scroll_up tab add_product plus edit_line save_line open_picker \
-  pick_first cash confirm_only check
+  pick_first cash confirm_only confirm_by_keys type_on check
 run_scenario

@@ -85,8 +85,8 @@ bool moveOn(QWidget *host, const std::function<bool()> &move)
         if (w)
             w->setFocusPolicy(policy);
     // Nowhere to go: the control that gave the focus up does not keep it hidden or disabled.
-    if (QWidget *now = QApplication::focusWidget(); now && now == before && host->isAncestorOf(now)
-        && (!now->isVisible() || !now->isEnabled()))
+    if (QWidget *now = QApplication::focusWidget();
+        now && now == before && host->isAncestorOf(now) && (!now->isVisible() || !now->isEnabled()))
         now->clearFocus();
     return moved;
 }

@@ -13,6 +13,7 @@
 #include "tests/support/page_harness.h"
 #include "tests/support/wait_task.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +80,40 @@ private slots:
         QCOMPARE(TransactionsModel::fromJson(waitTask(TransactionsApi().fetchTransactions()).json())
                      .transactions->size(),
                  before + 1);
+    }
+
+    // A checkout by the pointer or by Space on its button leaves no control holding the focus, as
+    // adding a product does: the buttons it disables do not hand it on.
+    void checkoutLeavesNoFocus_data()
+    {
+        QTest::addColumn<bool>("space");
+        QTest::addRow("click") << false;
+        QTest::addRow("space") << true;
+    }
+    void checkoutLeavesNoFocus()
+    {
+        QFETCH(bool, space);
+        QVERIFY(openShop(m_shop, {.catalogue = true, .clients = true}));
+        PageHarness harness;
+        auto *page = new CashierScreen2(harness.host());
+        harness.show(page);
+        harness.activateWindow();
+        addProducts(page, 1);
+        QCOMPARE(page->cubit()->cart().size(), 1);
+        QPushButton *confirm = page->summary()->confirmButton();
+        if (space) {
+            confirm->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(confirm->hasFocus());
+            QTest::keyClick(confirm, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(page->cubit()->cart().isEmpty(), 5000);
+        QTRY_VERIFY(confirm->isEnabled());
+        const QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(!focused, qPrintable(focused ? focused->objectName() : QString()));
+        // The refetches the sale started.
+        QTRY_COMPARE_WITH_TIMEOUT(RequestFrame::sendsInFlightForTesting(), 0, 10000);
     }
 
     // After a checkout the till searches and caps by the backend's new figures: the stock shown
