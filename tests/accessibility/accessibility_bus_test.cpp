@@ -59,11 +59,11 @@ namespace {
 
 QtMessageHandler testHandler = nullptr;
 
-// Qt's own table and tree interfaces warn of a cell past their end that the bridge passed them:
-// a view that escaped our layer. Kept for the test function they were printed in to fail on.
+// Qt's own table and tree interfaces warn of a cell or child past their end that the bridge passed
+// them: a view that escaped our layer. Kept for the test function they were printed in to fail on.
 const QStringList qtTableWarnings
     = {u"QAccessibleTable::cellAt: invalid index"_s, u"QAccessibleTable::child: Invalid index"_s,
-       u"Requested invalid tree cell"_s};
+       u"Requested invalid tree cell"_s, u"QAccessibleTree::indexFromLogical: invalid index"_s};
 QMutex escapedLock;
 QStringList escaped;
 int escapedCount = 0;
@@ -72,6 +72,11 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 {
     // Qt's own warning about each text offset past the end that the reader asks for, by the hundred.
     if (type == QtWarningMsg && message.startsWith(u"QTextCursor::setPosition: Position"_s))
+        return;
+    // The bridge's note of each element of the pass before that is gone, asked again.
+    if (type == QtWarningMsg && qstrcmp(context.category, "qt.accessibility.atspi") == 0
+        && (message.contains(u"Accessible invalid:"_s)
+            || message.contains(u"Could not find accessible on path:"_s)))
         return;
     if (type == QtWarningMsg
         && std::any_of(qtTableWarnings.begin(), qtTableWarnings.end(),
@@ -540,8 +545,11 @@ private slots:
     {
         QTest::addColumn<int>("screen");
         QTest::addColumn<QString>("view");
-        QTest::addRow("products table") << int(AppScreen::products) << u"productsView"_s;
-        QTest::addRow("transactions table") << int(AppScreen::transactions) << u"txView"_s;
+        // The date range the page is turned to first, where it shows today's alone.
+        QTest::addColumn<QString>("preset");
+        QTest::addRow("products table") << int(AppScreen::products) << u"productsView"_s << QString();
+        QTest::addRow("transactions table")
+            << int(AppScreen::transactions) << u"txView"_s << u"Last_7_Days"_s;
     }
     // The keyboard on a page's table, row by row, heard over the bus: each focus event names the
     // row the keyboard is on.
@@ -549,14 +557,26 @@ private slots:
     {
         QFETCH(int, screen);
         QFETCH(QString, view);
+        QFETCH(QString, preset);
         toPage(AppScreen(screen));
         auto *table = currentPage()->findChild<QAbstractItemView *>(view);
         QVERIFY(table);
         const QString what = u"the "_s + QString::fromLatin1(QTest::currentDataTag());
         QVERIFY2(table->focusPolicy() & Qt::TabFocus, qPrintable(what + u" takes no focus"_s));
+        if (!preset.isEmpty()) {
+            pressNamed(m_dashboard, u"dateRangeButton"_s);
+            QWidget *dialog = nullptr;
+            QTRY_VERIFY((dialog = m_harness->findChild<QWidget *>(u"dateRangeDialog"_s))
+                        && dialog->isVisible());
+            pressNamed(dialog, u"preset_"_s + preset);
+            pressNamed(dialog, u"rangeApply"_s);
+            QTRY_VERIFY(!m_harness->findChild<QWidget *>(u"dateRangeDialog"_s));
+        }
         // Down to the third row or the last, and back up.
+        QTRY_VERIFY2_WITH_TIMEOUT(table->model()->rowCount() >= 2,
+                                  qPrintable(u"%1 shows %2 rows"_s.arg(what).arg(table->model()->rowCount())),
+                                  10000);
         const int rows = table->model()->rowCount();
-        QVERIFY2(rows >= 2, qPrintable(u"%1 shows %2 rows"_s.arg(what).arg(rows)));
         QList<Qt::Key> keys(qMin(3, rows - 1), Qt::Key_Down);
         keys << Qt::Key_Up;
         listen();
