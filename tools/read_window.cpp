@@ -838,18 +838,19 @@ int probe(QDBusConnection bus, const QString &statePath, uint pid, int forMs,
     if (expected)
         line += u"; expected at least %1 elements and %2 names"_s.arg(expected->elements)
                     .arg(expected->names.size());
+    // What failed follows the counts; a call left unanswered goes to the standard error, which a
+    // caller forwards, in case the application died of it.
+    if (prober.faultCount() > 0) {
+        line += u"\n%1 faults: the application could not answer what it listed"_s.arg(prober.faultCount());
+        for (const QString &f : prober.faults())
+            line += u"\n  "_s + f;
+    }
+    for (const QString &m : std::as_const(missed))
+        line += u"\nthe last pass "_s + m;
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
     if (!prober.failure().isEmpty())
         std::fprintf(stderr, "%s\n", prober.failure().toUtf8().constData());
-    if (prober.faultCount() > 0) {
-        std::fprintf(stderr, "%d faults: the application could not answer what it listed\n",
-                     prober.faultCount());
-        for (const QString &f : prober.faults())
-            std::fprintf(stderr, "  %s\n", f.toUtf8().constData());
-    }
-    for (const QString &m : std::as_const(missed))
-        std::fprintf(stderr, "the last pass %s\n", m.toUtf8().constData());
     return prober.failure().isEmpty() && prober.faultCount() == 0 && missed.isEmpty() ? 0 : 1;
 }
 

@@ -212,7 +212,7 @@ class AccessibilityBusTest : public QObject
         if (reader.exitStatus() != QProcess::NormalExit)
             m_report += u" (the reader crashed)"_s;
         else if (reader.exitCode() != 0)
-            m_report += u" (the reader failed with %1, as it says above)"_s.arg(reader.exitCode());
+            m_report += u" (the reader failed: exit code %1)"_s.arg(reader.exitCode());
         qInfo().noquote() << m_report;
         return reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
     }
