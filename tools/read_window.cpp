@@ -6,16 +6,26 @@
 // With PID, the windows of the application of that process (waited for up to 10 s); without, those of
 // every application of the session. The application must have its accessibility on
 // (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 for Qt's).
-//   pos_read_window --probe STATE PID [MS]
+//   pos_read_window --probe STATE PID [MS] [--expect FILE]
 // Asks every element of the application of that process, as a screen reader whose counts are out of
 // date does, for what lies past what it counts, asking each only what it offers: the child at -1, at
-// its child count and past it, text past its end at every boundary, a selected child, a table cell
-// and an action past their counts (never an action it has). First it asks again the elements of the
-// previous pass (kept in the file STATE) whose counts have changed since, with the old counts; then
-// it walks the tree anew and keeps its counts there; with MS, passes follow one another for that long.
-// An error reply is an answer; a call that times out (3 s) or finds the application gone is not, and
-// ends the probe. Prints how many calls it asked and how many were answered; exits 1 on a call left
-// unanswered, naming it and its element (by the roles, places and names from the application down).
+// its child count and past it, text past its end at every boundary, a selected child, table cells,
+// extents and headers and an action past their counts (never an action it has). First it asks again
+// the elements of the previous pass (kept in the file STATE) whose counts have changed since, with the
+// old counts; then it walks the tree anew and keeps its counts there; with MS, passes follow one
+// another for that long while the application changes. A call that times out (3 s) or finds the
+// application gone ends the probe. An error reply is no answer: it is counted apart, and on a single
+// pass (no MS) an error to what an element listed (its role, name, interfaces and children, the counts
+// of an interface it offers) or a child listed that is no element is a fault; errors to the old counts
+// and past the counts are expected. With FILE ({"elements": N, "names": [...]}), the last pass must
+// reach at least N elements and meet an element of each name. Prints the calls asked, answered and
+// erred, and the elements reached; exits 1 on a call left unanswered, a fault or an expectation
+// missed, naming them.
+//   pos_read_window --focus PID [MS]
+// Listens to the application's focus events (focus: and object:state-changed:focused, registered with
+// the registry) and prints a JSON line for each, {"event", "path", "role", "name"}, the element's role
+// and name read over the bus as the event arrives; {"event": "listening"} first. Ends when its standard
+// input closes, or after MS (default 120000).
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -31,13 +41,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSaveFile>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,7 +90,8 @@ namespace {
 
 constexpr int timeoutMs = 3000;
 constexpr int maxDepth = 60;
-constexpr int findAttempts = 50;
+// How long the application is looked for on the bus, and how long between looks.
+constexpr int findForMs = 10000;
 constexpr int findPauseMs = 200;
 // Bits of the element's states.
 constexpr uint enabledState = 8;
@@ -90,15 +107,30 @@ public:
 
     QList<Element> applications() { return childrenOf(root()); }
 
-    // The application of that process, or none.
-    std::optional<Element> application(uint pid)
+    // The application of that process, or none; how many applications the bus lists in seen.
+    std::optional<Element> application(uint pid, qsizetype *seen = nullptr)
     {
-        for (const Element &app : applications()) {
-            const QDBusReply<uint> owner = m_bus.interface()->servicePid(app.service);
-            if (owner.isValid() && owner.value() == pid)
+        const QList<Element> apps = applications();
+        if (seen)
+            *seen = apps.size();
+        for (const Element &app : apps) {
+            QDBusMessage m
+                = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                 u"org.freedesktop.DBus"_s, u"GetConnectionUnixProcessID"_s);
+            m.setArguments({app.service});
+            const QDBusMessage owner = m_bus.call(m, QDBus::Block, timeoutMs);
+            if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty()
+                && owner.arguments().first().toUInt() == pid)
                 return app;
         }
         return std::nullopt;
+    }
+
+    // The role and name of the element at path of service, empty where it does not answer.
+    std::pair<QString, QString> roleAndName(const QString &service, const QString &path)
+    {
+        const Element e {service, QDBusObjectPath(path)};
+        return {roleOf(e), property(e, u"Name"_s)};
     }
 
     // The element and what it holds; none when it is not showing, except the window itself (depth 0).
@@ -210,6 +242,8 @@ constexpr int farBeyond = 1000;
 // AT-SPI's text boundaries: character, word start and end, sentence start and end, line start and end.
 constexpr uint boundaryTypes = 7;
 constexpr qsizetype maxElements = 20000;
+// A row, column or child index far past any table's.
+constexpr int farCell = 1 << 20;
 // Roles whose children a screen reader asks about their selection, whether or not they say they offer it.
 const QStringList choosingRoles
     = {u"list"_s,     u"table"_s,      u"tree"_s,          u"tree table"_s, u"combo box"_s,
@@ -243,14 +277,19 @@ QList<Counted> fromJson(const QJsonArray &in)
     return out;
 }
 
-// One call of the probe, to the element on.
+// One call of the probe, to the element on; owed when the element listed what it asks, so that an
+// error reply means the element could not answer for it.
 struct Call
 {
     const Counted *on;
     QString interface;
     QString method;
     QVariantList args;
+    bool owed = false;
 };
+
+// What the bridge lists in place of a child it has no element for.
+const QString nullPath = u"/org/a11y/atspi/null"_s;
 
 // Asks an application's elements over the bus for what lies past their counts, a level of the tree
 // at a time. Calls go out in groups and are waited for in order; the application answers them in
@@ -258,15 +297,41 @@ struct Call
 class Prober
 {
 public:
-    Prober(QDBusConnection bus, QString service)
+    // Strict: the tree holds still, so an error to what an element listed is a fault.
+    Prober(QDBusConnection bus, QString service, bool strict)
         : m_bus(std::move(bus))
         , m_service(std::move(service))
-    { }
+        , m_strict(strict)
+    {
+        m_clock.start();
+    }
 
     int asked() const { return m_asked; }
     int answered() const { return m_answered; }
+    int errors() const { return m_errors; }
+    // The error replies by call and error name, most frequent first, at most a few.
+    QString errorKinds() const
+    {
+        constexpr qsizetype shownKinds = 6;
+        QList<std::pair<int, QString>> kinds;
+        for (auto it = m_errorKinds.begin(); it != m_errorKinds.end(); ++it)
+            kinds.append({-it.value(), it.key()});
+        std::sort(kinds.begin(), kinds.end());
+        QStringList shown;
+        for (qsizetype i = 0; i < kinds.size() && i < shownKinds; ++i)
+            shown << u"%1 x%2"_s.arg(kinds[i].second).arg(-kinds[i].first);
+        if (kinds.size() > shownKinds)
+            shown << u"%1 more kinds"_s.arg(kinds.size() - shownKinds);
+        return shown.join(u"; "_s);
+    }
     // The first call left unanswered, described; empty while every call was answered.
     QString failure() const { return m_failure; }
+    // Errors to what elements listed, and children listed that are no element; the first few
+    // described.
+    int faultCount() const { return m_faultCount; }
+    const QStringList &faults() const { return m_faults; }
+    // The names of the elements of the last pass.
+    const QSet<QString> &names() const { return m_names; }
 
     // Asks again, with its old counts, every element a previous pass counted whose counts have
     // changed since: the indexes it knew, those past them and the last of them. An element gone
@@ -295,6 +360,7 @@ public:
     QList<Counted> pass(const QString &rootPath)
     {
         QList<Counted> out;
+        m_names.clear();
         QSet<QString> seen {rootPath};
         QList<Counted> level(1);
         level[0].path = rootPath;
@@ -303,10 +369,10 @@ public:
             // What each element is and holds.
             QList<Call> calls;
             for (const Counted &c : std::as_const(level))
-                calls << Call {&c, accessibleInterface, u"GetRoleName"_s, {}}
-                      << get(c, accessibleInterface, u"Name"_s)
-                      << Call {&c, accessibleInterface, u"GetInterfaces"_s, {}}
-                      << Call {&c, accessibleInterface, u"GetChildren"_s, {}};
+                calls << Call {&c, accessibleInterface, u"GetRoleName"_s, {}, true}
+                      << get(c, accessibleInterface, u"Name"_s, true)
+                      << Call {&c, accessibleInterface, u"GetInterfaces"_s, {}, true}
+                      << Call {&c, accessibleInterface, u"GetChildren"_s, {}, true};
             const QList<QDBusMessage> about = ask(calls);
             if (!m_failure.isEmpty())
                 return out;
@@ -320,6 +386,8 @@ public:
                     = qvariant_cast<QDBusVariant>(first(about[4 * k + 1])).variant().toString();
                 c.where += (places[k] < 0 ? QString() : u" > %1 "_s.arg(places[k])) + role
                     + (name.isEmpty() ? QString() : u" \""_s + name + u'"');
+                if (!name.isEmpty())
+                    m_names.insert(name);
                 const QStringList interfaces = first(about[4 * k + 2]).toStringList();
                 // 0 marks an interface to count.
                 if (interfaces.contains(textInterface))
@@ -331,13 +399,13 @@ public:
                 if (interfaces.contains(selectionInterface) || choosingRoles.contains(role))
                     c.selected = 0;
                 starts.append(calls.size());
-                countCalls(c, calls);
+                countCalls(c, calls, interfaces.contains(selectionInterface));
                 if (interfaces.contains(tableCellInterface)) {
                     for (const QString &field : {u"Table"_s, u"Position"_s, u"RowSpan"_s, u"ColumnSpan"_s})
-                        calls << get(c, tableCellInterface, field);
+                        calls << get(c, tableCellInterface, field, true);
                     for (const QString &method :
                          {u"GetRowHeaderCells"_s, u"GetColumnHeaderCells"_s, u"GetRowColumnSpan"_s})
-                        calls << Call {&c, tableCellInterface, method, {}};
+                        calls << Call {&c, tableCellInterface, method, {}, true};
                 }
             }
             const QList<QDBusMessage> counts = ask(calls);
@@ -363,6 +431,11 @@ public:
                 const QList<Element> children = qdbus_cast<QList<Element>>(reply.arguments().first());
                 for (int i = 0; i < children.size(); ++i) {
                     const QString path = children[i].path.path();
+                    if (path == nullPath) {
+                        fault(u"lists no element as its child %1 of %2"_s.arg(i).arg(children.size()),
+                              level[k]);
+                        continue;
+                    }
                     if (children[i].service != m_service || seen.contains(path)
                         || out.size() + level.size() + next.size() >= maxElements)
                         continue;
@@ -404,9 +477,27 @@ private:
         return lost.contains(reply.errorName());
     }
 
-    static Call get(const Counted &c, const QString &interface, const QString &name)
+    static Call get(const Counted &c, const QString &interface, const QString &name, bool owed = false)
     {
-        return {&c, propertiesInterface, u"Get"_s, {interface, name}};
+        return {&c, propertiesInterface, u"Get"_s, {interface, name}, owed};
+    }
+
+    static QString shown(const Call &call)
+    {
+        QStringList args;
+        for (const QVariant &a : call.args)
+            args << a.toString();
+        return u"%1.%2(%3)"_s.arg(shortName(call.interface), call.method, args.join(u", "_s));
+    }
+
+    // A fault of the element c; the first few are kept described.
+    void fault(const QString &what, const Counted &c)
+    {
+        if (!m_strict)
+            return;
+        ++m_faultCount;
+        if (m_faults.size() < 8)
+            m_faults << u"%1 on %2, %3"_s.arg(what, c.path, c.where);
     }
 
     // The replies to calls, in their order; empty from the first one left unanswered on, and all of
@@ -427,12 +518,32 @@ private:
             for (qsizetype i = from; i < to; ++i) {
                 QDBusPendingCall &call = pending[i - from];
                 call.waitForFinished();
-                if (unanswered(call.reply())) {
-                    fail(calls[i], call.reply());
+                const QDBusMessage reply = call.reply();
+                if (unanswered(reply)) {
+                    fail(calls[i], reply);
                     break;
                 }
-                ++m_answered;
-                replies[i] = call.reply();
+                replies[i] = reply;
+                if (reply.type() == QDBusMessage::ErrorMessage) {
+                    ++m_errors;
+                    const QString what = calls[i].interface == propertiesInterface
+                        ? u"Get %1.%2"_s.arg(shortName(calls[i].args.value(0).toString()),
+                                             calls[i].args.value(1).toString())
+                        : shortName(calls[i].interface) + u'.' + calls[i].method;
+                    ++m_errorKinds[what + u": "_s + reply.errorName().section(u'.', -1)];
+                    if (calls[i].owed)
+                        fault(u"error to %1: %2 %3"_s.arg(shown(calls[i]), reply.errorName(),
+                                                          reply.errorMessage()),
+                              *calls[i].on);
+                } else {
+                    ++m_answered;
+                }
+            }
+            // A long probe says it is alive.
+            if (m_clock.elapsed() - m_noted > noteEveryMs) {
+                m_noted = m_clock.elapsed();
+                std::fprintf(stderr, "still probing after %lld s: %d calls asked, %d answered\n",
+                             qlonglong(m_noted / 1000), m_asked, m_answered);
             }
         }
         return replies;
@@ -440,14 +551,15 @@ private:
 
     void fail(const Call &call, const QDBusMessage &reply)
     {
-        QStringList shown;
-        for (const QVariant &a : call.args)
-            shown << a.toString();
-        const QDBusReply<bool> present = m_bus.interface()->isServiceRegistered(m_service);
-        m_failure = u"no answer to %1.%2(%3) on %4, %5: %6 (%7)"_s.arg(
-            shortName(call.interface), call.method, shown.join(u", "_s), call.on->path, call.on->where,
-            present.isValid() && present.value() ? u"no reply within 3 s"_s : u"the application is gone"_s,
-            reply.errorName());
+        QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                        u"org.freedesktop.DBus"_s, u"NameHasOwner"_s);
+        m.setArguments({m_service});
+        const QDBusMessage present = m_bus.call(m, QDBus::Block, timeoutMs);
+        const bool there = present.type() == QDBusMessage::ReplyMessage && !present.arguments().isEmpty()
+            && present.arguments().first().toBool();
+        m_failure = u"no answer to %1 on %2, %3: %4 (%5)"_s.arg(
+            shown(call), call.on->path, call.on->where,
+            there ? u"no reply within 3 s"_s : u"the application is gone"_s, reply.errorName());
     }
 
     static QVariant first(const QDBusMessage &reply)
@@ -465,19 +577,21 @@ private:
         return ok ? n : -1;
     }
 
-    // The calls that read what c counts, for the interfaces c has.
-    static void countCalls(const Counted &c, QList<Call> &calls)
+    // The calls that read what c counts, for the interfaces c has; owed on a pass (a fresh
+    // element lists them), the selection only where it lists that too.
+    static void countCalls(const Counted &c, QList<Call> &calls, std::optional<bool> selectionListed = {})
     {
-        calls << get(c, accessibleInterface, u"ChildCount"_s);
+        const bool owed = selectionListed.has_value();
+        calls << get(c, accessibleInterface, u"ChildCount"_s, owed);
         if (c.characters >= 0)
-            calls << get(c, textInterface, u"CharacterCount"_s)
-                  << Call {&c, textInterface, u"GetNSelections"_s, {}};
+            calls << get(c, textInterface, u"CharacterCount"_s, owed)
+                  << Call {&c, textInterface, u"GetNSelections"_s, {}, owed};
         if (c.actions >= 0)
-            calls << get(c, actionInterface, u"NActions"_s);
+            calls << get(c, actionInterface, u"NActions"_s, owed);
         if (c.rows >= 0)
-            calls << get(c, tableInterface, u"NRows"_s) << get(c, tableInterface, u"NColumns"_s);
+            calls << get(c, tableInterface, u"NRows"_s, owed) << get(c, tableInterface, u"NColumns"_s, owed);
         if (c.selected >= 0)
-            calls << get(c, selectionInterface, u"NSelectedChildren"_s);
+            calls << get(c, selectionInterface, u"NSelectedChildren"_s, selectionListed.value_or(false));
     }
 
     // Reads the counts into c from the replies to its countCalls; children -1 when c is gone.
@@ -576,8 +690,10 @@ private:
     static void tableCalls(const Counted &c, bool again, QList<Call> &calls)
     {
         const int rows = c.rows, columns = c.columns;
-        QList<std::pair<int, int>> cells {{rows, 0}, {0, columns}};
-        QList<int> childIndexes {c.children};
+        // Past the rows, the columns and both, and far past both (a reader's "none" sentinel).
+        QList<std::pair<int, int>> cells {
+            {rows, 0}, {0, columns}, {rows, columns}, {-1, -1}, {farCell, farCell}};
+        QList<int> childIndexes {c.children, farCell};
         if (again && rows > 0 && columns > 0)
             cells.prepend({rows - 1, columns - 1});
         if (again && c.children > 0)
@@ -593,33 +709,78 @@ private:
             for (const QString &method :
                  {u"GetRowAtIndex"_s, u"GetColumnAtIndex"_s, u"GetRowColumnExtentsAtIndex"_s})
                 table(method, {i});
-        for (const QString &method : {u"GetRowHeader"_s, u"GetRowDescription"_s, u"IsRowSelected"_s})
-            table(method, {rows});
-        for (const QString &method : {u"GetColumnHeader"_s, u"GetColumnDescription"_s, u"IsColumnSelected"_s})
-            table(method, {columns});
+        for (const int row : {rows, farCell})
+            for (const QString &method : {u"GetRowHeader"_s, u"GetRowDescription"_s, u"IsRowSelected"_s})
+                table(method, {row});
+        for (const int column : {columns, farCell})
+            for (const QString &method :
+                 {u"GetColumnHeader"_s, u"GetColumnDescription"_s, u"IsColumnSelected"_s})
+                table(method, {column});
     }
+
+    // How often a long probe says it is alive.
+    static constexpr qint64 noteEveryMs = 30000;
 
     QDBusConnection m_bus;
     QString m_service;
+    bool m_strict;
+    QElapsedTimer m_clock;
+    qint64 m_noted = 0;
     int m_asked = 0;
     int m_answered = 0;
+    int m_errors = 0;
+    QMap<QString, int> m_errorKinds;
+    int m_faultCount = 0;
+    QStringList m_faults;
+    QSet<QString> m_names;
     QString m_failure;
 };
 
+// The application of that process, looked for on the bus for findForMs at most.
 std::optional<Element> findApplication(Reader &reader, uint pid)
 {
-    std::optional<Element> application;
-    for (int i = 0; i < findAttempts && !application; ++i) {
-        if (i > 0)
-            QThread::msleep(findPauseMs);
-        application = reader.application(pid);
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype seen = 0;
+    for (;;) {
+        if (std::optional<Element> application = reader.application(pid, &seen))
+            return application;
+        if (clock.elapsed() >= findForMs)
+            break;
+        QThread::msleep(findPauseMs);
     }
-    if (!application)
-        std::fprintf(stderr, "no accessible application with process %u\n", pid);
-    return application;
+    std::fprintf(stderr,
+                 "no accessible application with process %u on the accessibility bus after %lld ms "
+                 "(it lists %lld applications)\n",
+                 pid, qlonglong(clock.elapsed()), qlonglong(seen));
+    return std::nullopt;
 }
 
-int probe(QDBusConnection bus, const QString &statePath, uint pid, int forMs)
+// What the last pass must reach: at least this many elements, an element of each name.
+struct Expected
+{
+    qsizetype elements = 0;
+    QStringList names;
+};
+
+std::optional<Expected> readExpected(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    Expected out;
+    out.elements = doc[u"elements"_s].toInteger();
+    for (const QJsonValue &name : doc[u"names"_s].toArray())
+        out.names << name.toString();
+    return out;
+}
+
+int probe(QDBusConnection bus, const QString &statePath, uint pid, int forMs,
+          const std::optional<Expected> &expected)
 {
     Reader reader(bus);
     const std::optional<Element> application = findApplication(reader, pid);
@@ -630,11 +791,12 @@ int probe(QDBusConnection bus, const QString &statePath, uint pid, int forMs)
     if (state.open(QIODevice::ReadOnly))
         previous = fromJson(QJsonDocument::fromJson(state.readAll()).array());
     state.close();
-    Prober prober(bus, application->service);
+    Prober prober(bus, application->service, forMs <= 0);
     QElapsedTimer clock;
     clock.start();
     int passes = 0;
     qsizetype elements = 0;
+    qsizetype last = 0;
     do {
         prober.replay(previous);
         const QList<Counted> counted = prober.pass(application->path.path());
@@ -642,6 +804,7 @@ int probe(QDBusConnection bus, const QString &statePath, uint pid, int forMs)
             break;
         previous = counted;
         elements += counted.size();
+        last = counted.size();
         ++passes;
         QSaveFile out(statePath);
         if (!out.open(QIODevice::WriteOnly)) {
@@ -651,12 +814,134 @@ int probe(QDBusConnection bus, const QString &statePath, uint pid, int forMs)
         out.write(QJsonDocument(toJson(counted)).toJson(QJsonDocument::Compact));
         out.commit();
     } while (clock.elapsed() < forMs);
-    std::printf("%d passes in %lld ms, %lld elements, %d calls asked, %d answered\n", passes,
-                qlonglong(clock.elapsed()), qlonglong(elements), prober.asked(), prober.answered());
-    if (prober.failure().isEmpty())
-        return 0;
-    std::fprintf(stderr, "%s\n", prober.failure().toUtf8().constData());
-    return 1;
+    QStringList missed;
+    if (expected && prober.failure().isEmpty()) {
+        if (last < expected->elements)
+            missed << u"reached %1 elements, fewer than the %2 the application shows"_s.arg(last).arg(
+                expected->elements);
+        QStringList unmet;
+        for (const QString &name : expected->names)
+            if (!prober.names().contains(name))
+                unmet << u'"' + name + u'"';
+        if (!unmet.isEmpty())
+            missed << u"met no element named %1"_s.arg(unmet.join(u", "_s));
+    }
+    QString line
+        = u"%1 passes in %2 ms, %3 elements, %4 calls asked, %5 answered, %6 error replies"_s.arg(passes)
+              .arg(clock.elapsed())
+              .arg(elements)
+              .arg(prober.asked())
+              .arg(prober.answered())
+              .arg(prober.errors());
+    if (prober.errors() > 0)
+        line += u" ("_s + prober.errorKinds() + u')';
+    if (expected)
+        line += u"; expected at least %1 elements and %2 names"_s.arg(expected->elements)
+                    .arg(expected->names.size());
+    // What failed follows the counts; a call left unanswered goes to the standard error, which a
+    // caller forwards, in case the application died of it.
+    if (prober.faultCount() > 0) {
+        line += u"\n%1 faults: the application could not answer what it listed"_s.arg(prober.faultCount());
+        for (const QString &f : prober.faults())
+            line += u"\n  "_s + f;
+    }
+    for (const QString &m : std::as_const(missed))
+        line += u"\nthe last pass "_s + m;
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+    if (!prober.failure().isEmpty())
+        std::fprintf(stderr, "%s\n", prober.failure().toUtf8().constData());
+    return prober.failure().isEmpty() && prober.faultCount() == 0 && missed.isEmpty() ? 0 : 1;
+}
+
+// Prints the application's focus events as they come, with the role and name of the element each
+// names, read over the bus.
+class FocusListener : public QObject
+{
+    Q_OBJECT
+public:
+    FocusListener(QDBusConnection bus, QString service)
+        : m_bus(std::move(bus))
+        , m_service(std::move(service))
+        , m_reader(m_bus)
+    { }
+
+    // Listens to the application's signals and registers the events with the registry, so that
+    // the application sends them; the error, or empty.
+    QString listen()
+    {
+        if (!m_bus.connect(m_service, QString(), u"org.a11y.atspi.Event.Focus"_s, u"Focus"_s, this,
+                           SLOT(focus(QDBusMessage)))
+            || !m_bus.connect(m_service, QString(), u"org.a11y.atspi.Event.Object"_s, u"StateChanged"_s, this,
+                              SLOT(stateChanged(QDBusMessage))))
+            return u"cannot listen to the application's signals: "_s + m_bus.lastError().message();
+        for (const QString &event : {u"focus:"_s, u"object:state-changed:focused"_s}) {
+            QDBusMessage m
+                = QDBusMessage::createMethodCall(u"org.a11y.atspi.Registry"_s, u"/org/a11y/atspi/registry"_s,
+                                                 u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s);
+            m.setArguments({event});
+            const QDBusMessage reply = m_bus.call(m, QDBus::Block, timeoutMs);
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                return u"the registry refuses %1: %2 %3"_s.arg(event, reply.errorName(),
+                                                               reply.errorMessage());
+        }
+        print(QJsonObject {{u"event"_s, u"listening"_s}});
+        return {};
+    }
+
+public slots:
+    void focus(const QDBusMessage &signal) { report(u"focus"_s, signal); }
+    void stateChanged(const QDBusMessage &signal)
+    {
+        const QVariantList args = signal.arguments();
+        if (args.size() >= 2 && args[0].toString() == u"focused"_s && args[1].toInt() == 1)
+            report(u"focused"_s, signal);
+    }
+
+private:
+    void report(const QString &event, const QDBusMessage &signal)
+    {
+        const auto [role, name] = m_reader.roleAndName(m_service, signal.path());
+        print(QJsonObject {
+            {u"event"_s, event}, {u"path"_s, signal.path()}, {u"role"_s, role}, {u"name"_s, name}});
+    }
+
+    static void print(const QJsonObject &line)
+    {
+        const QByteArray json = QJsonDocument(line).toJson(QJsonDocument::Compact);
+        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    QDBusConnection m_bus;
+    QString m_service;
+    Reader m_reader;
+};
+
+int listenForFocus(QCoreApplication &app, QDBusConnection bus, uint pid, int forMs)
+{
+    Reader reader(bus);
+    const std::optional<Element> application = findApplication(reader, pid);
+    if (!application)
+        return 1;
+    FocusListener listener(bus, application->service);
+    if (const QString error = listener.listen(); !error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
+    // Ends when the standard input closes, or after forMs.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            app.quit();
+    });
+    QTimer::singleShot(forMs, &app, [&] {
+        std::fprintf(stderr, "listened for %d ms\n", forMs);
+        app.quit();
+    });
+    return app.exec();
 }
 
 } // namespace
@@ -664,17 +949,32 @@ int probe(QDBusConnection bus, const QString &statePath, uint pid, int forMs)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const bool probing = !args.isEmpty() && args.first() == u"--probe"_s;
-    bool ok = probing ? args.size() == 3 || args.size() == 4 : args.size() <= 1;
+    QStringList args = app.arguments().mid(1);
+    const QString mode = !args.isEmpty() && args.first().startsWith(u"--"_s) ? args.takeFirst() : QString();
+    std::optional<Expected> expected;
+    bool ok = mode.isEmpty() || mode == u"--probe"_s || mode == u"--focus"_s;
+    if (ok && mode == u"--probe"_s) {
+        if (const qsizetype at = args.indexOf(u"--expect"_s); at >= 0) {
+            ok = at + 1 < args.size() && (expected = readExpected(args.at(at + 1))).has_value();
+            if (!ok)
+                std::fprintf(stderr, "cannot read what to expect from %s\n", qPrintable(args.value(at + 1)));
+            args.remove(at, qMin<qsizetype>(2, args.size() - at));
+        }
+    }
+    // The arguments after the mode's first ones: STATE for a probe.
+    const int fixed = mode == u"--probe"_s ? 1 : 0;
+    ok = ok && (mode.isEmpty() ? args.size() <= 1 : args.size() == fixed + 1 || args.size() == fixed + 2);
     uint pid = 0;
-    int forMs = 0;
-    if (ok && args.size() > (probing ? 2 : 0))
-        pid = args.at(probing ? 2 : 0).toUInt(&ok);
-    if (ok && probing && args.size() == 4)
-        forMs = args.at(3).toInt(&ok);
+    int forMs = mode == u"--focus"_s ? 120000 : 0;
+    if (ok && args.size() > fixed)
+        pid = args.at(fixed).toUInt(&ok);
+    if (ok && !mode.isEmpty() && args.size() == fixed + 2)
+        forMs = args.at(fixed + 1).toInt(&ok);
     if (!ok) {
-        std::fprintf(stderr, "usage: pos_read_window [PID]\n       pos_read_window --probe STATE PID [MS]\n");
+        std::fprintf(stderr,
+                     "usage: pos_read_window [PID]\n"
+                     "       pos_read_window --probe STATE PID [MS] [--expect FILE]\n"
+                     "       pos_read_window --focus PID [MS]\n");
         return 2;
     }
     qDBusRegisterMetaType<Element>();
@@ -684,7 +984,7 @@ int main(int argc, char *argv[])
                                        u"GetAddress"_s),
         QDBus::Block, timeoutMs);
     if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) {
-        std::fprintf(stderr, "no accessibility bus on the session\n");
+        std::fprintf(stderr, "no accessibility bus on the session: %s\n", qPrintable(address.errorMessage()));
         return 1;
     }
     QDBusConnection bus = QDBusConnection::connectToBus(address.arguments().first().toString(), u"a11y"_s);
@@ -692,8 +992,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the accessibility bus does not answer\n");
         return 1;
     }
-    if (probing)
-        return probe(bus, args.at(1), pid, forMs);
+    if (mode == u"--probe"_s)
+        return probe(bus, args.at(0), pid, forMs, expected);
+    if (mode == u"--focus"_s)
+        return listenForFocus(app, bus, pid, forMs);
     Reader reader(bus);
     QJsonArray windows;
     if (pid == 0) {
@@ -711,3 +1013,5 @@ int main(int argc, char *argv[])
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     return 0;
 }
+
+#include "read_window.moc"
