@@ -28,7 +28,8 @@ struct Window
     Window()
     {
         auto *column = new QVBoxLayout(page);
-        bar = new MyAppBar(0, [](int) { }, page);
+        bar = new MyAppBar(
+            0, [](int) {}, page);
         column->addWidget(bar);
         pages = new QStackedWidget(page);
         auto *shown = new QWidget(pages);
