@@ -273,7 +273,8 @@ private slots:
                 picker->setProperty("other", folderOfFiles(dir, u"few"_s, 2));
                 picker->show();
                 auto *files = picker->findChild<QTreeView *>(u"treeView"_s);
-                QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 30; });
+                if (!QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 30; }))
+                    return nullptr;
                 return files;
             },
             [](QWidget *target) {
