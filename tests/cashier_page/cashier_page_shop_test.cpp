@@ -93,7 +93,9 @@ private slots:
     void checkoutLeavesNoFocus()
     {
         QFETCH(bool, space);
-        QVERIFY(openShop(m_shop, {.catalogue = true, .clients = true}));
+        BackendProcess shop;
+        QVERIFY(shop.start(true));
+        QVERIFY(openShop(shop, {.catalogue = true, .clients = true}));
         PageHarness harness;
         auto *page = new CashierScreen2(harness.host());
         harness.show(page);
