@@ -187,11 +187,11 @@ for i, (row, t) in enumerate(zip(rows, found)):
     if len(row) >= 10:
         compare("  row %d client" % i, row[2], t["name"])
 
-# The summary cards: a frame of title, value and caption, the value after the title.
+# The summary cards: a panel of title, value and caption, the value after the title.
 def card(title):
     for name, n, _ in every:
         kids = [plain(k["name"]) for k in n["children"] if k["role"] == "label"]
-        if n["role"] == "frame" and len(kids) == 3 and kids[0] == title:
+        if n["role"] == "panel" and len(kids) == 3 and kids[0] == title:
             return kids[1]
     return None
 price = sum(t["price"] for t in found)

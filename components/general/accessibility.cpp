@@ -445,6 +445,11 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     }
     if (className == "QLineEditIconButton"_L1)
         return new FieldIcon(widget);
+    // A plain frame (a card, a panel) is a group of what it holds. Qt's own gives it the role that
+    // the bridge sends as a frame, which a screen reader takes for a window of its own, inactive,
+    // and then says nothing of the focus inside it.
+    if (className == "QFrame"_L1)
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     return boundedInterface(widget);
 }
 

@@ -136,6 +136,7 @@ struct Walked
 } // namespace
 
 Q_DECLARE_METATYPE(Walked)
+Q_DECLARE_METATYPE(std::function<QWidget *(QWidget *)>)
 
 // The accessibility layer's own parts. The rows and painted buttons that exposeRows puts in the
 // tree, read by a screen reader while the view's rows, model or the view itself are replaced: each
@@ -425,6 +426,30 @@ private slots:
             QVERIFY(child >= 0);
             QCOMPARE(iface->child(child), focused);
         }
+    }
+
+    // A plain frame (a card) is a group to a screen reader, not a window of its own whose focus it
+    // would not follow; the frames Qt knows by their own class keep their roles.
+    void framesAreGroups_data()
+    {
+        QTest::addColumn<std::function<QWidget *(QWidget *)>>("make");
+        QTest::addColumn<int>("role");
+        QTest::addRow("card") << std::function([](QWidget *w) -> QWidget * { return new QFrame(w); })
+                              << int(QAccessible::Grouping);
+        QTest::addRow("label") << std::function([](QWidget *w) -> QWidget * {
+            return new QLabel(u"المتبقي"_s, w);
+        }) << int(QAccessible::StaticText);
+        QTest::addRow("pages") << std::function([](QWidget *w) -> QWidget * { return new QStackedWidget(w); })
+                               << int(QAccessible::LayeredPane);
+    }
+    void framesAreGroups()
+    {
+        QFETCH(std::function<QWidget *(QWidget *)>, make);
+        QFETCH(int, role);
+        QWidget window;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(make(&window));
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
     }
 
     // The word or sentence at the end of a field's text (a reader asks for it at the caret after

@@ -91,6 +91,31 @@ private slots:
             QVERIFY(focused->isVisible() && focused->isEnabled());
     }
 
+    // A window that comes back to the front with nothing focused (a dialog window of its own, the
+    // print dialog, closed over it) keeps nothing focused: Qt would give the focus to the first
+    // control of its Tab chain, the close button.
+    void activatedWithNothingFocused()
+    {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.harness));
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        w.harness.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.harness));
+        QTest::qWait(10);
+        QVERIFY2(!w.inTitleBar(), "the focus went to the title bar");
+        QVERIFY(!QApplication::focusWidget());
+        // Tab then starts at the chain's first control, as before.
+        QTest::keyClick(&w.harness, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+    }
+
     // Tab from the page's last control still reaches the window's buttons, and Backtab goes back.
     void tabStillReachesTheTitleBar()
     {
