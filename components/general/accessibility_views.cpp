@@ -932,7 +932,7 @@ ViewItems *cellsOf(QAbstractItemView *view)
 }
 
 // Which of ours stands in for the interface Qt 6.4 gives widget, by the nearest class of its own
-// that Qt knows; none (Qt's own) for trees, text editors and the rest.
+// that Qt knows; none (Qt's own) for text editors and the rest.
 enum class QtKind { ScrollArea, List, Table, Tree, LineEdit, SpinBox, Other };
 
 QtKind qtKindOf(const QWidget *widget)
@@ -964,14 +964,14 @@ QtKind qtKindOf(const QWidget *widget)
 
 QAccessibleInterface *boundedInterface(QWidget *widget)
 {
-    switch (qtKindOf(widget)) {
+    const QtKind kind = qtKindOf(widget);
+    switch (kind) {
     case QtKind::ScrollArea:
         return new ScrollArea(static_cast<QAbstractScrollArea *>(widget));
     case QtKind::List:
     case QtKind::Table:
     case QtKind::Tree: {
         auto *view = static_cast<QAbstractItemView *>(widget);
-        const QtKind kind = qtKindOf(widget);
         return new ItemTable(view, cellsOf(view),
                              kind == QtKind::List       ? QAccessible::List
                                  : kind == QtKind::Tree ? QAccessible::Tree

@@ -80,7 +80,7 @@ public:
 bool qtEventCell(const QAbstractItemView *view, int child, int *row, int *column);
 
 // Ours in place of the interface Qt would give widget where Qt 6.4's reads past the end of its
-// lists for an index out of range (scroll areas; tables and lists no delegate paints), or never
+// lists for an index out of range (scroll areas; tables, trees and lists no delegate paints), or never
 // answers (the word or sentence at the end of a text field or spin box): every index out of range
 // is answered with none. Null where Qt's own interface is kept.
 QAccessibleInterface *boundedInterface(QWidget *widget);

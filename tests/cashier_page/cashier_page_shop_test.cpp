@@ -113,7 +113,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->cubit()->cart().isEmpty(), 5000);
         QTRY_VERIFY(confirm->isEnabled());
         const QWidget *focused = QApplication::focusWidget();
-        QVERIFY2(!focused, qPrintable(focused ? focused->objectName() : QString()));
+        QVERIFY2(
+            !focused,
+            qPrintable(focused ? u"the focus went to %1 %2"_s.arg(
+                           QString::fromLatin1(focused->metaObject()->className()), focused->objectName())
+                               : QString()));
         // The refetches the sale started.
         QTRY_COMPARE_WITH_TIMEOUT(RequestFrame::sendsInFlightForTesting(), 0, 10000);
     }
