@@ -429,13 +429,18 @@ private slots:
     }
 
     // A plain frame (a card) is a group to a screen reader, not a window of its own whose focus it
-    // would not follow; the frames Qt knows by their own class keep their roles.
+    // would not follow; a pressable frame and the frames Qt knows by their own class keep their roles.
     void framesAreGroups_data()
     {
         QTest::addColumn<std::function<QWidget *(QWidget *)>>("make");
         QTest::addColumn<int>("role");
         QTest::addRow("card") << std::function([](QWidget *w) -> QWidget * { return new QFrame(w); })
                               << int(QAccessible::Grouping);
+        QTest::addRow("pressable card") << std::function([](QWidget *w) -> QWidget * {
+            auto *box = new QFrame(w);
+            Accessibility::makePressable(box, u"العميل"_s, [] {});
+            return box;
+        }) << int(QAccessible::Button);
         QTest::addRow("label") << std::function([](QWidget *w) -> QWidget * {
             return new QLabel(u"المتبقي"_s, w);
         }) << int(QAccessible::StaticText);
