@@ -1,5 +1,7 @@
 #include "services/update/updater_service.h"
 
+#include "services/apis/thread_network.h"
+
 #include "build_settings.h"
 #include "components/general/app_exit.h"
 
@@ -58,8 +60,10 @@ void abortLater(QNetworkReply *reply)
 QNetworkAccessManager &network()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        closeWithTheApplication(manager);
+    }
     return *manager;
 }
 
