@@ -1,0 +1,206 @@
+// Times the import's file picker (Qt's own dialog, not the platform's, as the import opens it) on a
+// folder of workbooks with accessibility active and a screen reader listening, as one turns it on:
+// from the dialog made until its tree lists every file, and the longest the event loop stood still
+// meanwhile (a timer ticking every 2 ms), with the layer's interfaces beside Qt's own on the same
+// dialog, and with no reader for scale. Each session is a process of its own, the kinds in turns;
+// prints min / median / max and the ratio of the layer's to Qt's own, session by session (run by
+// hand, not by ctest):
+//   pos_file_picker_bench [--rounds N] [files ...]        (default 4000 12000 20000, 5 rounds)
+//   pos_file_picker_bench --session off|qt|ours FOLDER FILES   (one session; prints its figures)
+#include "bench/bench_figures.h"
+#include "components/general/accessibility.h"
+#include "tests/support/screen_reader.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QAccessible::UpdateHandler layerHandler = nullptr;
+int eventsAnswered = 0;
+
+// What the bus's bridge and a screen reader ask of each event as Qt sends it: the interface it
+// names and its place in its parent, its name, role, state and children; for a reorder, every child
+// (the bridge sends a children-changed signal for each).
+void answer(QAccessibleEvent *event)
+{
+    // The layer's handler first, as the bridge receives the events after it.
+    if (layerHandler)
+        layerHandler(event);
+    ++eventsAnswered;
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface || !iface->isValid())
+        return;
+    (void)QAccessible::uniqueId(iface);
+    (void)iface->text(QAccessible::Name);
+    (void)iface->role();
+    (void)iface->state();
+    const int children = iface->childCount();
+    if (QAccessibleInterface *parent = iface->parent())
+        (void)parent->indexOfChild(iface);
+    if (event->type() == QAccessible::ObjectReorder)
+        for (int i = 0; i < children; ++i)
+            if (QAccessibleInterface *child = iface->child(i); child && child->isValid())
+                (void)QAccessible::uniqueId(child);
+    if (QAccessibleTableInterface *table = iface->tableInterface())
+        (void)table->selectedCellCount();
+}
+
+// One session: prints the milliseconds until the files were listed, the longest stall and the
+// events answered; fails when the files are not listed within two minutes.
+int session(const QString &kind, const QString &folder, int files)
+{
+    if (kind == u"ours"_s)
+        Accessibility::install();
+    if (kind != u"off"_s) {
+        ScreenReader::activate();
+        layerHandler = QAccessible::installUpdateHandler(answer);
+    }
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    double listedMs = -1;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(2);
+    clock.start();
+    QFileDialog picker(&window, u"اختيار ملف"_s, folder, u"Excel (*.xlsx)"_s);
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setFileMode(QFileDialog::ExistingFile);
+    auto *tree = picker.findChild<QTreeView *>(u"treeView"_s);
+    if (!tree)
+        return 2;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (listedMs < 0 && tree->model()->rowCount(tree->rootIndex()) >= files)
+            listedMs = double(now) / 1e6;
+    });
+    tick.start();
+    picker.show();
+    // Past the listing a while, for what the model does after its last rows (its sort).
+    while (clock.elapsed() < 120000 && (listedMs < 0 || clock.elapsed() < listedMs + 300))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (listedMs < 0)
+        return 1;
+    std::printf("%.1f %.1f %d\n", listedMs, double(longest) / 1e6, eventsAnswered);
+    return 0;
+}
+
+struct Figures
+{
+    std::vector<double> listed, stall, events;
+};
+
+QString folderOf(QTemporaryDir &dir, int files)
+{
+    const QString path = dir.filePath(QString::number(files));
+    QDir().mkpath(path);
+    for (int i = 0; i < files; ++i) {
+        QFile file(path + u"/منتجات %1.xlsx"_s.arg(i + 1));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+    }
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
+    int rounds = 5;
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--session") == 0 && i + 3 < argc)
+            return session(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[i + 2]),
+                           std::atoi(argv[i + 3]));
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes.append(std::max(1, std::atoi(argv[i])));
+    }
+    if (sizes.isEmpty())
+        sizes = {4000, 12000, 20000};
+
+    QTemporaryDir dir;
+    const QStringList kinds {u"off"_s, u"qt"_s, u"ours"_s};
+    std::map<int, double> oursPerThousand;
+    std::printf("the import's file picker listing a folder of workbooks, from the dialog made until its "
+                "tree lists every file, and the longest stall of the event loop meanwhile; %d sessions "
+                "of each kind, each a process of its own, min / median / max\n",
+                rounds);
+    for (const int files : sizes) {
+        const QString folder = folderOf(dir, files);
+        if (folder.isEmpty()) {
+            std::printf("could not make the folder of %d files\n", files);
+            return 1;
+        }
+        std::map<QString, Figures> figures;
+        for (int round = 0; round < rounds; ++round) {
+            // The kinds in turns, the order changed each round.
+            for (int k = 0; k < kinds.size(); ++k) {
+                const QString &kind = kinds.at((k + round) % kinds.size());
+                QProcess run;
+                run.start(QString::fromLocal8Bit(argv[0]),
+                          {u"--session"_s, kind, folder, QString::number(files)});
+                if (!run.waitForFinished(180000) || run.exitCode() != 0) {
+                    std::printf("  a session (%s) failed: %s\n", qPrintable(kind),
+                                run.readAllStandardError().constData());
+                    continue;
+                }
+                const QList<QByteArray> out = run.readAllStandardOutput().trimmed().split(' ');
+                if (out.size() < 3)
+                    continue;
+                figures[kind].listed.push_back(out.at(0).toDouble());
+                figures[kind].stall.push_back(out.at(1).toDouble());
+                figures[kind].events.push_back(out.at(2).toDouble());
+            }
+        }
+        std::printf("\n%d workbooks\n", files);
+        for (const auto &[kind, what] :
+             {std::pair {u"off"_s, "no reader:"}, std::pair {u"qt"_s, "reader, Qt's own interfaces:"},
+              std::pair {u"ours"_s, "reader, the layer's interfaces:"}}) {
+            const Figures &f = figures[kind];
+            std::printf("  %-34s listed %s ms, longest stall %s ms, %.0f events\n", what,
+                        BenchFigures::spread(f.listed).text().constData(),
+                        BenchFigures::spread(f.stall).text().constData(),
+                        BenchFigures::spread(f.events).median);
+        }
+        const Figures &ours = figures[u"ours"_s];
+        const Figures &qt = figures[u"qt"_s];
+        std::printf("  %-34s listed %s, longest stall %s (bound 2.00)\n",
+                    "ratio to Qt's own, run by run:", BenchFigures::ratio(ours.listed, qt.listed).constData(),
+                    BenchFigures::ratio(ours.stall, qt.stall).constData());
+        oursPerThousand[files] = BenchFigures::spread(ours.listed).median * 1000.0 / files;
+    }
+    std::printf("\nthe layer's median time to list, per 1000 files:");
+    for (const auto &[files, ms] : oursPerThousand)
+        std::printf("  %d files %.1f ms", files, ms);
+    std::printf("\n");
+    return 0;
+}
