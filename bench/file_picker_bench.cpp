@@ -6,7 +6,7 @@
 // prints min / median / max and the ratio of the layer's to Qt's own, session by session (run by
 // hand, not by ctest):
 //   pos_file_picker_bench [--rounds N] [files ...]        (default 4000 12000 20000, 5 rounds)
-//   pos_file_picker_bench --session off|qt|ours FOLDER FILES   (one session; prints its figures)
+//   pos_file_picker_bench --one off|qt|ours FOLDER FILES   (one session; prints its figures)
 #include "bench/bench_figures.h"
 #include "components/general/accessibility.h"
 #include "tests/support/screen_reader.h"
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     int rounds = 5;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--session") == 0 && i + 3 < argc)
+        if (std::strcmp(argv[i], "--one") == 0 && i + 3 < argc)
             return session(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[i + 2]),
                            std::atoi(argv[i + 3]));
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
@@ -167,7 +167,7 @@ int main(int argc, char **argv)
                 const QString &kind = kinds.at((k + round) % kinds.size());
                 QProcess run;
                 run.start(QString::fromLocal8Bit(argv[0]),
-                          {u"--session"_s, kind, folder, QString::number(files)});
+                          {u"--one"_s, kind, folder, QString::number(files)});
                 if (!run.waitForFinished(180000) || run.exitCode() != 0) {
                     std::printf("  a session (%s) failed: %s\n", qPrintable(kind),
                                 run.readAllStandardError().constData());
