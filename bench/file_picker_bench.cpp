@@ -5,14 +5,19 @@
 // dialog, and with no reader for scale. Each session is a process of its own, the kinds in turns;
 // prints min / median / max and the ratio of the layer's to Qt's own, session by session (run by
 // hand, not by ctest):
-//   pos_file_picker_bench [--rounds N] [files ...]        (default 4000 12000 20000, 5 rounds)
-//   pos_file_picker_bench --one off|qt|ours FOLDER FILES   (one session; prints its figures)
+//   pos_file_picker_bench [--rounds N] [--bus] [files ...]   (default 4000 12000 20000, 5 rounds)
+//   pos_file_picker_bench --one off|qt|ours FOLDER FILES [--bus]   (one session; prints its figures)
+// The reader is one in the process, answering each event as the bridge would; with --bus (inside
+// tests/accessibility/bus_session.sh) it is the bus's own bridge on xcb, the events a screen reader
+// listens to registered with the registry by this program, as a reader registers them.
 #include "bench/bench_figures.h"
 #include "components/general/accessibility.h"
 #include "tests/support/screen_reader.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,11 +70,11 @@ void answer(QAccessibleEvent *event)
 
 // One session: prints the milliseconds until the files were listed, the longest stall and the
 // events answered; fails when the files are not listed within two minutes.
-int session(const QString &kind, const QString &folder, int files)
+int session(const QString &kind, const QString &folder, int files, bool bus)
 {
     if (kind == u"ours"_s)
         Accessibility::install();
-    if (kind != u"off"_s) {
+    if (kind != u"off"_s && !bus) {
         ScreenReader::activate();
         layerHandler = QAccessible::installUpdateHandler(answer);
     }
@@ -114,6 +120,32 @@ struct Figures
     std::vector<double> listed, stall, events;
 };
 
+// Registers with the registry of the session's accessibility bus the events a screen reader listens
+// to, as one does when it starts: the bridge of each application sends them from then on, while
+// the connection lasts. Empty on success.
+QString registerAsReader(std::optional<QDBusConnection> &a11y)
+{
+    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
+    if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty())
+        return u"no accessibility bus on the session"_s;
+    a11y = QDBusConnection::connectToBus(address.arguments().first().toString(), u"a11y"_s);
+    if (!a11y->isConnected())
+        return u"the accessibility bus does not answer"_s;
+    for (const QString &event :
+         {u"object:children-changed"_s, u"object:state-changed"_s, u"object:property-change"_s,
+          u"object:selection-changed"_s, u"object:text-changed"_s, u"object:text-caret-moved"_s, u"focus:"_s,
+          u"window:"_s}) {
+        QDBusMessage m
+            = QDBusMessage::createMethodCall(u"org.a11y.atspi.Registry"_s, u"/org/a11y/atspi/registry"_s,
+                                             u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s);
+        m.setArguments({event});
+        if (const QDBusMessage reply = a11y->call(m); reply.type() != QDBusMessage::ReplyMessage)
+            return u"the registry refuses %1: %2"_s.arg(event, reply.errorMessage());
+    }
+    return {};
+}
+
 QString folderOf(QTemporaryDir &dir, int files)
 {
     const QString path = dir.filePath(QString::number(files));
@@ -130,7 +162,14 @@ QString folderOf(QTemporaryDir &dir, int files)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool bus
+        = std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "--bus") == 0; });
+    if (bus) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     int rounds = 5;
@@ -138,7 +177,9 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--one") == 0 && i + 3 < argc)
             return session(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[i + 2]),
-                           std::atoi(argv[i + 3]));
+                           std::atoi(argv[i + 3]), bus);
+        if (std::strcmp(argv[i], "--bus") == 0)
+            continue;
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else
@@ -147,13 +188,19 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {4000, 12000, 20000};
 
+    std::optional<QDBusConnection> a11y;
+    if (bus)
+        if (const QString error = registerAsReader(a11y); !error.isEmpty()) {
+            std::printf("%s\n", qPrintable(error));
+            return 1;
+        }
     QTemporaryDir dir;
     const QStringList kinds {u"off"_s, u"qt"_s, u"ours"_s};
     std::map<int, double> oursPerThousand;
     std::printf("the import's file picker listing a folder of workbooks, from the dialog made until its "
                 "tree lists every file, and the longest stall of the event loop meanwhile; %d sessions "
-                "of each kind, each a process of its own, min / median / max\n",
-                rounds);
+                "of each kind, each a process of its own, min / median / max; the reader %s\n",
+                rounds, bus ? "the bus's bridge, the events registered" : "in the process, as the bridge");
     for (const int files : sizes) {
         const QString folder = folderOf(dir, files);
         if (folder.isEmpty()) {
@@ -166,8 +213,10 @@ int main(int argc, char **argv)
             for (int k = 0; k < kinds.size(); ++k) {
                 const QString &kind = kinds.at((k + round) % kinds.size());
                 QProcess run;
-                run.start(QString::fromLocal8Bit(argv[0]),
-                          {u"--one"_s, kind, folder, QString::number(files)});
+                QStringList args {u"--one"_s, kind, folder, QString::number(files)};
+                if (bus)
+                    args << u"--bus"_s;
+                run.start(QString::fromLocal8Bit(argv[0]), args);
                 if (!run.waitForFinished(180000) || run.exitCode() != 0) {
                     std::printf("  a session (%s) failed: %s\n", qPrintable(kind),
                                 run.readAllStandardError().constData());
@@ -186,10 +235,13 @@ int main(int argc, char **argv)
              {std::pair {u"off"_s, "no reader:"}, std::pair {u"qt"_s, "reader, Qt's own interfaces:"},
               std::pair {u"ours"_s, "reader, the layer's interfaces:"}}) {
             const Figures &f = figures[kind];
-            std::printf("  %-34s listed %s ms, longest stall %s ms, %.0f events\n", what,
+            std::printf("  %-34s listed %s ms, longest stall %s ms", what,
                         BenchFigures::spread(f.listed).text().constData(),
-                        BenchFigures::spread(f.stall).text().constData(),
-                        BenchFigures::spread(f.events).median);
+                        BenchFigures::spread(f.stall).text().constData());
+            // The bus's bridge answers the events in the session; the reader in it counts them.
+            if (!bus && kind != u"off"_s)
+                std::printf(", %.0f events answered", BenchFigures::spread(f.events).median);
+            std::printf("\n");
         }
         const Figures &ours = figures[u"ours"_s];
         const Figures &qt = figures[u"qt"_s];
