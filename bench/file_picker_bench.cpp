@@ -1,10 +1,10 @@
 // Times the import's file picker (Qt's own dialog, not the platform's, as the import opens it) on a
 // folder of workbooks with accessibility active and a screen reader listening, as one turns it on:
-// from the dialog made until its tree lists every file, and the longest the event loop stood still
-// meanwhile (a timer ticking every 2 ms), with the layer's interfaces beside Qt's own on the same
-// dialog, and with no reader for scale. Each session is a process of its own, the kinds in turns;
-// prints min / median / max and the ratio of the layer's to Qt's own, session by session (run by
-// hand, not by ctest):
+// from the dialog made until its tree lists every file, the longest the event loop stood still until
+// a second after (a timer ticking every 2 ms) and the process's CPU time over that, with the layer's
+// interfaces beside Qt's own on the same dialog, and with no reader for scale. Each session is a process of
+// its own, the kinds in turns; prints min / median / max and the ratio of the layer's to Qt's own, session by
+// session (run by hand, not by ctest):
 //   pos_file_picker_bench [--rounds N] [--bus] [files ...]   (default 4000 12000 20000, 5 rounds)
 //   pos_file_picker_bench --one off|qt|ours FOLDER FILES [--bus]   (one session; prints its figures)
 // The reader is one in the process, answering each event as the bridge would; with --bus (inside
@@ -90,6 +90,7 @@ int session(const QString &kind, const QString &folder, int files, bool bus)
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(2);
+    const double cpu = BenchFigures::cpuMs();
     clock.start();
     QFileDialog picker(&window, u"اختيار ملف"_s, folder, u"Excel (*.xlsx)"_s);
     picker.setOption(QFileDialog::DontUseNativeDialog);
@@ -106,18 +107,19 @@ int session(const QString &kind, const QString &folder, int files, bool bus)
     });
     tick.start();
     picker.show();
-    // Past the listing a while, for what the model does after its last rows (its sort).
-    while (clock.elapsed() < 120000 && (listedMs < 0 || clock.elapsed() < listedMs + 300))
+    // Past the listing a second, for what the model and the reader do after its last rows (its sort).
+    while (clock.elapsed() < 120000 && (listedMs < 0 || clock.elapsed() < listedMs + 1000))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     if (listedMs < 0)
         return 1;
-    std::printf("%.1f %.1f %d\n", listedMs, double(longest) / 1e6, eventsAnswered);
+    std::printf("%.1f %.1f %d %.1f\n", listedMs, double(longest) / 1e6, eventsAnswered,
+                BenchFigures::cpuMs() - cpu);
     return 0;
 }
 
 struct Figures
 {
-    std::vector<double> listed, stall, events;
+    std::vector<double> listed, stall, events, cpu;
 };
 
 // Registers with the registry of the session's accessibility bus the events a screen reader listens
@@ -223,11 +225,12 @@ int main(int argc, char **argv)
                     continue;
                 }
                 const QList<QByteArray> out = run.readAllStandardOutput().trimmed().split(' ');
-                if (out.size() < 3)
+                if (out.size() < 4)
                     continue;
                 figures[kind].listed.push_back(out.at(0).toDouble());
                 figures[kind].stall.push_back(out.at(1).toDouble());
                 figures[kind].events.push_back(out.at(2).toDouble());
+                figures[kind].cpu.push_back(out.at(3).toDouble());
             }
         }
         std::printf("\n%d workbooks\n", files);
@@ -235,9 +238,10 @@ int main(int argc, char **argv)
              {std::pair {u"off"_s, "no reader:"}, std::pair {u"qt"_s, "reader, Qt's own interfaces:"},
               std::pair {u"ours"_s, "reader, the layer's interfaces:"}}) {
             const Figures &f = figures[kind];
-            std::printf("  %-34s listed %s ms, longest stall %s ms", what,
+            std::printf("  %-34s listed %s ms, longest stall %s ms, cpu %s ms", what,
                         BenchFigures::spread(f.listed).text().constData(),
-                        BenchFigures::spread(f.stall).text().constData());
+                        BenchFigures::spread(f.stall).text().constData(),
+                        BenchFigures::spread(f.cpu).text().constData());
             // The bus's bridge answers the events in the session; the reader in it counts them.
             if (!bus && kind != u"off"_s)
                 std::printf(", %.0f events answered", BenchFigures::spread(f.events).median);
@@ -245,9 +249,10 @@ int main(int argc, char **argv)
         }
         const Figures &ours = figures[u"ours"_s];
         const Figures &qt = figures[u"qt"_s];
-        std::printf("  %-34s listed %s, longest stall %s (bound 2.00)\n",
+        std::printf("  %-34s listed %s, longest stall %s (bound 2.00), cpu %s\n",
                     "ratio to Qt's own, run by run:", BenchFigures::ratio(ours.listed, qt.listed).constData(),
-                    BenchFigures::ratio(ours.stall, qt.stall).constData());
+                    BenchFigures::ratio(ours.stall, qt.stall).constData(),
+                    BenchFigures::ratio(ours.cpu, qt.cpu).constData());
         oursPerThousand[files] = BenchFigures::spread(ours.listed).median * 1000.0 / files;
     }
     std::printf("\nthe layer's median time to list, per 1000 files:");
