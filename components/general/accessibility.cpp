@@ -41,7 +41,7 @@ class PaintedRows : public ViewItems
 {
 public:
     PaintedRows(QAbstractItemView *view, RowDescriber describe)
-        : ViewItems(view)
+        : ViewItems(view, true)
         , m_describe(std::move(describe))
     { }
 

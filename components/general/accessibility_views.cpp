@@ -17,6 +17,7 @@
 #include <QValidator>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,14 +26,17 @@ namespace Accessibility {
 
 // ---- The items of a view -----------------------------------------------------------------------
 
-ViewItems::ViewItems(QAbstractItemView *view)
+ViewItems::ViewItems(QAbstractItemView *view, bool tellsReorders)
     : QObject(view)
     , m_view(view)
+    , m_tellsReorders(tellsReorders)
 {
-    // A tree shows other rows as its items open and close.
+    // A tree shows other rows as its items open and close, and as rows are hidden, which it tells no
+    // one of: it lays its rows out again on a timer of its own.
     if (auto *tree = qobject_cast<QTreeView *>(view)) {
-        connect(tree, &QTreeView::expanded, this, &ViewItems::reset);
-        connect(tree, &QTreeView::collapsed, this, &ViewItems::reset);
+        connect(tree, &QTreeView::expanded, this, &ViewItems::reshape);
+        connect(tree, &QTreeView::collapsed, this, &ViewItems::reshape);
+        tree->installEventFilter(this);
     }
 }
 
@@ -53,8 +57,11 @@ int ViewItems::rowCount()
     const QAbstractItemModel *m = model();
     if (!m)
         return 0;
-    if (qobject_cast<QTreeView *>(m_view))
-        return int(shownRows().size());
+    if (qobject_cast<QTreeView *>(m_view)) {
+        knowShown();
+        if (m_shape == Shown::Listed)
+            return int(m_shown.size());
+    }
     return m->rowCount(m_view->rootIndex());
 }
 
@@ -74,8 +81,9 @@ QModelIndex ViewItems::index(int row, int column) const
     if (!m || row < 0 || column < 0)
         return {};
     if (qobject_cast<QTreeView *>(m_view)) {
-        const QList<QPersistentModelIndex> &shown = shownRows();
-        return row < shown.size() ? QModelIndex(shown.at(row)).siblingAtColumn(column) : QModelIndex();
+        knowShown();
+        if (m_shape == Shown::Listed)
+            return row < m_shown.size() ? m_shown.at(row).siblingAtColumn(column) : QModelIndex();
     }
     if (const auto *list = qobject_cast<QListView *>(m_view))
         return column == 0 ? m->index(row, list->modelColumn(), m_view->rootIndex()) : QModelIndex();
@@ -87,8 +95,16 @@ bool ViewItems::cellOf(const QModelIndex &index, int *row, int *column)
     const QAbstractItemModel *m = model();
     if (!m || !index.isValid() || index.model() != m)
         return false;
-    if (qobject_cast<QTreeView *>(m_view)) {
-        *row = int(shownRows().indexOf(index.siblingAtColumn(0)));
+    if (qobject_cast<QTreeView *>(m_view) && (knowShown(), m_shape == Shown::Listed)) {
+        if (m_places.isEmpty())
+            for (int i = 0; i < m_shown.size(); ++i)
+                m_places.insert(m_shown.at(i), i);
+        *row = m_places.value(index.siblingAtColumn(0), -1);
+        *column = index.column();
+    } else if (qobject_cast<QTreeView *>(m_view)) {
+        if (index.parent() != m_view->rootIndex())
+            return false;
+        *row = index.row();
         *column = index.column();
     } else if (const auto *list = qobject_cast<QListView *>(m_view)) {
         if (index.parent() != m_view->rootIndex() || index.column() != list->modelColumn())
@@ -104,24 +120,49 @@ bool ViewItems::cellOf(const QModelIndex &index, int *row, int *column)
     return *row >= 0 && *row < rowCount() && *column < columnCount();
 }
 
-// The rows a tree shows, from the first under its root, each the one shown below the last.
-const QList<QPersistentModelIndex> &ViewItems::shownRows() const
+// Whether a tree shows its root's rows alone, and the rows it shows otherwise: those under its root,
+// each followed by those under it while it is open, the hidden ones left out.
+void ViewItems::knowShown() const
 {
-    if (m_shownKnown)
-        return m_shown;
-    m_shownKnown = true;
-    m_shown.clear();
-    auto *tree = qobject_cast<QTreeView *>(m_view);
+    if (m_shape != Shown::Unknown && !m_laidOut)
+        return;
+    const Shown before = m_shape;
+    const QList<QModelIndex> listed = std::exchange(m_shown, {});
+    m_places.clear();
+    m_shape = Shown::RootRows;
+    const auto *tree = qobject_cast<const QTreeView *>(m_view);
     const QAbstractItemModel *m = m_view ? m_view->model() : nullptr;
-    if (!tree || !m)
-        return m_shown;
-    const QModelIndex root = tree->rootIndex();
-    int first = 0;
-    while (first < m->rowCount(root) && tree->isRowHidden(first, root))
-        ++first;
-    for (QModelIndex row = m->index(first, 0, root); row.isValid(); row = tree->indexBelow(row))
+    if (tree && m) {
+        const QModelIndex root = tree->rootIndex();
+        const int rows = m->rowCount(root);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex row = m->index(r, 0, root);
+            if (tree->isRowHidden(r, root) || (m->hasChildren(row) && tree->isExpanded(row))) {
+                m_shape = Shown::Listed;
+                list(root);
+                break;
+            }
+        }
+    }
+    // Laid out again with other rows shown: the items made for the rows before stand for others now.
+    if (std::exchange(m_laidOut, false) && before != Shown::Unknown
+        && (m_shape != before || m_shown != listed))
+        const_cast<ViewItems *>(this)->retire();
+}
+
+void ViewItems::list(const QModelIndex &parent) const
+{
+    const auto *tree = static_cast<const QTreeView *>(m_view.data());
+    const QAbstractItemModel *m = tree->model();
+    const int rows = m->rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        if (tree->isRowHidden(r, parent))
+            continue;
+        const QModelIndex row = m->index(r, 0, parent);
         m_shown.append(row);
-    return m_shown;
+        if (m->hasChildren(row) && tree->isExpanded(row))
+            list(row);
+    }
 }
 
 QAccessibleInterface *ViewItems::item(qint64 key, const std::function<QAccessibleInterface *()> &make)
@@ -147,12 +188,14 @@ void ViewItems::follow()
         // The same model under another root (a file picker's folder): other rows.
         if (current && m_root != root) {
             m_root = root;
+            m_shape = Shown::Unknown;
             retire();
         }
         return;
     }
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
+    m_shape = Shown::Unknown;
     retire();
     m_model = current;
     m_root = root;
@@ -176,10 +219,25 @@ void ViewItems::follow()
     connect(current, &QObject::destroyed, this, &ViewItems::forget);
 }
 
+bool ViewItems::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tree's layout timer, started by a row hidden or shown among others.
+    if (event->type() == QEvent::Timer && watched == m_view)
+        m_laidOut = true;
+    return false;
+}
+
+// Rows opened or closed.
+void ViewItems::reshape()
+{
+    m_shape = Shown::Unknown;
+    reset();
+}
+
 void ViewItems::reset()
 {
     forget();
-    if (m_view) {
+    if (m_view && m_tellsReorders) {
         QAccessibleEvent event(m_view, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&event);
     }
@@ -188,7 +246,9 @@ void ViewItems::reset()
 void ViewItems::forget()
 {
     ++m_generation;
-    m_shownKnown = false;
+    // The rows listed are those of the model before the change; the root's rows follow by themselves.
+    if (m_shape == Shown::Listed)
+        m_shape = Shown::Unknown;
     m_items.clear();
     const QList<QAccessible::Id> made = std::exchange(m_made, {});
     for (auto it = made.crbegin(); it != made.crend(); ++it)
@@ -198,7 +258,6 @@ void ViewItems::forget()
 void ViewItems::retire()
 {
     ++m_generation;
-    m_shownKnown = false;
     if (m_made.isEmpty())
         return;
     const bool scheduled = !m_retired.isEmpty();
@@ -569,7 +628,16 @@ public:
         QAccessibleInterface *item = cell(row, column);
         return item ? item : const_cast<NoCell *>(&m_none);
     }
-    int selectedCellCount() const override { return int(selectedCells().size()); }
+    int selectedCellCount() const override
+    {
+        int count = 0;
+        int row = -1;
+        int column = -1;
+        for (const QModelIndex &index : selectedIndexes())
+            if (m_items->cellOf(index, &row, &column))
+                ++count;
+        return count;
+    }
     QList<QAccessibleInterface *> selectedCells() const override
     {
         QList<QAccessibleInterface *> cells;
@@ -599,12 +667,17 @@ public:
                 columns << column;
         return columns;
     }
+    // The rows of the cells selected, whole.
     QList<int> selectedRows() const override
     {
         QList<int> rows;
-        for (int row = 0; row < rowCount(); ++row)
-            if (isRowSelected(row))
+        int row = -1;
+        int column = -1;
+        for (const QModelIndex &index : selectedIndexes())
+            if (m_items->cellOf(index, &row, &column) && column == 0 && isRowSelected(row))
                 rows << row;
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         return rows;
     }
     bool isColumnSelected(int column) const override

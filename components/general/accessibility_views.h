@@ -14,6 +14,7 @@
 
 class QAbstractItemModel;
 class QAbstractItemView;
+class QEvent;
 class QWidget;
 
 namespace Accessibility {
@@ -24,7 +25,9 @@ namespace Accessibility {
 class ViewItems : public QObject
 {
 public:
-    explicit ViewItems(QAbstractItemView *view);
+    // tellsReorders: a reorder event tells a reader of the rows' changes (Qt's own views tell of them
+    // themselves, as a model change of their table).
+    explicit ViewItems(QAbstractItemView *view, bool tellsReorders = false);
     ~ViewItems() override;
 
     QAbstractItemView *view() const { return m_view; }
@@ -41,20 +44,34 @@ public:
     // The item stored under key, made by make when there is none yet.
     QAccessibleInterface *item(qint64 key, const std::function<QAccessibleInterface *()> &make);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // How a tree's rows shown are known: not yet (asked again after a change); the root's own rows,
+    // while none of them is hidden or open (nothing kept: they follow the model's rows by
+    // themselves); or listed, in the order shown, while the model does not change.
+    enum class Shown { Unknown, RootRows, Listed };
+
     void follow();
     void reset();
+    void reshape();
     void forget();
     void retire();
     void dropRetired();
-    const QList<QPersistentModelIndex> &shownRows() const;
+    void knowShown() const;
+    void list(const QModelIndex &parent) const;
 
     QPointer<QAbstractItemView> m_view;
     QPointer<QAbstractItemModel> m_model;
     QPersistentModelIndex m_root;
-    // A tree's rows shown, made when first asked after a change.
-    mutable QList<QPersistentModelIndex> m_shown;
-    mutable bool m_shownKnown = false;
+    bool m_tellsReorders;
+    mutable Shown m_shape = Shown::Unknown;
+    // The tree laid its rows out since they were known: rows may have been hidden or shown.
+    mutable bool m_laidOut = false;
+    mutable QList<QModelIndex> m_shown;
+    // Where each row listed stands, made when first asked.
+    mutable QHash<QModelIndex, int> m_places;
     QHash<qint64, QAccessible::Id> m_items;
     QList<QAccessible::Id> m_made; // in the order they were made: a row before its buttons
     QList<QAccessible::Id> m_retired;

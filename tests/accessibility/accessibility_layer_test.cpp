@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -133,8 +134,109 @@ struct Walked
     std::function<QString(QAbstractItemView *view)> expected;
 };
 
+// A tree's rows as the tree itself lays them out: from the first under its root, each the one below
+// the last.
+QModelIndexList shownByTree(QTreeView *tree)
+{
+    QModelIndexList rows;
+    const QAbstractItemModel *model = tree->model();
+    const QModelIndex root = tree->rootIndex();
+    int first = 0;
+    while (first < model->rowCount(root) && tree->isRowHidden(first, root))
+        ++first;
+    for (QModelIndex row = model->index(first, 0, root); row.isValid(); row = tree->indexBelow(row))
+        rows << row;
+    return rows;
+}
+
+// What the tree's interface answers, as a reader asks it, against the rows the tree shows: counts,
+// every cell by row and column, by child and by place on the screen, the selection, and none past
+// the ends; a cell made before, kept in the cache, is invalid or still the cell it stood for.
+void compareWithTree(QTreeView *tree, QAccessible::Id before = 0)
+{
+    const QModelIndexList shown = shownByTree(tree);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tree);
+    QAccessibleTableInterface *table = iface ? iface->tableInterface() : nullptr;
+    QVERIFY(table);
+    const int rows = int(shown.size());
+    const int columns = tree->model()->columnCount(tree->rootIndex());
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(table->columnCount(), columns);
+    QCOMPARE(iface->childCount(), rows * columns);
+    const QItemSelectionModel *selection = tree->selectionModel();
+    int selected = 0;
+    QList<int> selectedRows;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex index = shown.at(r).siblingAtColumn(c);
+            QAccessibleInterface *cell = table->cellAt(r, c);
+            QVERIFY2(cell && cell->isValid(), qPrintable(u"cell %1, %2 of %3"_s.arg(r).arg(c).arg(rows)));
+            QCOMPARE(cell->text(QAccessible::Name), index.data().toString());
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), r);
+            QCOMPARE(iface->child(r * columns + c), cell);
+            QCOMPARE(iface->indexOfChild(cell), r * columns + c);
+            if (selection->isSelected(index))
+                ++selected;
+        }
+        if (selection->isRowSelected(shown.at(r).row(), shown.at(r).parent()))
+            selectedRows << r;
+        // A row on the screen, found where it stands.
+        const QRect place = tree->visualRect(shown.at(r));
+        if (place.isValid() && tree->viewport()->rect().contains(place.center())) {
+            QAccessibleInterface *at = iface->childAt(tree->viewport()->mapToGlobal(place.center()).x(),
+                                                      tree->viewport()->mapToGlobal(place.center()).y());
+            QVERIFY2(at && at->tableCellInterface(), qPrintable(u"nothing at row %1"_s.arg(r)));
+            QCOMPARE(at->tableCellInterface()->rowIndex(), r);
+        }
+    }
+    QCOMPARE(table->selectedCellCount(), selected);
+    QCOMPARE(table->selectedRows(), selectedRows);
+    QCOMPARE(table->selectedRowCount(), int(selectedRows.size()));
+    for (const auto &[row, column] : {std::pair {rows, 0}, {rows + 3, 0}, {0, columns}, {-1, 0}}) {
+        QAccessibleInterface *cell = table->cellAt(row, column);
+        QVERIFY2(cell && !cell->isValid() && cell->tableCellInterface()->rowIndex() == -1,
+                 qPrintable(u"cell %1, %2 of %3 x %4"_s.arg(row).arg(column).arg(rows).arg(columns)));
+    }
+    for (const int index : {rows * columns, rows * columns + 1}) {
+        QAccessibleInterface *child = iface->child(index);
+        QVERIFY2(!child || !child->isValid(), qPrintable(u"child %1 of %2"_s.arg(index).arg(rows * columns)));
+    }
+    if (QAccessibleInterface *kept = before ? QAccessible::accessibleInterface(before) : nullptr;
+        kept && kept->isValid()) {
+        const int row = kept->tableCellInterface()->rowIndex();
+        QVERIFY(row >= 0 && row < rows);
+        QCOMPARE(kept->text(QAccessible::Name), shown.at(row).data().toString());
+    }
+}
+
+// A change to a tree's rows, with asked: a reader asking the tree and comparing its answers with the
+// rows shown, between the steps of the change.
+struct TreeChange
+{
+    std::function<QAbstractItemModel *(QObject *parent)> model;
+    std::function<void(QTreeView *tree, const std::function<void()> &asked)> change;
+};
+
+// A row hidden or shown is taken in when the tree lays its rows out, on the next turn of the event
+// loop (the tree tells no one of it).
+void laidOut()
+{
+    QCoreApplication::processEvents();
+}
+
+QStandardItemModel *standard(QTreeView *tree)
+{
+    return static_cast<QStandardItemModel *>(tree->model());
+}
+
+QList<QStandardItem *> newRow(const QString &name)
+{
+    return {new QStandardItem(name), new QStandardItem(u"-"_s), new QStandardItem(u"-"_s)};
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(TreeChange)
 Q_DECLARE_METATYPE(Walked)
 Q_DECLARE_METATYPE(std::function<QWidget *(QWidget *)>)
 
@@ -345,6 +447,144 @@ private slots:
                 QCOMPARE(iface->indexOfChild(first), 0);
             }
         }
+    }
+
+    // A tree's interface follows its rows as they are inserted (in batches, as the file picker's
+    // model inserts its files), removed, moved, sorted, hidden and shown, opened and closed: asked
+    // before and after each step, it answers as the tree shows them, and none past the ends.
+    void treeFollowsItsRows_data()
+    {
+        using Asked = std::function<void()>;
+        QTest::addColumn<TreeChange>("tree");
+        const auto eight = [](QObject *parent) -> QAbstractItemModel * {
+            return grid(parent, 8);
+        };
+        const auto files = [](QObject *parent) -> QAbstractItemModel * {
+            QStringList names;
+            for (int i = 0; i < 10; ++i)
+                names << u"ملف %1"_s.arg(i);
+            return new QStringListModel(names, parent);
+        };
+        const auto batches = [](QTreeView *tree, const Asked &asked) {
+            for (int batch = 0; batch < 3; ++batch) {
+                for (int i = 0; i < 4; ++i)
+                    standard(tree)->appendRow(newRow(u"دفعة %1 ملف %2"_s.arg(batch).arg(i)));
+                asked();
+            }
+        };
+        const auto insertedFirst = [](QTreeView *tree, const Asked &) {
+            standard(tree)->insertRow(0, newRow(u"أول"_s));
+            standard(tree)->insertRow(0, newRow(u"قبل الأول"_s));
+        };
+        const auto removed = [](QTreeView *tree, const Asked &) {
+            tree->model()->removeRows(2, 4);
+        };
+        const auto moved = [](QTreeView *tree, const Asked &asked) {
+            QVERIFY(tree->model()->moveRows({}, 0, 3, {}, 8));
+            asked();
+            QVERIFY(tree->model()->moveRows({}, 6, 2, {}, 1));
+        };
+        const auto sorted = [](QTreeView *tree, const Asked &asked) {
+            tree->model()->sort(0, Qt::DescendingOrder);
+            asked();
+            tree->expandAll();
+            laidOut();
+            asked();
+            tree->model()->sort(0, Qt::AscendingOrder);
+        };
+        const auto hidden = [](QTreeView *tree, const Asked &asked) {
+            tree->setRowHidden(2, tree->rootIndex(), true);
+            laidOut();
+            asked();
+            tree->setRowHidden(0, tree->rootIndex(), true);
+            laidOut();
+            asked();
+            tree->setRowHidden(2, tree->rootIndex(), false);
+            laidOut();
+        };
+        const auto besideHidden = [](QTreeView *tree, const Asked &asked) {
+            tree->setRowHidden(3, tree->rootIndex(), true);
+            laidOut();
+            asked();
+            standard(tree)->appendRow(newRow(u"بعد المخفي"_s));
+            asked();
+            standard(tree)->insertRow(1, newRow(u"قبل المخفي"_s));
+        };
+        const auto openedAndClosed = [](QTreeView *tree, const Asked &asked) {
+            tree->expand(tree->model()->index(0, 0));
+            asked();
+            tree->collapse(tree->model()->index(0, 0));
+        };
+        const auto hiddenUnderOpen = [](QTreeView *tree, const Asked &asked) {
+            const QModelIndex first = tree->model()->index(0, 0);
+            tree->expand(first);
+            asked();
+            tree->setRowHidden(0, first, true);
+            laidOut();
+        };
+        const auto changedUnderOpen = [](QTreeView *tree, const Asked &asked) {
+            tree->expand(tree->model()->index(0, 0));
+            asked();
+            standard(tree)->item(0)->appendRow(newRow(u"فرع جديد"_s));
+            asked();
+            standard(tree)->item(0)->removeRow(0);
+            asked();
+            standard(tree)->removeRow(0);
+        };
+        const auto reset = [](QTreeView *tree, const Asked &asked) {
+            tree->expandAll();
+            tree->setRowHidden(1, tree->rootIndex(), true);
+            laidOut();
+            asked();
+            standard(tree)->clear();
+            asked();
+            for (int i = 0; i < 3; ++i)
+                standard(tree)->appendRow(newRow(u"بعد المسح %1"_s.arg(i)));
+        };
+        QTest::addRow("rows appended in batches") << TreeChange {eight, batches};
+        QTest::addRow("rows inserted first") << TreeChange {eight, insertedFirst};
+        QTest::addRow("rows removed") << TreeChange {eight, removed};
+        QTest::addRow("rows moved") << TreeChange {files, moved};
+        QTest::addRow("rows sorted, closed and open") << TreeChange {eight, sorted};
+        QTest::addRow("rows hidden and shown") << TreeChange {eight, hidden};
+        QTest::addRow("rows inserted beside a hidden row") << TreeChange {eight, besideHidden};
+        QTest::addRow("row opened and closed") << TreeChange {eight, openedAndClosed};
+        QTest::addRow("row under an open row hidden") << TreeChange {eight, hiddenUnderOpen};
+        QTest::addRow("rows changed under an open row") << TreeChange {eight, changedUnderOpen};
+        QTest::addRow("model reset") << TreeChange {eight, reset};
+    }
+    void treeFollowsItsRows()
+    {
+        QFETCH(TreeChange, tree);
+        ScreenReader reader;
+        QWidget window;
+        window.resize(500, 700);
+        auto *view = new QTreeView(&window);
+        view->setModel(tree.model(view));
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->resize(480, 680);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->selectAll();
+        // The rows the model changes are followed at once.
+        const auto asked = [view] {
+            compareWithTree(view);
+        };
+        asked();
+        QVERIFY(!QTest::currentTestFailed());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        QAccessibleInterface *last = iface->child(iface->childCount() - 1);
+        QVERIFY(last);
+        const QAccessible::Id before = QAccessible::uniqueId(last);
+        tree.change(view, asked);
+        QVERIFY(!QTest::currentTestFailed());
+        compareWithTree(view, before);
+        QVERIFY(!QTest::currentTestFailed());
+        laidOut();
+        compareWithTree(view, before);
+        QVERIFY(!QTest::currentTestFailed());
+        reader.revisit();
+        QVERIFY2(reader.stale().isEmpty(), qPrintable(reader.stale().join(u'\n')));
     }
 
     // Qt's views name the child of a focus event in their own numbering (a table's counts a header
