@@ -77,6 +77,8 @@ public:
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setProperty("fullText", text);
+        // Read whole, so cutting it to the width changes no name.
+        setAccessibleName(text);
         setText(text);
     }
 
