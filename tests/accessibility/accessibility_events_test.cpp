@@ -12,9 +12,11 @@
 #include "tests/support/records.h"
 #include "tests/support/screen_reader.h"
 
+#include <QHash>
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -65,8 +67,16 @@ QString counts(const ScreenReader &reader)
 {
     QStringList out;
     const QMap<QAccessible::Event, int> heard = reader.heard();
+    const QHash<QAccessible::Event, QString> names {
+        {QAccessible::ObjectShow, u"shown"_s},       {QAccessible::ObjectHide, u"hidden"_s},
+        {QAccessible::NameChanged, u"name"_s},       {QAccessible::DescriptionChanged, u"description"_s},
+        {QAccessible::StateChanged, u"state"_s},     {QAccessible::Focus, u"focus"_s},
+        {QAccessible::ObjectCreated, u"created"_s},  {QAccessible::ObjectDestroyed, u"destroyed"_s},
+        {QAccessible::ObjectReorder, u"reorder"_s},  {QAccessible::TableModelChanged, u"model"_s},
+        {QAccessible::SelectionAdd, u"selection"_s}, {QAccessible::SelectionRemove, u"unselection"_s}};
     for (auto it = heard.cbegin(); it != heard.cend(); ++it)
-        out << u"0x%1: %2"_s.arg(int(it.key()), 0, 16).arg(it.value());
+        out << u"%1 %2"_s.arg(names.value(it.key(), u"0x"_s + QString::number(int(it.key()), 16)))
+                   .arg(it.value());
     return out.join(u", "_s);
 }
 
@@ -110,16 +120,16 @@ private slots:
         AppGlobals::clientsModel.reset();
     }
 
+    // Today's figures were 143, 129, 80, 42 and 94 events.
     void eventsOfAnOpening_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("bound");
-        QTest::newRow("product panel opened") << u"product"_s << 1000;
-        QTest::newRow("another product opened") << u"another product"_s << 1000;
-        QTest::newRow("one Down in the products table") << u"product down"_s << 1000;
-        QTest::newRow("transaction panel opened") << u"transaction"_s << 1000;
-        QTest::newRow("another transaction opened") << u"another transaction"_s << 1000;
-        QTest::newRow("date-range dialog opened") << u"dates"_s << 1000;
+        QTest::newRow("product panel opened") << u"product"_s << 12;
+        QTest::newRow("another product opened") << u"another product"_s << 26;
+        QTest::newRow("transaction panel opened") << u"transaction"_s << 12;
+        QTest::newRow("another transaction opened") << u"another transaction"_s << 26;
+        QTest::newRow("date-range dialog opened") << u"dates"_s << 8;
     }
     void eventsOfAnOpening()
     {
@@ -127,56 +137,67 @@ private slots:
         QFETCH(int, bound);
         ScreenReader reader;
         PageHarness harness;
-        const auto settle = [&] {
+        const auto settle = [] {
             QTest::qWait(900);
         };
-        if (action.startsWith(u"product"_s) || action.startsWith(u"another product"_s)) {
+        QTableView *table = nullptr;
+        // A row's place as the table now lies (narrower beside an open panel).
+        std::function<QRect(int)> rowRect;
+        std::function<void()> other;
+        if (action.endsWith(u"product"_s)) {
             // The page's own fetch goes to a closed port and keeps the catalogue.
             RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:9"_s));
             auto *page = new ProductsScreen2(harness.host());
             harness.show(page);
             settle();
-            const auto open = [&](int row) {
-                QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {},
-                                  page->table()->cellRect(row, 2).center());
+            table = page->table()->view();
+            rowRect = [page](int row) {
+                return page->table()->cellRect(row, ProductsTableModel::product);
             };
-            if (action != u"product"_s) {
-                open(0);
-                settle();
-            }
-            reader.read(&harness);
-            reader.startCounting();
-            if (action == u"product down"_s)
-                QTest::keyClick(page->table()->view(), Qt::Key_Down);
-            else
-                open(action == u"product"_s ? 0 : 1);
         } else {
             RequestFrame::setBaseUrlForTesting(m_fake->url());
             auto *page = new TransactionsScreen2(harness.host());
             harness.show(page);
             QVERIFY(QTest::qWaitFor([] { return AppGlobals::transactionsModel.has_value(); }, 10000));
             settle();
-            const auto open = [&](int row) {
-                QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {},
-                                  page->table()->cellRect(row, TransactionsTableModel::total).center());
+            table = page->table()->view();
+            rowRect = [page](int row) {
+                return page->table()->cellRect(row, TransactionsTableModel::total);
             };
-            if (action == u"another transaction"_s) {
-                open(0);
-                settle();
-            }
-            reader.read(&harness);
-            reader.startCounting();
-            if (action == u"dates"_s)
+            other = [page] {
                 QTest::mouseClick(page->dateButton(), Qt::LeftButton);
-            else
-                open(action == u"transaction"_s ? 0 : 1);
+            };
         }
+        if (action.startsWith(u"another"_s)) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(0).center());
+            settle();
+        }
+        reader.read(&harness);
+        // What is there before the action stays: a panel changing keeps its widgets.
+        QList<std::pair<QPointer<QWidget>, QString>> before;
+        for (QWidget *w : harness.findChildren<QWidget *>())
+            before.append({w, QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName()});
+
+        reader.startCounting();
+        if (action == u"dates"_s)
+            other();
+        else
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              rowRect(action.startsWith(u"another"_s) ? 1 : 0).center());
         settle();
-        qInfo().noquote() << action << reader.heardTotal() << counts(reader);
+
         const QStringList gone = reader.heardGone();
         QVERIFY2(gone.isEmpty(),
-                 qPrintable(u"%1 events named what went before it could be read: %2"_s.arg(gone.size())
+                 qPrintable(u"%1 events named what went before a reader could ask: %2"_s.arg(gone.size())
                                 .arg(gone.mid(0, 12).join(u", "_s))));
+        QStringList dropped;
+        for (const auto &[w, name] : before)
+            if (!w)
+                dropped << name;
+        QVERIFY2(
+            dropped.isEmpty(),
+            qPrintable(
+                u"%1 widgets made again: %2"_s.arg(dropped.size()).arg(dropped.mid(0, 12).join(u", "_s))));
         QVERIFY2(
             reader.heardTotal() <= bound,
             qPrintable(

@@ -94,15 +94,6 @@ void ScreenReader::onEvent(QAccessibleEvent *event)
         reader->m_named.append({o,
                                 QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName()
                                     + u' ' + QString::number(int(event->type()), 16)});
-    if (reader->m_counting && qEnvironmentVariableIsSet("POS_EVENTS_DEBUG")) { // TEMP
-        QObject *o = event->object();
-        qInfo().noquote() << "EV" << Qt::hex << int(event->type()) << Qt::dec << event->child()
-                          << (o ? QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName()
-                                : QString())
-                          << (o && o->isWidgetType() && static_cast<QWidget *>(o)->parentWidget()
-                                  ? static_cast<QWidget *>(o)->parentWidget()->metaObject()->className()
-                                  : "");
-    }
     reader->answer(event);
 }
 
