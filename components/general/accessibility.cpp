@@ -565,7 +565,6 @@ void tellLineNamed(QWidget *line)
 // sixty. Those of one turn of the event loop go together at its end, one for each outermost widget
 // still showing; a widget shown and gone within the turn is not told at all.
 QList<QPointer<QWidget>> shownLately;
-bool tellingShown = false;
 
 void tellShown()
 {
@@ -590,9 +589,7 @@ void tellShown()
             continue;
         }
         QAccessibleEvent event(w, QAccessible::ObjectShow);
-        tellingShown = true;
         passOn(&event);
-        tellingShown = false;
     }
 }
 
@@ -608,7 +605,7 @@ void onUpdate(QAccessibleEvent *event)
             return;
         }
     }
-    if (event->type() == QAccessible::ObjectShow && !tellingShown && event->child() < 0) {
+    if (event->type() == QAccessible::ObjectShow && event->child() < 0) {
         if (QWidget *widget = widgetOf(event)) {
             if (shownLately.isEmpty())
                 QMetaObject::invokeMethod(qApp, &tellShown, Qt::QueuedConnection);
