@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QToolButton>
 #include <QWindow>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -490,10 +493,14 @@ void renumber(QAccessibleEvent *event)
     event->setChild(qtEventCell(view, event->child(), &row, &column) ? ours->childAtCell(row, column) : -1);
 }
 
-void onUpdate(QAccessibleEvent *event)
+QAccessible::UpdateHandler bridgeForTesting = nullptr;
+
+void passOn(QAccessibleEvent *event)
 {
-    if (QAccessible::isActive())
-        renumber(event);
+    if (bridgeForTesting) {
+        bridgeForTesting(event);
+        return;
+    }
     if (nextHandler) {
         nextHandler(event);
         return;
@@ -503,6 +510,110 @@ void onUpdate(QAccessibleEvent *event)
     const QAccessible::UpdateHandler over = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(over);
+}
+
+QWidget *widgetOf(const QAccessibleEvent *event)
+{
+    QObject *object = event->object();
+    return object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
+}
+
+// A change of a widget that is not on screen (being built, or under a hidden one) tells a reader
+// nothing, and a hidden widget has no focus: a reader reads the widget as it is once it shows.
+bool unseenChange(const QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::StateChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::Focus:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+    case QAccessible::TableModelChanged:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::LocationChanged:
+        break;
+    default:
+        return false;
+    }
+    const QWidget *widget = widgetOf(event);
+    return widget && !widget->isVisible();
+}
+
+// A label of a line read as one is no element of its own: its text showing, going or changing is
+// a change of the line's name.
+QWidget *lineOf(const QWidget *label)
+{
+    QWidget *line = label && !label->isWindow() ? label->parentWidget() : nullptr;
+    return line && line->property(oneProperty).toBool() ? line : nullptr;
+}
+
+void tellLineNamed(QWidget *line)
+{
+    QAccessibleEvent named(line, QAccessible::NameChanged);
+    passOn(&named);
+}
+
+// Qt tells each widget of a subtree that shows, the innermost first: a panel of sixty widgets sends
+// sixty. Those of one turn of the event loop go together at its end, one for each outermost widget
+// still showing; a widget shown and gone within the turn is not told at all.
+QList<QPointer<QWidget>> shownLately;
+
+void tellShown()
+{
+    const QList<QPointer<QWidget>> shown = std::exchange(shownLately, {});
+    QSet<const QWidget *> among;
+    for (const QPointer<QWidget> &w : shown)
+        if (w)
+            among.insert(w);
+    QSet<const QWidget *> told;
+    for (const QPointer<QWidget> &w : shown) {
+        if (!w || !w->isVisible() || told.contains(w))
+            continue;
+        bool inner = false;
+        for (const QWidget *p = w->isWindow() ? nullptr : w->parentWidget(); p && !inner;
+             p = p->isWindow() ? nullptr : p->parentWidget())
+            inner = among.contains(p);
+        if (inner)
+            continue;
+        told.insert(w);
+        if (QWidget *line = lineOf(w)) {
+            tellLineNamed(line);
+            continue;
+        }
+        QAccessibleEvent event(w, QAccessible::ObjectShow);
+        passOn(&event);
+    }
+}
+
+void onUpdate(QAccessibleEvent *event)
+{
+    if (QAccessible::isActive())
+        renumber(event);
+    if (unseenChange(event))
+        return;
+    if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::ObjectHide) {
+        if (QWidget *line = lineOf(widgetOf(event))) {
+            tellLineNamed(line);
+            return;
+        }
+    }
+    if (event->type() == QAccessible::ObjectShow && event->child() < 0) {
+        if (QWidget *widget = widgetOf(event)) {
+            if (shownLately.isEmpty())
+                QMetaObject::invokeMethod(qApp, &tellShown, Qt::QueuedConnection);
+            shownLately.append(widget);
+            return;
+        }
+    }
+    passOn(event);
 }
 
 } // namespace
@@ -517,6 +628,11 @@ void install()
     installed = true;
     QAccessible::installFactory(factory);
     nextHandler = QAccessible::installUpdateHandler(onUpdate);
+}
+
+void setBridgeForTesting(QAccessible::UpdateHandler bridge)
+{
+    bridgeForTesting = bridge;
 }
 
 QString rowText(const QModelIndex &index)

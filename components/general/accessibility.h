@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractItemView;
+class QAccessibleEvent;
 class QWidget;
 
 // What a screen reader and the keyboard need beyond Qt's own widgets, in one place for every page.
@@ -98,5 +99,9 @@ void announce(QWidget *widget);
 // Installs the factory behind all this; once a QApplication exists (the root calls it, and each
 // function above does on its first use).
 void install();
+
+// What the layer passes its events on to instead of the platform's bridge (none: the bridge), for
+// a test's reader to hear what the bridge would.
+void setBridgeForTesting(void (*bridge)(QAccessibleEvent *event));
 
 } // namespace Accessibility

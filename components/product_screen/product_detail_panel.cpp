@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +78,8 @@ public:
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setProperty("fullText", text);
+        // Read whole, so cutting it to the width changes no name.
+        setAccessibleName(text);
         setText(text);
     }
 
@@ -91,6 +94,17 @@ protected:
         QLabel::changeEvent(event);
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             elide();
+    }
+
+public:
+    void setFullText(const QString &text)
+    {
+        if (text == m_full)
+            return;
+        m_full = text;
+        setProperty("fullText", text);
+        setAccessibleName(text);
+        elide();
     }
 
 private:
@@ -142,8 +156,6 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
 {
     setObjectName(u"productDetailPanel"_s);
     setLayoutDirection(Qt::RightToLeft);
-    const ProductFigures f = ProductFigures::of(m_product);
-    const QColor stockColour = stockColor(m_product.productQuota);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -154,8 +166,7 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 14, 16, 12);
     headerRow->setSpacing(12);
-    const QString name = m_product.productName.value_or(QString());
-    m_badge = plainLabel(name.isEmpty() ? u"؟"_s : firstCharacter(name), header);
+    m_badge = plainLabel(QString(), header);
     m_badge->setObjectName(u"nameBadge"_s);
     m_badge->setFixedSize(46, 46);
     m_badge->setAlignment(Qt::AlignCenter);
@@ -164,11 +175,10 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
     headerRow->addWidget(m_badge, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_name = new ElidedLabel(name, header);
+    m_name = new ElidedLabel(QString(), header);
     m_name->setObjectName(u"productName"_s);
     m_name->setStyleSheet(u"font-size:16px;font-weight:700;"_s);
-    const QString sub = orDash(m_product.productCategory) + u"  ·  "_s + orDash(m_product.productCode);
-    m_sub = new ElidedLabel(sub, header);
+    m_sub = new ElidedLabel(QString(), header);
     m_sub->setObjectName(u"productSubtitle"_s);
     m_sub->setProperty("role", u"secondary"_s);
     titles->addWidget(m_name);
@@ -202,143 +212,206 @@ ProductDetailPanel::ProductDetailPanel(const Product &product, std::function<voi
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(8);
-    tiles->addWidget(miniStat(u"stockTile"_s, wholeText(f.stock), u"مخزون"_s, stockColour));
-    tiles->addWidget(miniStat(u"soldTile"_s, wholeText(f.sold), u"مبيع"_s, GlobalColors::success));
-    tiles->addWidget(miniStat(u"marginTile"_s, percent(f.margin, 1), u"هامش"_s, GlobalColors::primaryLight));
+    m_stockTile = miniStat(u"stockTile"_s, u"مخزون"_s, stockColor(m_product.productQuota));
+    m_soldTile = miniStat(u"soldTile"_s, u"مبيع"_s, GlobalColors::success);
+    m_marginTile = miniStat(u"marginTile"_s, u"هامش"_s, GlobalColors::primaryLight);
+    for (const Tile &t : {m_stockTile, m_soldTile, m_marginTile})
+        tiles->addWidget(t.frame);
     column->addLayout(tiles);
 
     QVBoxLayout *prices = nullptr;
     column->addWidget(sectionCard(u"payments"_s, u"الأسعار والتكاليف"_s, &prices));
-    detRow(prices, u"priceValue"_s, u"سعر البيع"_s, Money::shop(f.price), GlobalColors::success, true);
-    detRow(prices, u"costValue"_s, u"التكلفة"_s, Money::shop(f.cost), GlobalColors::error);
-    detRow(prices, u"unitProfitValue"_s, u"ربح الوحدة"_s, Money::shop(f.unitProfit),
-           GlobalColors::primaryLight);
-    detRow(prices, u"marginValue"_s, u"هامش الربح"_s, percent(f.margin, 2), GlobalColors::primaryLight);
+    m_price = detRow(prices, u"priceValue"_s, u"سعر البيع"_s, GlobalColors::success, true);
+    m_cost = detRow(prices, u"costValue"_s, u"التكلفة"_s, GlobalColors::error);
+    m_unitProfit = detRow(prices, u"unitProfitValue"_s, u"ربح الوحدة"_s, GlobalColors::primaryLight);
+    m_margin = detRow(prices, u"marginValue"_s, u"هامش الربح"_s, GlobalColors::primaryLight);
     auto *priceRule = new QFrame;
     priceRule->setProperty("role", u"rule"_s);
     priceRule->setFixedHeight(1);
     m_rules.append(priceRule);
     prices->addWidget(priceRule);
-    const auto moneyOrZero = [](const std::optional<double> &v) {
-        return v ? Money::shop(*v) : Money::withSymbol(u"0"_s, Money::symbol());
-    };
-    detRow(prices, u"revenueValue"_s, u"إجمالي الإيراد"_s, moneyOrZero(m_product.productRevenue),
-           GlobalColors::success, true);
-    detRow(prices, u"profitValue"_s, u"إجمالي الأرباح"_s, moneyOrZero(m_product.productProfit),
-           GlobalColors::primaryLight, true);
+    m_revenue = detRow(prices, u"revenueValue"_s, u"إجمالي الإيراد"_s, GlobalColors::success, true);
+    m_profit = detRow(prices, u"profitValue"_s, u"إجمالي الأرباح"_s, GlobalColors::primaryLight, true);
 
     QVBoxLayout *stock = nullptr;
     column->addWidget(sectionCard(u"warehouse"_s, u"المخزون"_s, &stock));
     auto *counts = new QHBoxLayout;
-    auto *available = plainLabel(u"متاح: "_s + wholeText(f.stock));
-    available->setObjectName(u"availableLabel"_s);
-    available->setStyleSheet(u"color:%1;font-size:13px;font-weight:700;"_s.arg(css(stockColour)));
-    auto *soldLabel = plainLabel(u"مباع: "_s + wholeText(f.sold));
-    soldLabel->setObjectName(u"soldLabel"_s);
-    soldLabel->setStyleSheet(u"color:%1;font-size:13px;font-weight:700;"_s.arg(css(GlobalColors::success)));
-    counts->addWidget(available);
+    m_available = plainLabel(QString());
+    m_available->setObjectName(u"availableLabel"_s);
+    m_soldCount = plainLabel(QString());
+    m_soldCount->setObjectName(u"soldLabel"_s);
+    m_soldCount->setStyleSheet(u"color:%1;font-size:13px;font-weight:700;"_s.arg(css(GlobalColors::success)));
+    counts->addWidget(m_available);
     counts->addStretch(1);
-    counts->addWidget(soldLabel);
+    counts->addWidget(m_soldCount);
     stock->addLayout(counts);
     // The share of the stock that was sold, green on the card colour.
-    auto *bar = new ShareBar(f.soldRatio, 10, GlobalColors::success, QColor(), nullptr);
+    auto *bar = new ShareBar(0, 10, GlobalColors::success, QColor(), nullptr);
     bar->setObjectName(u"soldBar"_s);
     m_bar = bar;
     stock->addWidget(bar);
-    auto *ratio = plainLabel(u"نسبة المبيعات: "_s + percent(f.soldRatio * 100, 0));
-    ratio->setObjectName(u"ratioLabel"_s);
-    ratio->setProperty("role", u"secondary"_s);
-    m_secondary.append(ratio);
-    stock->addWidget(ratio);
+    m_ratio = plainLabel(QString());
+    m_ratio->setObjectName(u"ratioLabel"_s);
+    m_ratio->setProperty("role", u"secondary"_s);
+    m_secondary.append(m_ratio);
+    stock->addWidget(m_ratio);
 
     QVBoxLayout *dates = nullptr;
     column->addWidget(sectionCard(u"calendar_today"_s, u"التواريخ"_s, &dates));
-    detRow(dates, u"createdValue"_s, u"تاريخ الإضافة"_s, dateLine(m_product.productDateCreated), QColor());
-    detRow(dates, u"modifiedValue"_s, u"آخر تعديل"_s, dateLine(m_product.productDateModified), QColor());
+    m_created = detRow(dates, u"createdValue"_s, u"تاريخ الإضافة"_s, QColor());
+    m_modified = detRow(dates, u"modifiedValue"_s, u"آخر تعديل"_s, QColor());
 
-    // Edit and delete: changing or deleting a product needs the key.
-    const bool mayChange = userMay(u"products_edit"_s);
-    if (mayChange) {
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(10);
-        m_edit = new QPushButton(u"تعديل"_s);
-        m_edit->setObjectName(u"panelEdit"_s);
-        m_edit->setCursor(Qt::PointingHandCursor);
-        m_edit->setIcon(Icons::materialIcon(u"edit"_s, GlobalColors::primaryLight, 18));
-        connect(m_edit, &QPushButton::clicked, this, [this] {
-            if (m_onEdit)
-                m_onEdit();
-        });
-        buttons->addWidget(m_edit, 1);
-        if (f.sold == 0) {
-            m_delete = new QPushButton(u"حذف"_s);
-            m_delete->setObjectName(u"panelDelete"_s);
-            m_delete->setCursor(Qt::PointingHandCursor);
-            m_delete->setIcon(Icons::materialIcon(u"delete"_s, GlobalColors::error, 18));
-            connect(m_delete, &QPushButton::clicked, this, [this] {
-                if (m_onDelete)
-                    m_onDelete();
-            });
-            buttons->addWidget(m_delete, 1);
-        }
-        column->addLayout(buttons);
-    }
+    // Edit and delete: changing or deleting a product needs the key; they show while it is held.
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    m_edit = new QPushButton(u"تعديل"_s);
+    m_edit->setObjectName(u"panelEdit"_s);
+    m_edit->setCursor(Qt::PointingHandCursor);
+    m_edit->setIcon(Icons::materialIcon(u"edit"_s, GlobalColors::primaryLight, 18));
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        if (m_onEdit)
+            m_onEdit();
+    });
+    buttons->addWidget(m_edit, 1);
+    m_delete = new QPushButton(u"حذف"_s);
+    m_delete->setObjectName(u"panelDelete"_s);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setIcon(Icons::materialIcon(u"delete"_s, GlobalColors::error, 18));
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (m_onDelete)
+            m_onDelete();
+    });
+    buttons->addWidget(m_delete, 1);
+    column->addLayout(buttons);
 
-    const QList<ProductHistroyModel> lines = m_product.history.value_or(QList<ProductHistroyModel>());
     QVBoxLayout *history = nullptr;
-    QFrame *historyCard
-        = sectionCard(u"history"_s, u"سجل المعاملات ("_s + QString::number(lines.size()) + u")"_s, &history);
-    historyCard->findChild<QLabel *>(u"cardTitle"_s)->setObjectName(u"historyTitle"_s);
+    QFrame *historyCard = sectionCard(u"history"_s, QString(), &history);
+    m_historyTitle = historyCard->findChild<QLabel *>(u"cardTitle"_s);
+    m_historyTitle->setObjectName(u"historyTitle"_s);
     column->addWidget(historyCard);
-    if (lines.isEmpty()) {
-        auto *none = plainLabel(u"لا يوجد سجل معاملات"_s);
-        none->setObjectName(u"noHistory"_s);
-        none->setAlignment(Qt::AlignCenter);
-        none->setProperty("role", u"secondary"_s);
-        none->setContentsMargins(0, 10, 0, 10);
-        m_secondary.append(none);
-        history->addWidget(none);
-    } else {
-        m_history = new QListView;
-        m_history->setObjectName(u"historyList"_s);
-        m_history->setModel(new ProductHistoryListModel(lines, m_history));
-        m_history->setItemDelegate(new HistoryRow(m_history));
-        m_history->setUniformItemSizes(true);
-        m_history->setSelectionMode(QAbstractItemView::NoSelection);
-        m_history->setFocusPolicy(Qt::NoFocus);
-        m_history->setFrameShape(QFrame::NoFrame);
-        m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_history->setFixedHeight(int(lines.size()) * (HistoryRow::rowHeight + HistoryRow::gap));
-        m_history->viewport()->setAutoFillBackground(false);
-        history->addWidget(m_history);
-    }
+    m_noHistory = plainLabel(u"لا يوجد سجل معاملات"_s);
+    m_noHistory->setObjectName(u"noHistory"_s);
+    m_noHistory->setAlignment(Qt::AlignCenter);
+    m_noHistory->setProperty("role", u"secondary"_s);
+    m_noHistory->setContentsMargins(0, 10, 0, 10);
+    m_secondary.append(m_noHistory);
+    history->addWidget(m_noHistory);
+    m_history = new QListView;
+    m_history->setObjectName(u"historyList"_s);
+    m_historyModel = new ProductHistoryListModel({}, m_history);
+    m_history->setModel(m_historyModel);
+    m_history->setItemDelegate(new HistoryRow(m_history));
+    m_history->setUniformItemSizes(true);
+    m_history->setSelectionMode(QAbstractItemView::NoSelection);
+    m_history->setFocusPolicy(Qt::NoFocus);
+    m_history->setFrameShape(QFrame::NoFrame);
+    m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_history->viewport()->setAutoFillBackground(false);
+    history->addWidget(m_history);
     column->addStretch(1);
 
+    setProduct(product);
     GlobalColors::watch(this, [this] { render(); });
 }
 
-QWidget *ProductDetailPanel::miniStat(const QString &name, const QString &value, const QString &caption,
-                                      const QColor &colour)
+void ProductDetailPanel::setProduct(const Product &product)
 {
-    auto *tile = new QFrame;
-    tile->setObjectName(name);
-    tile->setStyleSheet(u"#%1{background:%2;border:1px solid %3;border-radius:12px;}"_s.arg(
-        name, css(GlobalColors::withOpacity(colour, 0.10)), css(GlobalColors::withOpacity(colour, 0.28))));
-    auto *col = new QVBoxLayout(tile);
+    m_product = product;
+    const ProductFigures f = ProductFigures::of(m_product);
+    const QColor stockColour = stockColor(m_product.productQuota);
+
+    const QString name = m_product.productName.value_or(QString());
+    m_badge->setText(name.isEmpty() ? u"؟"_s : firstCharacter(name));
+    static_cast<ElidedLabel *>(m_name)->setFullText(name);
+    static_cast<ElidedLabel *>(m_sub)->setFullText(orDash(m_product.productCategory) + u"  ·  "_s
+                                                   + orDash(m_product.productCode));
+
+    colourTile(m_stockTile, stockColour);
+    m_stockTile.value->setText(wholeText(f.stock));
+    m_soldTile.value->setText(wholeText(f.sold));
+    m_marginTile.value->setText(percent(f.margin, 1));
+
+    m_price->setText(Money::shop(f.price));
+    m_cost->setText(Money::shop(f.cost));
+    m_unitProfit->setText(Money::shop(f.unitProfit));
+    m_margin->setText(percent(f.margin, 2));
+    const auto moneyOrZero = [](const std::optional<double> &v) {
+        return v ? Money::shop(*v) : Money::withSymbol(u"0"_s, Money::symbol());
+    };
+    m_revenue->setText(moneyOrZero(m_product.productRevenue));
+    m_profit->setText(moneyOrZero(m_product.productProfit));
+
+    m_available->setText(u"متاح: "_s + wholeText(f.stock));
+    m_available->setStyleSheet(u"color:%1;font-size:13px;font-weight:700;"_s.arg(css(stockColour)));
+    m_soldCount->setText(u"مباع: "_s + wholeText(f.sold));
+    static_cast<ShareBar *>(m_bar)->setShare(f.soldRatio);
+    m_ratio->setText(u"نسبة المبيعات: "_s + percent(f.soldRatio * 100, 0));
+
+    m_created->setText(dateLine(m_product.productDateCreated));
+    m_modified->setText(dateLine(m_product.productDateModified));
+
+    const bool mayChange = userMay(u"products_edit"_s);
+    m_edit->setVisible(mayChange);
+    m_delete->setVisible(mayChange && f.sold == 0);
+
+    const QList<ProductHistroyModel> lines = m_product.history.value_or(QList<ProductHistroyModel>());
+    m_historyTitle->setText(u"سجل المعاملات ("_s + QString::number(lines.size()) + u")"_s);
+    m_noHistory->setVisible(lines.isEmpty());
+    m_history->setVisible(!lines.isEmpty());
+    m_history->setFixedHeight(int(lines.size()) * (HistoryRow::rowHeight + HistoryRow::gap));
+    m_historyModel->setLines(lines);
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+QPushButton *ProductDetailPanel::editButton() const
+{
+    return m_edit->isHidden() ? nullptr : m_edit;
+}
+
+QPushButton *ProductDetailPanel::deleteButton() const
+{
+    return m_delete->isHidden() ? nullptr : m_delete;
+}
+
+QListView *ProductDetailPanel::historyView() const
+{
+    return m_history->isHidden() ? nullptr : m_history;
+}
+
+ProductDetailPanel::Tile ProductDetailPanel::miniStat(const QString &name, const QString &caption,
+                                                      const QColor &colour)
+{
+    Tile t;
+    t.frame = new QFrame;
+    t.frame->setObjectName(name);
+    auto *col = new QVBoxLayout(t.frame);
     col->setContentsMargins(6, 10, 6, 8);
     col->setSpacing(0);
-    auto *v = plainLabel(value, tile);
-    v->setObjectName(name + u"Value"_s);
-    v->setAlignment(Qt::AlignCenter);
-    v->setStyleSheet(
+    t.value = plainLabel(QString(), t.frame);
+    t.value->setObjectName(name + u"Value"_s);
+    t.value->setAlignment(Qt::AlignCenter);
+    t.caption = plainLabel(caption, t.frame);
+    t.caption->setAlignment(Qt::AlignCenter);
+    col->addWidget(t.value);
+    col->addWidget(t.caption);
+    colourTile(t, colour);
+    return t;
+}
+
+void ProductDetailPanel::colourTile(const Tile &t, const QColor &colour)
+{
+    // Set again only for another colour: a style sheet set anew polishes the tile again.
+    if (t.frame->property("tileColour").value<QColor>() == colour)
+        return;
+    t.frame->setProperty("tileColour", colour);
+    t.frame->setStyleSheet(u"#%1{background:%2;border:1px solid %3;border-radius:12px;}"_s.arg(
+        t.frame->objectName(), css(GlobalColors::withOpacity(colour, 0.10)),
+        css(GlobalColors::withOpacity(colour, 0.28))));
+    t.value->setStyleSheet(
         u"color:%1;font-size:18px;font-weight:700;background:transparent;border:none;"_s.arg(css(colour)));
-    auto *c = plainLabel(caption, tile);
-    c->setAlignment(Qt::AlignCenter);
-    c->setStyleSheet(u"color:%1;font-size:11px;background:transparent;border:none;"_s.arg(css(colour)));
-    col->addWidget(v);
-    col->addWidget(c);
-    return tile;
+    t.caption->setStyleSheet(
+        u"color:%1;font-size:11px;background:transparent;border:none;"_s.arg(css(colour)));
 }
 
 QFrame *ProductDetailPanel::sectionCard(const QString &icon, const QString &title, QVBoxLayout **body)
@@ -373,14 +446,14 @@ QFrame *ProductDetailPanel::sectionCard(const QString &icon, const QString &titl
 }
 
 QLabel *ProductDetailPanel::detRow(QVBoxLayout *body, const QString &name, const QString &label,
-                                   const QString &value, const QColor &colour, bool bold)
+                                   const QColor &colour, bool bold)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     auto *l = plainLabel(label);
     l->setProperty("role", u"secondary"_s);
     m_secondary.append(l);
-    auto *v = plainLabel(value);
+    auto *v = plainLabel(QString());
     v->setObjectName(name);
     v->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     QString style = u"font-size:13px;"_s;
@@ -439,6 +512,13 @@ ProductHistoryListModel::ProductHistoryListModel(QList<ProductHistroyModel> line
     : QAbstractListModel(parent)
     , m_lines(std::move(lines))
 { }
+
+void ProductHistoryListModel::setLines(QList<ProductHistroyModel> lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
 
 int ProductHistoryListModel::rowCount(const QModelIndex &parent) const
 {

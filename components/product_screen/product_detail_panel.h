@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class ProductHistoryListModel;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -46,30 +47,48 @@ public:
                        std::function<void()> onDelete, QWidget *parent);
 
     const Product &product() const { return m_product; }
+    // Shows another product in the same widgets: only what differs changes.
+    void setProduct(const Product &product);
 
     // Stock 0 (or missing) red, 10 or more green, anything else amber; the table uses the same.
     static QColor stockColor(std::optional<qint64> stock);
 
     QToolButton *closeButton() const { return m_close; }
-    QPushButton *editButton() const { return m_edit; }
+    // Null for a user without the key.
+    QPushButton *editButton() const;
     // Null for a product that has been sold or a user without the key.
-    QPushButton *deleteButton() const { return m_delete; }
-    QListView *historyView() const { return m_history; }
+    QPushButton *deleteButton() const;
+    // Null for a product without history.
+    QListView *historyView() const;
 
 private:
-    QWidget *miniStat(const QString &name, const QString &value, const QString &caption,
-                      const QColor &colour);
+    struct Tile
+    {
+        QFrame *frame;
+        QLabel *value;
+        QLabel *caption;
+    };
+    Tile miniStat(const QString &name, const QString &caption, const QColor &colour);
+    static void colourTile(const Tile &tile, const QColor &colour);
     QFrame *sectionCard(const QString &icon, const QString &title, QVBoxLayout **body);
-    QLabel *detRow(QVBoxLayout *body, const QString &name, const QString &label, const QString &value,
-                   const QColor &colour, bool bold = false);
+    QLabel *detRow(QVBoxLayout *body, const QString &name, const QString &label, const QColor &colour,
+                   bool bold = false);
     void render();
 
-    const Product m_product;
+    Product m_product;
     std::function<void()> m_onClose, m_onEdit, m_onDelete;
 
     QLabel *m_badge = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_sub = nullptr;
+    Tile m_stockTile {}, m_soldTile {}, m_marginTile {};
+    QLabel *m_price = nullptr, *m_cost = nullptr, *m_unitProfit = nullptr, *m_margin = nullptr;
+    QLabel *m_revenue = nullptr, *m_profit = nullptr;
+    QLabel *m_available = nullptr, *m_soldCount = nullptr, *m_ratio = nullptr;
+    QLabel *m_created = nullptr, *m_modified = nullptr;
+    QLabel *m_historyTitle = nullptr;
+    QLabel *m_noHistory = nullptr;
+    ProductHistoryListModel *m_historyModel = nullptr;
     QToolButton *m_close = nullptr;
     QScrollArea *m_scroll = nullptr;
     QPushButton *m_edit = nullptr;
@@ -87,6 +106,7 @@ class ProductHistoryListModel : public QAbstractListModel
     Q_OBJECT
 public:
     ProductHistoryListModel(QList<ProductHistroyModel> lines, QObject *parent);
+    void setLines(QList<ProductHistroyModel> lines);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

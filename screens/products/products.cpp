@@ -137,8 +137,10 @@ ProductsScreen2::ProductsScreen2(QWidget *parent)
     row->addWidget(m_panelRegion);
     connect(m_panelRegion, &SidePanelSlot::slid, this, [this] {
         // A closed panel goes once it has slid away.
-        if (!m_shown && m_panel)
+        if (!m_shown && m_panel) {
             m_panel->deleteLater();
+            m_panel = nullptr;
+        }
     });
 
     fadeInPage(m_body, 420);
@@ -428,22 +430,31 @@ void ProductsScreen2::setShown(const Product *product)
 void ProductsScreen2::showPanel()
 {
     if (m_shown) {
-        if (m_panel)
-            delete m_panel;
         const Product &product = *m_shown.get();
-        auto *panel = new ProductDetailPanel(
-            product, [this] { setShown(nullptr); }, [this, product] { openEdit(product); },
-            [this] {
-                if (m_shown)
-                    openDelete(*m_shown.get());
-            },
-            m_panelRegion);
-        m_panelRegion->column()->addWidget(panel);
-        panel->show();
-        m_panel = panel;
+        // Another product shows in the panel already open: its widgets stay, what differs changes.
+        if (auto *open = qobject_cast<ProductDetailPanel *>(m_panel.data())) {
+            open->setProduct(product);
+        } else {
+            auto *panel = new ProductDetailPanel(
+                product, [this] { setShown(nullptr); },
+                [this] {
+                    if (auto *open = qobject_cast<ProductDetailPanel *>(m_panel.data()))
+                        openEdit(open->product());
+                },
+                [this] {
+                    if (m_shown)
+                        openDelete(*m_shown.get());
+                },
+                m_panelRegion);
+            m_panelRegion->column()->addWidget(panel);
+            panel->show();
+            m_panel = panel;
+        }
     }
-    if (!m_panelRegion->slide(bool(m_shown)) && !m_shown && m_panel)
+    if (!m_panelRegion->slide(bool(m_shown)) && !m_shown && m_panel) {
         m_panel->deleteLater();
+        m_panel = nullptr;
+    }
 }
 
 void ProductsScreen2::openEdit(const Product &product)

@@ -258,7 +258,8 @@ private slots:
         ProductDetailPanel *panel = build(product(5, 3, 2, sales), &closed, &edited, &deleted);
         QCOMPARE(panel->editButton() != nullptr, edit);
         QCOMPARE(panel->deleteButton() != nullptr, remove);
-        QCOMPARE(panel->findChild<QPushButton *>(u"panelDelete"_s) != nullptr, remove);
+        const QPushButton *shownDelete = panel->findChild<QPushButton *>(u"panelDelete"_s);
+        QCOMPARE(shownDelete && shownDelete->isVisibleTo(panel), remove);
         if (edit)
             QTest::mouseClick(panel->editButton(), Qt::LeftButton);
         if (remove)
@@ -291,7 +292,8 @@ private slots:
                                                 line(u"sale_return"_s, std::nullopt, u"null"_s, u"-5"_s)};
         panel = build(p);
         QCOMPARE(text(panel, "historyTitle"), u"سجل المعاملات (3)"_s);
-        QVERIFY(!panel->findChild<QLabel *>(u"noHistory"_s));
+        const QLabel *none = panel->findChild<QLabel *>(u"noHistory"_s);
+        QVERIFY(!none || !none->isVisibleTo(panel));
         QCOMPARE(panel->historyView()->model()->rowCount(), 3);
         QCOMPARE(panel->historyView()->height(), 3 * (HistoryRow::rowHeight + HistoryRow::gap));
     }

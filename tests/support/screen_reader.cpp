@@ -68,18 +68,16 @@ void ScreenReader::activate(bool active)
 
 ScreenReader::ScreenReader()
 {
-    // Under the layer's own handler, which renumbers the item views' events before they go on.
+    // Behind the layer's own handler, as the bridge is: it hears what the layer passes on, renumbered.
     Accessibility::install();
     activate();
     listening = this;
-    m_previous = QAccessible::installUpdateHandler(&ScreenReader::onEvent);
-    if (m_previous == &ScreenReader::onEvent)
-        m_previous = nullptr;
+    Accessibility::setBridgeForTesting(&ScreenReader::onEvent);
 }
 
 ScreenReader::~ScreenReader()
 {
-    QAccessible::installUpdateHandler(m_previous);
+    Accessibility::setBridgeForTesting(nullptr);
     listening = nullptr;
     activate(false);
 }
@@ -90,9 +88,12 @@ void ScreenReader::onEvent(QAccessibleEvent *event)
     if (!reader)
         return;
     ++reader->m_events;
-    // The layer's handler first: it renumbers the event, as the bridge then receives it.
-    if (reader->m_previous)
-        reader->m_previous(event);
+    ++reader->m_heard[event->type()];
+    if (QObject *o = event->object();
+        reader->m_counting && o && event->type() != QAccessible::ObjectDestroyed)
+        reader->m_named.append({o,
+                                QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName()
+                                    + u' ' + QString::number(int(event->type()), 16)});
     reader->answer(event);
 }
 
@@ -235,6 +236,30 @@ void ScreenReader::keepReading(QWidget *root)
 void ScreenReader::stopReading()
 {
     m_timer.stop();
+}
+
+void ScreenReader::startCounting()
+{
+    m_heard.clear();
+    m_named.clear();
+    m_counting = true;
+}
+
+int ScreenReader::heardTotal() const
+{
+    int total = 0;
+    for (const int n : m_heard)
+        total += n;
+    return total;
+}
+
+QStringList ScreenReader::heardGone() const
+{
+    QStringList out;
+    for (const auto &[object, description] : m_named)
+        if (!object)
+            out << description;
+    return out;
 }
 
 QStringList ScreenReader::stale() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAccessible>
+#include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -40,6 +42,15 @@ public:
     QString lastFocus() const { return m_lastFocus; }
     int events() const { return m_events; }
 
+    // The events heard since the last call, by type, and the objects they named; objects an event
+    // named that are gone by now (destroyed after their event, before a reader could ask) are
+    // described by heardGone(). ObjectDestroyed events themselves are counted, not followed.
+    void startCounting();
+    QMap<QAccessible::Event, int> heard() const { return m_heard; }
+    int heard(QAccessible::Event type) const { return m_heard.value(type); }
+    int heardTotal() const;
+    QStringList heardGone() const;
+
     // Accessibility on (off), as a screen reader's start (end) turns it on (offscreen there is no bus).
     static void activate(bool active = true);
 
@@ -53,6 +64,8 @@ private:
     QSet<QAccessible::Id> m_known;
     int m_events = 0;
     QString m_lastFocus;
-    QAccessible::UpdateHandler m_previous = nullptr;
+    QMap<QAccessible::Event, int> m_heard;
+    QList<std::pair<QPointer<QObject>, QString>> m_named;
+    bool m_counting = false;
     QTimer m_timer;
 };
