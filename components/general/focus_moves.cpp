@@ -110,9 +110,10 @@ protected:
                    && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
                    && keptOut(widget) && widget->window()->property(activatedBareProperty).toBool()) {
             // The first control of the chain, chosen by Qt for a window activated with nothing
-            // focused: nothing keeps the focus.
+            // focused: nothing keeps the focus, and the control is not told it had it.
             widget->window()->setProperty(activatedBareProperty, false);
             widget->clearFocus();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
