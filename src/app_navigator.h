@@ -64,8 +64,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // A control that loses the focus by being disabled, hidden or removed hands it on, never to the
-    // title bar (FocusMoves).
+    // A control that loses the focus by being disabled or hidden hands it on within its own area,
+    // never to the title bar (FocusMoves).
     bool focusNextPrevChild(bool next) override;
 
 private:

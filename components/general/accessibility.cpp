@@ -1,5 +1,7 @@
 #include "components/general/accessibility.h"
+
 #include "components/general/accessibility_views.h"
+#include "components/general/focus_moves.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -595,6 +597,10 @@ void tellShown()
 
 void onUpdate(QAccessibleEvent *event)
 {
+    // Qt tells of the focus it gives a control after the control has had it; one whose focus was
+    // taken back as it came (FocusMoves, at a window's activation) is not heard.
+    if (event->type() == QAccessible::Focus && FocusMoves::focusTakenBack(event->object()))
+        return;
     if (QAccessible::isActive())
         renumber(event);
     if (unseenChange(event))

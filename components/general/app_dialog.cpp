@@ -3,10 +3,12 @@
 #include "blocs/app_bloc/app_cubit.h"
 #include "blocs/provider.h"
 #include "components/general/accessibility.h"
+#include "components/general/focus_moves.h"
 #include "components/general/icons.h"
 #include "components/general/scrolling_column.h"
 #include "src/app_colors.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -40,6 +42,7 @@ AppDialog::AppDialog(QWidget *context, bool dismissible)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
+    FocusMoves::keepWithin(this);
     Accessibility::markDialog(this);
     parentWidget()->installEventFilter(this);
     setGeometry(parentWidget()->rect());
@@ -89,6 +92,8 @@ AppDialog::AppDialog(QWidget *context, bool dismissible)
 void AppDialog::open()
 {
     setGeometry(parentWidget()->rect());
+    if (QWidget *focused = QApplication::focusWidget(); focused && !isAncestorOf(focused))
+        m_opener = focused;
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
@@ -105,9 +110,17 @@ void AppDialog::dismiss()
     if (m_closed)
         return;
     m_closed = true;
+    if (QWidget *focused = QApplication::focusWidget(); focused && (focused == this || isAncestorOf(focused))
+        && m_opener && m_opener->isVisible() && m_opener->isEnabled())
+        m_opener->setFocus(Qt::PopupFocusReason);
     hide();
     emit closed();
     deleteLater();
+}
+
+bool AppDialog::focusNextPrevChild(bool next)
+{
+    return FocusMoves::moveOn(this, [this, next] { return QWidget::focusNextPrevChild(next); });
 }
 
 void AppDialog::paintEvent(QPaintEvent *)

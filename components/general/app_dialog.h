@@ -41,8 +41,10 @@ public:
     // the dialog opens and takes the focus. Every confirmation calls it with its whole question.
     void describeAs(const QString &title, const QString &text);
 
+    // Shows the dialog and gives it the focus.
     void open();
-    // Hides the dialog and deletes it later; emits closed once.
+    // Hides the dialog and deletes it later; emits closed once. The focus inside it goes back to the
+    // control that held it at open(), where that can still take it.
     void dismiss();
 
 signals:
@@ -53,6 +55,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A control that is disabled or hidden hands the focus on inside the dialog (FocusMoves).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QFrame *m_card;
@@ -62,6 +66,7 @@ private:
     QLabel *m_titleTile = nullptr;
     QLabel *m_titleLabel = nullptr;
     QScrollArea *m_formScroll = nullptr;
+    QPointer<QWidget> m_opener;
     bool m_dismissible;
     bool m_closed = false;
 };

@@ -1,11 +1,9 @@
 #include "components/general/focus_moves.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QList>
-#include <QPair>
+#include <QFocusEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,8 +12,9 @@ namespace FocusMoves {
 namespace {
 
 constexpr char keptOutProperty[] = "posFocusKeptOut";
-
-bool tabbing = false;
+constexpr char keptWithinProperty[] = "posFocusKeptWithin";
+// Set on a window as it is made active: whether it had nothing focused then.
+constexpr char activatedBareProperty[] = "posFocusActivatedBare";
 
 bool keptOut(const QWidget *w)
 {
@@ -25,45 +24,73 @@ bool keptOut(const QWidget *w)
     return false;
 }
 
-using Policies = QList<QPair<QPointer<QWidget>, Qt::FocusPolicy>>;
-
-// Takes Tab off the controls under root that pass (Qt's own search then passes them over); the
-// policies they had.
-Policies passOver(QWidget *root, const std::function<bool(const QWidget *)> &passes)
+bool hasKeptOut(const QWidget *window)
 {
-    Policies passed;
-    for (QWidget *w : root->findChildren<QWidget *>())
-        if ((w->focusPolicy() & Qt::TabFocus) && passes(w)) {
-            passed.append({w, w->focusPolicy()});
-            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
-        }
-    return passed;
-}
-
-void restore(const Policies &passed)
-{
-    for (const auto &[w, policy] : passed)
-        if (w)
-            w->setFocusPolicy(policy);
-}
-
-// Qt gives a window made active with nothing focused (at launch, or a dialog closed over it) the
-// first control of its Tab chain: the title bar's close button. Nothing is focused then.
-void keepNothingFocused(QWidget *window)
-{
-    const QWidget *focused = window->focusWidget();
-    if (focused && focused->isVisible())
-        return;
     const QList<QWidget *> all = window->findChildren<QWidget *>();
-    if (std::none_of(all.begin(), all.end(),
-                     [](const QWidget *w) { return w->property(keptOutProperty).toBool(); }))
-        return;
-    // Qt looks for the control right after the activation's events, on this turn of the loop.
-    const Policies passed = passOver(window, [](const QWidget *) { return true; });
-    QTimer::singleShot(0, window, [passed] { restore(passed); });
+    return std::any_of(all.begin(), all.end(),
+                       [](const QWidget *w) { return w->property(keptOutProperty).toBool(); });
 }
 
-class TabKeys : public QObject
+bool isArea(const QWidget *w)
+{
+    return w->property(keptWithinProperty).toBool() || qobject_cast<const QAbstractItemView *>(w);
+}
+
+bool canTake(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled()
+        && !keptOut(w);
+}
+
+// The control of area nearest to giving along the Tab chain, either way, that can take the focus;
+// none where area has none.
+QWidget *nearestIn(QWidget *area, QWidget *giving)
+{
+    const auto candidate = [&](QWidget *w) {
+        return w != giving && area->isAncestorOf(w) && !giving->isAncestorOf(w) && canTake(w);
+    };
+    QWidget *window = giving->window();
+    QWidget *ahead = giving->nextInFocusChain();
+    QWidget *behind = giving->previousInFocusChain();
+    // Step by step both ways, ahead first, up to the window where the chain starts and ends.
+    while ((ahead && ahead != window && ahead != giving)
+           || (behind && behind != window && behind != giving)) {
+        if (ahead && ahead != window && ahead != giving) {
+            if (candidate(ahead))
+                return ahead;
+            ahead = ahead->nextInFocusChain();
+        }
+        if (behind && behind != window && behind != giving) {
+            if (candidate(behind))
+                return behind;
+            behind = behind->previousInFocusChain();
+        }
+    }
+    return nullptr;
+}
+
+// giving, hidden or disabled, hands the focus to its area still there under host: the view itself
+// for a table, else the nearest control of a panel or dialog; nothing holds it where there is none.
+void handOn(QWidget *host, QWidget *giving)
+{
+    for (QWidget *area = giving == host ? nullptr : giving->parentWidget(); area;
+         area = area->parentWidget()) {
+        if (isArea(area) && area->isVisible() && area->isEnabled()) {
+            QWidget *to
+                = qobject_cast<QAbstractItemView *>(area) && canTake(area) ? area : nearestIn(area, giving);
+            if (to) {
+                to->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            break;
+        }
+        if (area == host)
+            break;
+    }
+    giving->clearFocus();
+}
+
+class Watcher : public QObject
 {
 public:
     using QObject::QObject;
@@ -71,16 +98,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow())
-            keepNothingFocused(static_cast<QWidget *>(watched));
-        if (event->type() == QEvent::KeyPress && !tabbing) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-                // The key is handled before the next turn of the event loop.
-                tabbing = true;
-                QTimer::singleShot(0, this, [] { tabbing = false; });
-            }
+        if (!watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto *widget = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
+            // Qt restores the control focused before, or focuses the first of the Tab chain.
+            const QWidget *focused = widget->focusWidget();
+            widget->setProperty(activatedBareProperty,
+                                !(focused && focused->isVisible()) && hasKeptOut(widget));
+        } else if (event->type() == QEvent::FocusIn
+                   && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
+                   && keptOut(widget) && widget->window()->property(activatedBareProperty).toBool()) {
+            // The first control of the chain, chosen by Qt for a window activated with nothing
+            // focused: nothing keeps the focus, and the control is not told it had it.
+            widget->window()->setProperty(activatedBareProperty, false);
+            widget->clearFocus();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -90,10 +123,10 @@ protected:
 
 void install()
 {
-    static QPointer<TabKeys> keys;
-    if (!keys && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        keys = new TabKeys(qApp);
-        qApp->installEventFilter(keys);
+    static QPointer<Watcher> watcher;
+    if (!watcher && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        watcher = new Watcher(qApp);
+        qApp->installEventFilter(watcher);
     }
 }
 
@@ -105,20 +138,31 @@ void keepOut(QWidget *area)
     area->setProperty(keptOutProperty, true);
 }
 
+void keepWithin(QWidget *area)
+{
+    if (area)
+        area->setProperty(keptWithinProperty, true);
+}
+
 bool moveOn(QWidget *host, const std::function<bool()> &move)
 {
     install();
-    if (tabbing)
+    // At a hand-off Qt has already hidden or disabled the control giving the focus up; a Tab comes
+    // from a control that takes keys.
+    QWidget *giving = QApplication::focusWidget();
+    if (!giving || (giving != host && !host->isAncestorOf(giving))
+        || (giving->isVisible() && giving->isEnabled()))
         return move();
-    const Policies passed = passOver(host, keptOut);
-    QWidget *before = QApplication::focusWidget();
-    const bool moved = move();
-    restore(passed);
-    // Nowhere to go: the control that gave the focus up does not keep it hidden or disabled.
-    if (QWidget *now = QApplication::focusWidget();
-        now && now == before && host->isAncestorOf(now) && (!now->isVisible() || !now->isEnabled()))
-        now->clearFocus();
-    return moved;
+    handOn(host, giving);
+    return true;
+}
+
+bool focusTakenBack(const QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(object);
+    return keptOut(widget) && QApplication::focusWidget() != widget;
 }
 
 } // namespace FocusMoves

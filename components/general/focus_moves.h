@@ -2,26 +2,35 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
-// Qt hands the keyboard's focus on along the Tab chain when the control holding it is disabled,
-// hidden or removed, and the chain wraps to the title bar. Inside a host that routes its
-// focusNextPrevChild here, such a move never lands in an area kept out (the title bar): it goes on
-// to the next control outside them, or nothing keeps the focus. Tab and the pointer still reach
-// every control. A window with such an area that comes back to the front with nothing focused keeps
-// nothing focused, where Qt would focus the first control of its Tab chain.
+// Qt hands the keyboard's focus on along the Tab chain when the control holding it is disabled or
+// hidden, and the chain wraps to the title bar. Inside a host that routes its focusNextPrevChild
+// here, such a hand-off stays in the control's own area: the nearest control still there in its
+// panel, dialog or table (the table itself for a control inside it), else nothing keeps the focus.
+// Tab and the pointer still reach every control, the title bar's too. A window made active with
+// nothing focused keeps nothing focused, where Qt would focus the first control of its Tab chain,
+// which lies in an area kept out.
 namespace FocusMoves {
 
 // area's controls take the focus from Tab and the pointer only.
 void keepOut(QWidget *area);
 
-// Runs move (the host's own focusNextPrevChild) with the controls of every area kept out under
-// host passed over unless Tab is pressed; when the focus was to move but stays on a control that
-// can no longer take it, nothing holds the focus. Returns what move returned.
+// area (a detail panel) holds the focus its controls hand on, as a dialog and a table do.
+void keepWithin(QWidget *area);
+
+// A hand-off (the control holding the focus is hidden or disabled) goes to the nearest control of
+// its area, or nothing; otherwise (Tab) move, the host's own focusNextPrevChild, runs. Returns
+// whether the focus was dealt with, as focusNextPrevChild does.
 bool moveOn(QWidget *host, const std::function<bool()> &move);
 
-// Watches the keys and the windows' activation; once a QApplication exists (moveOn and keepOut
-// call it).
+// Whether object is a control of an area kept out that does not hold the focus: the focus Qt gave
+// it at an activation was taken back as it came, and a screen reader is not told of it.
+bool focusTakenBack(const QObject *object);
+
+// Watches the windows' activation and the focus they give; once a QApplication exists (moveOn
+// and keepOut call it).
 void install();
 
 } // namespace FocusMoves

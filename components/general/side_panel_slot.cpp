@@ -1,5 +1,7 @@
 #include "components/general/side_panel_slot.h"
 
+#include "components/general/focus_moves.h"
+
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -10,6 +12,8 @@ SidePanelSlot::SidePanelSlot(QWidget *parent, const QString &objectName, const L
     , m_width(new QVariantAnimation(this))
 {
     setObjectName(objectName);
+    // A control of the panel that is disabled or hidden hands the focus on inside the panel.
+    FocusMoves::keepWithin(this);
     setFixedWidth(0);
     m_column->setContentsMargins(look.margins);
     m_width->setDuration(look.durationMs);

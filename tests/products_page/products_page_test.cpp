@@ -12,6 +12,7 @@
 #include "tests/support/records.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -485,6 +486,51 @@ private slots:
         QTRY_VERIFY(page->cubit()->is<ProductsLoaded>());
         QVERIFY(!page->spinner()->isVisible());
         QCOMPARE(AppGlobals::productsModel->products->size(), 5);
+    }
+
+    // A row's deletion asked from the table, confirmed or not, by keys or the pointer, leaves the
+    // focus on the table: the closed dialog hands it back rather than on to «تحديث».
+    void deletionFromARowLeavesTheFocusOnTheTable_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("confirmed by Space") << u"space"_s;
+        QTest::addRow("confirmed by the pointer") << u"click"_s;
+        QTest::addRow("given up by Escape") << u"escape"_s;
+    }
+    void deletionFromARowLeavesTheFocusOnTheTable()
+    {
+        QFETCH(QString, how);
+        PageHarness harness;
+        ProductsScreen2 *page = open(harness);
+        harness.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&harness));
+        QTableView *view = page->table()->view();
+        // Row 0 is product 2, never sold.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          page->table()
+                              ->delegate()
+                              ->deleteRect(page->table()->cellRect(0, ProductsTableModel::actions))
+                              .center());
+        AppDialog *dialog = openDialog(&harness);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->hasFocus());
+        auto *confirm = dialog->findChild<QPushButton *>(u"confirmDelete"_s);
+        if (how == u"space"_s) {
+            confirm->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(confirm, Qt::Key_Space);
+        } else if (how == u"click"_s) {
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!openDialog(&harness));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused == view,
+                 qPrintable(u"the focus went to %1"_s.arg(
+                     focused ? focused->accessibleName() + u" "_s + focused->objectName() : u"nothing"_s)));
+        if (how != u"escape"_s)
+            QTRY_VERIFY(toasts(&harness).contains(u"خطأ"_s));
+        QCOMPARE(QApplication::focusWidget(), view);
     }
 
     void bulkDeletionWithASoldProductIsRefusedWhole()

@@ -306,6 +306,42 @@ private slots:
         QCOMPARE(page->selected(), page->table()->model()->at(1));
     }
 
+    // A payment by the keys keeps the focus in the panel while it is sent and once it has settled
+    // and its section gone; the page's first control («اليوم») does not take it, so a Space then
+    // opens no date range.
+    void paymentByKeysKeepsTheFocusInThePanel()
+    {
+        PageHarness harness;
+        auto *page = openPage(harness);
+        harness.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&harness));
+        tapCell(page->table(), 1, TransactionsTableModel::total);
+        TransactionDetailPanel *panel = page->panel();
+        QTest::keyClicks(panel->cashField(), u"60"_s);
+        panel->payButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(panel->payButton()->hasFocus());
+        // The panel has controls left to take it.
+        const auto focusedOutside = [panel]() -> QString {
+            QWidget *focused = QApplication::focusWidget();
+            if (!focused)
+                return u"nothing holds the focus"_s;
+            if (panel->isAncestorOf(focused))
+                return {};
+            return u"the focus went to %1 %2 «%3»"_s.arg(
+                QString::fromLatin1(focused->metaObject()->className()), focused->objectName(),
+                focused->accessibleName());
+        };
+        QTest::keyClick(panel->payButton(), Qt::Key_Space);
+        QVERIFY(!panel->payButton()->isEnabled());
+        QVERIFY2(focusedOutside().isEmpty(), qPrintable(u"while sent: "_s + focusedOutside()));
+        QVERIFY(QTest::qWaitFor([&] { return !panel->paySection()->isVisibleTo(panel); }));
+        QCOMPARE(panel->detailValue(u"الحالة"_s)->text(), u"مكتملة"_s);
+        QVERIFY2(focusedOutside().isEmpty(), qPrintable(u"settled: "_s + focusedOutside()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::qWait(50);
+        QVERIFY2(!harness.findChild<DateRangeDialog *>(), "Space opened the date range");
+    }
+
     // Deletion: cancelling sends nothing; "حذف" sends no amounts, closes the panel and refetches
     // the catalogue through the root products holder.
     void deletionSendsNoAmountsAndRefetches()
