@@ -329,10 +329,15 @@ QStringList viewsTabKeeps(QWidget *root)
         auto *view = qobject_cast<QAbstractItemView *>(stop);
         if (!view)
             continue;
-        // A dialog of its own (the till's picker) is a window to make active first.
-        view->activateWindow();
-        if (!QTest::qWaitForWindowActive(view->window()))
-            kept << label(view) + u" in a window never active"_s;
+        // A dialog of its own (the till's picker), or the window after another one closed, is made
+        // active first; the turn after its activation gives its controls their Tab back
+        // (FocusMoves).
+        if (!view->window()->isActiveWindow()) {
+            view->activateWindow();
+            if (!QTest::qWaitForWindowActive(view->window()))
+                kept << label(view) + u" in a window never active"_s;
+            QTest::qWait(50);
+        }
         for (const bool forward : {true, false}) {
             view->setFocus(Qt::TabFocusReason);
             if (!QTest::qWaitFor([view] { return view->hasFocus(); }, 2000)) {
