@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -161,6 +162,26 @@ struct RecordsTable
         view->setCurrentIndex(model.index(row, 0));
         view->scrollTo(model.index(row, 0));
         return view->currentIndex().row() == row;
+    }
+};
+
+// What a widget repaints: the regions of its paint events, gathered.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
     }
 };
 
@@ -1375,9 +1396,12 @@ private slots:
             QTest::qWait(20);
             return table.view->viewport()->grab().toImage();
         };
-        const auto rowPixels = [&table](const QImage &shot, int r) {
-            return shot.copy(table.view->visualRect(table.model.index(r, 0))
-                                 .united(table.view->visualRect(table.model.index(r, 2))));
+        const auto rowRect = [&table](int r) {
+            return table.view->visualRect(table.model.index(r, 0))
+                .united(table.view->visualRect(table.model.index(r, 2)));
+        };
+        const auto rowPixels = [&rowRect](const QImage &shot, int r) {
+            return shot.copy(rowRect(r));
         };
         QVERIFY(table.focusAt(0));
         table.after->setFocus();
@@ -1397,8 +1421,7 @@ private slots:
                 QCOMPARE(rowPixels(focused, other), rowPixels(unfocused, other));
         // The frame all round: at both ends of the row and along its top and bottom, against the
         // row's background inside it.
-        const QRect whole = table.view->visualRect(table.model.index(row, 0))
-                                .united(table.view->visualRect(table.model.index(row, 2)));
+        const QRect whole = rowRect(row);
         const QColor inside = focused.pixelColor(whole.center());
         QCOMPARE(inside, unfocused.pixelColor(whole.center()));
         for (const QPoint at :
@@ -1409,8 +1432,15 @@ private slots:
                      qPrintable(u"%1 : 1 at %2, %3"_s.arg(ratio, 0, 'f', 2).arg(at.x()).arg(at.y())));
         }
 
-        // A move of the current row moves the frame; the focus gone, the table is as before.
+        // A move of the current row moves the frame: both rows are repainted whole (a grab paints
+        // everything anew, the window only what is repainted); the focus gone, the table is as before.
+        auto *painted = new PaintedRegion(table.view->viewport());
         QTest::keyClick(table.view, Qt::Key_Down);
+        QTest::qWait(20);
+        for (const int r : {row, row + 1}) {
+            const QRegion left = QRegion(rowRect(r)) - painted->region;
+            QVERIFY2(left.isEmpty(), qPrintable(u"row %1 is not repainted whole"_s.arg(r)));
+        }
         const QImage moved = grab();
         QCOMPARE(rowPixels(moved, row), rowPixels(unfocused, row));
         QVERIFY(rowPixels(moved, row + 1) != rowPixels(unfocused, row + 1));
