@@ -7,10 +7,49 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
+
+namespace {
+
+// Repaints a view's rows as it takes and loses the focus, and as its current row moves while it
+// has it: the frame of the current row (PaintedRowDelegate::paint) follows. Qt repaints the cells
+// of the current index only.
+class FocusWatch : public QObject
+{
+public:
+    explicit FocusWatch(QAbstractItemView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // A view being destroyed loses the focus as no item view any more: nothing to repaint.
+        if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            || !qobject_cast<QAbstractItemView *>(parent()))
+            return false;
+        disconnect(m_moves);
+        // The selection model is the view's now: a new model brings a new one.
+        if (event->type() == QEvent::FocusIn && m_view->selectionModel())
+            m_moves = connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                              m_view->viewport(), qOverload<>(&QWidget::update));
+        m_view->viewport()->update();
+        return false;
+    }
+
+private:
+    QAbstractItemView *m_view;
+    QMetaObject::Connection m_moves;
+};
+
+} // namespace
 
 PaintedRowDelegate::PaintedRowDelegate(QAbstractItemView *view, const Look &look)
     : QStyledItemDelegate(view)
@@ -19,6 +58,7 @@ PaintedRowDelegate::PaintedRowDelegate(QAbstractItemView *view, const Look &look
 {
     if (look.fadeMs > 0)
         m_fade = new RowFade(view, look.fadeMs);
+    new FocusWatch(view);
 }
 
 QSize PaintedRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -136,6 +176,15 @@ void PaintedRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->save();
         paintButton(p, cell, b);
         p->restore();
+    }
+    // The row the keyboard is on, framed while the view has the focus: its part in this cell.
+    if (m_view->hasFocus() && m_view->currentIndex().row() == row) {
+        QRect whole;
+        for (int column = 0; column < index.model()->columnCount(); ++column)
+            whole |= m_view->visualRect(index.siblingAtColumn(column));
+        p->setClipRect(option.rect, Qt::IntersectClip);
+        RowPaint::focusFrame(p, whole.adjusted(0, m_look.base.inset, 0, -m_look.base.inset),
+                             m_look.base.radius > 0 ? m_look.base.radius : focusRadius, m_view);
     }
     p->restore();
 }

@@ -47,7 +47,8 @@ struct RowButton
 // A delegate that paints each row of a list whole: the row's background by its level (selected,
 // checked, hovered, odd, any other; fading when it changes), the selection's bar along the row's
 // right edge and a divider; a subclass paints the cells over them and lists the row's buttons,
-// which the base paints, names in tips, presses on a click and gives a screen reader.
+// which the base paints, names in tips, presses on a click and gives a screen reader. While the
+// view has the keyboard's focus, its current row is framed (RowPaint::focusFrame) over all that.
 class PaintedRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -82,6 +83,9 @@ public:
     };
 
     PaintedRowDelegate(QAbstractItemView *view, const Look &look);
+
+    // The focus frame's corners on a row whose background fills it square (Look::base.radius 0).
+    static constexpr qreal focusRadius = 6;
 
     int rowHeight() const { return m_look.rowHeight; }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -80,6 +80,23 @@ void base(QPainter *p, const QRect &r, const QColor &background, bool bar, bool 
     p->fillRect(QRect(r.left() + look.dividerInset, y, r.width() - 2 * look.dividerInset, 1), dividerInk);
 }
 
+QColor focusInk(const QWidget *context)
+{
+    return GlobalColors::isDark(context) ? GlobalColors::primaryLight : GlobalColors::primary;
+}
+
+void focusFrame(QPainter *p, const QRect &area, qreal radius, const QWidget *context)
+{
+    p->setPen(QPen(focusInk(context), 2));
+    p->setBrush(Qt::NoBrush);
+    // The pen's middle a pixel in: the outline covers the area's outer two pixels.
+    const QRectF frame = QRectF(area).adjusted(1, 1, -1, -1);
+    if (radius > 0)
+        p->drawRoundedRect(frame, radius, radius);
+    else
+        p->drawRect(frame);
+}
+
 void tile(QPainter *p, const QRect &tile, const QColor &colour, double tint, qreal radius,
           const QString &icon, int iconSize, double border)
 {

@@ -65,6 +65,13 @@ struct Base
 void base(QPainter *p, const QRect &r, const QColor &background, bool bar, bool divider,
           const QColor &dividerInk, const Base &look = {});
 
+// The frame of the row the keyboard is on, drawn while its view has the focus: a 2 px outline
+// inside area, rounded by radius, in the theme's focus colour (focusInk).
+void focusFrame(QPainter *p, const QRect &area, qreal radius, const QWidget *context);
+// The light primary on the dark theme, the primary on the light one: at least 3:1 against every
+// row background of either theme, the tinted levels included.
+QColor focusInk(const QWidget *context);
+
 // A rounded tile tinted with colour at tint, the icon in colour centred on it; with border, a 1 px
 // outline of colour at that share inside the tile's edge.
 void tile(QPainter *p, const QRect &tile, const QColor &colour, double tint, qreal radius,

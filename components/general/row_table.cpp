@@ -6,10 +6,48 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 
 #include <algorithm>
+
+namespace {
+
+// Home and End go to the first and the last row; a table alone would go to the first and the last
+// cell of the current row.
+class EndKeys : public QObject
+{
+public:
+    explicit EndKeys(QTableView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QAbstractItemModel *model = m_view->model();
+        if ((key != Qt::Key_Home && key != Qt::Key_End) || !model || model->rowCount() == 0)
+            return false;
+        const QModelIndex current = m_view->currentIndex();
+        const QModelIndex to = model->index(key == Qt::Key_Home ? 0 : model->rowCount() - 1,
+                                            current.isValid() ? current.column() : 0);
+        m_view->setCurrentIndex(to);
+        m_view->scrollTo(to);
+        return true;
+    }
+
+private:
+    QTableView *m_view;
+};
+
+} // namespace
 
 void setUpRowTable(QTableView *view, int rowHeight)
 {
@@ -20,6 +58,9 @@ void setUpRowTable(QTableView *view, int rowHeight)
     view->setShowGrid(false);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setFocusPolicy(Qt::StrongFocus);
+    // Tab and Shift+Tab go on to the page's next and previous controls, not from cell to cell.
+    view->setTabKeyNavigation(false);
+    new EndKeys(view);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

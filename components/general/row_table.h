@@ -13,8 +13,9 @@ class QTableView;
 class QWidget;
 
 // A table whose rows a delegate paints whole: no headers, grid, selection or editing, rows of one
-// fixed height, scrolled by the pixel, hover tracked, no frame. Tab reaches it and the arrow keys
-// move its current row.
+// fixed height, scrolled by the pixel, hover tracked, no frame. Tab reaches it and leaves it for the
+// next control (Shift+Tab the previous); the arrow keys, Page Up and Page Down, Home and End move its
+// current row.
 void setUpRowTable(QTableView *view, int rowHeight);
 
 // The widths of cells sharing total by their weights, the last taking what is left.

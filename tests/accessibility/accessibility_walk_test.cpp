@@ -320,6 +320,44 @@ QStringList unreachableViews(QWidget *page)
     return missing;
 }
 
+// The views of rows among root's Tab stops that Tab or Shift+Tab does not leave, each given the
+// focus on its first row and the key pressed once: a keyboard would stay in them.
+QStringList viewsTabKeeps(QWidget *root)
+{
+    QStringList kept;
+    for (QWidget *stop : tabStops(root)) {
+        auto *view = qobject_cast<QAbstractItemView *>(stop);
+        if (!view)
+            continue;
+        // A dialog of its own (the till's picker), or the window after another one closed, is made
+        // active first; the turn after its activation gives its controls their Tab back
+        // (FocusMoves).
+        if (!view->window()->isActiveWindow()) {
+            view->activateWindow();
+            if (!QTest::qWaitForWindowActive(view->window()))
+                kept << label(view) + u" in a window never active"_s;
+            QTest::qWait(50);
+        }
+        for (const bool forward : {true, false}) {
+            view->setFocus(Qt::TabFocusReason);
+            if (!QTest::qWaitFor([view] { return view->hasFocus(); }, 2000)) {
+                kept << label(view) + u" takes no focus"_s;
+                break;
+            }
+            if (view->model() && view->model()->rowCount() > 0)
+                view->setCurrentIndex(view->model()->index(0, std::max(0, view->currentIndex().column())));
+            if (forward)
+                QTest::keyClick(view, Qt::Key_Tab);
+            else
+                QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (now && (now == view || view->isAncestorOf(now)))
+                kept << label(view) + (forward ? u" keeps Tab"_s : u" keeps Shift+Tab"_s);
+        }
+    }
+    return kept;
+}
+
 // Tab stops a screen reader says nothing of: no name (the element is to have one, or to be left out
 // of the chain).
 QStringList unnamedStops(const QList<QWidget *> &stops)
@@ -445,6 +483,8 @@ private slots:
         QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
         const QStringList views = unreachableViews(p);
         QVERIFY2(views.isEmpty(), qPrintable(u"views Tab never reaches:\n"_s + views.join(u'\n')));
+        const QStringList kept = viewsTabKeeps(p);
+        QVERIFY2(kept.isEmpty(), qPrintable(u"views Tab does not leave:\n"_s + kept.join(u'\n')));
         // The title bar's stops too.
         const QStringList silent = unnamedStops(tabStops(m_dashboard));
         QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops without a name:\n"_s + silent.join(u'\n')));
@@ -506,6 +546,8 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
         const QStringList unreached = unreachable(picker);
         QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+        const QStringList kept = viewsTabKeeps(picker);
+        QVERIFY2(kept.isEmpty(), qPrintable(u"views Tab does not leave:\n"_s + kept.join(u'\n')));
 
         // Enter on a record chooses it; it does not press "إضافة جديد".
         QVERIFY(picker->list()->model()->rowCount() > 0);
@@ -725,6 +767,8 @@ private slots:
         QVERIFY(profile && profile != m_dashboard);
         const QStringList unreached = unreachable(profile);
         QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u'\n')));
+        const QStringList kept = viewsTabKeeps(profile);
+        QVERIFY2(kept.isEmpty(), qPrintable(u"views Tab does not leave:\n"_s + kept.join(u'\n')));
         m_harness->host()->pop();
         QTest::qWait(600);
     }
@@ -816,6 +860,8 @@ private slots:
         auto *clientRows = clientProfile->findChild<QAbstractItemView *>(u"txList"_s);
         QVERIFY(clientRows);
         QTRY_VERIFY(clientRows->model()->rowCount() > 0);
+        const QStringList kept = viewsTabKeeps(clientProfile);
+        QVERIFY2(kept.isEmpty(), qPrintable(u"views Tab does not leave:\n"_s + kept.join(u'\n')));
         press(QAccessible::queryAccessibleInterface(clientRows)->child(0));
         QWidget *clientPanel = clientProfile->findChild<QWidget *>(u"clientTxPanel"_s);
         QVERIFY(clientPanel);

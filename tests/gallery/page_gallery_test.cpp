@@ -204,6 +204,16 @@ int rowOfSeq(const TransactionsScreen2 *page, qint64 seq)
     return -1;
 }
 
+// The keyboard in a table of records: the focus on it, its current row at row, the pointer's on
+// hovered.
+void focusRow(QTableView *view, PaintedRowDelegate *delegate, int row, int hovered)
+{
+    view->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([view] { return view->hasFocus(); }));
+    view->setCurrentIndex(view->model()->index(row, 0));
+    delegate->setHoveredRow(hovered);
+}
+
 // Closes the window's in-window dialogs; dismissible or not.
 void dismissDialogs(QWidget *window)
 {
@@ -383,8 +393,8 @@ private slots:
     }
 
     void products_data() { themes(); }
-    // Rows, a category chip, checked rows, the detail panel, the product dialog, both deletions
-    // and the import's three steps.
+    // Rows, a category chip, checked rows, the detail panel, the keyboard in the table, the product
+    // dialog, both deletions and the import's three steps.
     void products()
     {
         QFETCH(bool, dark);
@@ -417,6 +427,12 @@ private slots:
         page->toggleShown(*tea);
         QVERIFY(QTest::qWaitFor([&] { return page->panelRegion()->width() == 370; }));
         shoot(harness, u"products"_s, u"panel"_s);
+        // The keyboard two rows under the one the panel shows, the pointer on the next.
+        const int teaRow = int(page->visible().rowOf(tea)), rows = int(page->visible().size());
+        focusRow(page->table()->view(), page->table()->delegate(), (teaRow + 2) % rows, (teaRow + 3) % rows);
+        shoot(harness, u"products"_s, u"focused"_s);
+        page->table()->delegate()->setHoveredRow(-1);
+        page->table()->view()->clearFocus();
         page->toggleShown(*tea);
         QVERIFY(QTest::qWaitFor([&] { return page->panelRegion()->width() == 0; }));
 
@@ -541,7 +557,7 @@ private slots:
 
     void transactions_data() { themes(); }
     // Today's rows of every kind, each type tab, a search, the panel of a paid and of an unpaid
-    // sale, and the date-range dialog on the last seven days.
+    // sale, the keyboard in the table, and the date-range dialog on the last seven days.
     void transactions()
     {
         QFETCH(bool, dark);
@@ -575,6 +591,12 @@ private slots:
                 QTest::qWaitFor([&] { return page->selected() && page->selected()->transactionSeq == seq; }));
             shoot(harness, u"transactions"_s, u"panel_"_s + state);
         }
+        // The keyboard two rows under the one the panel shows, the pointer on the next.
+        const int shown = rowOfSeq(page, 102), rows = page->table()->model()->rowCount();
+        focusRow(page->table()->view(), page->table()->delegate(), (shown + 2) % rows, (shown + 3) % rows);
+        shoot(harness, u"transactions"_s, u"focused"_s);
+        page->table()->delegate()->setHoveredRow(-1);
+        page->table()->view()->clearFocus();
 
         page->panel()->closeButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return !page->selected(); }));

@@ -44,11 +44,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStringListModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -56,6 +59,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 Q_DECLARE_METATYPE(Transactions)
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -84,6 +88,115 @@ public:
 protected:
     void paintCell(QPainter *, const Cell &) const override { }
 };
+
+// A painted row that paints nothing of its own over its background; one row may be checked.
+class LevelRow : public PaintedRowDelegate
+{
+public:
+    using PaintedRowDelegate::PaintedRowDelegate;
+    int checkedRow = -1;
+
+protected:
+    RowPaint::State stateOf(int row) const override
+    {
+        RowPaint::State state = PaintedRowDelegate::stateOf(row);
+        state.checked = row == checkedRow;
+        return state;
+    }
+    void paintCell(QPainter *, const Cell &) const override { }
+};
+
+// A table of records as the pages set one up, right to left: 30 rows of three columns 32 px high
+// filling its width, five shown, in the levels of the products table on the surface, between two buttons; a
+// tap on a row is counted.
+struct RecordsTable
+{
+    PageHarness harness;
+    QStandardItemModel model {30, 3};
+    QPushButton *before = nullptr;
+    QPushButton *after = nullptr;
+    QTableView *view = nullptr;
+    LevelRow *delegate = nullptr;
+    QList<int> tapped;
+
+    explicit RecordsTable(bool dark = true)
+    {
+        harness.setDark(dark);
+        auto *w = new QWidget(harness.host());
+        auto *column = new QVBoxLayout(w);
+        before = new QPushButton(u"قبل"_s, w);
+        view = new QTableView(w);
+        after = new QPushButton(u"بعد"_s, w);
+        column->addWidget(before);
+        column->addWidget(view);
+        column->addWidget(after);
+        column->addStretch(1);
+        using Tint = RowPaint::Tint;
+        delegate = new LevelRow(view,
+                                {.rowHeight = 32,
+                                 .hintWidth = 60,
+                                 .levels = {.selected = {Tint::primary, 0.10},
+                                            .checked = {Tint::primary, 0.05},
+                                            .hovered = {Tint::card, 0.60},
+                                            .odd = {Tint::card, 0.25}}});
+        setUpPaintedTable(view, &model, delegate, [this] {
+            const int weights[] = {1, 1, 1};
+            const QList<int> widths = weightedWidths(view->viewport()->width(), weights, 3);
+            for (int column = 0; column < 3; ++column)
+                view->setColumnWidth(column, widths.at(column));
+        });
+        enterTaps(view, delegate);
+        delegate->setTap([this](const QModelIndex &index) { tapped << index.row(); });
+        view->setStyleSheet(
+            u"QTableView { background: %1; }"_s.arg(GlobalColors::css(GlobalColors::surface(w))));
+        view->setFixedSize(300, 5 * 32);
+        harness.show(w);
+    }
+
+    // Gives the table the focus with its current row at row.
+    bool focusAt(int row)
+    {
+        view->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([this] { return view->hasFocus(); }, 2000))
+            return false;
+        view->setCurrentIndex(model.index(row, 0));
+        view->scrollTo(model.index(row, 0));
+        return view->currentIndex().row() == row;
+    }
+};
+
+// What a widget repaints: the regions of its paint events, gathered.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // A chosen button that shows its level and paints nothing.
 class ChoiceProbe : public ChoiceButton
@@ -1203,6 +1316,137 @@ private slots:
         const QImage shot = view.viewport()->grab().toImage();
         QVERIFY(shot.pixelColor(51, 10).rgb() != shot.pixelColor(150, 10).rgb());
         QCOMPARE(shot.pixelColor(81, 10).rgb(), shot.pixelColor(150, 10).rgb());
+    }
+
+    // A table of records walked by the keyboard, from its current row: the arrows, Page Up and Page
+    // Down, Home and End move the row (Home and End to the first and the last, where a table alone
+    // keeps the row); Tab and Shift+Tab leave for the next and the previous control; Enter taps.
+    void recordsTableKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("focused");
+        const int none = Qt::NoModifier;
+        QTest::newRow("down") << int(Qt::Key_Down) << none << 10 << 11 << u"table"_s;
+        QTest::newRow("up") << int(Qt::Key_Up) << none << 10 << 9 << u"table"_s;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << none << 10 << 15 << u"table"_s;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << none << 10 << 5 << u"table"_s;
+        QTest::newRow("home") << int(Qt::Key_Home) << none << 10 << 0 << u"table"_s;
+        QTest::newRow("end") << int(Qt::Key_End) << none << 10 << 29 << u"table"_s;
+        QTest::newRow("home, first row") << int(Qt::Key_Home) << none << 0 << 0 << u"table"_s;
+        QTest::newRow("end, last row") << int(Qt::Key_End) << none << 29 << 29 << u"table"_s;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << none << 10 << 10 << u"after"_s;
+        QTest::newRow("tab, last row") << int(Qt::Key_Tab) << none << 29 << 29 << u"after"_s;
+        QTest::newRow("shift+tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 10 << 10
+                                   << u"before"_s;
+        QTest::newRow("shift+tab, first row")
+            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0 << 0 << u"before"_s;
+    }
+    void recordsTableKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, focused);
+        RecordsTable table;
+        QCOMPARE(table.view->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(table.focusAt(from));
+        QTest::keyClick(table.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(table.view->currentIndex().row(), to);
+        QCOMPARE(table.view->currentIndex().column(), 0);
+        QWidget *expected = focused == u"table"_s ? static_cast<QWidget *>(table.view)
+            : focused == u"after"_s               ? table.after
+                                                  : table.before;
+        QCOMPARE(QApplication::focusWidget(), expected);
+        // The row moved to is in sight.
+        QVERIFY(table.view->viewport()->rect().contains(table.view->visualRect(table.model.index(to, 0))));
+        if (focused != u"table"_s)
+            return;
+        QTest::keyClick(table.view, Qt::Key_Return);
+        QCOMPARE(table.tapped, QList<int> {to});
+    }
+
+    // While the table has the focus, its current row is framed in a colour of at least 3:1 against
+    // the row's background, whatever its level, in either theme; the other rows stay as they were,
+    // and nothing of it shows while the table has no focus.
+    void focusedRowIsFramed_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("level");
+        for (const bool dark : {true, false})
+            for (const QString &level : {u"even"_s, u"odd"_s, u"hovered"_s, u"selected"_s, u"checked"_s})
+                QTest::addRow("%s, %s", dark ? "dark" : "light", qPrintable(level)) << dark << level;
+    }
+    void focusedRowIsFramed()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, level);
+        RecordsTable table(dark);
+        const int row = level == u"odd"_s ? 3 : 2;
+        if (level == u"hovered"_s)
+            table.delegate->setHoveredRow(row);
+        else if (level == u"selected"_s)
+            table.delegate->setSelected(row);
+        else if (level == u"checked"_s)
+            table.delegate->checkedRow = row;
+        const auto grab = [&table] {
+            QTest::qWait(20);
+            return table.view->viewport()->grab().toImage();
+        };
+        const auto rowRect = [&table](int r) {
+            return table.view->visualRect(table.model.index(r, 0))
+                .united(table.view->visualRect(table.model.index(r, 2)));
+        };
+        const auto rowPixels = [&rowRect](const QImage &shot, int r) {
+            return shot.copy(rowRect(r));
+        };
+        QVERIFY(table.focusAt(0));
+        table.after->setFocus();
+        QTRY_VERIFY(!table.view->hasFocus());
+        const QImage unfocused = grab();
+        // Moving the current row without the focus changes nothing.
+        table.view->setCurrentIndex(table.model.index(row, 0));
+        QCOMPARE(grab(), unfocused);
+
+        table.view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(table.view->hasFocus());
+        QCOMPARE(table.view->currentIndex().row(), row);
+        const QImage focused = grab();
+        QVERIFY2(rowPixels(focused, row) != rowPixels(unfocused, row), "the current row looks the same");
+        for (int other = 0; other < 5; ++other)
+            if (other != row)
+                QCOMPARE(rowPixels(focused, other), rowPixels(unfocused, other));
+        // The frame all round: at both ends of the row and along its top and bottom, against the
+        // row's background inside it.
+        const QRect whole = rowRect(row);
+        const QColor inside = focused.pixelColor(whole.center());
+        QCOMPARE(inside, unfocused.pixelColor(whole.center()));
+        for (const QPoint at :
+             {QPoint(whole.left(), whole.center().y()), QPoint(whole.right(), whole.center().y()),
+              QPoint(whole.center().x(), whole.top()), QPoint(whole.center().x(), whole.bottom() - 1)}) {
+            const double ratio = contrast(focused.pixelColor(at), inside);
+            QVERIFY2(ratio >= 3.0,
+                     qPrintable(u"%1 : 1 at %2, %3"_s.arg(ratio, 0, 'f', 2).arg(at.x()).arg(at.y())));
+        }
+
+        // A move of the current row moves the frame: both rows are repainted whole (a grab paints
+        // everything anew, the window only what is repainted); the focus gone, the table is as before.
+        auto *painted = new PaintedRegion(table.view->viewport());
+        QTest::keyClick(table.view, Qt::Key_Down);
+        QTest::qWait(20);
+        for (const int r : {row, row + 1}) {
+            const QRegion left = QRegion(rowRect(r)) - painted->region;
+            QVERIFY2(left.isEmpty(), qPrintable(u"row %1 is not repainted whole"_s.arg(r)));
+        }
+        const QImage moved = grab();
+        QCOMPARE(rowPixels(moved, row), rowPixels(unfocused, row));
+        QVERIFY(rowPixels(moved, row + 1) != rowPixels(unfocused, row + 1));
+        table.before->setFocus();
+        QTRY_VERIFY(!table.view->hasFocus());
+        QCOMPARE(grab(), unfocused);
     }
 
     // The hovered row follows the pointer and clears as it leaves; a view destroyed under the

@@ -390,6 +390,48 @@ private slots:
         QTRY_VERIFY(!page->panel());
     }
 
+    // The row the keyboard is on is framed while the table has the focus: after a tap on the first
+    // row (its panel opens) and three presses of Down the fourth row changes; with the focus
+    // elsewhere it looks as it did; back in the table, Enter opens it.
+    void keyboardRowIsFramed_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void keyboardRowIsFramed()
+    {
+        QFETCH(bool, dark);
+        PageHarness harness;
+        harness.setDark(dark);
+        ProductsScreen2 *page = open(harness);
+        QTableView *view = page->table()->view();
+        clickCell(page, 0, ProductsTableModel::product);
+        QTRY_COMPARE(page->panelRegion()->width(), 370);
+        QTRY_VERIFY(view->hasFocus());
+        const auto rowShot = [&](int row) {
+            // The fades of the rows' backgrounds run out first.
+            QTest::qWait(250);
+            const QRect whole = page->table()->cellRect(row, 0).united(
+                page->table()->cellRect(row, ProductsTableModel::columnCount_ - 1));
+            return view->viewport()->grab(whole).toImage();
+        };
+        const QImage before = rowShot(3);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), 3);
+        QVERIFY2(rowShot(3) != before, "the row the keyboard is on looks as before");
+        harness.shot(u"products_keyboard_row_"_s + (dark ? u"dark"_s : u"light"_s));
+        page->searchEdit()->setFocus();
+        QTRY_VERIFY(!view->hasFocus());
+        QCOMPARE(view->currentIndex().row(), 3);
+        QCOMPARE(rowShot(3), before);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(page->selected(), page->visible().at(3));
+    }
+
     // The panel beside the table keeps its own colours: its background and, behind its cards, the
     // body, in either theme.
     // A row's new background fades in from what was shown; rows first painted show at once, and a

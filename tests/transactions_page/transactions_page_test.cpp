@@ -252,6 +252,53 @@ private slots:
         QCOMPARE(m_opened, (QStringList {u"5"_s, u"0"_s}));
     }
 
+    // The row the keyboard is on is framed while the table has the focus: after a tap on the first
+    // row (its panel opens) and two presses of Down the third row changes; with the focus elsewhere
+    // it looks as it did; back in the table, Enter opens it.
+    void keyboardRowIsFramed_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void keyboardRowIsFramed()
+    {
+        QFETCH(bool, dark);
+        PageHarness harness;
+        harness.setDark(dark);
+        auto *page = openPage(harness);
+        TransactionsTable *table = page->table();
+        QTableView *view = table->view();
+        QCOMPARE(table->model()->rowCount(), 3);
+        tapCell(table, 0, TransactionsTableModel::total);
+        auto *slot = page->findChild<QWidget *>(u"txPanelSlot"_s);
+        QVERIFY(slot);
+        QTRY_COMPARE(slot->width(), TransactionsScreen2::panelWidth);
+        QTRY_VERIFY(view->hasFocus());
+        const auto rowShot = [&](int row) {
+            // The fades of the rows' backgrounds run out first.
+            QTest::qWait(250);
+            return view->viewport()
+                ->grab(table->cellRect(row, 0).united(
+                    table->cellRect(row, TransactionsTableModel::columnCount_ - 1)))
+                .toImage();
+        };
+        const QImage before = rowShot(2);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), 2);
+        QVERIFY2(rowShot(2) != before, "the row the keyboard is on looks as before");
+        harness.shot(u"transactions_keyboard_row_"_s + (dark ? u"dark"_s : u"light"_s));
+        page->searchField()->setFocus();
+        QTRY_VERIFY(!view->hasFocus());
+        QCOMPARE(view->currentIndex().row(), 2);
+        QCOMPARE(rowShot(2), before);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(page->selected(), table->model()->at(2));
+    }
+
     void panelTexts()
     {
         PageHarness harness;
