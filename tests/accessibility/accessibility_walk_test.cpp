@@ -330,13 +330,11 @@ QStringList viewsTabKeeps(QWidget *root)
         if (!view)
             continue;
         // A dialog of its own (the till's picker), or the window after another one closed, is made
-        // active first; the turn after its activation gives its controls their Tab back
-        // (FocusMoves).
+        // active first.
         if (!view->window()->isActiveWindow()) {
             view->activateWindow();
             if (!QTest::qWaitForWindowActive(view->window()))
                 kept << label(view) + u" in a window never active"_s;
-            QTest::qWait(50);
         }
         for (const bool forward : {true, false}) {
             view->setFocus(Qt::TabFocusReason);
