@@ -8,6 +8,10 @@ list(APPEND POS_CORE_SOURCES
 list(APPEND POS_KIT_SOURCES
   components/general/accessibility.cpp
   components/general/accessibility.h
+  components/general/accessibility_bounded.h
+  components/general/accessibility_fields.cpp
+  components/general/accessibility_item_tables.cpp
+  components/general/accessibility_scroll_areas.cpp
   components/general/accessibility_views.cpp
   components/general/accessibility_views.h
   components/general/app_dialog.cpp
