@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the application need on Debian 12 (xdg-utils: the system's
 # handler that opens links, mail and saved files; at-spi2-core: the accessibility bus on which the
-# walkthroughs read the window as a screen reader does; qt6-base-private-dev: the network manager's
-# HTTP thread, drained before the manager goes). Safe to run again.
+# walkthroughs read the window as a screen reader does). Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   libqt6sql6-sqlite qtkeychain-qt6-dev libsecret-1-0 qcoro-qt6-dev nlohmann-json3-dev libxlsxwriter-dev
   zlib1g-dev libsodium-dev libsimdjson-dev libboost-dev gnome-keyring dbus-daemon dbus-bin libsecret-tools xvfb xauth poppler-utils
   fonts-noto-color-emoji fonts-material-design-icons-iconfont ccache clang-14 clang-format-14 libclang-rt-14-dev python3-openpyxl

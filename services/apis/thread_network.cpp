@@ -11,8 +11,6 @@
 
 #include <utility>
 
-#include <QtNetwork/private/qnetworkaccessmanager_p.h>
-
 namespace {
 
 // Nothing is stored from one request for the next.
@@ -30,12 +28,6 @@ QList<QPointer<QNetworkAccessManager>> &closedAtTheEnd()
 {
     static QList<QPointer<QNetworkAccessManager>> managers;
     return managers;
-}
-
-// Qt does not export the private class's type information that UBSan's vptr check looks up.
-__attribute__((no_sanitize("vptr"))) QThread *httpThread(QNetworkAccessManager *manager)
-{
-    return static_cast<QNetworkAccessManagerPrivate *>(QObjectPrivate::get(manager))->thread;
 }
 
 void closeAll()
@@ -70,15 +62,6 @@ void closeNetwork(QNetworkAccessManager *manager)
 {
     // As the manager's destructor would, without telling anyone waiting on them.
     qDeleteAll(manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly));
-    // Qt's HTTP thread queues the deletion of a finished request's parts to itself just after it
-    // tells the reply; a manager deleted before that thread's next turn stops it with them still
-    // queued, and they are never freed. A call queued now runs after them.
-    if (QThread *http = httpThread(manager); http && http->isRunning() && http != QThread::currentThread()) {
-        auto *turn = new QObject;
-        turn->moveToThread(http);
-        QMetaObject::invokeMethod(
-            turn, [turn] { turn->deleteLater(); }, Qt::BlockingQueuedConnection);
-    }
     delete manager;
 }
 
@@ -86,6 +69,7 @@ void closeWithTheApplication(QNetworkAccessManager *manager)
 {
     if (!postRoutineAdded) {
         postRoutineAdded = true;
+        // Post routines run first in the application's destructor, before it clears itself.
         qAddPostRoutine(closeAll);
     }
     closedAtTheEnd().append(manager);

@@ -7,9 +7,10 @@ class QNetworkAccessManager;
 // finishes (closeNetwork).
 QNetworkAccessManager *newThreadNetwork();
 
-// Deletes the manager's replies, lets Qt's HTTP thread free what they used, then
-// deletes the manager.
+// Deletes the manager's replies, then the manager (its destructor waits at most 5 s for Qt's HTTP
+// thread to end).
 void closeNetwork(QNetworkAccessManager *manager);
 
-// Closes manager (made on the application's thread) as the application ends, before its children go.
+// Closes manager (made on the application's thread) as the application ends, while it is still
+// there: once it is gone Qt delivers no event, and the HTTP thread's last deletions are lost.
 void closeWithTheApplication(QNetworkAccessManager *manager);
