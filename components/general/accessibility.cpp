@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSet>
 #include <QToolButton>
 #include <QWindow>
 
@@ -46,7 +45,7 @@ class PaintedRows : public ViewItems
 {
 public:
     PaintedRows(QAbstractItemView *view, RowDescriber describe)
-        : ViewItems(view, true)
+        : ViewItems(view)
         , m_describe(std::move(describe))
     { }
 
@@ -432,6 +431,24 @@ public:
     }
 };
 
+// A message that shows by itself: a notification, which a screen reader speaks as it becomes
+// showing. A label is named by its text.
+class Notice : public QAccessibleWidget
+{
+public:
+    explicit Notice(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Notification)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (const auto *label = qobject_cast<const QLabel *>(widget()))
+                return label->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -446,6 +463,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (role.isValid()) {
         if (role.toInt() == QAccessible::Button)
             return new PressableBox(widget);
+        if (role.toInt() == QAccessible::Notification)
+            return new Notice(widget);
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     }
     if (className == "QLineEditIconButton"_L1)
@@ -463,7 +482,7 @@ void renew(QWidget *widget)
 {
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
     if (made && !dynamic_cast<RowsView *>(made) && !dynamic_cast<PressableBox *>(made)
-        && !dynamic_cast<CaptionedLine *>(made) && made->role() != QAccessible::AlertMessage)
+        && !dynamic_cast<CaptionedLine *>(made) && !dynamic_cast<Notice *>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
@@ -520,35 +539,6 @@ QWidget *widgetOf(const QAccessibleEvent *event)
     return object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
 }
 
-// A change of a widget that is not on screen (being built, or under a hidden one) tells a reader
-// nothing, and a hidden widget has no focus: a reader reads the widget as it is once it shows.
-bool unseenChange(const QAccessibleEvent *event)
-{
-    switch (event->type()) {
-    case QAccessible::NameChanged:
-    case QAccessible::DescriptionChanged:
-    case QAccessible::StateChanged:
-    case QAccessible::ValueChanged:
-    case QAccessible::Focus:
-    case QAccessible::Selection:
-    case QAccessible::SelectionAdd:
-    case QAccessible::SelectionRemove:
-    case QAccessible::SelectionWithin:
-    case QAccessible::TableModelChanged:
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::LocationChanged:
-        break;
-    default:
-        return false;
-    }
-    const QWidget *widget = widgetOf(event);
-    return widget && !widget->isVisible();
-}
-
 // A label of a line read as one is no element of its own: its text showing, going or changing is
 // a change of the line's name.
 QWidget *lineOf(const QWidget *label)
@@ -557,42 +547,55 @@ QWidget *lineOf(const QWidget *label)
     return line && line->property(oneProperty).toBool() ? line : nullptr;
 }
 
-void tellLineNamed(QWidget *line)
+// The element last told focused: Qt tells nothing when the focus goes to no widget at all.
+QAccessible::Id toldFocused = 0;
+
+void tellFocusChanged(QAccessibleInterface *iface)
 {
-    QAccessibleEvent named(line, QAccessible::NameChanged);
-    passOn(&named);
+    QAccessible::State focused;
+    focused.focused = true;
+    QAccessibleStateChangeEvent changed(iface, focused);
+    QAccessible::updateAccessibility(&changed);
 }
 
-// Qt tells each widget of a subtree that shows, the innermost first: a panel of sixty widgets sends
-// sixty. Those of one turn of the event loop go together at its end, one for each outermost widget
-// still showing; a widget shown and gone within the turn is not told at all.
-QList<QPointer<QWidget>> shownLately;
-
-void tellShown()
+// The widgets that say they have the focus while focus has it, through their focus proxy: a
+// scroll area's viewport, a box whose proxy is a field inside it.
+QWidgetList proxiedBy(QWidget *focus)
 {
-    const QList<QPointer<QWidget>> shown = std::exchange(shownLately, {});
-    QSet<const QWidget *> among;
-    for (const QPointer<QWidget> &w : shown)
-        if (w)
-            among.insert(w);
-    QSet<const QWidget *> told;
-    for (const QPointer<QWidget> &w : shown) {
-        if (!w || !w->isVisible() || told.contains(w))
-            continue;
-        bool inner = false;
-        for (const QWidget *p = w->isWindow() ? nullptr : w->parentWidget(); p && !inner;
-             p = p->isWindow() ? nullptr : p->parentWidget())
-            inner = among.contains(p);
-        if (inner)
-            continue;
-        told.insert(w);
-        if (QWidget *line = lineOf(w)) {
-            tellLineNamed(line);
-            continue;
-        }
-        QAccessibleEvent event(w, QAccessible::ObjectShow);
-        passOn(&event);
-    }
+    QWidgetList out;
+    if (!focus)
+        return out;
+    const auto leadsTo = [focus](const QWidget *w) {
+        const QWidget *p = w->focusProxy();
+        while (p && p->focusProxy())
+            p = p->focusProxy();
+        return p == focus;
+    };
+    for (QWidget *child : focus->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (leadsTo(child))
+            out << child;
+    for (QWidget *p = focus->isWindow() ? nullptr : focus->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (leadsTo(p))
+            out << p;
+    return out;
+}
+
+// Qt tells of the widget that takes the focus and of the one that had it, but neither of the
+// widgets that follow them through a proxy, nor of a focus gone to no widget at all.
+void tellFocusMoved(QWidget *old, QWidget *now)
+{
+    if (!QAccessible::isActive())
+        return;
+    qWarning() << "DEBUG moved" << old << now << proxiedBy(old) << proxiedBy(now);
+    for (QWidget *w : proxiedBy(old) + proxiedBy(now))
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
+            tellFocusChanged(iface);
+    if (now)
+        return;
+    QAccessibleInterface *iface = toldFocused ? QAccessible::accessibleInterface(std::exchange(toldFocused, 0))
+                                              : nullptr;
+    if (iface && iface->isValid() && !iface->state().focused)
+        tellFocusChanged(iface);
 }
 
 void onUpdate(QAccessibleEvent *event)
@@ -603,21 +606,23 @@ void onUpdate(QAccessibleEvent *event)
         return;
     if (QAccessible::isActive())
         renumber(event);
-    if (unseenChange(event))
-        return;
-    if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::ObjectHide) {
+    if (event->type() == QAccessible::Focus)
+        if (QAccessibleInterface *focused = event->accessibleInterface())
+            toldFocused = QAccessible::uniqueId(focused);
+    // Every other change is told as Qt tells it, hidden widgets' too: a reader that keeps what it
+    // read holds what shows once it shows.
+    switch (event->type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::ObjectShow:
+    case QAccessible::ObjectHide:
         if (QWidget *line = lineOf(widgetOf(event))) {
-            tellLineNamed(line);
+            QAccessibleEvent named(line, QAccessible::NameChanged);
+            passOn(&named);
             return;
         }
-    }
-    if (event->type() == QAccessible::ObjectShow && event->child() < 0) {
-        if (QWidget *widget = widgetOf(event)) {
-            if (shownLately.isEmpty())
-                QMetaObject::invokeMethod(qApp, &tellShown, Qt::QueuedConnection);
-            shownLately.append(widget);
-            return;
-        }
+        break;
+    default:
+        break;
     }
     passOn(event);
 }
@@ -634,6 +639,7 @@ void install()
     installed = true;
     QAccessible::installFactory(factory);
     nextHandler = QAccessible::installUpdateHandler(onUpdate);
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, &tellFocusMoved);
 }
 
 void setBridgeForTesting(QAccessible::UpdateHandler bridge)
@@ -774,9 +780,9 @@ void markRole(QWidget *widget, QAccessible::Role role)
 
 } // namespace
 
-void markAlert(QWidget *widget)
+void markNotice(QWidget *widget)
 {
-    markRole(widget, QAccessible::AlertMessage);
+    markRole(widget, QAccessible::Notification);
 }
 
 void markDialog(QWidget *widget)
@@ -784,14 +790,30 @@ void markDialog(QWidget *widget)
     markRole(widget, QAccessible::Dialog);
 }
 
-void announce(QWidget *widget)
+void setPlaceholderText(QLineEdit *edit, const QString &text)
+{
+    if (!edit || edit->placeholderText() == text)
+        return;
+    edit->setPlaceholderText(text);
+    if (edit->accessibleDescription().isEmpty() && edit->toolTip().isEmpty()) {
+        QAccessibleEvent described(edit, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
+}
+
+void showNotice(QWidget *widget)
 {
     if (!widget)
         return;
-    QAccessibleEvent named(widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    QAccessibleEvent alert(widget, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    if (!widget->isVisible()) {
+        // Qt tells that it shows.
+        widget->show();
+        return;
+    }
+    QAccessibleEvent hidden(widget, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hidden);
+    QAccessibleEvent shown(widget, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace Accessibility

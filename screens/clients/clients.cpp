@@ -618,7 +618,8 @@ void ClientsScreen2::showAddEditDialog(const Client *client)
     }
     auto *dialog = new AddEditClientDialog(this, m_cubit, client != nullptr,
                                            client ? client->isSupplier() : m_cubit->showsSuppliers(),
-                                           client ? std::optional<Client>(*client) : std::nullopt);
+                                           client ? std::optional<Client>(*client) : std::nullopt,
+                                           AddEditClientDialog::Refusals::heardFromPage);
     dialog->open();
     render();
 }
