@@ -449,6 +449,23 @@ public:
     }
 };
 
+// A widget whose focus proxy takes its focus (a scroll area's viewport): Qt's says it has the
+// focus while the proxy has it, and no event ever tells that it lost it.
+class ProxiedWidget : public QAccessibleWidget
+{
+public:
+    explicit ProxiedWidget(QWidget *widget)
+        : QAccessibleWidget(widget)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        return s;
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -469,6 +486,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     }
     if (className == "QLineEditIconButton"_L1)
         return new FieldIcon(widget);
+    if (className == "QWidget"_L1 && widget->focusProxy())
+        return new ProxiedWidget(widget);
     // A plain frame (a card, a panel) is a group of what it holds. Qt's own gives it the role that
     // the bridge sends as a frame, which a screen reader takes for a window of its own, inactive,
     // and then says nothing of the focus inside it.
@@ -547,57 +566,6 @@ QWidget *lineOf(const QWidget *label)
     return line && line->property(oneProperty).toBool() ? line : nullptr;
 }
 
-// The element last told focused: Qt tells nothing when the focus goes to no widget at all.
-QAccessible::Id toldFocused = 0;
-
-void tellFocusChanged(QAccessibleInterface *iface)
-{
-    QAccessible::State focused;
-    focused.focused = true;
-    QAccessibleStateChangeEvent changed(iface, focused);
-    QAccessible::updateAccessibility(&changed);
-}
-
-// The widgets that say they have the focus while focus has it, through their focus proxy: a
-// scroll area's viewport, a box whose proxy is a field inside it.
-QWidgetList proxiedBy(QWidget *focus)
-{
-    QWidgetList out;
-    if (!focus)
-        return out;
-    const auto leadsTo = [focus](const QWidget *w) {
-        const QWidget *p = w->focusProxy();
-        while (p && p->focusProxy())
-            p = p->focusProxy();
-        return p == focus;
-    };
-    for (QWidget *child : focus->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (leadsTo(child))
-            out << child;
-    for (QWidget *p = focus->isWindow() ? nullptr : focus->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
-        if (leadsTo(p))
-            out << p;
-    return out;
-}
-
-// Qt tells of the widget that takes the focus and of the one that had it, but neither of the
-// widgets that follow them through a proxy, nor of a focus gone to no widget at all.
-void tellFocusMoved(QWidget *old, QWidget *now)
-{
-    if (!QAccessible::isActive())
-        return;
-    qWarning() << "DEBUG moved" << old << now << proxiedBy(old) << proxiedBy(now);
-    for (QWidget *w : proxiedBy(old) + proxiedBy(now))
-        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
-            tellFocusChanged(iface);
-    if (now)
-        return;
-    QAccessibleInterface *iface = toldFocused ? QAccessible::accessibleInterface(std::exchange(toldFocused, 0))
-                                              : nullptr;
-    if (iface && iface->isValid() && !iface->state().focused)
-        tellFocusChanged(iface);
-}
-
 void onUpdate(QAccessibleEvent *event)
 {
     // Qt tells of the focus it gives a control after the control has had it; one whose focus was
@@ -606,9 +574,6 @@ void onUpdate(QAccessibleEvent *event)
         return;
     if (QAccessible::isActive())
         renumber(event);
-    if (event->type() == QAccessible::Focus)
-        if (QAccessibleInterface *focused = event->accessibleInterface())
-            toldFocused = QAccessible::uniqueId(focused);
     // Every other change is told as Qt tells it, hidden widgets' too: a reader that keeps what it
     // read holds what shows once it shows.
     switch (event->type()) {
@@ -639,7 +604,6 @@ void install()
     installed = true;
     QAccessible::installFactory(factory);
     nextHandler = QAccessible::installUpdateHandler(onUpdate);
-    QObject::connect(qApp, &QApplication::focusChanged, qApp, &tellFocusMoved);
 }
 
 void setBridgeForTesting(QAccessible::UpdateHandler bridge)

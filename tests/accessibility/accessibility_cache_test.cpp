@@ -609,7 +609,6 @@ private slots:
         pressNamed(settings, u"settingsNav3"_s);
         QTest::qWait(400);
         readAll(u"the support section"_s);
-        connect(qApp, &QApplication::focusChanged, this, [](QWidget *a, QWidget *b) { qWarning() << "DEBUG focus" << a << b; });
         auto *field = settings->findChild<QWidget *>(u"reportField"_s);
         QVERIFY(field);
         for (const QString &report : {u"   "_s, u"الطابعة لا تطبع الفاتورة"_s}) {
