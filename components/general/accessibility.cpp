@@ -302,6 +302,15 @@ public:
                 return item;
         return QAccessibleWidget::focusChild();
     }
+    // Focused while the view has the focus and no row: the bridge tells one focused element, and
+    // clears only that one.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const int row = m_rows ? m_rows->focusedRow() : -1; row >= 0 && m_rows->row(row))
+            s.focused = false;
+        return s;
+    }
     int childAtCell(int row, int) const override { return row < childCount() ? row : -1; }
 
 private:
@@ -566,6 +575,49 @@ QWidget *lineOf(const QWidget *label)
     return line && line->property(oneProperty).toBool() ? line : nullptr;
 }
 
+bool isNotice(const QWidget *widget)
+{
+    return widget && widget->property(roleProperty).toInt() == QAccessible::Notification;
+}
+
+// A notice is spoken each time it becomes showing, so it is told once a turn of the event loop, at
+// the turn's end, after the changes of its text: Qt tells of it as its window or dialog shows, and
+// the code that shows a message tells of it again.
+struct NoticeTold
+{
+    QPointer<QWidget> widget;
+    bool again = false; // shown afresh while showing: told gone first
+};
+QList<NoticeTold> noticesToTell;
+
+void tellNotices()
+{
+    for (const NoticeTold &told : std::exchange(noticesToTell, {})) {
+        QWidget *widget = told.widget;
+        if (!widget || !widget->isVisible())
+            continue;
+        if (told.again) {
+            QAccessibleEvent hidden(widget, QAccessible::ObjectHide);
+            passOn(&hidden);
+        }
+        QAccessibleEvent shown(widget, QAccessible::ObjectShow);
+        passOn(&shown);
+    }
+}
+
+void tellNotice(QWidget *widget, bool again)
+{
+    if (noticesToTell.isEmpty())
+        QMetaObject::invokeMethod(qApp, &tellNotices, Qt::QueuedConnection);
+    for (NoticeTold &told : noticesToTell)
+        if (told.widget == widget) {
+            // Qt's own show within the turn is the showing.
+            told.again = told.again && again;
+            return;
+        }
+    noticesToTell.append({widget, again});
+}
+
 void onUpdate(QAccessibleEvent *event)
 {
     // Qt tells of the focus it gives a control after the control has had it; one whose focus was
@@ -574,6 +626,10 @@ void onUpdate(QAccessibleEvent *event)
         return;
     if (QAccessible::isActive())
         renumber(event);
+    if (event->type() == QAccessible::ObjectShow && isNotice(widgetOf(event))) {
+        tellNotice(widgetOf(event), false);
+        return;
+    }
     // Every other change is told as Qt tells it, hidden widgets' too: a reader that keeps what it
     // read holds what shows once it shows.
     switch (event->type()) {
@@ -774,10 +830,8 @@ void showNotice(QWidget *widget)
         widget->show();
         return;
     }
-    QAccessibleEvent hidden(widget, QAccessible::ObjectHide);
-    QAccessible::updateAccessibility(&hidden);
-    QAccessibleEvent shown(widget, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    if (QAccessible::isActive())
+        tellNotice(widget, true);
 }
 
 } // namespace Accessibility

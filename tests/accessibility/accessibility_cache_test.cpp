@@ -1,6 +1,8 @@
 #include "blocs/auth_bloc/auth_cubit.h"
 #include "blocs/cashier_bloc/cashier_cubit.h"
 #include "components/general/message_bar.h"
+#include "components/index/update_progress_dialog.h"
+#include "components/product_screen/excel_sheet.h"
 #include "screens/auth/auth_screen.h"
 #include "screens/cashier/cashier.h"
 #include "screens/cashier/cashier_summary.h"
@@ -23,6 +25,7 @@
 #include "tests/support/page_harness.h"
 #include "tests/support/sign_in_window.h"
 #include "tests/support/typing.h"
+#include "tests/stores/keyring_session.h"
 #include "tests/support/wait_task.h"
 #include "view/auth/splash_screen.h"
 
@@ -30,15 +33,20 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -139,6 +147,9 @@ private:
     QList<QJsonObject> m_heard;
     QList<QJsonObject> m_replies;
 };
+
+// What bus_session.sh unlocks its keyring with.
+const QByteArray sessionKeyringPassword = "bus-keyring";
 
 QString describe(const QJsonObject &o)
 {
@@ -245,7 +256,11 @@ class AccessibilityCacheTest : public QObject
         // A second event for the same message would come right after the first.
         QTest::qWait(300);
         const QList<QJsonObject> said = matching();
-        QCOMPARE(said.size(), 1);
+        heard.clear();
+        for (const QJsonObject &o : said)
+            heard << describe(o) + u" "_s + widgetAt(o[u"path"_s].toString());
+        QVERIFY2(said.size() == 1, qPrintable(u"%1: «%2» is heard %3 times: %4"_s.arg(what, message).arg(said.size()).arg(
+                                       heard.join(u"; "_s))));
         const QJsonObject notice = said.first();
         QVERIFY2(notice[u"role"_s] == u"notification"_s, qPrintable(what + u": "_s + describe(notice)));
         QVERIFY2(notice[u"labels"_s].toArray().isEmpty(),
@@ -626,6 +641,119 @@ private slots:
         check(u"the settings page's banners"_s);
         pressNamed(settings, u"settingsBack"_s);
         QTest::qWait(600);
+    }
+
+    // A workbook the import cannot read, twice: the import dialog's bar each time, the second
+    // replacing the first while it shows.
+    void importSnack()
+    {
+        toPage(AppScreen::products);
+        auto *products = page<ProductsScreen2>();
+        QVERIFY(products);
+        pressNamed(products, u"import"_s);
+        BulkImportDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_harness->findChild<BulkImportDialog *>()) && dialog->isVisible());
+        QTest::qWait(400);
+        readAll(u"the import dialog"_s);
+        QTemporaryDir dir;
+        for (const QString &name : {u"prices.xlsx"_s, u"stock.xlsx"_s}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a workbook: " + name.toUtf8());
+            file.close();
+            m_reader.forget();
+            QSignalSpy read(dialog, &BulkImportDialog::fileRead);
+            BulkImportDialog::setNextFileName(file.fileName());
+            pressNamed(dialog, u"mainButton"_s);
+            QVERIFY(!read.isEmpty() || read.wait(20000));
+            auto *bar = dialog->findChild<QWidget *>(u"messageBar"_s);
+            QVERIFY(bar && bar->isVisible());
+            hearNotice(bar->accessibleName(), u"a workbook refused (%1)"_s.arg(name));
+        }
+        check(u"the import dialog's refusals"_s);
+        pressNamed(dialog, u"cancelButton"_s);
+        QTRY_VERIFY(!m_harness->findChild<BulkImportDialog *>());
+    }
+
+    // An update whose download fails: the progress dialog's status as it opens, then its failure.
+    void updateFailure()
+    {
+        // A server that takes the download's request and drops it when told.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> taken;
+        bool dropping = false;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                taken << socket;
+                // The request tried again is dropped at once.
+                if (dropping)
+                    socket->abort();
+            }
+        });
+        auto *progress = new UpdateProgressDialog(u"http://127.0.0.1:%1/downloads/setup.exe"_s.arg(server.serverPort()),
+                                                  m_harness->host());
+        QPointer<UpdateProgressDialog> guard = progress;
+        m_reader.forget();
+        progress->open();
+        hearNotice(progress->statusText(), u"an update's download"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 10000);
+        m_reader.forget();
+        dropping = true;
+        for (QTcpSocket *socket : std::as_const(taken))
+            socket->abort();
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isFailed(), 15000);
+        hearNotice(progress->statusText(), u"an update failed"_s);
+        check(u"the update's failure"_s);
+        QPushButton *close = nullptr;
+        for (QPushButton *b : progress->findChildren<QPushButton *>())
+            if (b->text() == u"إغلاق"_s && b->isVisible())
+                close = b;
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+    }
+
+    // A token saved while the keyring is locked: the window's notice while its prompt waits.
+    void keyringWait()
+    {
+        FakePrompter prompter;
+        QString problem;
+        QVERIFY2(prompter.start(&problem), qPrintable(problem));
+        KeyringSession session;
+        QVERIFY2(session.lockDefault(&problem), qPrintable(problem));
+        prompter.setAnswer(FakePrompter::Answer::Password, 3000, sessionKeyringPassword);
+        m_reader.forget();
+        auto save = AppSecured::saveString(u"tok-cache"_s);
+        QWidget *notice = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((notice = shownChild<QWidget>(m_harness->window(), u"keyringNotice"_s)), 5000);
+        hearNotice(AppSecured::waitingMessage(), u"the keyring's wait"_s);
+        check(u"the keyring's notice"_s);
+        waitTask(std::move(save));
+        QTRY_VERIFY(!shownChild<QWidget>(m_harness->window(), u"keyringNotice"_s));
+    }
+
+    // The application opened again with the backend gone: the starting screen's error card, then
+    // the same error again after its retry.
+    void splashErrors()
+    {
+        m_shop.stop();
+        delete m_harness;
+        m_dashboard = nullptr;
+        m_harness = new PageHarness();
+        m_reader.forget();
+        m_harness->show(new AppRoot(m_harness->host()));
+        m_harness->window()->activateWindow();
+        SplashScreen *splash = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((splash = m_harness->findChild<SplashScreen *>()) && splash->errorMessage(), 20000);
+        hearNotice(*splash->errorMessage(), u"the starting screen's error"_s);
+        check(u"the starting screen's error"_s);
+        m_reader.forget();
+        pressNamed(splash, u"retryButton"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!splash->errorMessage(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(splash->errorMessage(), 20000);
+        hearNotice(*splash->errorMessage(), u"the starting screen's error after a retry"_s);
+        check(u"the starting screen's error again"_s);
     }
 };
 
