@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
 #include <QPointer>
 #include <QToolButton>
 #include <QWindow>
@@ -618,6 +619,30 @@ void tellNotice(QWidget *widget, bool again)
     noticesToTell.append({widget, again});
 }
 
+// The name and description last told of each element: a widget given again the text it has
+// (setAccessibleName tells every call) tells a reader nothing.
+QHash<QAccessible::Id, QString> toldNames;
+QHash<QAccessible::Id, QString> toldDescriptions;
+
+bool tellsNothing(QAccessibleEvent *event)
+{
+    const bool named = event->type() == QAccessible::NameChanged;
+    if (!named && event->type() != QAccessible::DescriptionChanged)
+        return false;
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface || !iface->isValid())
+        return false;
+    QHash<QAccessible::Id, QString> &told = named ? toldNames : toldDescriptions;
+    if (told.size() > 4096)
+        told.removeIf([](const auto &entry) { return !QAccessible::accessibleInterface(entry.key()); });
+    const QString now = iface->text(named ? QAccessible::Name : QAccessible::Description);
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    if (const auto it = told.constFind(id); it != told.cend() && *it == now)
+        return true;
+    told.insert(id, now);
+    return false;
+}
+
 void onUpdate(QAccessibleEvent *event)
 {
     // Qt tells of the focus it gives a control after the control has had it; one whose focus was
@@ -638,14 +663,16 @@ void onUpdate(QAccessibleEvent *event)
     case QAccessible::ObjectHide:
         if (QWidget *line = lineOf(widgetOf(event))) {
             QAccessibleEvent named(line, QAccessible::NameChanged);
-            passOn(&named);
+            if (!tellsNothing(&named))
+                passOn(&named);
             return;
         }
         break;
     default:
         break;
     }
-    passOn(event);
+    if (!tellsNothing(event))
+        passOn(event);
 }
 
 } // namespace

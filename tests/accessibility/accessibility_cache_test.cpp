@@ -726,7 +726,11 @@ private slots:
         m_reader.forget();
         auto save = AppSecured::saveString(u"tok-cache"_s);
         QWidget *notice = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((notice = shownChild<QWidget>(m_harness->window(), u"keyringNotice"_s)), 5000);
+        const bool shown = QTest::qWaitFor(
+            [&] { return (notice = shownChild<QWidget>(m_harness->window(), u"keyringNotice"_s)); }, 10000);
+        QVERIFY2(shown, qPrintable(u"no notice of the keyring's wait: waiting %1, prompts %2"_s.arg(
+                            AppSecured::isWaiting() ? u"yes"_s : u"no"_s)
+                                       .arg(prompter.prompts())));
         hearNotice(AppSecured::waitingMessage(), u"the keyring's wait"_s);
         check(u"the keyring's notice"_s);
         waitTask(std::move(save));

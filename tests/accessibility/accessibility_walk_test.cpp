@@ -903,13 +903,13 @@ private slots:
         QTRY_COMPARE(bool(i->state().checked), dark);
     }
 
-    // A message bar is an alert, named by its message.
-    void messageBarsAreAlerts()
+    // A message bar is a notification, named by its message.
+    void messageBarsAreNotices()
     {
         MessageBar bar(m_harness, {});
         bar.showMessage(u"تم الحفظ"_s, true);
         QAccessibleInterface *i = QAccessible::queryAccessibleInterface(&bar);
-        QCOMPARE(i->role(), QAccessible::AlertMessage);
+        QCOMPARE(i->role(), QAccessible::Notification);
         QCOMPARE(i->text(QAccessible::Name), u"تم الحفظ"_s);
     }
 };

@@ -93,7 +93,8 @@ void ScreenReader::onEvent(QAccessibleEvent *event)
         reader->m_counting && o && event->type() != QAccessible::ObjectDestroyed)
         reader->m_named.append({o,
                                 QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName()
-                                    + u' ' + QString::number(int(event->type()), 16)});
+                                    + u' ' + QString::number(int(event->type()), 16),
+                                event->type()});
     reader->answer(event);
 }
 
@@ -256,9 +257,9 @@ int ScreenReader::heardTotal() const
 QStringList ScreenReader::heardGone() const
 {
     QStringList out;
-    for (const auto &[object, description] : m_named)
-        if (!object)
-            out << description;
+    for (const Heard &heard : m_named)
+        if (!heard.object)
+            out << heard.description;
     return out;
 }
 
