@@ -19,6 +19,7 @@
 //       alert role that becomes showing, with the texts of the labels under it that are showing and
 //       not in its name (what a screen reader speaks after the name)
 //   {"event": "focus", "role", "name", "description", "path"} the element that takes the focus
+// With POS_READER_TIMES set, each check's walk and comparison times go to standard error.
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
 #include <glib-unix.h>
@@ -82,9 +83,9 @@ const char *const listenedEvents[] = {"focus:",
 
 // The states those listeners follow.
 const AtspiStateType followedStates[]
-    = {ATSPI_STATE_ACTIVE,  ATSPI_STATE_BUSY,          ATSPI_STATE_FOCUSED,  ATSPI_STATE_SHOWING,
-       ATSPI_STATE_CHECKED, ATSPI_STATE_PRESSED,       ATSPI_STATE_INDETERMINATE,
-       ATSPI_STATE_EXPANDED, ATSPI_STATE_SELECTED,     ATSPI_STATE_SENSITIVE};
+    = {ATSPI_STATE_ACTIVE,   ATSPI_STATE_BUSY,     ATSPI_STATE_FOCUSED,       ATSPI_STATE_SHOWING,
+       ATSPI_STATE_CHECKED,  ATSPI_STATE_PRESSED,  ATSPI_STATE_INDETERMINATE, ATSPI_STATE_EXPANDED,
+       ATSPI_STATE_SELECTED, ATSPI_STATE_SENSITIVE};
 
 void say(const json &line)
 {
@@ -195,7 +196,8 @@ private:
         std::optional<std::string> out;
         DBusMessageIter iter;
         DBusMessageIter variant;
-        if (dbus_message_iter_init(reply, &iter) && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
+        if (dbus_message_iter_init(reply, &iter)
+            && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
             dbus_message_iter_recurse(&iter, &variant);
             if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_STRING) {
                 const char *text = nullptr;
@@ -226,7 +228,8 @@ private:
         std::optional<std::pair<dbus_uint32_t, dbus_uint32_t>> out;
         DBusMessageIter iter;
         DBusMessageIter array;
-        if (dbus_message_iter_init(reply, &iter) && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_ARRAY) {
+        if (dbus_message_iter_init(reply, &iter)
+            && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_ARRAY) {
             dbus_message_iter_recurse(&iter, &array);
             dbus_uint32_t words[2] = {0, 0};
             for (int i = 0; i < 2 && dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_UINT32; ++i) {
@@ -246,7 +249,8 @@ private:
 
 // The first difference between what the cache holds and what the element answers: what, cached and
 // fresh; none where they agree.
-std::optional<std::tuple<std::string, std::string, std::string>> difference(const Look &cached, const Look &fresh)
+std::optional<std::tuple<std::string, std::string, std::string>> difference(const Look &cached,
+                                                                            const Look &fresh)
 {
     if (cached.role != fresh.role)
         return std::tuple(std::string("role"), roleName(cached.role), roleName(fresh.role));
@@ -287,7 +291,7 @@ public:
     }
 
     // A call the application answers after every event it sent before it.
-    void roundTrip() { (void) Fresh(m_app).look(); }
+    void roundTrip() { (void)Fresh(m_app).look(); }
 
     AtspiAccessible *app() const { return m_app; }
 
@@ -324,7 +328,8 @@ private:
     AtspiAccessible *m_app;
 };
 
-json staleEntry(AtspiAccessible *e, const Look &fresh, const std::tuple<std::string, std::string, std::string> &d)
+json staleEntry(AtspiAccessible *e, const Look &fresh,
+                const std::tuple<std::string, std::string, std::string> &d)
 {
     return {{"path", e->parent.path ? e->parent.path : ""},
             {"role", roleName(fresh.role)},
@@ -368,7 +373,9 @@ gboolean checkStep(gpointer data)
         if (std::getenv("POS_READER_TIMES"))
             std::fprintf(stderr, "walk %lld ms, compare %lld ms\n",
                          (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count(),
-                         (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t1).count());
+                         (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - t1)
+                             .count());
         check->step = 1;
         // What changed while the elements were read is heard before they are read again.
         reader->roundTrip();
@@ -389,7 +396,8 @@ gboolean checkStep(gpointer data)
 }
 
 // Labels under e that are showing and say something its name does not, in the order met.
-void unrelatedLabels(AtspiAccessible *e, const std::string &rootName, std::vector<std::string> &out, int depth)
+void unrelatedLabels(AtspiAccessible *e, const std::string &rootName, std::vector<std::string> &out,
+                     int depth)
 {
     GError *error = nullptr;
     const int count = atspi_accessible_get_child_count(e, &error);
@@ -418,7 +426,7 @@ void unrelatedLabels(AtspiAccessible *e, const std::string &rootName, std::vecto
 bool ofApplication(AtspiAccessible *e)
 {
     return e && e->parent.app && reader->app()->parent.app
-           && std::strcmp(e->parent.app->bus_name, reader->app()->parent.app->bus_name) == 0;
+        && std::strcmp(e->parent.app->bus_name, reader->app()->parent.app->bus_name) == 0;
 }
 
 void heard(AtspiEvent *event, void *)

@@ -9,11 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHash>
 #include <QPointer>
 #include <QToolButton>
 #include <QWindow>

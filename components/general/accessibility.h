@@ -97,7 +97,8 @@ void markNotice(QWidget *widget);
 void markDialog(QWidget *widget);
 // Shows widget, marked as a notice, with its new message: one that was showing already is told
 // hidden and shown again, so that a screen reader speaks the new message as it speaks one that
-// appears. Its name (or a label's text) is set first.
+// appears. Its name (or a label's text) is set first. A notice is told shown once a turn of the
+// event loop, at its end: a dialog that opens with its message is one showing.
 void showNotice(QWidget *widget);
 
 // Sets edit's placeholder text, which is its description where it has none of its own, and tells a

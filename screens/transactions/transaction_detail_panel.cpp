@@ -296,7 +296,8 @@ void TransactionDetailPanel::render()
     m_clientCard->setProperty("cashLook", cashLook);
     m_clientCard->setAccessibleName(tx.clientName.value_or(u"نقدي"_s));
     // Qt tells a description set again as a change.
-    if (const QString status = cashLook ? QString() : client->statusAr(); m_clientCard->accessibleDescription() != status)
+    if (const QString status = cashLook ? QString() : client->statusAr();
+        m_clientCard->accessibleDescription() != status)
         m_clientCard->setAccessibleDescription(status);
     Accessibility::setPressable(m_clientCard, !cashLook);
     if (!cashLook) {

@@ -21,11 +21,11 @@
 #include "src/app_globals.h"
 #include "src/app_root.h"
 #include "src/app_secured.h"
+#include "tests/stores/keyring_session.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/sign_in_window.h"
 #include "tests/support/typing.h"
-#include "tests/stores/keyring_session.h"
 #include "tests/support/wait_task.h"
 #include "view/auth/splash_screen.h"
 
@@ -39,11 +39,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -78,14 +78,15 @@ public:
                     m_heard << line;
             }
         });
-        m_process.start(QStringLiteral(POS_CACHED_READER), {QString::number(QCoreApplication::applicationPid())});
+        m_process.start(QStringLiteral(POS_CACHED_READER),
+                        {QString::number(QCoreApplication::applicationPid())});
         if (!m_process.waitForStarted(10000)) {
             *problem = u"the reader %1 did not start: %2"_s.arg(QStringLiteral(POS_CACHED_READER),
                                                                 m_process.errorString());
             return false;
         }
-        if (!QTest::qWaitFor([this] { return !m_heard.isEmpty() || m_process.state() == QProcess::NotRunning; },
-                             20000)
+        if (!QTest::qWaitFor(
+                [this] { return !m_heard.isEmpty() || m_process.state() == QProcess::NotRunning; }, 20000)
             || m_heard.isEmpty() || m_heard.first()[u"event"_s] != u"listening"_s) {
             *problem = u"the reader does not listen (it says why above)"_s;
             return false;
@@ -220,11 +221,13 @@ class AccessibilityCacheTest : public QObject
         for (const QJsonValue &v : stale)
             if (named.size() < 12)
                 named << describe(v.toObject()) + u" "_s + widgetAt(v.toObject()[u"path"_s].toString());
-        qInfo().noquote() << u"%1: %2 elements, %3 stale"_s.arg(what).arg((*reply)[u"elements"_s].toInt()).arg(
-            stale.size());
-        QVERIFY2(stale.isEmpty(), qPrintable(u"%1: %2 elements the reader holds are stale: %3"_s.arg(what)
-                                                 .arg(stale.size())
-                                                 .arg(named.join(u"; "_s))));
+        qInfo().noquote() << u"%1: %2 elements, %3 stale"_s.arg(what)
+                                 .arg((*reply)[u"elements"_s].toInt())
+                                 .arg(stale.size());
+        QVERIFY2(stale.isEmpty(),
+                 qPrintable(u"%1: %2 elements the reader holds are stale: %3"_s.arg(what)
+                                .arg(stale.size())
+                                .arg(named.join(u"; "_s))));
     }
 
     // The reader reads the whole window through its cache.
@@ -251,16 +254,19 @@ class AccessibilityCacheTest : public QObject
         const bool came = QTest::qWaitFor([&] { return !matching().isEmpty(); }, hearLimitMs);
         for (const QJsonObject &o : m_reader.heard(u"shown"_s))
             heard << describe(o);
-        QVERIFY2(came, qPrintable(u"%1: «%2» is not heard as a notification; heard: %3"_s.arg(
-                           what, message, heard.isEmpty() ? u"nothing"_s : heard.join(u"; "_s))));
+        QVERIFY2(came,
+                 qPrintable(u"%1: «%2» is not heard as a notification; heard: %3"_s.arg(
+                     what, message, heard.isEmpty() ? u"nothing"_s : heard.join(u"; "_s))));
         // A second event for the same message would come right after the first.
         QTest::qWait(300);
         const QList<QJsonObject> said = matching();
         heard.clear();
         for (const QJsonObject &o : said)
             heard << describe(o) + u" "_s + widgetAt(o[u"path"_s].toString());
-        QVERIFY2(said.size() == 1, qPrintable(u"%1: «%2» is heard %3 times: %4"_s.arg(what, message).arg(said.size()).arg(
-                                       heard.join(u"; "_s))));
+        QVERIFY2(said.size() == 1,
+                 qPrintable(u"%1: «%2» is heard %3 times: %4"_s.arg(what, message)
+                                .arg(said.size())
+                                .arg(heard.join(u"; "_s))));
         const QJsonObject notice = said.first();
         QVERIFY2(notice[u"role"_s] == u"notification"_s, qPrintable(what + u": "_s + describe(notice)));
         QVERIFY2(notice[u"labels"_s].toArray().isEmpty(),
@@ -381,15 +387,17 @@ private slots:
         QVERIFY(signIn);
         readAll(u"sign-in page"_s);
         m_reader.forget();
-        for (const auto &[label, text] : {std::pair {u"البريد الإلكتروني"_s, QString::fromLatin1(BackendProcess::demoOwnerEmail)},
-                                          std::pair {u"كلمة المرور"_s, QString::fromLatin1(BackendProcess::demoPassword) + u'0'}}) {
+        for (const auto &[label, text] :
+             {std::pair {u"البريد الإلكتروني"_s, QString::fromLatin1(BackendProcess::demoOwnerEmail)},
+              std::pair {u"كلمة المرور"_s, QString::fromLatin1(BackendProcess::demoPassword) + u'0'}}) {
             QLineEdit *e = shownField(signIn, label);
             QVERIFY(e);
             typeKeys(e, text);
         }
         QTest::mouseClick(signIn->findChild<QPushButton *>(u"submit"_s), Qt::LeftButton);
         MessageBar *bar = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((bar = MessageBar::inWindow(signIn)) && !bar->currentText().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((bar = MessageBar::inWindow(signIn)) && !bar->currentText().isEmpty(),
+                                 10000);
         hearNotice(bar->currentText(), u"sign-in refused"_s);
         check(u"sign-in refused"_s);
         // The bar's message goes before the next one is looked for.
@@ -408,11 +416,11 @@ private slots:
         // The bridge holds each key until the registry has seen it.
         QTRY_COMPARE(password->text(), QString::fromLatin1(BackendProcess::demoPassword));
         QTest::mouseClick(signIn->findChild<QPushButton *>(u"submit"_s), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (m_dashboard = qobject_cast<MainDashboard *>(
-                 qobject_cast<AppRoot *>(m_harness->host()->top())->navigator()->top()))
-                && AppGlobals::currentUser && m_dashboard->findChild<QWidget *>(u"settingsButton"_s),
-            60000);
+        QTRY_VERIFY_WITH_TIMEOUT((m_dashboard = qobject_cast<MainDashboard *>(
+                                      qobject_cast<AppRoot *>(m_harness->host()->top())->navigator()->top()))
+                                     && AppGlobals::currentUser
+                                     && m_dashboard->findChild<QWidget *>(u"settingsButton"_s),
+                                 60000);
         QTest::qWait(800);
         check(u"signed in"_s);
     }
@@ -440,8 +448,8 @@ private slots:
         m_reader.forget();
         QTest::mouseClick(till->summary()->confirmButton(), Qt::LeftButton);
         // The sale's message waits for the first to go, and replaces it.
-        QTRY_VERIFY_WITH_TIMEOUT(till->messageBar()->currentIsSuccess() && !till->messageBar()->currentText().isEmpty(),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            till->messageBar()->currentIsSuccess() && !till->messageBar()->currentText().isEmpty(), 15000);
         const QString saved = till->messageBar()->currentText();
         hearNotice(saved, u"a sale"_s);
         m_reader.forget();
@@ -513,7 +521,8 @@ private slots:
         QTRY_VERIFY((dialog = m_harness->findChild<QWidget *>(u"deleteDialog"_s)) && dialog->isVisible());
         pressNamed(dialog, u"confirmDelete"_s);
         QLabel *message = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((message = shownChild<QLabel>(m_harness->window(), u"toastMessage"_s)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((message = shownChild<QLabel>(m_harness->window(), u"toastMessage"_s)),
+                                 10000);
         hearNotice(message->text(), u"a product deleted"_s);
         check(u"the toast of a deletion"_s);
     }
@@ -607,7 +616,7 @@ private slots:
             const QJsonObject focus = m_reader.heard(u"focus"_s).last();
             QVERIFY2(focus[u"description"_s].toString() == dialog->errorLabel(e)->text(),
                      qPrintable(u"the field «%1» is heard without its error: %2"_s.arg(e->accessibleName(),
-                                                                                      describe(focus))));
+                                                                                       describe(focus))));
         }
         check(u"the employee dialog's errors"_s);
         pressNamed(dialog, u"cancelButton"_s);
@@ -634,7 +643,8 @@ private slots:
             QTRY_VERIFY(send && send->isEnabled());
             pressNamed(settings, u"sendReport"_s);
             QWidget *banner = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((banner = shownChild<QWidget>(m_harness->window(), u"snackBar"_s)), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT((banner = shownChild<QWidget>(m_harness->window(), u"snackBar"_s)),
+                                     10000);
             hearNotice(banner->accessibleName(), u"a report sent"_s);
             QTRY_VERIFY_WITH_TIMEOUT(!shownChild<QWidget>(m_harness->window(), u"snackBar"_s), 10000);
         }
@@ -691,8 +701,8 @@ private slots:
                     socket->abort();
             }
         });
-        auto *progress = new UpdateProgressDialog(u"http://127.0.0.1:%1/downloads/setup.exe"_s.arg(server.serverPort()),
-                                                  m_harness->host());
+        auto *progress = new UpdateProgressDialog(
+            u"http://127.0.0.1:%1/downloads/setup.exe"_s.arg(server.serverPort()), m_harness->host());
         QPointer<UpdateProgressDialog> guard = progress;
         m_reader.forget();
         progress->open();
@@ -728,9 +738,10 @@ private slots:
         QWidget *notice = nullptr;
         const bool shown = QTest::qWaitFor(
             [&] { return (notice = shownChild<QWidget>(m_harness->window(), u"keyringNotice"_s)); }, 10000);
-        QVERIFY2(shown, qPrintable(u"no notice of the keyring's wait: waiting %1, prompts %2"_s.arg(
-                            AppSecured::isWaiting() ? u"yes"_s : u"no"_s)
-                                       .arg(prompter.prompts())));
+        QVERIFY2(shown,
+                 qPrintable(u"no notice of the keyring's wait: waiting %1, prompts %2"_s
+                                .arg(AppSecured::isWaiting() ? u"yes"_s : u"no"_s)
+                                .arg(prompter.prompts())));
         hearNotice(AppSecured::waitingMessage(), u"the keyring's wait"_s);
         check(u"the keyring's notice"_s);
         waitTask(std::move(save));
@@ -749,7 +760,8 @@ private slots:
         m_harness->show(new AppRoot(m_harness->host()));
         m_harness->window()->activateWindow();
         SplashScreen *splash = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((splash = m_harness->findChild<SplashScreen *>()) && splash->errorMessage(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((splash = m_harness->findChild<SplashScreen *>()) && splash->errorMessage(),
+                                 20000);
         hearNotice(*splash->errorMessage(), u"the starting screen's error"_s);
         check(u"the starting screen's error"_s);
         m_reader.forget();

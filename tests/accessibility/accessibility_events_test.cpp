@@ -1,5 +1,5 @@
-#include "models/app_clock.h"
 #include "components/general/message_bar.h"
+#include "models/app_clock.h"
 #include "screens/products/products.h"
 #include "screens/products/products_table.h"
 #include "screens/transactions/date_range_dialog.h"
@@ -117,7 +117,8 @@ struct Told
     QStringList idle;
 };
 
-Told compare(const QHash<QWidget *, Look> &before, const QHash<QWidget *, Look> &after, const ScreenReader &reader)
+Told compare(const QHash<QWidget *, Look> &before, const QHash<QWidget *, Look> &after,
+             const ScreenReader &reader)
 {
     // Events by object and type; a label read as part of its line is told as the line's name.
     QHash<std::pair<const QObject *, QAccessible::Event>, int> heard;
@@ -148,7 +149,8 @@ Told compare(const QHash<QWidget *, Look> &before, const QHash<QWidget *, Look> 
         if (was == before.cend())
             continue;
         if (now.name != was->name) {
-            change(w, QAccessible::NameChanged, u"%1 named «%2» (was «%3»)"_s.arg(now.what, now.name, was->name));
+            change(w, QAccessible::NameChanged,
+                   u"%1 named «%2» (was «%3»)"_s.arg(now.what, now.name, was->name));
             // A notice's new message is spoken as it shows afresh.
             if (now.role == QAccessible::Notification && now.visible && was->visible)
                 change(w, QAccessible::ObjectShow, u"%1 shown afresh with «%2»"_s.arg(now.what, now.name));
@@ -178,13 +180,16 @@ Told compare(const QHash<QWidget *, Look> &before, const QHash<QWidget *, Look> 
             told.idle << u"%1 told shown %2, hidden %3 times"_s.arg(now->what).arg(shows).arg(hides);
         int labels = 0;
         for (const QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            for (const QAccessible::Event type : {QAccessible::ObjectShow, QAccessible::ObjectHide, QAccessible::NameChanged})
+            for (const QAccessible::Event type :
+                 {QAccessible::ObjectShow, QAccessible::ObjectHide, QAccessible::NameChanged})
                 labels += changed.contains({child, type}) ? 1 : 0;
         const bool renamed = was != before.cend() && was->name != now->name;
         if (const int names = heard.value({w, QAccessible::NameChanged}); names > int(renamed) + labels)
-            told.idle << u"%1 told renamed %2 times for %3 changes"_s.arg(now->what).arg(names).arg(int(renamed) + labels);
+            told.idle << u"%1 told renamed %2 times for %3 changes"_s.arg(now->what).arg(names).arg(
+                int(renamed) + labels);
         const bool described = was != before.cend() && was->description != now->description;
-        if (const int descriptions = heard.value({w, QAccessible::DescriptionChanged}); descriptions > int(described))
+        if (const int descriptions = heard.value({w, QAccessible::DescriptionChanged});
+            descriptions > int(described))
             told.idle << u"%1 told described %2 times"_s.arg(now->what).arg(descriptions);
     }
     return told;
@@ -284,7 +289,9 @@ private slots:
                                               MessageBar::durationMs + 2000);
                 };
             } else {
-                act = [bar] { bar->showMessage(u"تم الحفظ"_s, true); };
+                act = [bar] {
+                    bar->showMessage(u"تم الحفظ"_s, true);
+                };
             }
         } else {
             RequestFrame::setBaseUrlForTesting(m_fake->url());
@@ -297,11 +304,15 @@ private slots:
                 return page->table()->cellRect(row, TransactionsTableModel::total);
             };
             if (action == u"dates"_s)
-                act = [page] { QTest::mouseClick(page->dateButton(), Qt::LeftButton); };
+                act = [page] {
+                    QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+                };
         }
         if (table && !act) {
             const int row = action.startsWith(u"another"_s) ? 1 : 0;
-            act = [table, rowRect, row] { QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(row).center()); };
+            act = [table, rowRect, row] {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(row).center());
+            };
         }
         if (action.startsWith(u"another"_s)) {
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(0).center());
@@ -331,12 +342,16 @@ private slots:
             qPrintable(
                 u"%1 widgets made again: %2"_s.arg(dropped.size()).arg(dropped.mid(0, 12).join(u", "_s))));
         const Told told = compare(before, looks(&harness), reader);
-        qInfo().noquote() << u"%1 changes, %2 events: %3"_s.arg(told.changes).arg(reader.heardTotal()).arg(counts(reader));
-        QVERIFY2(told.changes >= least, qPrintable(u"%1 changes, fewer than %2"_s.arg(told.changes).arg(least)));
-        QVERIFY2(told.untold.isEmpty(), qPrintable(u"%1 changes not told: %2"_s.arg(told.untold.size()).arg(
-                                                       told.untold.mid(0, 12).join(u", "_s))));
-        QVERIFY2(told.idle.isEmpty(), qPrintable(u"%1 events tell no change: %2"_s.arg(told.idle.size()).arg(
-                                                     told.idle.mid(0, 12).join(u", "_s))));
+        qInfo().noquote()
+            << u"%1 changes, %2 events: %3"_s.arg(told.changes).arg(reader.heardTotal()).arg(counts(reader));
+        QVERIFY2(told.changes >= least,
+                 qPrintable(u"%1 changes, fewer than %2"_s.arg(told.changes).arg(least)));
+        QVERIFY2(told.untold.isEmpty(),
+                 qPrintable(u"%1 changes not told: %2"_s.arg(told.untold.size())
+                                .arg(told.untold.mid(0, 12).join(u", "_s))));
+        QVERIFY2(told.idle.isEmpty(),
+                 qPrintable(u"%1 events tell no change: %2"_s.arg(told.idle.size())
+                                .arg(told.idle.mid(0, 12).join(u", "_s))));
     }
 
 private:
