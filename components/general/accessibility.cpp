@@ -643,6 +643,41 @@ bool tellsNothing(QAccessibleEvent *event)
     return false;
 }
 
+// A password's characters reach no reader: Qt's text events of a field carry those typed and
+// deleted, which a reader speaks. They are told as the field shows them, a mark each.
+bool toldMasked(QAccessibleEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(event->object());
+    if (!field || field->echoMode() == QLineEdit::Normal)
+        return false;
+    const auto mask = [field](const QString &text) {
+        return field->echoMode() == QLineEdit::NoEcho ? QString() : QString(text.size(), u'*');
+    };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto *typed = static_cast<QAccessibleTextInsertEvent *>(event);
+        QAccessibleTextInsertEvent masked(field, typed->changePosition(), mask(typed->textInserted()));
+        passOn(&masked);
+        return true;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *deleted = static_cast<QAccessibleTextRemoveEvent *>(event);
+        QAccessibleTextRemoveEvent masked(field, deleted->changePosition(), mask(deleted->textRemoved()));
+        passOn(&masked);
+        return true;
+    }
+    case QAccessible::TextUpdated: {
+        const auto *updated = static_cast<QAccessibleTextUpdateEvent *>(event);
+        QAccessibleTextUpdateEvent masked(field, updated->changePosition(), mask(updated->textRemoved()),
+                                          mask(updated->textInserted()));
+        passOn(&masked);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void onUpdate(QAccessibleEvent *event)
 {
     // Qt tells of the focus it gives a control after the control has had it; one whose focus was
@@ -651,6 +686,8 @@ void onUpdate(QAccessibleEvent *event)
         return;
     if (QAccessible::isActive())
         renumber(event);
+    if (toldMasked(event))
+        return;
     if (event->type() == QAccessible::ObjectShow && isNotice(widgetOf(event))) {
         tellNotice(widgetOf(event), false);
         return;

@@ -99,6 +99,8 @@ bool interactive(QAccessible::Role role)
 {
     switch (role) {
     case QAccessible::Button:
+    // A dialog takes the focus as it opens: its name is what a reader says first.
+    case QAccessible::Dialog:
     case QAccessible::CheckBox:
     case QAccessible::RadioButton:
     case QAccessible::ComboBox:

@@ -56,6 +56,9 @@ public:
         QPointer<QObject> object;
         QString description;
         QAccessible::Event type;
+        // What a text event says was inserted and removed.
+        QString inserted;
+        QString removed;
     };
     const QList<Heard> &heardEach() const { return m_named; }
 
