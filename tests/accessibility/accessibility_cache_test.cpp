@@ -275,22 +275,9 @@ class AccessibilityCacheTest : public QObject
 
     QWidget *currentPage() const { return m_dashboard->pagedArea()->currentWidget(); }
 
-    void pressNamed(QWidget *within, const QString &objectName)
-    {
-        auto *button = within->findChild<QAbstractButton *>(objectName);
-        QVERIFY2(button && button->isVisible(), qPrintable(objectName));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     void toPage(AppScreen screen)
     {
-        const int index = int(AppGlobals::currentUser->allowedScreens().indexOf(screen));
-        QVERIFY(index >= 0);
-        pressNamed(m_dashboard, u"navItem%1"_s.arg(index));
-        PagedArea *area = m_dashboard->pagedArea();
-        QTRY_VERIFY_WITH_TIMEOUT(area->currentPage() == index && !area->isAnimating(), 10000);
-        // The page's own fetch.
-        QTest::qWait(600);
+        goToPage(m_dashboard, screen);
     }
 
     template<typename T> T *page()
