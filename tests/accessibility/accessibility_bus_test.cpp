@@ -352,10 +352,7 @@ class AccessibilityBusTest : public QObject
     }
 
     // Goes to a page of the title bar through its item there, as a person does.
-    void toPage(AppScreen screen)
-    {
-        goToPage(m_dashboard, screen);
-    }
+    void toPage(AppScreen screen) { goToPage(m_dashboard, screen); }
 
 private slots:
     void initTestCase()

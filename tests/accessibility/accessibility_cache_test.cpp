@@ -275,10 +275,7 @@ class AccessibilityCacheTest : public QObject
 
     QWidget *currentPage() const { return m_dashboard->pagedArea()->currentWidget(); }
 
-    void toPage(AppScreen screen)
-    {
-        goToPage(m_dashboard, screen);
-    }
+    void toPage(AppScreen screen) { goToPage(m_dashboard, screen); }
 
     template<typename T> T *page()
     {
