@@ -32,8 +32,6 @@ scenario() {
   ORCA=$!
   trap 'kill $ORCA $BUS 2>/dev/null || true; stop_all' EXIT
   sleep 6
-  # Each step is marked by its time, as the debug file stamps its lines.
-  mark() { printf '%s\t%s\n' "$(date +%H:%M:%S.%6N)" "$1" >>"$TMP/marks"; }
   # Typed while the reader runs: slowly.
   slow_type() { click "$1" "$2" 0.3; xdotool type --delay 150 "$3"; sleep 0.5; }
 
@@ -158,24 +156,6 @@ EOF
   shoot 19-splash-retrying
   sleep 20
   shoot 20-splash-retried
-  mark end
-  # The reader handles the signal at its next event (a key wakes it) and writes the rest of its debug
-  # file as it ends.
-  kill $ORCA 2>/dev/null || true
-  xdotool key shift
-  for _ in $(seq 50); do kill -0 $ORCA 2>/dev/null || break; sleep 0.2; done
-  kill -KILL $ORCA 2>/dev/null || true
-  wait $ORCA 2>/dev/null || true
-  /usr/bin/python3 - "$LOG" "$TMP/marks" <<'EOF'
-import sys
-spoken = [l.split(' - SPEECH OUTPUT:', 1) for l in open(sys.argv[1], encoding='utf-8', errors='replace')
-          if ' - SPEECH OUTPUT:' in l]
-marks = [l.split('\t', 1) for l in open(sys.argv[2], encoding='utf-8').read().splitlines()]
-for (start, what), (end, _) in zip(marks, marks[1:]):
-    print(start, what)
-    for at, text in spoken:
-        if start <= at < end:
-            print('   ', at, text.strip())
-EOF
+  orca_spoken $ORCA "$LOG"
 }
 run_scenario
