@@ -1,6 +1,6 @@
 # Sourced by the scripts that use the application under Xvfb as a person would (app_screenshots.sh,
-# app_walkthrough_*.sh): builds it as run.sh builds it, prepares a private home, keyring and display,
-# and gives the steps their tools. A script defines `scenario` and ends with `run_scenario`.
+# app_walkthrough_*.sh, app_orca_*.sh): builds it as run.sh builds it, prepares a private home,
+# keyring and display, and gives the steps their tools. A script defines `scenario` and ends with `run_scenario`.
 #   BUILD (default build-shots), OUT (screenshots), POS_SHOTS_PORT (default: one port per checkout),
 #   POS_SHOTS_KEYRING (gnome, the default: an unlocked gnome-keyring; none: a session bus on which
 #   nothing answers for the Secret Service, nor is anything started on demand)
@@ -110,9 +110,33 @@ shoot_light() { theme_switch; shoot "$1"; theme_switch; }
 open_settings() { click 31 31 1; }
 sign_out() { click 1140 674 0.8; click 514 428 2; } # the sidebar's button, then "خروج" in its dialog
 
+# Beside Orca (app_orca_*.sh): a step marked by its time, as Orca's debug file stamps its lines;
+# orca_spoken PID LOG ends Orca (it handles the signal at its next event, which a key gives it, and
+# writes the rest of its debug file as it ends) and prints what it spoke after each step.
+mark() { printf '%s\t%s\n' "$(date +%H:%M:%S.%6N)" "$1" >>"$TMP/marks"; }
+orca_spoken() {
+  mark end
+  kill "$1" 2>/dev/null || true
+  xdotool key shift
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.2; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  /usr/bin/python3 - "$2" "$TMP/marks" <<'EOF'
+import sys
+spoken = [l.split(' - SPEECH OUTPUT:', 1) for l in open(sys.argv[1], encoding='utf-8', errors='replace')
+          if ' - SPEECH OUTPUT:' in l]
+marks = [l.split('\t', 1) for l in open(sys.argv[2], encoding='utf-8').read().splitlines()]
+for (start, what), (end, _) in zip(marks, marks[1:]):
+    print(start, what)
+    for at, text in spoken:
+        if start <= at < end:
+            print('   ', at, text.strip())
+EOF
+}
+
 run_scenario() {
   export -f session_begin stop_all backend prefs start_app shoot click type_at scroll_down read_window sign_in \
-    to_sign_up to_forgot forgot_back theme_switch shoot_light open_settings sign_out scenario
+    to_sign_up to_forgot forgot_back theme_switch shoot_light open_settings sign_out mark orca_spoken scenario
   local bus=()
   if [ "$KEYRING" = none ]; then
     # The standard session bus without its service folders: nothing is started on demand.

@@ -27,8 +27,6 @@ scenario() {
   ORCA=$!
   trap 'kill $ORCA $BUS 2>/dev/null || true; stop_all' EXIT
   sleep 6
-  # Each step is marked by its time, as the debug file stamps its lines.
-  mark() { printf '%s\t%s\n' "$(date +%H:%M:%S.%6N)" "$1" >>"$TMP/marks"; }
   press() { mark "$1"; xdotool key "$1"; sleep 1.5; }
 
   mark "click on the first product row"
@@ -54,18 +52,6 @@ scenario() {
   shoot dates
   press Tab
   sleep 1
-  mark end
-  kill $ORCA 2>/dev/null || true
-  /usr/bin/python3 - "$LOG" "$TMP/marks" <<'EOF'
-import sys
-spoken = [l.split(' - SPEECH OUTPUT:', 1) for l in open(sys.argv[1], encoding='utf-8', errors='replace')
-          if ' - SPEECH OUTPUT:' in l]
-marks = [l.split('\t', 1) for l in open(sys.argv[2], encoding='utf-8').read().splitlines()]
-for (start, what), (end, _) in zip(marks, marks[1:]):
-    print(start, what)
-    for at, text in spoken:
-        if start <= at < end:
-            print('   ', at, text.strip())
-EOF
+  orca_spoken $ORCA "$LOG"
 }
 run_scenario

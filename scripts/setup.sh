@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the application need on Debian 12 (xdg-utils: the system's
 # handler that opens links, mail and saved files; at-spi2-core: the accessibility bus on which the
-# walkthroughs read the window as a screen reader does). Safe to run again.
+# walkthroughs read the window as a screen reader does; libatspi2.0-dev: the library through which a
+# screen reader reads it, for the test reader that keeps a cache as one does). Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-httpserver-dev qt6-w
   libqt6sql6-sqlite qtkeychain-qt6-dev libsecret-1-0 qcoro-qt6-dev nlohmann-json3-dev libxlsxwriter-dev
   zlib1g-dev libsodium-dev libsimdjson-dev libboost-dev gnome-keyring dbus-daemon dbus-bin libsecret-tools xvfb xauth poppler-utils
   fonts-noto-color-emoji fonts-material-design-icons-iconfont ccache clang-14 clang-format-14 libclang-rt-14-dev python3-openpyxl
-  xlsx2csv xdotool xdg-utils at-spi2-core)
+  xlsx2csv xdotool xdg-utils at-spi2-core libatspi2.0-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

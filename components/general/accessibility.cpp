@@ -9,12 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSet>
 #include <QToolButton>
 #include <QWindow>
 
@@ -46,7 +46,7 @@ class PaintedRows : public ViewItems
 {
 public:
     PaintedRows(QAbstractItemView *view, RowDescriber describe)
-        : ViewItems(view, true)
+        : ViewItems(view)
         , m_describe(std::move(describe))
     { }
 
@@ -303,6 +303,15 @@ public:
                 return item;
         return QAccessibleWidget::focusChild();
     }
+    // Focused while the view has the focus and no row: the bridge tells one focused element, and
+    // clears only that one.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const int row = m_rows ? m_rows->focusedRow() : -1; row >= 0 && m_rows->row(row))
+            s.focused = false;
+        return s;
+    }
     int childAtCell(int row, int) const override { return row < childCount() ? row : -1; }
 
 private:
@@ -432,6 +441,41 @@ public:
     }
 };
 
+// A message that shows by itself: a notification, which a screen reader speaks as it becomes
+// showing. A label is named by its text.
+class Notice : public QAccessibleWidget
+{
+public:
+    explicit Notice(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Notification)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (const auto *label = qobject_cast<const QLabel *>(widget()))
+                return label->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A widget whose focus proxy takes its focus (a scroll area's viewport): Qt's says it has the
+// focus while the proxy has it, and no event ever tells that it lost it.
+class ProxiedWidget : public QAccessibleWidget
+{
+public:
+    explicit ProxiedWidget(QWidget *widget)
+        : QAccessibleWidget(widget)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        return s;
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -446,10 +490,14 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (role.isValid()) {
         if (role.toInt() == QAccessible::Button)
             return new PressableBox(widget);
+        if (role.toInt() == QAccessible::Notification)
+            return new Notice(widget);
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     }
     if (className == "QLineEditIconButton"_L1)
         return new FieldIcon(widget);
+    if (className == "QWidget"_L1 && widget->focusProxy())
+        return new ProxiedWidget(widget);
     // A plain frame (a card, a panel) is a group of what it holds. Qt's own gives it the role that
     // the bridge sends as a frame, which a screen reader takes for a window of its own, inactive,
     // and then says nothing of the focus inside it.
@@ -463,7 +511,7 @@ void renew(QWidget *widget)
 {
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
     if (made && !dynamic_cast<RowsView *>(made) && !dynamic_cast<PressableBox *>(made)
-        && !dynamic_cast<CaptionedLine *>(made) && made->role() != QAccessible::AlertMessage)
+        && !dynamic_cast<CaptionedLine *>(made) && !dynamic_cast<Notice *>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
@@ -520,35 +568,6 @@ QWidget *widgetOf(const QAccessibleEvent *event)
     return object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
 }
 
-// A change of a widget that is not on screen (being built, or under a hidden one) tells a reader
-// nothing, and a hidden widget has no focus: a reader reads the widget as it is once it shows.
-bool unseenChange(const QAccessibleEvent *event)
-{
-    switch (event->type()) {
-    case QAccessible::NameChanged:
-    case QAccessible::DescriptionChanged:
-    case QAccessible::StateChanged:
-    case QAccessible::ValueChanged:
-    case QAccessible::Focus:
-    case QAccessible::Selection:
-    case QAccessible::SelectionAdd:
-    case QAccessible::SelectionRemove:
-    case QAccessible::SelectionWithin:
-    case QAccessible::TableModelChanged:
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::LocationChanged:
-        break;
-    default:
-        return false;
-    }
-    const QWidget *widget = widgetOf(event);
-    return widget && !widget->isVisible();
-}
-
 // A label of a line read as one is no element of its own: its text showing, going or changing is
 // a change of the line's name.
 QWidget *lineOf(const QWidget *label)
@@ -557,41 +576,105 @@ QWidget *lineOf(const QWidget *label)
     return line && line->property(oneProperty).toBool() ? line : nullptr;
 }
 
-void tellLineNamed(QWidget *line)
+bool isNotice(const QWidget *widget)
 {
-    QAccessibleEvent named(line, QAccessible::NameChanged);
-    passOn(&named);
+    return widget && widget->property(roleProperty).toInt() == QAccessible::Notification;
 }
 
-// Qt tells each widget of a subtree that shows, the innermost first: a panel of sixty widgets sends
-// sixty. Those of one turn of the event loop go together at its end, one for each outermost widget
-// still showing; a widget shown and gone within the turn is not told at all.
-QList<QPointer<QWidget>> shownLately;
-
-void tellShown()
+// A notice is spoken each time it becomes showing, so it is told once a turn of the event loop, at
+// the turn's end, after the changes of its text: Qt tells of it as its window or dialog shows, and
+// the code that shows a message tells of it again.
+struct NoticeTold
 {
-    const QList<QPointer<QWidget>> shown = std::exchange(shownLately, {});
-    QSet<const QWidget *> among;
-    for (const QPointer<QWidget> &w : shown)
-        if (w)
-            among.insert(w);
-    QSet<const QWidget *> told;
-    for (const QPointer<QWidget> &w : shown) {
-        if (!w || !w->isVisible() || told.contains(w))
+    QPointer<QWidget> widget;
+    bool again = false; // shown afresh while showing: told gone first
+};
+QList<NoticeTold> noticesToTell;
+
+void tellNotices()
+{
+    for (const NoticeTold &told : std::exchange(noticesToTell, {})) {
+        QWidget *widget = told.widget;
+        if (!widget || !widget->isVisible())
             continue;
-        bool inner = false;
-        for (const QWidget *p = w->isWindow() ? nullptr : w->parentWidget(); p && !inner;
-             p = p->isWindow() ? nullptr : p->parentWidget())
-            inner = among.contains(p);
-        if (inner)
-            continue;
-        told.insert(w);
-        if (QWidget *line = lineOf(w)) {
-            tellLineNamed(line);
-            continue;
+        if (told.again) {
+            QAccessibleEvent hidden(widget, QAccessible::ObjectHide);
+            passOn(&hidden);
         }
-        QAccessibleEvent event(w, QAccessible::ObjectShow);
-        passOn(&event);
+        QAccessibleEvent shown(widget, QAccessible::ObjectShow);
+        passOn(&shown);
+    }
+}
+
+void tellNotice(QWidget *widget, bool again)
+{
+    if (noticesToTell.isEmpty())
+        QMetaObject::invokeMethod(qApp, &tellNotices, Qt::QueuedConnection);
+    for (NoticeTold &told : noticesToTell)
+        if (told.widget == widget) {
+            // Qt's own show within the turn is the showing.
+            told.again = told.again && again;
+            return;
+        }
+    noticesToTell.append({widget, again});
+}
+
+// The name and description last told of each element: a widget given again the text it has
+// (setAccessibleName tells every call) tells a reader nothing.
+QHash<QAccessible::Id, QString> toldNames;
+QHash<QAccessible::Id, QString> toldDescriptions;
+
+bool tellsNothing(QAccessibleEvent *event)
+{
+    const bool named = event->type() == QAccessible::NameChanged;
+    if (!named && event->type() != QAccessible::DescriptionChanged)
+        return false;
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface || !iface->isValid())
+        return false;
+    QHash<QAccessible::Id, QString> &told = named ? toldNames : toldDescriptions;
+    if (told.size() > 4096)
+        told.removeIf([](const auto &entry) { return !QAccessible::accessibleInterface(entry.key()); });
+    const QString now = iface->text(named ? QAccessible::Name : QAccessible::Description);
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    if (const auto it = told.constFind(id); it != told.cend() && *it == now)
+        return true;
+    told.insert(id, now);
+    return false;
+}
+
+// A password's characters reach no reader: Qt's text events of a field carry those typed and
+// deleted, which a reader speaks. They are told as the field shows them, a mark each.
+bool toldMasked(QAccessibleEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(event->object());
+    if (!field || field->echoMode() == QLineEdit::Normal)
+        return false;
+    const auto mask = [field](const QString &text) {
+        return field->echoMode() == QLineEdit::NoEcho ? QString() : QString(text.size(), u'*');
+    };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto *typed = static_cast<QAccessibleTextInsertEvent *>(event);
+        QAccessibleTextInsertEvent masked(field, typed->changePosition(), mask(typed->textInserted()));
+        passOn(&masked);
+        return true;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *deleted = static_cast<QAccessibleTextRemoveEvent *>(event);
+        QAccessibleTextRemoveEvent masked(field, deleted->changePosition(), mask(deleted->textRemoved()));
+        passOn(&masked);
+        return true;
+    }
+    case QAccessible::TextUpdated: {
+        const auto *updated = static_cast<QAccessibleTextUpdateEvent *>(event);
+        QAccessibleTextUpdateEvent masked(field, updated->changePosition(), mask(updated->textRemoved()),
+                                          mask(updated->textInserted()));
+        passOn(&masked);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -603,23 +686,30 @@ void onUpdate(QAccessibleEvent *event)
         return;
     if (QAccessible::isActive())
         renumber(event);
-    if (unseenChange(event))
+    if (toldMasked(event))
         return;
-    if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::ObjectHide) {
+    if (event->type() == QAccessible::ObjectShow && isNotice(widgetOf(event))) {
+        tellNotice(widgetOf(event), false);
+        return;
+    }
+    // Every other change is told as Qt tells it, hidden widgets' too: a reader that keeps what it
+    // read holds what shows once it shows.
+    switch (event->type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::ObjectShow:
+    case QAccessible::ObjectHide:
         if (QWidget *line = lineOf(widgetOf(event))) {
-            tellLineNamed(line);
+            QAccessibleEvent named(line, QAccessible::NameChanged);
+            if (!tellsNothing(&named))
+                passOn(&named);
             return;
         }
+        break;
+    default:
+        break;
     }
-    if (event->type() == QAccessible::ObjectShow && event->child() < 0) {
-        if (QWidget *widget = widgetOf(event)) {
-            if (shownLately.isEmpty())
-                QMetaObject::invokeMethod(qApp, &tellShown, Qt::QueuedConnection);
-            shownLately.append(widget);
-            return;
-        }
-    }
-    passOn(event);
+    if (!tellsNothing(event))
+        passOn(event);
 }
 
 } // namespace
@@ -774,9 +864,9 @@ void markRole(QWidget *widget, QAccessible::Role role)
 
 } // namespace
 
-void markAlert(QWidget *widget)
+void markNotice(QWidget *widget)
 {
-    markRole(widget, QAccessible::AlertMessage);
+    markRole(widget, QAccessible::Notification);
 }
 
 void markDialog(QWidget *widget)
@@ -784,14 +874,28 @@ void markDialog(QWidget *widget)
     markRole(widget, QAccessible::Dialog);
 }
 
-void announce(QWidget *widget)
+void setPlaceholderText(QLineEdit *edit, const QString &text)
+{
+    if (!edit || edit->placeholderText() == text)
+        return;
+    edit->setPlaceholderText(text);
+    if (edit->accessibleDescription().isEmpty() && edit->toolTip().isEmpty()) {
+        QAccessibleEvent described(edit, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
+}
+
+void showNotice(QWidget *widget)
 {
     if (!widget)
         return;
-    QAccessibleEvent named(widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    QAccessibleEvent alert(widget, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    if (!widget->isVisible()) {
+        // Qt tells that it shows.
+        widget->show();
+        return;
+    }
+    if (QAccessible::isActive())
+        tellNotice(widget, true);
 }
 
 } // namespace Accessibility

@@ -10,6 +10,7 @@
 
 class QAbstractItemView;
 class QAccessibleEvent;
+class QLineEdit;
 class QWidget;
 
 // What a screen reader and the keyboard need beyond Qt's own widgets, in one place for every page.
@@ -26,8 +27,8 @@ class QWidget;
 // A detail panel's line of a caption and its value: readAsOne makes it one element, read as
 // "caption: value".
 //
-// Message bars and toasts: markAlert gives them the alert role; announce tells the screen reader
-// a new message shows.
+// Message bars, toasts and the errors a form shows: markNotice gives them the notification role,
+// which a screen reader speaks as it becomes showing; showNotice shows a new message.
 //
 // A QLineEdit's icon buttons (its leading icon, its clear button) are named automatically: the
 // clear button "مسح النص", an action's own text or tooltip where it has one, else the field's name.
@@ -88,13 +89,21 @@ void keepInTabOrder(QWidget *container);
 // out), its labels no elements of their own.
 void readAsOne(QWidget *line);
 
-// A message that shows by itself (message bar, toast): the alert role.
-void markAlert(QWidget *widget);
+// A message that shows by itself (message bar, toast, a form's error): the notification role. A
+// label marked so is named by its text.
+void markNotice(QWidget *widget);
 // A card over the window (AppDialog): the dialog role, so a screen reader says its name and its
 // description when it opens and takes the focus.
 void markDialog(QWidget *widget);
-// Tells the screen reader that widget, marked as an alert, now shows its message.
-void announce(QWidget *widget);
+// Shows widget, marked as a notice, with its new message: one that was showing already is told
+// hidden and shown again, so that a screen reader speaks the new message as it speaks one that
+// appears. Its name (or a label's text) is set first. A notice is told shown once a turn of the
+// event loop, at its end: a dialog that opens with its message is one showing.
+void showNotice(QWidget *widget);
+
+// Sets edit's placeholder text, which is its description where it has none of its own, and tells a
+// reader that keeps what it read when the description changes with it (Qt tells nothing).
+void setPlaceholderText(QLineEdit *edit, const QString &text);
 
 // Installs the factory behind all this; once a QApplication exists (the root calls it, and each
 // function above does on its first use).

@@ -128,7 +128,8 @@ public:
             s.invisible = true;
         const QItemSelectionModel *selection = view->selectionModel();
         s.selected = selection && selection->isSelected(cell);
-        s.focused = selection && selection->currentIndex() == cell;
+        // The bridge tells the cell's focus as it comes and goes with the view's.
+        s.focused = view->hasFocus() && selection && selection->currentIndex() == cell;
         const QVariant check = cell.data(Qt::CheckStateRole);
         s.checked = check.toInt() == Qt::Checked;
         s.checkable = (cell.flags() & Qt::ItemIsUserCheckable) && check.isValid();
@@ -261,6 +262,15 @@ public:
             if (QAccessibleInterface *item = cellFor(view()->currentIndex()))
                 return item;
         return QAccessibleWidget::focusChild();
+    }
+    // Focused while the view has the focus with no cell current: the bridge tells one focused
+    // element, and clears only that one.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (s.focused && cellFor(view()->currentIndex()))
+            s.focused = false;
+        return s;
     }
     int childAtCell(int row, int column) const override
     {

@@ -21,10 +21,9 @@ namespace Accessibility {
 
 // ---- The items of a view -----------------------------------------------------------------------
 
-ViewItems::ViewItems(QAbstractItemView *view, bool tellsReorders)
+ViewItems::ViewItems(QAbstractItemView *view)
     : QObject(view)
     , m_view(view)
-    , m_tellsReorders(tellsReorders)
 {
     // A tree shows other rows as its items open and close, and as rows are hidden, which it tells no
     // one of: it lays its rows out again on a timer of its own.
@@ -229,13 +228,11 @@ void ViewItems::reshape()
     reset();
 }
 
+// No reorder is sent: the bridge sends one as a children-changed signal whose child is a string
+// where AT-SPI has a variant, which libatspi drops, and no reader keeps a Qt view's children.
 void ViewItems::reset()
 {
     forget();
-    if (m_view && m_tellsReorders) {
-        QAccessibleEvent event(m_view, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 void ViewItems::forget()

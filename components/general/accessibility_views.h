@@ -25,9 +25,7 @@ namespace Accessibility {
 class ViewItems : public QObject
 {
 public:
-    // tellsReorders: a reorder event tells a reader of the rows' changes (Qt's own views tell of them
-    // themselves, as a model change of their table).
-    explicit ViewItems(QAbstractItemView *view, bool tellsReorders = false);
+    explicit ViewItems(QAbstractItemView *view);
     ~ViewItems() override;
 
     QAbstractItemView *view() const { return m_view; }
@@ -65,7 +63,6 @@ private:
     QPointer<QAbstractItemView> m_view;
     QPointer<QAbstractItemModel> m_model;
     QPersistentModelIndex m_root;
-    bool m_tellsReorders;
     mutable Shown m_shape = Shown::Unknown;
     // The tree laid its rows out since they were known: rows may have been hidden or shown.
     mutable bool m_laidOut = false;

@@ -89,8 +89,29 @@ AppDialog::AppDialog(QWidget *context, bool dismissible)
     hide();
 }
 
+namespace {
+
+// The first text of a layout's labels, nested layouts included: a dialog's title in its title row.
+QString firstText(const QLayout *layout)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (const auto *label = qobject_cast<const QLabel *>(item->widget());
+            label && label->pixmap().isNull() && !label->text().trimmed().isEmpty())
+            return label->text();
+        if (const QString text = firstText(item->layout()); !text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+} // namespace
+
 void AppDialog::open()
 {
+    // Named by its title where nothing named it: what a reader says as the focus comes to it.
+    if (accessibleName().isEmpty())
+        setAccessibleName(firstText(m_title));
     setGeometry(parentWidget()->rect());
     if (QWidget *focused = QApplication::focusWidget(); focused && !isAncestorOf(focused))
         m_opener = focused;
@@ -120,7 +141,11 @@ void AppDialog::dismiss()
 
 bool AppDialog::focusNextPrevChild(bool next)
 {
-    return FocusMoves::moveOn(this, [this, next] { return QWidget::focusNextPrevChild(next); });
+    // Tab goes round the dialog's own controls: what lies under its layer takes no key while it is
+    // open.
+    return FocusMoves::moveOn(this, [this, next] {
+        return FocusMoves::tabWithin(this, next) || QWidget::focusNextPrevChild(next);
+    });
 }
 
 void AppDialog::paintEvent(QPaintEvent *)

@@ -55,7 +55,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A control that is disabled or hidden hands the focus on inside the dialog (FocusMoves).
+    // Tab and Shift+Tab go round the dialog's controls; a control that is disabled or hidden hands
+    // the focus on inside the dialog (FocusMoves).
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -157,6 +157,25 @@ bool moveOn(QWidget *host, const std::function<bool()> &move)
     return true;
 }
 
+bool tabWithin(QWidget *area, bool next)
+{
+    QWidget *from = QApplication::focusWidget();
+    if (!from || (from != area && !area->isAncestorOf(from)))
+        return false;
+    // The chain runs through the whole window and round: the next of area's own along it.
+    QWidget *w = from;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return false;
+        if ((w == area || area->isAncestorOf(w)) && canTake(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool focusTakenBack(const QObject *object)
 {
     if (!object || !object->isWidgetType())

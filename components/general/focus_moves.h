@@ -25,6 +25,11 @@ void keepWithin(QWidget *area);
 // whether the focus was dealt with, as focusNextPrevChild does.
 bool moveOn(QWidget *host, const std::function<bool()> &move);
 
+// Tab (next) or Shift+Tab from the control holding the focus inside area to area's next or previous
+// control, round area's own (a modal dialog's): false where the focus is not in area or area has no
+// other control.
+bool tabWithin(QWidget *area, bool next);
+
 // Whether object is a control of an area kept out that does not hold the focus: the focus Qt gave
 // it at an activation was taken back as it came, and a screen reader is not told of it.
 bool focusTakenBack(const QObject *object);

@@ -25,7 +25,7 @@ KeyringNotice::KeyringNotice(QWidget *host, std::function<bool()> saidElsewhere)
     m_text->setObjectName(u"keyringNoticeText"_s);
     m_text->setText(AppSecured::waitingMessage());
     setAccessibleName(m_text->text());
-    Accessibility::markAlert(this);
+    Accessibility::markNotice(this);
     host->installEventFilter(this);
     connect(AppSecured::notifier(), &SecureStoreNotifier::waitingChanged, this, [this] { refresh(); });
     GlobalColors::watch(this, [this] { restyle(); });
@@ -48,9 +48,8 @@ void KeyringNotice::refresh()
         return;
     }
     place();
-    QWidget::show();
+    Accessibility::showNotice(this);
     raise();
-    Accessibility::announce(this);
 }
 
 void KeyringNotice::restyle()

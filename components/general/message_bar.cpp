@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,7 +49,7 @@ MessageBar::MessageBar(QWidget *host, Look look)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &MessageBar::next);
     host->installEventFilter(this);
-    Accessibility::markAlert(this);
+    Accessibility::markNotice(this);
     hide();
 }
 
@@ -59,6 +60,11 @@ MessageBar::Parts MessageBar::buildParts(QWidget *bar, int iconPx)
     row->setSpacing(10);
     auto *icon = new QLabel(bar);
     icon->setFixedSize(iconPx, iconPx);
+    // An image from the start: a label that gets its first picture later turns from text into an
+    // image without telling a reader.
+    QPixmap blank(iconPx, iconPx);
+    blank.fill(Qt::transparent);
+    icon->setPixmap(blank);
     auto *text = new QLabel(bar);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -128,10 +134,9 @@ void MessageBar::next()
     m_icon->setAccessibleName(e.success ? u"نجاح"_s : u"خطأ"_s);
     setAccessibleName(e.message);
     place();
-    show();
+    Accessibility::showNotice(this);
     raise();
     update();
-    Accessibility::announce(this);
     m_timer.start(m_look.holdMs);
 }
 

@@ -32,7 +32,7 @@ public:
         setAttribute(Qt::WA_StyledBackground, false);
         setLayoutDirection(Qt::RightToLeft);
         setAccessibleName(message);
-        Accessibility::markAlert(this);
+        Accessibility::markNotice(this);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(10);
@@ -78,9 +78,8 @@ public:
                 deleteLater();
         });
         place();
-        show();
+        Accessibility::showNotice(this);
         raise();
-        Accessibility::announce(this);
         m_anim.start();
         QTimer::singleShot(lifeMs, this, [this] { dismiss(); });
     }

@@ -30,7 +30,7 @@ public:
     {
         setObjectName(u"snackBar"_s);
         setAccessibleName((failure ? u"! تحذير"_s : u"! نجاح"_s) + u" "_s + message);
-        Accessibility::markAlert(this);
+        Accessibility::markNotice(this);
         m_status = failure ? QColor(0xF4, 0x43, 0x36) : QColor(0x4C, 0xAF, 0x50);
         layoutSize();
         auto setup = [this](QVariantAnimation &a, int ms, QVariant from, QVariant to, QEasingCurve c) {
@@ -45,9 +45,8 @@ public:
         setup(m_progress, lifeMs, 1.0, 0.0, QEasingCurve::Linear);
         setup(m_icon, 1200, 0.0, 1.0, QEasingCurve::OutElastic);
         place();
-        show();
+        Accessibility::showNotice(this);
         raise();
-        Accessibility::announce(this);
         m_slide.start();
         m_scale.start();
         m_progress.start();

@@ -1,5 +1,6 @@
 #include "components/index/update_progress_dialog.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "services/update/updater_service.h"
 #include "src/app_colors.h"
@@ -89,6 +90,8 @@ UpdateProgressDialog::UpdateProgressDialog(QString link, QWidget *context)
     m_statusLabel->setObjectName(u"updateStatus"_s);
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->setWordWrap(true);
+    // Its failure is spoken as it comes.
+    Accessibility::markNotice(m_statusLabel);
     QFont f = font();
     f.setPixelSize(15);
     f.setWeight(QFont::DemiBold);
@@ -143,6 +146,7 @@ QCoro::Task<> UpdateProgressDialog::_run()
         _failed = true;
         _status = u"فشل التحديث، حاول مرة أخرى"_s;
         render();
+        Accessibility::showNotice(m_statusLabel);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "components/product_screen/excel_sheet.h"
 
+#include "components/general/accessibility.h"
+
 #include "blocs/products_bloc/products_cubit.h"
 #include "components/general/icons.h"
 #include "components/general/painted_row_delegate.h"
@@ -251,11 +253,16 @@ BulkImportDialog::BulkImportDialog(QWidget *context, ProductsCubit *cubit)
     auto *snackRow = new QHBoxLayout(_snackBar);
     snackRow->setContentsMargins(14, 10, 14, 10);
     _snackIcon = new QLabel(_snackBar);
+    // An image from the start, as the window's message bar.
+    QPixmap blank(20, 20);
+    blank.fill(Qt::transparent);
+    _snackIcon->setPixmap(blank);
     snackRow->addWidget(_snackIcon);
     _snackText = new QLabel(_snackBar);
     _snackText->setObjectName(u"messageText"_s);
     _snackText->setWordWrap(true);
     snackRow->addWidget(_snackText, 1);
+    Accessibility::markNotice(_snackBar);
     _snackBar->hide();
     _snackTimer = new QTimer(this);
     _snackTimer->setSingleShot(true);
@@ -696,7 +703,8 @@ void BulkImportDialog::snack(const QString &message, bool error)
     _snackBar->setStyleSheet(
         u"#messageBar{background:%1;border-radius:10px;} #messageText{color:white;}"_s.arg(
             (error ? red : blue).name()));
-    _snackBar->show();
+    _snackBar->setAccessibleName(message);
+    Accessibility::showNotice(_snackBar);
     _snackBar->raise();
     placeSnack();
     _snackTimer->start();

@@ -1,6 +1,7 @@
 #include "screens/auth/auth_screen.h"
 
 #include "blocs/auth_bloc/auth_cubit.h"
+#include "components/general/accessibility.h"
 #include "components/general/css.h"
 #include "components/general/field_binding.h"
 #include "components/general/icons.h"
@@ -137,7 +138,7 @@ private:
     {
         const bool floated = _edit->hasFocus() || !_edit->text().isEmpty();
         _label->setVisible(floated);
-        _edit->setPlaceholderText(floated ? QString() : _labelText);
+        Accessibility::setPlaceholderText(_edit, floated ? QString() : _labelText);
     }
 
     QString _iconName;

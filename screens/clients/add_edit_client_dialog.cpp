@@ -1,6 +1,7 @@
 #include "screens/clients/add_edit_client_dialog.h"
 
 #include "blocs/clients_bloc/clients_cubit.h"
+#include "components/general/accessibility.h"
 #include "components/general/captioned_edit.h"
 #include "components/general/css.h"
 #include "components/general/dialog_fit.h"
@@ -28,7 +29,7 @@ QString AddEditClientDialog::titleFor(bool edit, bool supplier)
 }
 
 AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, bool edit, bool supplier,
-                                         std::optional<Client> record)
+                                         std::optional<Client> record, Refusals refusals)
     : AppDialog(context, true)
     , isEdit(edit)
     , isSupplier(supplier)
@@ -90,6 +91,8 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
     m_error->setObjectName(u"saveError"_s);
     m_error->setWordWrap(true);
     m_error->hide();
+    if (refusals == Refusals::heardHere)
+        Accessibility::markNotice(m_error);
     content()->addWidget(m_error);
 
     m_cancel = new QPushButton(u"إلغاء"_s, card());
@@ -128,7 +131,7 @@ AddEditClientDialog::AddEditClientDialog(QWidget *context, ClientsCubit *cubit, 
             }
             if (m_saving && m_cubit->is<ClientsFailure>()) {
                 m_error->setText(std::get<ClientsFailure>(m_cubit->state()).message);
-                m_error->show();
+                Accessibility::showNotice(m_error);
             }
             if (m_cubit->is<ClientsLoaded>())
                 m_saving = false;

@@ -22,8 +22,12 @@ class AddEditClientDialog : public AppDialog
 {
     Q_OBJECT
 public:
+    // Who says why a save was refused to a screen reader: the dialog's own line, or the page that
+    // opened it, whose message bar shows the holder's messages (the line is then not heard as well).
+    enum class Refusals { heardHere, heardFromPage };
+
     AddEditClientDialog(QWidget *context, ClientsCubit *cubit, bool isEdit, bool isSupplier,
-                        std::optional<Client> client);
+                        std::optional<Client> client, Refusals refusals = Refusals::heardHere);
 
     const bool isEdit;
     const bool isSupplier;

@@ -616,9 +616,9 @@ void ClientsScreen2::showAddEditDialog(const Client *client)
         m_cubit->emailController.setText(ClientsCubit::shown(client->clientEmail));
         m_cubit->addressController.setText(ClientsCubit::shown(client->clientAddress));
     }
-    auto *dialog = new AddEditClientDialog(this, m_cubit, client != nullptr,
-                                           client ? client->isSupplier() : m_cubit->showsSuppliers(),
-                                           client ? std::optional<Client>(*client) : std::nullopt);
+    auto *dialog = new AddEditClientDialog(
+        this, m_cubit, client != nullptr, client ? client->isSupplier() : m_cubit->showsSuppliers(),
+        client ? std::optional<Client>(*client) : std::nullopt, AddEditClientDialog::Refusals::heardFromPage);
     dialog->open();
     render();
 }

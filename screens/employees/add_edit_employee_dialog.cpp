@@ -1,6 +1,7 @@
 #include "screens/employees/add_edit_employee_dialog.h"
 
 #include "blocs/employee_bloc/employees_cubit.h"
+#include "components/general/accessibility.h"
 #include "components/general/captioned_edit.h"
 #include "components/general/css.h"
 #include "components/general/dialog_fit.h"
@@ -232,6 +233,9 @@ QWidget *AddEditEmployeeDialog::dialogField(TextField &text, const QString &icon
     auto *error = plainLabel(requiredMessage(), box);
     error->setObjectName(u"fieldError"_s);
     error->hide();
+    // Heard as it shows, with the field it is under.
+    Accessibility::markNotice(error);
+    error->setAccessibleName(label + u": "_s + requiredMessage());
     connect(input, &QLineEdit::textEdited, &text, &TextField::setText);
     connect(&text, &TextField::textChanged, input, [input](const QString &t) {
         if (input->text() != t)
@@ -319,7 +323,13 @@ bool AddEditEmployeeDialog::validate()
     for (Field &f : m_fields) {
         f.failed = f.required && f.text->text().isEmpty();
         passed = passed && !f.failed;
-        f.error->setVisible(f.failed);
+        // The field is heard with its error when the focus reaches it; the error is heard as it
+        // shows, at each refused save.
+        f.edit->setAccessibleDescription(f.failed ? f.error->text() : QString());
+        if (f.failed)
+            Accessibility::showNotice(f.error);
+        else
+            f.error->hide();
         renderField(f);
     }
     fitHeight();

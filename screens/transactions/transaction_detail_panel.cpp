@@ -295,7 +295,10 @@ void TransactionDetailPanel::render()
     m_clientCard->setCursor(cashLook ? Qt::ArrowCursor : Qt::PointingHandCursor);
     m_clientCard->setProperty("cashLook", cashLook);
     m_clientCard->setAccessibleName(tx.clientName.value_or(u"نقدي"_s));
-    m_clientCard->setAccessibleDescription(cashLook ? QString() : client->statusAr());
+    // Qt tells a description set again as a change.
+    if (const QString status = cashLook ? QString() : client->statusAr();
+        m_clientCard->accessibleDescription() != status)
+        m_clientCard->setAccessibleDescription(status);
     Accessibility::setPressable(m_clientCard, !cashLook);
     if (!cashLook) {
         m_clientStatus->setText(client->statusAr());

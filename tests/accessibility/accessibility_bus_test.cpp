@@ -351,24 +351,8 @@ class AccessibilityBusTest : public QObject
         }
     }
 
-    void pressNamed(QWidget *within, const QString &objectName)
-    {
-        auto *button = within->findChild<QAbstractButton *>(objectName);
-        QVERIFY2(button && button->isVisible(), qPrintable(objectName));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     // Goes to a page of the title bar through its item there, as a person does.
-    void toPage(AppScreen screen)
-    {
-        const int index = int(AppGlobals::currentUser->allowedScreens().indexOf(screen));
-        QVERIFY(index >= 0);
-        pressNamed(m_dashboard, u"navItem%1"_s.arg(index));
-        PagedArea *area = m_dashboard->pagedArea();
-        QTRY_VERIFY_WITH_TIMEOUT(area->currentPage() == index && !area->isAnimating(), 10000);
-        // The page's own fetch.
-        QTest::qWait(500);
-    }
+    void toPage(AppScreen screen) { goToPage(m_dashboard, screen); }
 
 private slots:
     void initTestCase()

@@ -1,3 +1,4 @@
+#include "components/general/message_bar.h"
 #include "models/app_clock.h"
 #include "screens/products/products.h"
 #include "screens/products/products_table.h"
@@ -13,6 +14,7 @@
 #include "tests/support/screen_reader.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -80,6 +82,119 @@ QString counts(const ScreenReader &reader)
     return out.join(u", "_s);
 }
 
+// What a reader knows of a widget: whether it shows, its name and description.
+struct Look
+{
+    QString what;
+    bool visible = false;
+    QString name;
+    QString description;
+    QAccessible::Role role = QAccessible::NoRole;
+};
+
+QHash<QWidget *, Look> looks(QWidget *root)
+{
+    QHash<QWidget *, Look> out;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        Look look;
+        look.what = QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+        look.visible = w->isVisible();
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w)) {
+            look.name = iface->text(QAccessible::Name);
+            look.description = iface->text(QAccessible::Description);
+            look.role = iface->role();
+        }
+        out.insert(w, look);
+    }
+    return out;
+}
+
+// The changes between two looks, those no event told, and the events that told none.
+struct Told
+{
+    int changes = 0;
+    QStringList untold;
+    QStringList idle;
+};
+
+Told compare(const QHash<QWidget *, Look> &before, const QHash<QWidget *, Look> &after,
+             const ScreenReader &reader)
+{
+    // Events by object and type; a label read as part of its line is told as the line's name.
+    QHash<std::pair<const QObject *, QAccessible::Event>, int> heard;
+    for (const ScreenReader::Heard &h : reader.heardEach())
+        if (h.object)
+            ++heard[{h.object.data(), h.type}];
+    const auto toldOf = [&](const QWidget *w, QAccessible::Event type) {
+        return heard.value({w, type}) > 0
+            || (w->parentWidget() && heard.value({w->parentWidget(), QAccessible::NameChanged}) > 0);
+    };
+    Told told;
+    QSet<std::pair<const QObject *, QAccessible::Event>> changed;
+    const auto change = [&](QWidget *w, QAccessible::Event type, const QString &what) {
+        ++told.changes;
+        changed.insert({w, type});
+        if (!toldOf(w, type))
+            told.untold << what;
+    };
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        QWidget *w = it.key();
+        const Look &now = *it;
+        const auto was = before.constFind(w);
+        const bool visible = was != before.cend() && was->visible;
+        if (now.visible && !visible)
+            change(w, QAccessible::ObjectShow, now.what + u" shown"_s);
+        else if (!now.visible && visible)
+            change(w, QAccessible::ObjectHide, now.what + u" hidden"_s);
+        if (was == before.cend())
+            continue;
+        if (now.name != was->name) {
+            change(w, QAccessible::NameChanged,
+                   u"%1 named «%2» (was «%3»)"_s.arg(now.what, now.name, was->name));
+            // A notice's new message is spoken as it shows afresh.
+            if (now.role == QAccessible::Notification && now.visible && was->visible)
+                change(w, QAccessible::ObjectShow, u"%1 shown afresh with «%2»"_s.arg(now.what, now.name));
+        }
+        if (now.description != was->description)
+            change(w, QAccessible::DescriptionChanged, now.what + u" described"_s);
+    }
+    // What each widget was told: its showings less its hidings make its change of visibility (a
+    // notice shown afresh is told hidden and shown), one name change its own and one each of its
+    // labels' changes (a line read as one), one description change its own.
+    QSet<const QObject *> toldObjects;
+    for (auto it = heard.cbegin(); it != heard.cend(); ++it)
+        toldObjects.insert(it.key().first);
+    for (const QObject *object : std::as_const(toldObjects)) {
+        const auto *w = qobject_cast<const QWidget *>(object);
+        const auto now = w ? after.constFind(const_cast<QWidget *>(w)) : after.cend();
+        if (now == after.cend())
+            continue;
+        const auto was = before.constFind(const_cast<QWidget *>(w));
+        // A widget made by the action is new to a reader, which reads it as it shows.
+        if (was == before.cend())
+            continue;
+        const int net = int(now->visible) - int(was != before.cend() && was->visible);
+        const int shows = heard.value({w, QAccessible::ObjectShow});
+        const int hides = heard.value({w, QAccessible::ObjectHide});
+        if ((shows || hides) && shows - hides != net)
+            told.idle << u"%1 told shown %2, hidden %3 times"_s.arg(now->what).arg(shows).arg(hides);
+        int labels = 0;
+        for (const QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            for (const QAccessible::Event type :
+                 {QAccessible::ObjectShow, QAccessible::ObjectHide, QAccessible::NameChanged})
+                labels += changed.contains({child, type}) ? 1 : 0;
+        const bool renamed = was != before.cend() && was->name != now->name;
+        if (const int names = heard.value({w, QAccessible::NameChanged}); names > int(renamed) + labels)
+            told.idle << u"%1 told renamed %2 times for %3 changes"_s.arg(now->what).arg(names).arg(
+                int(renamed) + labels);
+        const bool described = was != before.cend() && was->description != now->description;
+        if (const int descriptions = heard.value({w, QAccessible::DescriptionChanged});
+            descriptions > int(described))
+            told.idle << u"%1 told described %2 times"_s.arg(now->what).arg(descriptions);
+    }
+    return told;
+}
+
 } // namespace
 
 // What a screen reader hears when a panel or the date dialog opens: each element that shows or
@@ -120,21 +235,25 @@ private slots:
         AppGlobals::clientsModel.reset();
     }
 
-    // Today's figures were 143, 129, 80, 42 and 94 events.
+    // Each row changes at least this many things a reader knows (the figures of today's code: 66,
+    // 18, 85, 47, 34, 6 and 4); a message that replaces another is a change of the bar's name, heard
+    // as it shows afresh.
     void eventsOfAnOpening_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("bound");
-        QTest::newRow("product panel opened") << u"product"_s << 12;
-        QTest::newRow("another product opened") << u"another product"_s << 26;
-        QTest::newRow("transaction panel opened") << u"transaction"_s << 12;
-        QTest::newRow("another transaction opened") << u"another transaction"_s << 26;
-        QTest::newRow("date-range dialog opened") << u"dates"_s << 8;
+        QTest::addColumn<int>("least");
+        QTest::newRow("product panel opened") << u"product"_s << 50;
+        QTest::newRow("another product opened") << u"another product"_s << 12;
+        QTest::newRow("transaction panel opened") << u"transaction"_s << 60;
+        QTest::newRow("another transaction opened") << u"another transaction"_s << 30;
+        QTest::newRow("date-range dialog opened") << u"dates"_s << 25;
+        QTest::newRow("message shown") << u"message shown"_s << 3;
+        QTest::newRow("message replaced") << u"message replaced"_s << 2;
     }
     void eventsOfAnOpening()
     {
         QFETCH(QString, action);
-        QFETCH(int, bound);
+        QFETCH(int, least);
         ScreenReader reader;
         PageHarness harness;
         const auto settle = [] {
@@ -143,7 +262,7 @@ private slots:
         QTableView *table = nullptr;
         // A row's place as the table now lies (narrower beside an open panel).
         std::function<QRect(int)> rowRect;
-        std::function<void()> other;
+        std::function<void()> act;
         if (action.endsWith(u"product"_s)) {
             // The page's own fetch goes to a closed port and keeps the catalogue.
             RequestFrame::setBaseUrlForTesting(QUrl(u"http://127.0.0.1:9"_s));
@@ -154,6 +273,26 @@ private slots:
             rowRect = [page](int row) {
                 return page->table()->cellRect(row, ProductsTableModel::product);
             };
+        } else if (action.startsWith(u"message"_s)) {
+            auto *page = new QWidget(harness.host());
+            auto *bar = new MessageBar(page, {});
+            harness.show(page);
+            settle();
+            if (action == u"message replaced"_s) {
+                // The second waits for the first to go, and takes its place.
+                bar->showMessage(u"لا يوجد منتجات في السلة"_s, false);
+                bar->showMessage(u"تم حفظ الفاتورة بنجاح"_s, true);
+                QTRY_COMPARE(bar->currentText(), u"لا يوجد منتجات في السلة"_s);
+                settle();
+                act = [bar] {
+                    QTRY_COMPARE_WITH_TIMEOUT(bar->currentText(), u"تم حفظ الفاتورة بنجاح"_s,
+                                              MessageBar::durationMs + 2000);
+                };
+            } else {
+                act = [bar] {
+                    bar->showMessage(u"تم الحفظ"_s, true);
+                };
+            }
         } else {
             RequestFrame::setBaseUrlForTesting(m_fake->url());
             auto *page = new TransactionsScreen2(harness.host());
@@ -164,8 +303,15 @@ private slots:
             rowRect = [page](int row) {
                 return page->table()->cellRect(row, TransactionsTableModel::total);
             };
-            other = [page] {
-                QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+            if (action == u"dates"_s)
+                act = [page] {
+                    QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+                };
+        }
+        if (table && !act) {
+            const int row = action.startsWith(u"another"_s) ? 1 : 0;
+            act = [table, rowRect, row] {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(row).center());
             };
         }
         if (action.startsWith(u"another"_s)) {
@@ -174,16 +320,13 @@ private slots:
         }
         reader.read(&harness);
         // What is there before the action stays: a panel changing keeps its widgets.
-        QList<std::pair<QPointer<QWidget>, QString>> before;
-        for (QWidget *w : harness.findChildren<QWidget *>())
-            before.append({w, QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName()});
+        const QHash<QWidget *, Look> before = looks(&harness);
+        QList<std::pair<QPointer<QWidget>, QString>> kept;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            kept.append({it.key(), it->what});
 
         reader.startCounting();
-        if (action == u"dates"_s)
-            other();
-        else
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                              rowRect(action.startsWith(u"another"_s) ? 1 : 0).center());
+        act();
         settle();
 
         const QStringList gone = reader.heardGone();
@@ -191,17 +334,24 @@ private slots:
                  qPrintable(u"%1 events named what went before a reader could ask: %2"_s.arg(gone.size())
                                 .arg(gone.mid(0, 12).join(u", "_s))));
         QStringList dropped;
-        for (const auto &[w, name] : before)
+        for (const auto &[w, name] : kept)
             if (!w)
                 dropped << name;
         QVERIFY2(
             dropped.isEmpty(),
             qPrintable(
                 u"%1 widgets made again: %2"_s.arg(dropped.size()).arg(dropped.mid(0, 12).join(u", "_s))));
-        QVERIFY2(
-            reader.heardTotal() <= bound,
-            qPrintable(
-                u"%1 events, more than %2: %3"_s.arg(reader.heardTotal()).arg(bound).arg(counts(reader))));
+        const Told told = compare(before, looks(&harness), reader);
+        qInfo().noquote()
+            << u"%1 changes, %2 events: %3"_s.arg(told.changes).arg(reader.heardTotal()).arg(counts(reader));
+        QVERIFY2(told.changes >= least,
+                 qPrintable(u"%1 changes, fewer than %2"_s.arg(told.changes).arg(least)));
+        QVERIFY2(told.untold.isEmpty(),
+                 qPrintable(u"%1 changes not told: %2"_s.arg(told.untold.size())
+                                .arg(told.untold.mid(0, 12).join(u", "_s))));
+        QVERIFY2(told.idle.isEmpty(),
+                 qPrintable(u"%1 events tell no change: %2"_s.arg(told.idle.size())
+                                .arg(told.idle.mid(0, 12).join(u", "_s))));
     }
 
 private:

@@ -745,6 +745,46 @@ private slots:
         QVERIFY(read->characterRect(int(text.size()) + 1).isNull());
     }
 
+    // A password typed, deleted and replaced reaches a reader as the field shows it: a mark for
+    // each character, none of them read; a field that shows nothing tells no character at all.
+    void passwordTextNotTold_data()
+    {
+        QTest::addColumn<int>("echo");
+        QTest::addColumn<QString>("mark");
+        QTest::addRow("password") << int(QLineEdit::Password) << u"*"_s;
+        QTest::addRow("no echo") << int(QLineEdit::NoEcho) << QString();
+    }
+    void passwordTextNotTold()
+    {
+        QFETCH(int, echo);
+        QFETCH(QString, mark);
+        ScreenReader reader;
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        field->setEchoMode(QLineEdit::EchoMode(echo));
+        window.show();
+        field->setFocus();
+        reader.startCounting();
+        QTest::keyClicks(field, u"s3cr"_s);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        field->selectAll();
+        QTest::keyClicks(field, u"k9"_s);
+        field->setText(u"z7"_s);
+        QCOMPARE(field->text(), u"z7"_s);
+        int texts = 0;
+        for (const ScreenReader::Heard &heard : reader.heardEach()) {
+            if (heard.type != QAccessible::TextInserted && heard.type != QAccessible::TextRemoved
+                && heard.type != QAccessible::TextUpdated)
+                continue;
+            ++texts;
+            for (const QString &said : {heard.inserted, heard.removed})
+                QVERIFY2(said == QString(said.size(), u'*') && (!mark.isEmpty() || said.isEmpty()),
+                         qPrintable(u"a reader is told «%1»"_s.arg(said)));
+        }
+        // Typed, deleted, replaced and set: each told, without its characters.
+        QVERIFY(texts >= 4);
+    }
+
     // A box made pressable once its children are in it (a card's avatar and texts) is pressed
     // through the tree and by Enter, as a tap presses it.
     void pressableBoxWithChildren()

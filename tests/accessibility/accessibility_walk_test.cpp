@@ -99,6 +99,8 @@ bool interactive(QAccessible::Role role)
 {
     switch (role) {
     case QAccessible::Button:
+    // A dialog takes the focus as it opens: its name is what a reader says first.
+    case QAccessible::Dialog:
     case QAccessible::CheckBox:
     case QAccessible::RadioButton:
     case QAccessible::ComboBox:
@@ -903,13 +905,13 @@ private slots:
         QTRY_COMPARE(bool(i->state().checked), dark);
     }
 
-    // A message bar is an alert, named by its message.
-    void messageBarsAreAlerts()
+    // A message bar is a notification, named by its message.
+    void messageBarsAreNotices()
     {
         MessageBar bar(m_harness, {});
         bar.showMessage(u"تم الحفظ"_s, true);
         QAccessibleInterface *i = QAccessible::queryAccessibleInterface(&bar);
-        QCOMPARE(i->role(), QAccessible::AlertMessage);
+        QCOMPARE(i->role(), QAccessible::Notification);
         QCOMPARE(i->text(QAccessible::Name), u"تم الحفظ"_s);
     }
 };

@@ -1,3 +1,4 @@
+#include "components/general/app_dialog.h"
 #include "components/general/focus_moves.h"
 #include "components/index/appbar.h"
 #include "tests/support/page_harness.h"
@@ -5,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -295,6 +297,43 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), u"windowClose"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QVERIFY(w.last->hasFocus());
+    }
+
+    // While a dialog is open, Tab and Shift+Tab go round its own controls: none of the page or the
+    // title bar under its layer takes a key.
+    void tabGoesRoundADialog_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addRow("Tab") << int(Qt::Key_Tab);
+        QTest::addRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void tabGoesRoundADialog()
+    {
+        QFETCH(int, key);
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.harness));
+        auto *dialog = new AppDialog(w.harness.host(), true);
+        auto *field = new QLineEdit(dialog->card());
+        field->setObjectName(u"dialogField"_s);
+        dialog->content()->addWidget(field);
+        for (const QString &name : {u"dialogCancel"_s, u"dialogSave"_s}) {
+            auto *button = new QPushButton(name, dialog->card());
+            button->setObjectName(name);
+            dialog->actions()->addWidget(button);
+        }
+        dialog->open();
+        QTRY_VERIFY(dialog->hasFocus());
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(focused && (focused == dialog || dialog->isAncestorOf(focused)),
+                     qPrintable(u"the focus left the dialog for %1"_s.arg(focused ? focused->objectName()
+                                                                                  : u"nothing"_s)));
+            reached << focused->objectName();
+        }
+        for (const QString &name : {u"dialogField"_s, u"dialogCancel"_s, u"dialogSave"_s})
+            QVERIFY2(reached.contains(name), qPrintable(reached.join(u", "_s)));
     }
 };
 

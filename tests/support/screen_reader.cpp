@@ -90,10 +90,23 @@ void ScreenReader::onEvent(QAccessibleEvent *event)
     ++reader->m_events;
     ++reader->m_heard[event->type()];
     if (QObject *o = event->object();
-        reader->m_counting && o && event->type() != QAccessible::ObjectDestroyed)
-        reader->m_named.append({o,
-                                QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName()
-                                    + u' ' + QString::number(int(event->type()), 16)});
+        reader->m_counting && o && event->type() != QAccessible::ObjectDestroyed) {
+        Heard heard {o,
+                     QString::fromLatin1(o->metaObject()->className()) + u'#' + o->objectName() + u' '
+                         + QString::number(int(event->type()), 16),
+                     event->type(),
+                     {},
+                     {}};
+        if (event->type() == QAccessible::TextInserted)
+            heard.inserted = static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+        else if (event->type() == QAccessible::TextRemoved)
+            heard.removed = static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
+        else if (event->type() == QAccessible::TextUpdated) {
+            heard.inserted = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+            heard.removed = static_cast<QAccessibleTextUpdateEvent *>(event)->textRemoved();
+        }
+        reader->m_named.append(heard);
+    }
     reader->answer(event);
 }
 
@@ -256,9 +269,9 @@ int ScreenReader::heardTotal() const
 QStringList ScreenReader::heardGone() const
 {
     QStringList out;
-    for (const auto &[object, description] : m_named)
-        if (!object)
-            out << description;
+    for (const Heard &heard : m_named)
+        if (!heard.object)
+            out << heard.description;
     return out;
 }
 

@@ -50,6 +50,17 @@ public:
     int heard(QAccessible::Event type) const { return m_heard.value(type); }
     int heardTotal() const;
     QStringList heardGone() const;
+    // Each event heard since startCounting, in turn, with the object it named (null once gone).
+    struct Heard
+    {
+        QPointer<QObject> object;
+        QString description;
+        QAccessible::Event type;
+        // What a text event says was inserted and removed.
+        QString inserted;
+        QString removed;
+    };
+    const QList<Heard> &heardEach() const { return m_named; }
 
     // Accessibility on (off), as a screen reader's start (end) turns it on (offscreen there is no bus).
     static void activate(bool active = true);
@@ -65,7 +76,7 @@ private:
     int m_events = 0;
     QString m_lastFocus;
     QMap<QAccessible::Event, int> m_heard;
-    QList<std::pair<QPointer<QObject>, QString>> m_named;
+    QList<Heard> m_named;
     bool m_counting = false;
     QTimer m_timer;
 };

@@ -6,6 +6,7 @@
 #include "src/app_root.h"
 #include "tests/support/page_harness.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -57,4 +58,22 @@ MainDashboard *signInThroughPage(PageHarness &h, const QString &email, const QSt
         },
         60000);
     return dashboard && AppGlobals::currentUser ? dashboard : nullptr;
+}
+
+void pressNamed(QWidget *within, const QString &objectName)
+{
+    auto *button = within->findChild<QAbstractButton *>(objectName);
+    QVERIFY2(button && button->isVisible(), qPrintable(objectName));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void goToPage(MainDashboard *dashboard, AppScreen screen)
+{
+    const int index = int(AppGlobals::currentUser->allowedScreens().indexOf(screen));
+    QVERIFY(index >= 0);
+    pressNamed(dashboard, u"navItem%1"_s.arg(index));
+    PagedArea *area = dashboard->pagedArea();
+    QTRY_VERIFY_WITH_TIMEOUT(area->currentPage() == index && !area->isAnimating(), 10000);
+    // The page's own fetch.
+    QTest::qWait(600);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "models/users_model.h"
+
 #include <QString>
+
+class QWidget;
 
 class AuthScreen;
 class MainDashboard;
@@ -15,3 +19,10 @@ AuthScreen *shownSignInPage(PageHarness &h);
 // Types the e-mail and password into the sign-in page, submits, and waits for the dashboard the
 // splash screen opens for that account (its title bar complete); null when it does not come.
 MainDashboard *signInThroughPage(PageHarness &h, const QString &email, const QString &password);
+
+// Clicks the button named objectName under within; it must be there and shown.
+void pressNamed(QWidget *within, const QString &objectName);
+
+// Goes to screen's page through its item on the dashboard's title bar, as a person does, and gives
+// the page its own fetch.
+void goToPage(MainDashboard *dashboard, AppScreen screen);

@@ -1,5 +1,6 @@
 #include "view/auth/splash_screen.h"
 
+#include "components/general/accessibility.h"
 #include "components/general/app_exit.h"
 #include "components/general/icons.h"
 #include "components/general/text_block.h"
@@ -263,6 +264,8 @@ void SplashScreen::buildLoadingSection()
     m_status = new QLabel;
     m_status->setObjectName(u"statusText"_s);
     m_status->setAlignment(Qt::AlignCenter);
+    // The keyring's wait, told here in place of the window's notice, is spoken as it comes.
+    Accessibility::markNotice(m_status);
     m_statusBox = new FadeBox(m_status, box);
     m_dots = new StepDots(box, ms(300));
     m_dots->setObjectName(u"stepDots"_s);
@@ -295,6 +298,11 @@ void SplashScreen::buildErrorCard()
     m_errorIconLabel->setObjectName(u"errorIcon"_s);
     m_errorIconLabel->setFixedSize(40, 40);
     m_errorIconLabel->setAlignment(Qt::AlignCenter);
+    // An image from the start: a label that gets its first picture later turns from text into an
+    // image without telling a reader.
+    QPixmap blank(22, 22);
+    blank.fill(Qt::transparent);
+    m_errorIconLabel->setPixmap(blank);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_errorTitle = new QLabel(u"حدث خطأ"_s);
@@ -323,6 +331,8 @@ void SplashScreen::buildErrorCard()
     m_errorText->setObjectName(u"errorMessage"_s);
     m_errorText->setAlignment(Qt::AlignHCenter);
     m_errorText->setLineHeight(1.5);
+    // What a reader speaks as the card comes.
+    Accessibility::markNotice(m_errorText);
     mb->addWidget(m_errorText);
     col->addWidget(messageBox);
 
@@ -508,6 +518,7 @@ void SplashScreen::_showError(const QString &icon, const QString &message)
     _errorIcon = icon;
     _loading = false;
     render();
+    Accessibility::showNotice(m_errorText);
     _errorCtrl->stop();
     _errorCtrl->setStartValue(0.0);
     _errorCtrl->setEndValue(1.0);
@@ -547,6 +558,8 @@ void SplashScreen::render()
     m_dots->set(p, border);
     if (m_status->text() != _statusText()) {
         m_status->setText(_statusText());
+        if (AppSecured::isWaiting())
+            Accessibility::showNotice(m_status);
         m_statusBox->updateGeometry(); // a longer text (the keyring's wait) needs a wider box
         m_statusBox->setOpacity(0.0);
         auto *fade = controller(m_statusBox, ms(250), {});
