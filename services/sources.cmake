@@ -29,8 +29,14 @@ list(APPEND POS_CORE_SOURCES
   services/apis/treasury_api.h
   services/excel/excel_service.cpp
   services/excel/excel_service.h
+  services/excel/xlsx_archive.cpp
+  services/excel/xlsx_numbers.h
   services/excel/xlsx_parser.cpp
   services/excel/xlsx_parser.h
+  services/excel/xlsx_parser_internal.h
+  services/excel/xlsx_texts.cpp
+  services/excel/xlsx_workbook.cpp
+  services/excel/xlsx_worksheet.cpp
   services/excel/xlsx_sheet.cpp
   services/excel/xlsx_sheet.h
   services/heap_limits.cpp
