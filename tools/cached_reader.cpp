@@ -372,10 +372,11 @@ gboolean checkStep(gpointer data)
         }
         if (std::getenv("POS_READER_TIMES"))
             std::fprintf(stderr, "walk %lld ms, compare %lld ms\n",
-                         (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count(),
-                         (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - t1)
-                             .count());
+                         static_cast<long long>(
+                             std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count()),
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - t1)
+                                                    .count()));
         check->step = 1;
         // What changed while the elements were read is heard before they are read again.
         reader->roundTrip();
