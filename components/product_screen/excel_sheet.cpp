@@ -1,8 +1,7 @@
 #include "components/product_screen/excel_sheet.h"
 
-#include "components/general/accessibility.h"
-
 #include "blocs/products_bloc/products_cubit.h"
+#include "components/general/accessibility.h"
 #include "components/general/icons.h"
 #include "components/general/painted_row_delegate.h"
 #include "components/general/row_fade.h"
