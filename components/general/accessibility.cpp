@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QToolButton>
 #include <QWindow>
@@ -821,6 +822,13 @@ void setPressable(QWidget *box, bool pressable)
     // The interface of the other kind goes; the next look-up makes the one that fits.
     if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(box))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void markImage(QLabel *label, int px)
+{
+    QPixmap blank(px, px);
+    blank.fill(Qt::transparent);
+    label->setPixmap(blank);
 }
 
 void readAsOne(QWidget *line)

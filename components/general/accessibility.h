@@ -10,6 +10,7 @@
 
 class QAbstractItemView;
 class QAccessibleEvent;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -88,6 +89,10 @@ void keepInTabOrder(QWidget *container);
 // text read as "caption: value" from its labels as they read now (the hidden and empty ones left
 // out), its labels no elements of their own.
 void readAsOne(QWidget *line);
+
+// A label that shows pictures: a blank picture of px pixels square from the start, so it is an
+// image to a reader before its first picture (a label turning from text into an image tells none).
+void markImage(QLabel *label, int px);
 
 // A message that shows by itself (message bar, toast, a form's error): the notification role. A
 // label marked so is named by its text.

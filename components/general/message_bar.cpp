@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,11 +59,7 @@ MessageBar::Parts MessageBar::buildParts(QWidget *bar, int iconPx)
     row->setSpacing(10);
     auto *icon = new QLabel(bar);
     icon->setFixedSize(iconPx, iconPx);
-    // An image from the start: a label that gets its first picture later turns from text into an
-    // image without telling a reader.
-    QPixmap blank(iconPx, iconPx);
-    blank.fill(Qt::transparent);
-    icon->setPixmap(blank);
+    Accessibility::markImage(icon, iconPx);
     auto *text = new QLabel(bar);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);

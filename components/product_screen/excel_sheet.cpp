@@ -252,10 +252,7 @@ BulkImportDialog::BulkImportDialog(QWidget *context, ProductsCubit *cubit)
     auto *snackRow = new QHBoxLayout(_snackBar);
     snackRow->setContentsMargins(14, 10, 14, 10);
     _snackIcon = new QLabel(_snackBar);
-    // An image from the start, as the window's message bar.
-    QPixmap blank(20, 20);
-    blank.fill(Qt::transparent);
-    _snackIcon->setPixmap(blank);
+    Accessibility::markImage(_snackIcon, 20);
     snackRow->addWidget(_snackIcon);
     _snackText = new QLabel(_snackBar);
     _snackText->setObjectName(u"messageText"_s);

@@ -298,11 +298,7 @@ void SplashScreen::buildErrorCard()
     m_errorIconLabel->setObjectName(u"errorIcon"_s);
     m_errorIconLabel->setFixedSize(40, 40);
     m_errorIconLabel->setAlignment(Qt::AlignCenter);
-    // An image from the start: a label that gets its first picture later turns from text into an
-    // image without telling a reader.
-    QPixmap blank(22, 22);
-    blank.fill(Qt::transparent);
-    m_errorIconLabel->setPixmap(blank);
+    Accessibility::markImage(m_errorIconLabel, 22);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_errorTitle = new QLabel(u"حدث خطأ"_s);
