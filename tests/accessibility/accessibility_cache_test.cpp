@@ -561,7 +561,9 @@ private slots:
         // The picker comes back after the dialog, and is closed.
         QWidget *again = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((again = shownChild<QWidget>(m_harness->window(), u"clientPicker"_s)), 5000);
-        QTest::keyClick(again, Qt::Key_Escape);
+        // A press alone: the bridge holds a key until the registry answers, and Qt's bridge loses
+        // (leaks) a release whose widget went meanwhile, as the picker goes on the press.
+        QTest::keyPress(again, Qt::Key_Escape);
         QTRY_VERIFY(!shownChild<QWidget>(m_harness->window(), u"clientPicker"_s));
     }
 
